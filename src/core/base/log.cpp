@@ -1,0 +1,94 @@
+#include "core/base/log.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "system/os/deviceerror.h"
+
+const char* const kLogWrapMarker = "\n\n\n\n ****************** LOG WRAP AROUND ******************\n\n\n\n";
+
+namespace {
+
+std::mutex gLogLock;
+std::string gLogPath;
+uint32_t gWritePosition = 0;
+
+// The ctime text without its newline.
+std::string TimeText() {
+  time_t now = time(nullptr);
+  tm local{};
+  localtime_r(&now, &local);
+  char text[64];
+  size_t n = strftime(text, sizeof text, "%a %b %e %H:%M:%S %Y", &local);
+  return std::string(text, n);
+}
+
+}  // namespace
+
+void InitLog(const char* text) {
+  std::lock_guard lock(gLogLock);
+  if (!text) {
+    gLogPath.clear();
+    return;
+  }
+  if (std::strncmp(text, "__MEMORYMAX__", 13) == 0) return;
+  std::string folder(text);
+  if (folder.empty()) {
+    gLogPath.clear();
+    return;
+  }
+  mkdir(folder.c_str(), 0755);  // one level; failure leaves the writes to fail
+  if (folder.back() != '/') folder += '/';
+  gLogPath = folder + "logfile.txt";
+  unlink(gLogPath.c_str());
+  gWritePosition = 0;
+}
+
+void WriteLog(const TString& text) {
+  std::lock_guard lock(gLogLock);
+  if (gLogPath.empty()) return;
+  FILE* file = std::fopen(gLogPath.c_str(), "r+be");
+  if (!file) file = std::fopen(gLogPath.c_str(), "wbe");
+  if (!file) return;
+  std::string line = TimeText();
+  line += ": ";
+  line.append(text.CStr(), static_cast<size_t>(text.ByteLength()));
+  line += '\n';
+  if (gWritePosition <= kLogWrapLimit) {
+    std::fseek(file, static_cast<long>(gWritePosition), SEEK_SET);
+  } else {
+    std::fseek(file, kLogWrapRestart, SEEK_SET);
+    gWritePosition = kLogWrapRestart;
+    std::fputs(kLogWrapMarker, file);
+  }
+  std::fwrite(line.data(), 1, line.size(), file);
+  long position = std::ftell(file);
+  if (position >= 0) gWritePosition = static_cast<uint32_t>(position);
+  std::fflush(file);
+  std::fclose(file);
+}
+
+TString GetLogPath() {
+  std::lock_guard lock(gLogLock);
+  return TString(gLogPath);
+}
+
+TString GetDxErrorText(uint32_t code) {
+  if (const sys::DeviceErrorInfo* info = sys::FindDeviceError(code))
+    return TString(info->name) + ": " + info->description;
+  return TString::Format("UNKNOWN: Unknown error 0x%08x.", code);
+}
+
+TString FormatDxError(const TString& format, const TString& errorText, uint32_t code, const TString& file, int line) {
+  return FormatString(format, errorText, code, file, line);
+}
+
+void LogDxError(uint32_t code, const char* file, int line) {
+  WriteLog(FormatDxError("DX Error: %s (0x%x), File %s, Line %d", GetDxErrorText(code), code, file, line));
+}
