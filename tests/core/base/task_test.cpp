@@ -177,6 +177,8 @@ TEST_F(TaskTest, ClearDuringAPassDeletesAfterIt) {
   auto* a = new CountingTask;
   auto* b = new CountingTask;
   auto* c = new CountingTask;
+  bool cRan = false;
+  c->onAnimate = [&] { return cRan = true; };
   b->onAnimate = [&] {
     list.Clear();
     EXPECT_EQ(gDeleted, 0);
@@ -186,7 +188,7 @@ TEST_F(TaskTest, ClearDuringAPassDeletesAfterIt) {
   list.Add(b);
   list.Add(c);
   list.Run(0);
-  EXPECT_EQ(c->runs, 0) << "cleared tasks do not run in the rest of the pass";
+  EXPECT_FALSE(cRan) << "cleared tasks do not run in the rest of the pass";
   EXPECT_EQ(gDeleted, 3);
   EXPECT_EQ(list.GetCount(), 0u);
 }
