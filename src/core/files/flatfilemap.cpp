@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "core/base/log.h"
-#include "core/files/memoryrange.h"
 #include "core/files/package.h"
 
 namespace {
@@ -23,7 +22,7 @@ bool ReadNumber(const char*& text, char separator, uint64_t& value) {
 
 }  // namespace
 
-bool TFlatFileMap::Open(const TString& path, int mode) {
+bool TFlatFileMap::Open(const TString& path, int) {
   Close();
   const char* text = path.CStr();
   if (*text++ != '@') return false;
@@ -40,29 +39,11 @@ bool TFlatFileMap::Open(const TString& path, int mode) {
     return false;
   }
   mMapping = std::move(mapping);
-  mAddress = mMapping->GetBase() + offset;
-  mSize = static_cast<uint32_t>(size);
-  mPosition = 0;
-  mEof = false;
-  mMode = mode;
+  SetRange(mMapping->GetBase() + offset, static_cast<uint32_t>(size));
   return true;
 }
 
 void TFlatFileMap::Close() {
+  ClearRange();
   mMapping.reset();
-  mAddress = nullptr;
-  mSize = mPosition = 0;
-  mEof = true;
-}
-
-bool TFlatFileMap::Seek(int offset, int origin) {
-  if (!mAddress || !SeekInRange(mPosition, mSize, offset, origin)) return false;
-  if (mPosition < mSize) mEof = false;
-  return true;
-}
-
-unsigned TFlatFileMap::Read(void* buffer, unsigned count) {
-  unsigned n = CopyFromRange(mAddress, mSize, mPosition, buffer, count);
-  if (n < count) mEof = true;
-  return n;
 }

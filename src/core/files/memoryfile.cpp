@@ -3,7 +3,6 @@
 #include <map>
 
 #include "core/base/mutex.h"
-#include "core/files/memoryrange.h"
 #include "core/files/pathalias.h"
 
 namespace {
@@ -41,28 +40,10 @@ bool FindBlock(const TString& path, MemoryBlock& block) {
 
 bool TMemoryFile::Open(const TString& path, int mode) {
   Close();
-  if (!IsReadMode(mode)) return false;
   MemoryBlock block{};
-  if (!FindBlock(path, block)) return false;
-  mAddress = block.address;
-  mSize = block.size;
-  mPosition = 0;
-  mMode = mode;
+  if (!IsReadMode(mode) || !FindBlock(path, block)) return false;
+  SetRange(block.address, block.size);
   return true;
-}
-
-void TMemoryFile::Close() {
-  mAddress = nullptr;
-  mSize = 0;
-  mPosition = 0;
-}
-
-bool TMemoryFile::Seek(int offset, int origin) {
-  return mAddress && SeekInRange(mPosition, mSize, offset, origin);
-}
-
-unsigned TMemoryFile::Read(void* buffer, unsigned count) {
-  return CopyFromRange(mAddress, mSize, mPosition, buffer, count);
 }
 
 void RegisterMemoryFile(const TString& name, const void* address, uint32_t size) {

@@ -3,31 +3,15 @@
 #include <climits>
 #include <cstring>
 
-#include "core/files/memoryrange.h"
-
-bool TStringFileData::Open(const TString&, int mode) {
-  mMode = mode;
+bool TStringFileData::Open(const TString&, int) {
   mEof = false;
   return true;
 }
 
 void TStringFileData::Close() {
   mBuffer.reset();
-  mMode = 0;
-  mCapacity = mSize = mPosition = 0;
-  mEof = true;
-}
-
-bool TStringFileData::Seek(int offset, int origin) {
-  if (!SeekInRange(mPosition, mSize, offset, origin)) return false;
-  if (mPosition < mSize) mEof = false;
-  return true;
-}
-
-unsigned TStringFileData::Read(void* buffer, unsigned count) {
-  unsigned n = CopyFromRange(mBuffer.get(), mSize, mPosition, buffer, count);
-  if (n < count) mEof = true;
-  return n;
+  mCapacity = 0;
+  ClearRange();
 }
 
 unsigned TStringFileData::Write(const void* buffer, unsigned count) {
@@ -39,10 +23,11 @@ unsigned TStringFileData::Write(const void* buffer, unsigned count) {
     if (capacity < end) capacity += uint64_t{count} * 2;
     if (capacity < end) capacity = end;
     if (capacity > INT_MAX) capacity = INT_MAX;
-    auto grown = std::make_unique<uint8_t[]>(capacity);
+    auto grown = std::make_unique_for_overwrite<uint8_t[]>(capacity);
     if (mSize) std::memcpy(grown.get(), mBuffer.get(), mSize);
     mBuffer = std::move(grown);
     mCapacity = static_cast<uint32_t>(capacity);
+    mData = mBuffer.get();
   }
   std::memcpy(mBuffer.get() + mPosition, buffer, count);
   mPosition = static_cast<uint32_t>(end);
