@@ -84,3 +84,15 @@ TEST_F(SettingsFileTest, ProgramPathsComeFirstAndTheProgramFolderBecomesCurrent)
   EXPECT_EQ(GetConfig("startupdir"), TString(std::filesystem::canonical(startFolder).string()));
   EXPECT_EQ(std::filesystem::current_path().string() + "/", std::string(programFolder.View()));
 }
+
+TEST_F(SettingsFileTest, LoadingStartsWithThePathsThenReadsTheFile) {
+  // Run apart: it numbers the thread and moves the current folder for good.
+  EXPECT_EXIT(
+      {
+        LoadSettingsXml();
+        bool pathsFirst = GetConfig("exepath") == TString(std::filesystem::canonical("/proc/self/exe").string());
+        bool moved = std::filesystem::current_path().string() + "/" == std::string(GetConfig("programdir").View());
+        std::_Exit(pathsFirst && moved && TString("a").Compare("B") > 0 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
