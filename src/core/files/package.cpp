@@ -79,6 +79,8 @@ void MountPackages(const TString& folder) {
 }
 
 void MountPackage(const TString& path) {
+  // The alias map first, as the asset index takes them: one order, no deadlock.
+  TMutexLock aliasLock(GetAliasMutex());
   TMutexLock lock(PackageMutex());
   auto& packages = Packages();
   auto same = std::find_if(packages.begin(), packages.end(), [&](const TFileMapHandler& p) { return p.GetPath() == path; });
