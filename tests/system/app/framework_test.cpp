@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gldevice.h"
+#include "support/pinlibraries.h"
 #include "support/sdlinput.h"
 #include "support/steppedtime.h"
 #include "system/app/framework.h"
@@ -43,6 +44,7 @@ class FrameworkTest : public ::testing::Test {
     });
     framework.SetModifySettingsCallback([this](DeviceSettings&) { return Note("modify"); });
     ASSERT_TRUE(framework.CreateWindow("framework test", 800, 600));
+    PinLoadedLibraries();
     input.SetWindow(framework.Window().Id());
   }
 

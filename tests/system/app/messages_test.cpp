@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "support/pinlibraries.h"
 #include "support/sdlinput.h"
 #include "support/steppedtime.h"
 #include "system/app/framework.h"
@@ -19,6 +20,7 @@ class MessagesTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(framework.Init());
     ASSERT_TRUE(framework.CreateWindow("messages", 800, 600));
+    PinLoadedLibraries();
     input.SetWindow(framework.Window().Id());
     framework.SetMessageCallback([this](const Message& message) {
       seen.push_back(message);
