@@ -11,6 +11,7 @@
 #include "support/pinlibraries.h"
 #include "support/sdlinput.h"
 #include "support/steppedtime.h"
+#include "system/app/applog.h"
 #include "system/app/framework.h"
 
 using namespace sys::app;
@@ -327,10 +328,15 @@ TEST_F(FrameworkTest, CursorPictureAndVisibility) {
   EXPECT_EQ(cursor.Image().pixels, (std::vector<uint32_t>{0xFF0000FF, 0x80FFFFFF, 0x00000000, 0xFFFF0000}));
   EXPECT_EQ(cursor.Image().hotX, 1);
 
+  std::vector<std::string> log;
+  SetLogSink([&](const std::string& line) { log.push_back(line); });
   EXPECT_FALSE(cursor.SetImage(pixels, 2, 2, 3, 2, 0));  // hot spot outside
   EXPECT_FALSE(cursor.SetImage(pixels, 0, 2, 3, 0, 0));
   EXPECT_FALSE(cursor.SetImage(pixels, 2, 2, 1, 0, 0));  // pitch below the width
   EXPECT_EQ(cursor.Image().width, 2);                     // the previous picture stays
+  SetLogSink(nullptr);
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0], "Cursor picture refused: 2x2, pitch 3, hot spot (2, 0)");
 
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
   cursor.Show(false);
