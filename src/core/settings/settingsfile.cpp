@@ -3,7 +3,9 @@
 #include <string>
 #include <tinyxml.h>
 
+#include "core/base/log.h"
 #include "core/base/threadnumber.h"
+#include "core/base/xmlnesting.h"
 #include "core/files/file.h"
 #include "core/files/localecollation.h"
 #include "core/settings/settings.h"
@@ -37,6 +39,10 @@ void StoreProgramPaths() {
 bool ReadSettingsXml(const TString& path) {
   std::string text;
   if (!ReadFileText(path, kSettingsFileLimit, text)) return false;
+  if (!XmlNestingWithin(text.data(), text.size())) {
+    WriteLog("ERROR: %s is nested too deeply to read", path);
+    return false;
+  }
   TiXmlDocument document;
   document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
   const TiXmlElement* root = document.RootElement();

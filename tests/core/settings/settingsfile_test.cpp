@@ -64,6 +64,12 @@ TEST_F(SettingsFileTest, AMissingOrBrokenFileStoresNothing) {
   EXPECT_FALSE(HasConfig("windowtitle"));
   EXPECT_FALSE(HasConfig("b"));
   EXPECT_EQ(GetConfig("a"), "1");
+  // Nested deeply enough to exhaust the parser's stack: refused unread.
+  std::string deep = "<settings><windowtitle>x</windowtitle>";
+  for (int i = 0; i < 300000; ++i) deep += "<a>";
+  WriteBytes(mTemp.Path() / "assets/settings.xml", deep);
+  EXPECT_FALSE(ReadSettingsXml(kSettingsFileName));
+  EXPECT_FALSE(HasConfig("windowtitle"));
 }
 
 TEST_F(SettingsFileTest, TheFileIsReadThroughTheFileLayer) {

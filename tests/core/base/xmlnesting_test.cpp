@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/base/xmlnesting.h"
+
+namespace {
+
+bool Within(const std::string& text, int limit) { return XmlNestingWithin(text.data(), text.size(), limit); }
+
+std::string Nested(int levels) {
+  std::string text;
+  for (int i = 0; i < levels; ++i) text += "<a>";
+  for (int i = 0; i < levels; ++i) text += "</a>";
+  return text;
+}
+
+TEST(XmlNesting, CountsOpenElementsOnly) {
+  struct Case {
+    std::string text;
+    int limit;
+    bool within;
+  } cases[] = {
+      {Nested(3), 3, true},
+      {Nested(4), 3, false},
+      {"<a><b/><b/><b/><b/></a>", 1, true},                      // empty elements do not nest
+      {"<a><b></b><b></b><b></b></a>", 2, true},                // siblings close again
+      {"<?xml version=\"1.0\"?><a><!-- <b><b><b> --></a>", 1, true},
+      {"<a><![CDATA[<b><b><b>]]></a>", 1, true},
+      {"<a x=\"<b>\" y='>'><c/></a>", 1, true},
+      {"<a><b><c", 1, false},                                   // cut short
+      {"", 1, true},
+      {std::string(100000, '<'), 5, true},                      // no complete tag
+  };
+  for (const Case& c : cases) EXPECT_EQ(Within(c.text, c.limit), c.within) << c.text.substr(0, 60);
+}
+
+TEST(XmlNesting, HostileDepthIsRefusedAtTheDefaultLimit) {
+  EXPECT_TRUE(Within(Nested(kXmlNestingLimit), kXmlNestingLimit));
+  EXPECT_FALSE(Within(Nested(200000), kXmlNestingLimit));
+}
+
+}  // namespace
