@@ -1,5 +1,6 @@
 #include "core/windows/window.h"
 
+#include <utility>
 #include <vector>
 
 #include "core/base/log.h"
@@ -215,20 +216,12 @@ TModalWindow* TWindow::GetModalWindow() const {
   return FindModalParent();
 }
 
-bool TWindow::IsActive() const {
+bool TWindow::IsShownUpToModal(bool needsModal) const {
   for (const TWindow* w = this; w; w = w->mParent) {
     if (!w->HasFlags(kEnabled | kVisible)) return false;
     if (w->IsModal()) return true;
   }
-  return false;
-}
-
-bool TWindow::IsShownUpToModal() const {
-  for (const TWindow* w = this; w; w = w->mParent) {
-    if (!w->HasFlags(kEnabled | kVisible)) return false;
-    if (w->IsModal()) return true;
-  }
-  return true;
+  return !needsModal;
 }
 
 // Geometry
@@ -285,7 +278,7 @@ TRect TWindow::GetVisibleRect() const {
 
 TWindow* TWindow::ChildAtPointFrom(std::list<TWindow*>::const_iterator from, const TPoint& point) const {
   for (auto it = from; it != mChildren.end(); ++it)
-    if ((*it)->mRect.Contains(point) && (*it)->IsShownUpToModal()) return *it;
+    if ((*it)->mRect.Contains(point) && (*it)->IsShownUpToModal(false)) return *it;
   return nullptr;
 }
 
@@ -298,19 +291,13 @@ TWindow* TWindow::FindWindowAt(const TPoint& point, TPoint* local) {
   TWindow* window = this;
   TPoint p = point;
   for (;;) {
-    if (window->mFlags & kInitPending) {
+    for (auto [flag, step] : {std::pair{kInitPending, "Init"}, std::pair{kPostInitPending, "PostChildrenInit"}}) {
+      if (!(window->mFlags & flag)) continue;
       WriteLog(
-          "ERROR: %s[%s][%p] being used before TWindow::Init() was called in the base class. Are you forgetting to "
+          "ERROR: %s[%s][%p] being used before TWindow::%s() was called in the base class. Are you forgetting to "
           "call the base class?",
-          window->GetClassName(), window->mName, window);
-      window->mFlags &= ~kInitPending;
-    }
-    if (window->mFlags & kPostInitPending) {
-      WriteLog(
-          "ERROR: %s[%s][%p] being used before TWindow::PostChildrenInit() was called in the base class. Are you "
-          "forgetting to call the base class?",
-          window->GetClassName(), window->mName, window);
-      window->mFlags &= ~kPostInitPending;
+          window->GetClassName(), window->mName, window, step);
+      window->mFlags &= ~static_cast<uint32_t>(flag);
     }
     TWindow* child = window->ChildAtPoint(p);
     if (child == window) break;

@@ -129,7 +129,7 @@ class TWindow {
   TModalWindow* GetModalWindow() const;
   // Every window up to and including the first modal window is enabled and
   // visible; never true without a modal ancestor.
-  bool IsActive() const;
+  bool IsActive() const { return IsShownUpToModal(true); }
 
   // Geometry, in pixels; the rectangle is in the parent's coordinates.
   const TRect& GetRect() const { return mRect; }
@@ -194,7 +194,9 @@ class TWindow {
  private:
   friend class TWindowAnim;
 
-  bool IsShownUpToModal() const;
+  // Enabled and visible up to the first modal window, or up to the root when
+  // there is none and needsModal is false.
+  bool IsShownUpToModal(bool needsModal) const;
   TWindow* ChildAtPointFrom(std::list<TWindow*>::const_iterator from, const TPoint& point) const;
   bool CallInputOperation(const TPlatformEvent& event);
   // Layout along one axis: 0 horizontal, 1 vertical.

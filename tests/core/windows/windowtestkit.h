@@ -5,11 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +22,7 @@
 #include "core/windows/screen.h"
 #include "core/windows/windowmanager.h"
 #include "support/printers.h"
+#include "support/readfile.h"
 #include "support/steppedtime.h"
 #include "support/tempdir.h"
 
@@ -239,13 +238,6 @@ inline TPlatformEvent Event(int kind, int x = 0, int y = 0, int code = 0, int mo
   e.code = code;
   e.modifiers = modifiers;
   return e;
-}
-
-inline std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream all;
-  all << in.rdbuf();
-  return all.str();
 }
 
 // A platform with a fake host, a renderer on the recording back end (800 x

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
+#include "support/readfile.h"
 #include "support/tempdir.h"
 #include "system/os/openurl.h"
 
@@ -26,10 +26,8 @@ class OpenUrlTest : public ::testing::Test {
   void TearDown() override { setenv("PATH", oldPath.c_str(), 1); }
   std::string Opened() {
     for (int i = 0; i < 300; ++i) {
-      std::ifstream in(dir / "opened");
-      std::stringstream all;
-      all << in.rdbuf();
-      if (!all.str().empty()) return all.str();
+      std::string text = ReadWholeFile(dir / "opened");
+      if (!text.empty()) return text;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return "";
