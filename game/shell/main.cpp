@@ -6,14 +6,11 @@
 #include "core/base/log.h"
 #include "core/base/threadnumber.h"
 #include "core/base/tstring.h"
+#include "system/os/commandline.h"
 
 int main(int argc, char** argv) {
   RegisterThreadNumber();
-  std::string commandLine;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) commandLine += ' ';
-    commandLine += argv[i];
-  }
+  std::string commandLine = sys::os::JoinCommandLine(argc, argv);
   std::printf("Velmorrow: the engine's basic services are built (strings, formatting, log, math, clock,\n"
               "tasks, threads). It does not open a window or play the game yet.\n");
   if (!commandLine.empty()) std::printf("Command line: %s\n", FormatString("%s", TString(commandLine)).CStr());

@@ -1,0 +1,61 @@
+#pragma once
+// The program's one window: made with a title and a client size, never
+// resizable by the user, switched between a window and desktop full screen.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "system/app/devicehooks.h"
+
+namespace sys::app {
+
+struct Size {
+  int width = 0;
+  int height = 0;
+};
+
+struct Borders {
+  int left = 0;
+  int top = 0;  // the title bar included
+  int right = 0;
+  int bottom = 0;
+};
+
+class AppWindow {
+ public:
+  AppWindow() = default;
+  ~AppWindow() { Destroy(); }
+  AppWindow(const AppWindow&) = delete;
+  AppWindow& operator=(const AppWindow&) = delete;
+
+  bool Create(const std::string& title, int width, int height);
+  // A second window with the same title and icon, for a device that needs a
+  // window made with other attributes; Replace then makes it the window.
+  SDL_Window* MakeAnother(int width, int height) const;
+  void Replace(SDL_Window* window);
+  void Destroy();
+
+  // Full screen covers the window's display; a window gets the settings' size.
+  void ApplyMode(const DeviceSettings& settings, bool clipInFullScreen);
+  // The picture in engine pixels (0xAARRGGBB words, rows top down); kept for
+  // windows made later.
+  bool SetIcon(const uint32_t* pixels, int width, int height);
+
+  SDL_Window* Handle() const { return mWindow; }
+  uint32_t Id() const;
+  Size ClientSize() const;
+  // The desktop resolution of the display showing the window (the first
+  // display before there is a window).
+  Size DesktopSize() const;
+  // The frame around the client area; 0 where the system does not tell.
+  Borders FrameBorders() const;
+
+ private:
+  SDL_Window* mWindow = nullptr;
+  std::string mTitle;
+  std::vector<uint32_t> mIcon;
+  int mIconWidth = 0;
+  int mIconHeight = 0;
+};
+
+}  // namespace sys::app

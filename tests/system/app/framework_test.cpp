@@ -1,0 +1,348 @@
+// The frame loop, the device life cycle and the window modes, on a real
+// OpenGL context under the offscreen video driver.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gldevice.h"
+#include "support/pinlibraries.h"
+#include "support/sdlinput.h"
+#include "support/steppedtime.h"
+#include "system/app/applog.h"
+#include "system/app/framework.h"
+
+using namespace sys::app;
+
+namespace {
+
+class FrameworkTest : public ::testing::Test {
+ protected:
+  FrameworkTest() : device(journal), framework(&device) {}
+
+  void SetUp() override {
+    framework.SetDeviceAcceptanceCallback([this](const DeviceSettings& s) {
+      journal.push_back("acceptance");
+      return s.width <= maxWidth;
+    });
+    framework.SetDeviceCreatedCallback([this] { return Note("created"); });
+    framework.SetDeviceResetCallback([this] { return Note("reset"); });
+    framework.SetFrameRenderCallback([this](double, float) {
+      journal.push_back("render");
+      glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT);
+    });
+    framework.SetDeviceLostCallback([this] { Note("lost"); });
+    framework.SetDeviceDestroyedCallback([this] { Note("destroyed"); });
+    framework.SetMessageCallback([this](const Message& m) { return onMessage ? onMessage(m) : false; });
+    framework.SetFrameMoveCallback([this](double total, float elapsed) {
+      journal.push_back("move");
+      totals.push_back(total);
+      elapsedTimes.push_back(elapsed);
+      if (onFrameMove) onFrameMove();
+    });
+    framework.SetModifySettingsCallback([this](DeviceSettings&) { return Note("modify"); });
+    ASSERT_TRUE(framework.CreateWindow("framework test", 800, 600));
+    PinLoadedLibraries();
+    input.SetWindow(framework.Window().Id());
+  }
+
+  bool Note(const char* what) {
+    journal.push_back(what);
+    return true;
+  }
+
+  // The journal since the last call.
+  std::vector<std::string> Take() {
+    std::vector<std::string> taken;
+    taken.swap(journal);
+    return taken;
+  }
+
+  static DeviceSettings Settings(int width, int height, bool fullScreen = false, int multisample = 0) {
+    DeviceSettings settings;
+    settings.width = width;
+    settings.height = height;
+    settings.fullScreen = fullScreen;
+    settings.multisample = multisample;
+    return settings;
+  }
+
+  // Runs the loop for `frames` frames, then quits with `code`.
+  int RunFrames(int frames, int code = 0) {
+    int count = 0;
+    onFrameMove = [this, frames, code, count]() mutable {
+      if (++count == frames) framework.Quit(code);
+    };
+    return framework.Run();
+  }
+
+  using Journal = std::vector<std::string>;
+  Journal journal;
+  GlDevice device;
+  Framework framework;
+  SdlInput input;
+  int maxWidth = 4096;
+  std::vector<double> totals;
+  std::vector<float> elapsedTimes;
+  std::function<void()> onFrameMove;
+  std::function<bool(const Message&)> onMessage;
+};
+
+TEST_F(FrameworkTest, DeviceIsMadeInTheFrameworkOrder) {
+  EXPECT_EQ(Take(), Journal{"prepare 0"});  // before the window
+  ASSERT_TRUE(framework.CreateDevice(Settings(800, 600)));
+  EXPECT_EQ(Take(), (Journal{"create", "acceptance", "modify", "created", "reset"}));
+  EXPECT_TRUE(framework.HasDevice());
+  EXPECT_EQ(framework.GetDeviceSettings().multisample, 0);
+
+  framework.Shutdown();
+  EXPECT_EQ(Take(), (Journal{"lost", "destroyed", "destroy"}));
+  EXPECT_EQ(framework.Window().Handle(), nullptr);
+}
+
+TEST_F(FrameworkTest, RefusedDeviceIsDestroyedWithoutCallbacks) {
+  maxWidth = 640;
+  EXPECT_FALSE(framework.CreateDevice(Settings(800, 600)));
+  EXPECT_EQ(Take(), (Journal{"prepare 0", "create", "acceptance", "destroy"}));
+  EXPECT_FALSE(framework.HasDevice());
+  framework.Shutdown();
+  EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(FrameworkTest, LoopMovesThenRendersEachFrameAndAnswersTheQuitCode) {
+  ASSERT_TRUE(framework.CreateDevice(Settings(800, 600)));
+  Take();
+  SteppedTime time;
+  int frame = 0;
+  onFrameMove = [&] {
+    time.Advance(20);
+    if (++frame == 3) framework.Quit(7);  // the frame still finishes
+  };
+  EXPECT_EQ(framework.Run(), 7);
+  EXPECT_EQ(Take(), (Journal{"move", "render", "move", "render", "move", "render"}));
+  EXPECT_EQ(device.presents, 3);
+  ASSERT_EQ(elapsedTimes.size(), 3u);
+  EXPECT_FLOAT_EQ(elapsedTimes[0], 0.0f);
+  EXPECT_FLOAT_EQ(elapsedTimes[1], 0.02f);
+  EXPECT_DOUBLE_EQ(totals[2], 0.04);
+  // The presented frames hold the clear colour.
+  EXPECT_EQ(device.lastPixel, 0x336699u);
+}
+
+TEST_F(FrameworkTest, EventsComeBeforeFrameMoveAndAQuitBetweenFramesEndsAtOnce) {
+  ASSERT_TRUE(framework.CreateDevice(Settings(800, 600)));
+  Take();
+  onMessage = [&](const Message& m) {
+    journal.push_back("message");
+    if (m.kind == MessageKind::kButtonDown) framework.Quit(3);
+    return true;
+  };
+  input.MoveTo(5, 5);
+  int frames = 0;
+  onFrameMove = [&] {
+    if (++frames == 2) input.Button(SDL_BUTTON_LEFT, true);
+  };
+  EXPECT_EQ(framework.Run(), 3);
+  EXPECT_EQ(Take(), (Journal{"message", "move", "render", "move", "render", "message"}));
+}
+
+TEST_F(FrameworkTest, LoopWithoutWindowOrWithAQuitAlreadyPosted) {
+  framework.Quit(-1);  // as after a failed window
+  EXPECT_EQ(framework.Run(), -1);
+  framework.Shutdown();
+  EXPECT_EQ(framework.Run(), -1);
+  EXPECT_TRUE(device.presents == 0);
+}
+
+TEST_F(FrameworkTest, TimeStandsStillWhilePaused) {
+  ASSERT_TRUE(framework.CreateDevice(Settings(800, 600)));
+  SteppedTime time;
+  int frame = 0;
+  onFrameMove = [&] {
+    time.Advance(50);
+    ++frame;
+    if (frame == 2) input.Press(SDL_SCANCODE_PAUSE);  // read before frame 3
+    if (frame == 4) framework.Quit(0);
+  };
+  framework.Run();
+  ASSERT_EQ(elapsedTimes.size(), 4u);
+  EXPECT_FLOAT_EQ(elapsedTimes[1], 0.05f);
+  EXPECT_FLOAT_EQ(elapsedTimes[2], 0.0f);
+  EXPECT_FLOAT_EQ(elapsedTimes[3], 0.0f);
+  EXPECT_DOUBLE_EQ(totals[3], 0.05);
+}
+
+TEST_F(FrameworkTest, SimulatedLossLosesAndRestoresOnce) {
+  ASSERT_TRUE(framework.CreateDevice(Settings(800, 600)));
+  Take();
+  framework.SimulateDeviceLoss();
+  RunFrames(2);
+  EXPECT_EQ(Take(), (Journal{"lost", "reset-device 800x600 window", "reset", "move", "render", "move", "render"}));
+
+  device.reportLost = true;  // the device itself found it lost
+  RunFrames(1);
+  EXPECT_EQ(Take(), (Journal{"lost", "reset-device 800x600 window", "reset", "move", "render"}));
+  EXPECT_EQ(device.lastPixel, 0x336699u);
+}
+
+TEST_F(FrameworkTest, FailedResetMakesTheDeviceAgain) {
+  ASSERT_TRUE(framework.CreateDevice(Settings(800, 600)));
+  Take();
+  device.failReset = true;
+  framework.SimulateDeviceLoss();
+  RunFrames(1);
+  EXPECT_EQ(Take(), (Journal{"lost", "reset-device 800x600 window", "destroyed", "destroy", "create", "acceptance",
+                             "modify", "created", "reset", "move", "render"}));
+  EXPECT_EQ(device.lastPixel, 0x336699u);
+}
+
+TEST_F(FrameworkTest, ModeChangesKeepTheWindowAndResetTheDevice) {
+  ASSERT_TRUE(framework.CreateDevice(Settings(800, 600)));
+  SDL_Window* window = framework.Window().Handle();
+  Size desktop = framework.Window().DesktopSize();
+  ASSERT_GT(desktop.width, 800);
+  Take();
+
+  // Letterboxed full screen: the back buffer is wider than the game.
+  ASSERT_TRUE(framework.CreateDevice(Settings(1000, 600, true)));
+  EXPECT_EQ(Take(), (Journal{"acceptance", "modify", "lost", "reset-device 1000x600 full", "reset"}));
+  EXPECT_EQ(framework.Window().Handle(), window);
+  EXPECT_TRUE(framework.IsFullScreen());
+  EXPECT_EQ(framework.GetDeviceSettings().width, 1000);
+  EXPECT_EQ(framework.Window().ClientSize().width, desktop.width);
+
+  // The back buffer is stretched over the display, and so is the pointer.
+  input.MoveTo(desktop.width / 2, desktop.height / 2);
+  framework.PumpMessages();
+  EXPECT_EQ(framework.GetMousePosition().x, 500);
+  EXPECT_EQ(framework.GetMousePosition().y, 300);
+  std::vector<Message> moves;
+  onMessage = [&](const Message& m) {
+    moves.push_back(m);
+    return true;
+  };
+  framework.SetMousePosition({250, 150});
+  framework.PumpMessages();
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].kind, MessageKind::kMouseMove);
+  EXPECT_EQ(moves[0].x, 250);
+  EXPECT_EQ(moves[0].y, 150);
+
+  RunFrames(1);
+  EXPECT_EQ(device.lastPixel, 0x336699u);
+
+  // Back to a window of the game's size.
+  Take();
+  ASSERT_TRUE(framework.CreateDevice(Settings(800, 600)));
+  EXPECT_EQ(Take(), (Journal{"acceptance", "modify", "lost", "reset-device 800x600 window", "reset"}));
+  EXPECT_FALSE(framework.IsFullScreen());
+  EXPECT_EQ(framework.Window().ClientSize().width, 800);
+  EXPECT_EQ(framework.Window().ClientSize().height, 600);
+
+  // A refused change leaves everything as it was.
+  maxWidth = 900;
+  EXPECT_FALSE(framework.CreateDevice(Settings(1000, 600, true)));
+  EXPECT_EQ(Take(), Journal{"acceptance"});
+  EXPECT_TRUE(framework.HasDevice());
+  EXPECT_FALSE(framework.IsFullScreen());
+}
+
+TEST_F(FrameworkTest, AltEnterLeavesTheToggleToTheProgram) {
+  ASSERT_TRUE(framework.CreateDevice(Settings(800, 600)));
+  std::vector<Message> seen;
+  onMessage = [&](const Message& m) {
+    seen.push_back(m);
+    if (m.kind == MessageKind::kKeyDown && m.system && m.key == 13) {
+      framework.CreateDevice(Settings(800, 600, !framework.IsFullScreen()));
+    }
+    return false;
+  };
+  input.KeyDown(SDL_SCANCODE_LALT);
+  input.Press(SDL_SCANCODE_RETURN);
+  framework.PumpMessages();
+  EXPECT_TRUE(framework.IsFullScreen());  // toggled once, by the program
+  for (const Message& m : seen) EXPECT_NE(m.kind, MessageKind::kChar);
+  input.Press(SDL_SCANCODE_RETURN);
+  framework.PumpMessages();
+  EXPECT_FALSE(framework.IsFullScreen());
+}
+
+TEST_F(FrameworkTest, AnotherMultisampleLevelMakesTheWindowAgain) {
+  ASSERT_TRUE(framework.CreateDevice(Settings(800, 600)));
+  uint32_t firstId = framework.Window().Id();
+  Take();
+
+  // The engine's fallback: from the level asked for down in steps of 2 until
+  // the device has the level asked for. A level the driver cannot make a
+  // window for changes nothing.
+  int level = 6;
+  for (;; level -= 2) {
+    bool made = framework.CreateDevice(Settings(800, 600, false, level));
+    if (made && framework.GetDeviceSettings().multisample == level) break;
+    if (level <= 0) break;
+    EXPECT_TRUE(framework.HasDevice());  // the old window and device, or the new one at another level
+  }
+  Journal journalAfter = Take();
+  EXPECT_TRUE(framework.HasDevice());
+  EXPECT_EQ(framework.GetDeviceSettings().multisample, level);
+  if (level > 0) {
+    EXPECT_NE(framework.Window().Id(), firstId);
+    // The old device went before the new one came.
+    auto lost = std::find(journalAfter.begin(), journalAfter.end(), "lost");
+    auto create = std::find(journalAfter.begin(), journalAfter.end(), "create");
+    EXPECT_LT(lost, create);
+  }
+
+  // Input is read from the window there is now.
+  input.SetWindow(framework.Window().Id());
+  bool closed = false;
+  onMessage = [&](const Message& m) {
+    closed |= m.kind == MessageKind::kClose;
+    return true;
+  };
+  input.Window(SDL_WINDOWEVENT_CLOSE);
+  framework.PumpMessages();
+  EXPECT_TRUE(closed);
+
+  RunFrames(1);
+  EXPECT_EQ(device.lastPixel, 0x336699u);
+}
+
+TEST_F(FrameworkTest, MinimisedWindowMovesButDoesNotRender) {
+  ASSERT_TRUE(framework.CreateDevice(Settings(800, 600)));
+  input.Window(SDL_WINDOWEVENT_MINIMIZED);
+  Take();
+  RunFrames(2);
+  EXPECT_EQ(Take(), (Journal{"move", "move"}));
+  EXPECT_EQ(device.presents, 0);
+}
+
+TEST_F(FrameworkTest, CursorPictureAndVisibility) {
+  HardwareCursor& cursor = framework.Cursor();
+  const uint32_t pixels[] = {0xFF0000FF, 0x80FFFFFF, 0xDEADBEEF,   // pitch 3, width 2
+                             0x00000000, 0xFFFF0000, 0xDEADBEEF};
+  EXPECT_TRUE(cursor.SetImage(pixels, 2, 2, 3, 1, 1));
+  EXPECT_EQ(cursor.Image().pixels, (std::vector<uint32_t>{0xFF0000FF, 0x80FFFFFF, 0x00000000, 0xFFFF0000}));
+  EXPECT_EQ(cursor.Image().hotX, 1);
+
+  std::vector<std::string> log;
+  SetLogSink([&](const std::string& line) { log.push_back(line); });
+  EXPECT_FALSE(cursor.SetImage(pixels, 2, 2, 3, 2, 0));  // hot spot outside
+  EXPECT_FALSE(cursor.SetImage(pixels, 0, 2, 3, 0, 0));
+  EXPECT_FALSE(cursor.SetImage(pixels, 2, 2, 1, 0, 0));  // pitch below the width
+  EXPECT_EQ(cursor.Image().width, 2);                     // the previous picture stays
+  SetLogSink(nullptr);
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0], "Cursor picture refused: 2x2, pitch 3, hot spot (2, 0)");
+
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  cursor.Show(false);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  cursor.Show(true);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+}  // namespace
