@@ -1,0 +1,44 @@
+#pragma once
+// TPlatform: the platform facade that the engine and the game call. One per
+// process; GetInstance is null before it is made and after it is gone. Work
+// that needs the window system or the device is forwarded to the platform
+// object behind it (TPlatformHost).
+#include <cstdint>
+
+#include "core/base/tasklist.h"
+#include "core/base/tstring.h"
+
+class TPlatformHost;
+class TWindowManager;
+
+class TPlatform {
+ public:
+  explicit TPlatform(TPlatformHost* host);
+  // Clears the task list (deleting every task) and the global instance.
+  ~TPlatform();
+  TPlatform(const TPlatform&) = delete;
+  TPlatform& operator=(const TPlatform&) = delete;
+
+  static TPlatform* GetInstance();
+
+  TWindowManager* GetWindowManager();
+  TTaskList& GetTaskList() { return mTasks; }
+  void AddTask(TTask* task) { mTasks.Add(task); }
+  bool RemoveTask(TTask* task) { return mTasks.Remove(task); }
+
+  // Milliseconds since the platform started, less host pauses; any thread.
+  static uint32_t GetTimer();
+  void Quit(int exitCode);
+  bool IsDeviceReady();
+  bool HasWindow();
+  int GetMouseMode();
+  // Opens an http or https address in the user's browser; anything else is
+  // refused with a log line.
+  bool OpenUrl(const TString& address);
+
+  TPlatformHost* GetHost() const { return mHost; }
+
+ private:
+  TPlatformHost* mHost;
+  TTaskList mTasks;
+};

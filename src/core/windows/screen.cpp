@@ -1,0 +1,15 @@
+#include "core/windows/screen.h"
+
+#include "core/render/renderer.h"
+
+const void* TScreen::ClassId() { return reinterpret_cast<const void*>(&TScreen::ClassId); }
+
+TScreen::TScreen() {
+  SetName("_screen_");
+  InitFlags(kOpaque | kMarked);
+}
+
+void TScreen::Draw() {
+  TRenderer* renderer = GetRenderer();
+  renderer->FillRect(renderer->GetViewport(), TColor(0, 0, 0, 0));
+}
