@@ -317,11 +317,12 @@ void DeviceCore::ApplyDirty(VertexFormat drawFormat, bool useToon) {
   }
   if (dirty & kDirtyAlphaTest) {
     enable(GL_ALPHA_TEST, state(RenderState::AlphaTestEnable));
-    // Half a step keeps 8-bit alphas comparing as bytes.
+    // A quarter step keeps 8-bit alphas comparing as bytes, whether the
+    // driver compares floats or rounds the reference to 8 bits.
     float ref = float(state(RenderState::AlphaRef));
     switch (Compare(state(RenderState::AlphaFunc))) {
-      case Compare::GreaterEqual: glAlphaFunc(GL_GEQUAL, std::max(ref - 0.5f, 0.0f) / 255.0f); break;
-      case Compare::LessEqual: glAlphaFunc(GL_LEQUAL, std::min(ref + 0.5f, 255.0f) / 255.0f); break;
+      case Compare::GreaterEqual: glAlphaFunc(GL_GEQUAL, std::max(ref - 0.25f, 0.0f) / 255.0f); break;
+      case Compare::LessEqual: glAlphaFunc(GL_LEQUAL, std::min(ref + 0.25f, 255.0f) / 255.0f); break;
       case Compare::Always: glAlphaFunc(GL_ALWAYS, 0.0f); break;
     }
   }
