@@ -366,6 +366,30 @@ TEST_F(LightTest, PointLightIsPlacedInWorldSpace) {
   EXPECT_NEAR(Channel(Pixel(56, 10), 16), 157, 3);
 }
 
+// A spot light 1 unit in front of the quad, aimed at it: the corners lie 52
+// degrees off its axis, inside a cone of 150 degrees, outside one of 60.
+TEST_F(LightTest, SpotLightLightsOnlyInsideItsCone) {
+  Material m;
+  m.diffuse = {1, 1, 1, 1};
+  ASSERT_EQ(device->SetMaterial(m), kDeviceOk);
+  Light light;
+  light.type = LightType::Spot;
+  light.diffuse = {1, 1, 1, 1};
+  light.position = {0, 0, -1};
+  light.direction = {0, 0, 1};
+  light.attenuation0 = 1;
+  light.theta = 0.1f;
+  ASSERT_EQ(device->EnableLight(0, true), kDeviceOk);
+  for (auto [degrees, lit] : {std::pair{150.0f, true}, {60.0f, false}}) {
+    SCOPED_TRACE(::testing::Message() << "cone " << degrees);
+    light.phi = degrees * 3.14159265f / 180;
+    ASSERT_EQ(device->SetLight(0, light), kDeviceOk);
+    DrawQuad();
+    if (lit) EXPECT_NEAR(Channel(Pixel(32, 24), 16), 157, 3);
+    else EXPECT_EQ(Pixel(32, 24), kBlack);
+  }
+}
+
 TEST_F(LightTest, SpecularAddsOnlyWhenSwitchedOn) {
   Light light;
   light.type = LightType::Directional;
