@@ -1,0 +1,155 @@
+#pragma once
+// The graphics device's state and its OpenGL side. Internal: Device forwards
+// to it, Texture reaches it through the registry.
+#include <SDL2/SDL.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <unordered_set>
+#include <vector>
+
+#include "system/gfx/device.h"
+#include "system/gfx/glapi.h"
+#include "system/gfx/loadercontext.h"
+#include "system/gfx/texture.h"
+#include "system/gfx/toonprogram.h"
+
+namespace sys::gfx {
+
+// Shared by the device and its textures, so a texture can outlive the device
+// and be released on any thread.
+struct TextureRegistry {
+  std::mutex lock;
+  DeviceCore* core = nullptr;  // null once the device is gone
+  std::unordered_set<Texture*> textures;
+  // Objects released where they could not be deleted; the main context
+  // deletes them at the next scene.
+  std::vector<GLuint> deadTextures, deadFramebuffers, deadRenderbuffers;
+  std::atomic<bool> hasDead{false};
+  int defaultPoolTextures = 0;
+  uint64_t videoMemory = 0;
+  uint64_t videoMemoryLimit = 0;
+  uint64_t nextSerial = 1;
+};
+
+// Groups of state that changed since the last draw.
+enum DirtyBits : uint32_t {
+  kDirtyBlend = 1u << 0,
+  kDirtyAlphaTest = 1u << 1,
+  kDirtyDepth = 1u << 2,
+  kDirtyCull = 1u << 3,
+  kDirtyShade = 1u << 4,
+  kDirtyFill = 1u << 5,
+  kDirtyLighting = 1u << 6,  // GL_LIGHTING on or off
+  kDirtyAmbient = 1u << 7,
+  kDirtyCombiner = 1u << 8,
+  kDirtyScissor = 1u << 9,
+  kDirtyViewport = 1u << 10,
+  kDirtyModelView = 1u << 11,
+  kDirtyProjection = 1u << 12,
+  kDirtyLights = 1u << 13,  // light parameters, given while the modelview is the view
+  kDirtyMaterial = 1u << 14,
+  kDirtyToon = 1u << 15,    // the program's constants or its target fix-up
+  kDirtyAll = (1u << 16) - 1,
+};
+
+inline constexpr int kRenderStateCount = static_cast<int>(RenderState::Count);
+inline constexpr int kStageStateCount = static_cast<int>(StageState::Count);
+inline constexpr int kSamplerStateCount = static_cast<int>(SamplerState::Count);
+inline constexpr uint64_t kNoTexture = ~uint64_t{0};
+
+struct DeviceCore {
+  ~DeviceCore();
+
+  // ---- life cycle (device.cpp) ----
+  DeviceError Open(SDL_Window* window, const DeviceParams& params);
+  DeviceError Reset(const DeviceParams& params);
+  void InitContextState();
+  void ResetStates();
+  DeviceError UseBackBuffer(const DeviceParams& params);
+  DeviceError BindTarget(const std::shared_ptr<Texture>& target);
+  void DeleteDeadObjects();
+  bool IsMainContextCurrent() const { return SDL_GL_GetCurrentContext() == context; }
+  bool IsLoaderContextCurrent() const { return loader && SDL_GL_GetCurrentContext() == loader->mContext; }
+
+  // ---- textures (devicetextures.cpp) ----
+  std::shared_ptr<Texture> MakeTexture(int width, int height, int levels, uint32_t usage, PixelFormat format,
+                                       TexturePool pool, bool cube, DeviceError* error);
+  bool CanMake(PixelFormat format, uint32_t query) const;
+  // Binds a texture for upload on whichever of the device's contexts is
+  // current, keeping the main context's binding record true.
+  void BindForUpload(GLenum target, GLuint name);
+  void ReleaseTextureObjects(Texture& texture);  // registry lock held
+  DeviceError EnsureFramebuffer(Texture& target);
+
+  // ---- drawing (devicedraw.cpp) ----
+  DeviceError Draw(PrimitiveType type, int primitiveCount, const void* vertices, int stride, const uint16_t* indices,
+                   int minIndex, int vertexCount);
+  void ApplyDirty(VertexFormat format, bool useToon);
+  void ApplyCombiner();
+  void ApplyTransforms(VertexFormat format, bool lit);
+  void ApplyLights();
+  void BindStageTextures(bool useToon);
+  void BindUnit(int unit, Texture* texture);
+  void SelectUnit(int unit);
+  void SetArrays(VertexFormat format, const uint8_t* vertices);
+
+  // ---- what the device was made with ----
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  std::unique_ptr<LoaderContext> loader;
+  std::shared_ptr<TextureRegistry> registry;
+  DeviceParams params;
+  DeviceCaps caps;
+  PixelFormat backBufferFormat = PixelFormat::Unknown;
+  int samples = 0;
+  bool vsync = false;
+  bool lost = false;
+  bool inScene = false;
+
+  // Drawn into instead of the window when the window's drawable is not the
+  // back-buffer size (full screen at desktop size); shown scaled.
+  GLuint backFramebuffer = 0, backColor = 0, backDepth = 0;
+  int drawableWidth = 0, drawableHeight = 0;
+
+  // ---- current target ----
+  std::shared_ptr<Texture> target;  // null: the back buffer
+  GLuint framebuffer = 0;
+  int targetWidth = 0, targetHeight = 0;
+  bool flipped = false;  // render targets keep row 0 at the top
+
+  // ---- states as the caller set them ----
+  uint32_t renderStates[kRenderStateCount] = {};
+  uint32_t stageStates[kMaxStages][kStageStateCount] = {};
+  uint32_t samplerStates[kMaxStages][kSamplerStateCount] = {};
+  std::shared_ptr<Texture> stageTextures[kMaxStages];
+  Matrix world = Matrix::Identity(), view = Matrix::Identity(), projection = Matrix::Identity();
+  Viewport viewport;
+  Rect scissor;
+  Light lights[kMaxLights];
+  bool lightEnabled[kMaxLights] = {};
+  Material material;
+  VertexFormat format = VertexFormat::PositionColorTex;
+  bool toon = false;
+  ToonConstants toonConstants;
+  uint32_t dirty = kDirtyAll;
+
+  // ---- what OpenGL holds now (main context) ----
+  int arraysFormat = -1;  // the layout whose client arrays are enabled
+  int appliedMode = -1;   // 0 fixed function, 1 pre-transformed, 2 toon program
+  bool stage0Textured = false;
+  uint64_t boundSerial[kMaxStages];
+  uint32_t boundGeneration[kMaxStages] = {};
+  int activeUnit = 0;
+  GLuint whiteTexture = 0;
+  ToonProgram toonProgram;
+
+  SDL_Cursor* cursor = nullptr;
+  bool cursorShown = true;
+};
+
+// Unpacks 0xAARRGGBB into red, green, blue, alpha in 0..1.
+void UnpackColor(uint32_t color, float out[4]);
+
+}  // namespace sys::gfx

@@ -1,0 +1,473 @@
+// Drawing from memory: the changed states reach OpenGL, the caller's
+// vertices are read in place through client arrays (nothing is allocated or
+// copied per draw), then one draw call.
+#include <algorithm>
+#include <cmath>
+
+#include "system/gfx/devicecore.h"
+
+namespace sys::gfx {
+namespace {
+
+// The pipeline as set up for a draw (DeviceCore::appliedMode): the vertex
+// layout under fixed function, or the toon program.
+constexpr int kToonMode = 3;
+
+int ModeOf(VertexFormat format, bool useToon) {
+  if (useToon) return kToonMode;
+  switch (format) {
+    case VertexFormat::PositionNormalTex: return 0;
+    case VertexFormat::PositionColorTex: return 1;
+    case VertexFormat::TransformedColorTex: return 2;
+  }
+  return 1;
+}
+
+GLenum PrimitiveMode(PrimitiveType type) {
+  switch (type) {
+    case PrimitiveType::PointList: return GL_POINTS;
+    case PrimitiveType::LineList: return GL_LINES;
+    case PrimitiveType::LineStrip: return GL_LINE_STRIP;
+    case PrimitiveType::TriangleList: return GL_TRIANGLES;
+    case PrimitiveType::TriangleStrip: return GL_TRIANGLE_STRIP;
+    case PrimitiveType::TriangleFan: return GL_TRIANGLE_FAN;
+  }
+  return GL_TRIANGLES;
+}
+
+GLenum BlendFactor(uint32_t blend) {
+  switch (Blend(blend)) {
+    case Blend::Zero: return GL_ZERO;
+    case Blend::One: return GL_ONE;
+    case Blend::SrcColor: return GL_SRC_COLOR;
+    case Blend::InvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
+    case Blend::SrcAlpha: return GL_SRC_ALPHA;
+    case Blend::InvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    case Blend::DestAlpha: return GL_DST_ALPHA;
+    case Blend::SrcAlphaSat: return GL_SRC_ALPHA_SATURATE;
+  }
+  return GL_ONE;
+}
+
+GLenum DepthFunction(uint32_t compare) {
+  switch (Compare(compare)) {
+    case Compare::LessEqual: return GL_LEQUAL;
+    case Compare::GreaterEqual: return GL_GEQUAL;
+    case Compare::Always: return GL_ALWAYS;
+  }
+  return GL_ALWAYS;
+}
+
+GLint WrapMode(uint32_t address) {
+  switch (Address(address)) {
+    case Address::Wrap: return GL_REPEAT;
+    case Address::Mirror: return GL_MIRRORED_REPEAT;
+    case Address::Clamp: return GL_CLAMP_TO_EDGE;
+  }
+  return GL_CLAMP_TO_EDGE;
+}
+
+GLint MinificationFilter(uint32_t min, uint32_t mip) {
+  bool linear = Filter(min) == Filter::Linear;
+  switch (Filter(mip)) {
+    case Filter::None: return linear ? GL_LINEAR : GL_NEAREST;
+    case Filter::Point: return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    case Filter::Linear: return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+  }
+  return GL_NEAREST;
+}
+
+// One combiner function of stage 0 (colour or alpha) in GL_COMBINE terms.
+void SetCombine(GLenum function, GLenum source0, GLenum source1, GLenum operand0, GLenum operand1, GLenum operand,
+                uint32_t op, uint32_t arg1, uint32_t arg2, bool textured) {
+  auto source = [](uint32_t arg) {
+    switch (TextureArg(arg)) {
+      case TextureArg::Texture: return GLenum(GL_TEXTURE);
+      case TextureArg::Factor: return GLenum(GL_CONSTANT);
+      case TextureArg::Current:  // stage 0's current colour is the vertex colour
+      case TextureArg::Diffuse: break;
+    }
+    return GLenum(GL_PRIMARY_COLOR);
+  };
+  GLenum mode = GL_REPLACE, first = GL_PRIMARY_COLOR, second = GL_PRIMARY_COLOR;
+  bool readsTexture = false;
+  switch (TextureOp(op)) {
+    case TextureOp::Disable: break;
+    case TextureOp::SelectArg1: first = source(arg1); readsTexture = first == GL_TEXTURE; break;
+    case TextureOp::SelectArg2: first = source(arg2); readsTexture = first == GL_TEXTURE; break;
+    case TextureOp::Modulate:
+      mode = GL_MODULATE;
+      first = source(arg1);
+      second = source(arg2);
+      readsTexture = first == GL_TEXTURE || second == GL_TEXTURE;
+      break;
+  }
+  // Without a texture an operation that reads it passes the vertex colour on.
+  if (readsTexture && !textured) {
+    mode = GL_REPLACE;
+    first = GL_PRIMARY_COLOR;
+  }
+  glTexEnvi(GL_TEXTURE_ENV, function, mode);
+  glTexEnvi(GL_TEXTURE_ENV, source0, first);
+  glTexEnvi(GL_TEXTURE_ENV, source1, second);
+  glTexEnvi(GL_TEXTURE_ENV, operand0, operand);
+  glTexEnvi(GL_TEXTURE_ENV, operand1, operand);
+}
+
+void Multiply(const Matrix& a, const Matrix& b, Matrix& out) {
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      out.m[r][c] = a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] + a.m[r][3] * b.m[3][c];
+}
+
+// The device's clip space carried to OpenGL's, as a row-vector matrix applied
+// after the projection: x + w/Wv and y - s·w/Hv move the device's integer
+// pixel centres onto OpenGL's half-integer ones; s = -1 turns render targets
+// upside down so their row 0 is the top; 2z - w maps depth 0..w onto -w..w.
+// Its memory is also the column-major form of the column-vector fix-up.
+//
+// An edge through pixel centres belongs to the pixels right of and below it.
+// OpenGL decides such ties in its own rows, which run from the bottom: right
+// for render targets (drawn upside down), the wrong way round on the window.
+// There the shift stops 1/256 pixel short, which breaks the tie the right
+// way and stays below what any sampling can show.
+Matrix TargetFixup(int width, int height, bool flipped) {
+  constexpr float kTieBreak = 1.0f / 256.0f;
+  float s = flipped ? -1.0f : 1.0f;
+  Matrix f = {};
+  f.m[0][0] = 1.0f;
+  f.m[1][1] = s;
+  f.m[2][2] = 2.0f;
+  f.m[3][0] = 1.0f / float(std::max(width, 1));
+  f.m[3][1] = flipped ? 1.0f / float(std::max(height, 1)) : -(1.0f - 2.0f * kTieBreak) / float(std::max(height, 1));
+  f.m[3][2] = -1.0f;
+  f.m[3][3] = 1.0f;
+  return f;
+}
+
+// Pre-transformed vertices: target pixels (rows from the top) and depth 0..1.
+Matrix TargetOrtho(int width, int height) {
+  Matrix o = {};
+  o.m[0][0] = 2.0f / float(std::max(width, 1));
+  o.m[1][1] = -2.0f / float(std::max(height, 1));
+  o.m[2][2] = 1.0f;
+  o.m[3][0] = -1.0f;
+  o.m[3][1] = 1.0f;
+  o.m[3][3] = 1.0f;
+  return o;
+}
+
+void SetColor(GLenum light, GLenum which, const ColorValue& c) {
+  const float rgba[4] = {c.r, c.g, c.b, c.a};
+  glLightfv(light, which, rgba);
+}
+
+}  // namespace
+
+void DeviceCore::SelectUnit(int unit) {
+  if (activeUnit != unit) {
+    gl.ActiveTexture(GL_TEXTURE0 + unit);
+    activeUnit = unit;
+  }
+}
+
+// Binds a stage's texture (or the white texel) and brings the texture
+// object's sampling parameters to the sampler's.
+void DeviceCore::BindUnit(int unit, Texture* texture) {
+  uint64_t serial = texture ? texture->mSerial : 0;
+  uint32_t generation = texture ? texture->mGeneration.load(std::memory_order_acquire) : 0;
+  if (boundSerial[unit] != serial || boundGeneration[unit] != generation) {
+    SelectUnit(unit);
+    glBindTexture(GL_TEXTURE_2D, texture ? texture->mName : whiteTexture);
+    boundSerial[unit] = serial;
+    boundGeneration[unit] = generation;
+  }
+  if (!texture) return;
+  const uint32_t* s = samplerStates[unit];
+  GLint mag = Filter(s[int(SamplerState::MagFilter)]) == Filter::Linear ? GL_LINEAR : GL_NEAREST;
+  GLint min = MinificationFilter(s[int(SamplerState::MinFilter)], s[int(SamplerState::MipFilter)]);
+  GLint wrapS = WrapMode(s[int(SamplerState::AddressU)]);
+  GLint wrapT = WrapMode(s[int(SamplerState::AddressV)]);
+  if (texture->mMagFilter == mag && texture->mMinFilter == min && texture->mWrapS == wrapS && texture->mWrapT == wrapT)
+    return;
+  SelectUnit(unit);
+  if (texture->mMagFilter != mag) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, texture->mMagFilter = mag);
+  if (texture->mMinFilter != min) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, texture->mMinFilter = min);
+  if (texture->mWrapS != wrapS) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, texture->mWrapS = wrapS);
+  if (texture->mWrapT != wrapT) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, texture->mWrapT = wrapT);
+}
+
+void DeviceCore::BindStageTextures(bool useToon) {
+  // A plain texture of this device; never the target being drawn into.
+  auto usable = [this](int stage) -> Texture* {
+    Texture* texture = stageTextures[stage].get();
+    return texture && !texture->IsCube() && texture != target.get() ? texture : nullptr;
+  };
+  if (useToon) {
+    BindUnit(kToonRampStage, usable(kToonRampStage));
+    BindUnit(kToonPictureStage, usable(kToonPictureStage));
+    return;
+  }
+  Texture* texture = usable(0);
+  BindUnit(0, texture);
+  if (stage0Textured != (texture != nullptr)) {
+    stage0Textured = texture != nullptr;
+    dirty |= kDirtyCombiner;
+  }
+}
+
+void DeviceCore::ApplyCombiner() {
+  SelectUnit(0);
+  const uint32_t* s = stageStates[0];
+  SetCombine(GL_COMBINE_RGB, GL_SRC0_RGB, GL_SRC1_RGB, GL_OPERAND0_RGB, GL_OPERAND1_RGB, GL_SRC_COLOR,
+             s[int(StageState::ColorOp)], s[int(StageState::ColorArg1)], s[int(StageState::ColorArg2)],
+             stage0Textured);
+  SetCombine(GL_COMBINE_ALPHA, GL_SRC0_ALPHA, GL_SRC1_ALPHA, GL_OPERAND0_ALPHA, GL_OPERAND1_ALPHA, GL_SRC_ALPHA,
+             s[int(StageState::AlphaOp)], s[int(StageState::AlphaArg1)], s[int(StageState::AlphaArg2)],
+             stage0Textured);
+  float factor[4];
+  UnpackColor(renderStates[int(RenderState::TextureFactor)], factor);
+  glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
+}
+
+// Light parameters go to OpenGL while the modelview holds the view alone,
+// because OpenGL keeps positions and directions in eye space.
+void DeviceCore::ApplyLights() {
+  glMatrixMode(GL_MODELVIEW);
+  glLoadMatrixf(&view.m[0][0]);
+  for (int i = 0; i < kMaxLights; ++i) {
+    GLenum id = GL_LIGHT0 + i;
+    if (!lightEnabled[i]) {
+      glDisable(id);
+      continue;
+    }
+    const Light& l = lights[i];
+    glEnable(id);
+    SetColor(id, GL_DIFFUSE, l.diffuse);
+    SetColor(id, GL_SPECULAR, l.specular);
+    SetColor(id, GL_AMBIENT, l.ambient);
+    bool directional = l.type == LightType::Directional;
+    const float position[4] = {directional ? -l.direction.x : l.position.x, directional ? -l.direction.y : l.position.y,
+                               directional ? -l.direction.z : l.position.z, directional ? 0.0f : 1.0f};
+    glLightfv(id, GL_POSITION, position);
+    glLightf(id, GL_CONSTANT_ATTENUATION, directional ? 1.0f : l.attenuation0);
+    glLightf(id, GL_LINEAR_ATTENUATION, directional ? 0.0f : l.attenuation1);
+    glLightf(id, GL_QUADRATIC_ATTENUATION, directional ? 0.0f : l.attenuation2);
+    if (l.type == LightType::Spot) {
+      const float direction[3] = {l.direction.x, l.direction.y, l.direction.z};
+      glLightfv(id, GL_SPOT_DIRECTION, direction);
+      float cutoff = std::clamp(l.phi * 0.5f * 57.29577951f, 0.0f, 90.0f);
+      glLightf(id, GL_SPOT_CUTOFF, cutoff);
+      glLightf(id, GL_SPOT_EXPONENT, 0.0f);
+    } else {
+      glLightf(id, GL_SPOT_CUTOFF, 180.0f);
+    }
+  }
+}
+
+void DeviceCore::ApplyTransforms(VertexFormat drawFormat, bool lit) {
+  if (drawFormat == VertexFormat::TransformedColorTex) {
+    if (dirty & (kDirtyProjection | kDirtyModelView)) {
+      Matrix projectionFixed;
+      Multiply(TargetOrtho(targetWidth, targetHeight), TargetFixup(targetWidth, targetHeight, flipped),
+               projectionFixed);
+      glMatrixMode(GL_PROJECTION);
+      glLoadMatrixf(&projectionFixed.m[0][0]);
+      glMatrixMode(GL_MODELVIEW);
+      glLoadIdentity();
+      // Leaving this layout marks both again.
+      dirty &= ~(kDirtyProjection | kDirtyModelView);
+    }
+    return;
+  }
+  if (dirty & kDirtyProjection) {
+    Matrix projectionFixed;
+    Multiply(projection, TargetFixup(viewport.width, viewport.height, flipped), projectionFixed);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(&projectionFixed.m[0][0]);
+    dirty &= ~kDirtyProjection;
+  }
+  bool lightsNow = lit && (dirty & kDirtyLights);
+  if (lightsNow) {
+    ApplyLights();
+    dirty &= ~kDirtyLights;
+  }
+  if ((dirty & kDirtyModelView) || lightsNow) {
+    Matrix worldView;
+    Multiply(world, view, worldView);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(&worldView.m[0][0]);
+    dirty &= ~kDirtyModelView;
+  }
+}
+
+void DeviceCore::ApplyDirty(VertexFormat drawFormat, bool useToon) {
+  const uint32_t* rs = renderStates;
+  auto state = [rs](RenderState s) { return rs[int(s)]; };
+  auto enable = [](GLenum cap, bool on) { on ? glEnable(cap) : glDisable(cap); };
+  bool preTransformed = drawFormat == VertexFormat::TransformedColorTex;
+
+  if (dirty & kDirtyBlend) {
+    enable(GL_BLEND, state(RenderState::AlphaBlendEnable));
+    GLenum src = BlendFactor(state(RenderState::SrcBlend)), dst = BlendFactor(state(RenderState::DestBlend));
+    // Without separate alpha blending the alpha channel uses the colour factors.
+    bool separate = state(RenderState::SeparateAlphaBlendEnable);
+    gl.BlendFuncSeparate(src, dst, separate ? BlendFactor(state(RenderState::SrcBlendAlpha)) : src,
+                         separate ? BlendFactor(state(RenderState::DestBlendAlpha)) : dst);
+  }
+  if (dirty & kDirtyAlphaTest) {
+    enable(GL_ALPHA_TEST, state(RenderState::AlphaTestEnable));
+    // A quarter step keeps 8-bit alphas comparing as bytes, whether the
+    // driver compares floats or rounds the reference to 8 bits.
+    float ref = float(state(RenderState::AlphaRef));
+    switch (Compare(state(RenderState::AlphaFunc))) {
+      case Compare::GreaterEqual: glAlphaFunc(GL_GEQUAL, std::max(ref - 0.25f, 0.0f) / 255.0f); break;
+      case Compare::LessEqual: glAlphaFunc(GL_LEQUAL, std::min(ref + 0.25f, 255.0f) / 255.0f); break;
+      case Compare::Always: glAlphaFunc(GL_ALWAYS, 0.0f); break;
+    }
+  }
+  if (dirty & kDirtyDepth) {
+    enable(GL_DEPTH_TEST, state(RenderState::ZEnable));
+    glDepthMask(state(RenderState::ZWriteEnable) ? GL_TRUE : GL_FALSE);
+    glDepthFunc(DepthFunction(state(RenderState::ZFunc)));
+  }
+  if (dirty & kDirtyCull) {
+    Cull cull = Cull(state(RenderState::CullMode));
+    enable(GL_CULL_FACE, cull != Cull::None);
+    // A render target is drawn upside down, which turns every winding round.
+    glFrontFace(flipped ? GL_CW : GL_CCW);
+    glCullFace(cull == Cull::Clockwise ? GL_BACK : GL_FRONT);
+  }
+  if (dirty & kDirtyShade) glShadeModel(Shade(state(RenderState::ShadeMode)) == Shade::Flat ? GL_FLAT : GL_SMOOTH);
+  if (dirty & kDirtyFill) {
+    glPolygonMode(GL_FRONT_AND_BACK, Fill(state(RenderState::FillMode)) == Fill::Wireframe ? GL_LINE : GL_FILL);
+    enable(GL_LINE_SMOOTH, state(RenderState::AntialiasedLineEnable));
+  }
+  bool lit = state(RenderState::Lighting) && drawFormat == VertexFormat::PositionNormalTex && !useToon;
+  if (dirty & kDirtyLighting) enable(GL_LIGHTING, lit);
+  if (dirty & kDirtyAmbient) {
+    float ambient[4];
+    UnpackColor(state(RenderState::Ambient), ambient);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+  }
+  if (dirty & kDirtyMaterial) {
+    // Without a specular switch in OpenGL, a black specular colour stands in.
+    bool specular = state(RenderState::SpecularEnable);
+    const Material& m = material;
+    const float diffuse[4] = {m.diffuse.r, m.diffuse.g, m.diffuse.b, m.diffuse.a};
+    const float ambient[4] = {m.ambient.r, m.ambient.g, m.ambient.b, m.ambient.a};
+    const float emissive[4] = {m.emissive.r, m.emissive.g, m.emissive.b, m.emissive.a};
+    const float shine[4] = {m.specular.r, m.specular.g, m.specular.b, m.specular.a};
+    const float none[4] = {0, 0, 0, 0};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emissive);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular ? shine : none);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(m.power, 0.0f, 128.0f));
+    glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, specular ? GL_SEPARATE_SPECULAR_COLOR : GL_SINGLE_COLOR);
+  }
+  if ((dirty & kDirtyCombiner) && !useToon) ApplyCombiner();
+  if (dirty & kDirtyScissor) {
+    enable(GL_SCISSOR_TEST, state(RenderState::ScissorTestEnable));
+    int left = std::clamp(scissor.left, 0, targetWidth), right = std::clamp(scissor.right, left, targetWidth);
+    int top = std::clamp(scissor.top, 0, targetHeight), bottom = std::clamp(scissor.bottom, top, targetHeight);
+    glScissor(left, flipped ? top : targetHeight - bottom, right - left, bottom - top);
+  }
+  if (dirty & kDirtyViewport) {
+    // Pre-transformed vertices are placed on the whole target.
+    Viewport v = preTransformed ? Viewport{0, 0, targetWidth, targetHeight, 0.0f, 1.0f} : viewport;
+    glViewport(v.x, flipped ? v.y : targetHeight - v.y - v.height, v.width, v.height);
+    glDepthRange(v.minZ, v.maxZ);
+  }
+  ApplyTransforms(drawFormat, lit);
+  if (useToon && (dirty & kDirtyToon)) {
+    Matrix fixup = TargetFixup(viewport.width, viewport.height, flipped);
+    toonProgram.Upload(toonConstants, &fixup.m[0][0]);
+  }
+  // What must wait for a later draw stays marked.
+  uint32_t kept = dirty & (kDirtyProjection | kDirtyModelView | kDirtyLights);
+  if (useToon) kept |= dirty & kDirtyCombiner;
+  else kept |= dirty & kDirtyToon;
+  dirty = kept;
+}
+
+void DeviceCore::SetArrays(VertexFormat drawFormat, const uint8_t* v) {
+  int stride = VertexStride(drawFormat);
+  if (arraysFormat != int(drawFormat)) {
+    arraysFormat = int(drawFormat);
+    bool normals = drawFormat == VertexFormat::PositionNormalTex;
+    if (normals) {
+      glEnableClientState(GL_NORMAL_ARRAY);
+      glDisableClientState(GL_COLOR_ARRAY);
+      glColor4f(1.0f, 1.0f, 1.0f, 1.0f);  // a layout without colour draws white
+    } else {
+      glDisableClientState(GL_NORMAL_ARRAY);
+      glEnableClientState(GL_COLOR_ARRAY);
+    }
+  }
+  glVertexPointer(3, GL_FLOAT, stride, v);
+  switch (drawFormat) {
+    case VertexFormat::PositionNormalTex:
+      glNormalPointer(GL_FLOAT, stride, v + 12);
+      glTexCoordPointer(2, GL_FLOAT, stride, v + 24);
+      break;
+    case VertexFormat::PositionColorTex:
+      glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, v + 12);
+      glTexCoordPointer(2, GL_FLOAT, stride, v + 16);
+      break;
+    case VertexFormat::TransformedColorTex:
+      glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, v + 16);
+      glTexCoordPointer(2, GL_FLOAT, stride, v + 20);
+      break;
+  }
+}
+
+DeviceError DeviceCore::Draw(PrimitiveType type, int primitiveCount, const void* vertices, int stride,
+                             const uint16_t* indices, int minIndex, int vertexCount) {
+  if (uint32_t(type) < uint32_t(PrimitiveType::PointList) || uint32_t(type) > uint32_t(PrimitiveType::TriangleFan) ||
+      primitiveCount < 0 || uint32_t(primitiveCount) > caps.maxPrimitiveCount || !vertices)
+    return kGfxInvalidCall;
+  bool useToon = toon;
+  VertexFormat drawFormat = toon ? VertexFormat::PositionNormalTex : format;
+  if (stride != VertexStride(drawFormat)) return kGfxInvalidCall;
+  int count = VerticesForPrimitives(type, primitiveCount);
+  if (indices) {
+    if (minIndex < 0 || vertexCount <= 0) return kGfxInvalidCall;
+    // An index outside the caller's vertices would read beyond their array.
+    int lowest = 0xFFFF, highest = 0;
+    for (int i = 0; i < count; ++i) {
+      lowest = std::min<int>(lowest, indices[i]);
+      highest = std::max<int>(highest, indices[i]);
+    }
+    if (count > 0 && (lowest < minIndex || highest >= minIndex + vertexCount)) return kGfxInvalidCall;
+  }
+  if (lost) return kDeviceOk;
+  if (!inScene) return kGfxInvalidCall;
+  if (count == 0) return kDeviceOk;
+
+  int mode = ModeOf(drawFormat, useToon);
+  if (mode != appliedMode) {
+    if (appliedMode == -1 || (mode == kToonMode) != (appliedMode == kToonMode))
+      gl.UseProgram(mode == kToonMode ? toonProgram.program : 0);
+    appliedMode = mode;
+    dirty |= kDirtyViewport | kDirtyProjection | kDirtyModelView | kDirtyLighting | kDirtyToon | kDirtyCombiner;
+  }
+  BindStageTextures(useToon);
+  if (dirty) ApplyDirty(drawFormat, useToon);
+  SetArrays(drawFormat, static_cast<const uint8_t*>(vertices));
+  if (indices) glDrawElements(PrimitiveMode(type), count, GL_UNSIGNED_SHORT, indices);
+  else glDrawArrays(PrimitiveMode(type), 0, count);
+  return ErrorFromGl(TakeGlError());
+}
+
+DeviceError Device::DrawPrimitive(PrimitiveType type, int primitiveCount, const void* vertices, int stride) {
+  return mCore->Draw(type, primitiveCount, vertices, stride, nullptr, 0, 0);
+}
+
+DeviceError Device::DrawIndexedPrimitive(PrimitiveType type, int minIndex, int vertexCount, int primitiveCount,
+                                         const uint16_t* indices, const void* vertices, int stride) {
+  if (!indices) return kGfxInvalidCall;
+  return mCore->Draw(type, primitiveCount, vertices, stride, indices, minIndex, vertexCount);
+}
+
+}  // namespace sys::gfx

@@ -1,0 +1,93 @@
+#include "system/gfx/texture.h"
+
+#include <new>
+
+#include "system/gfx/devicecore.h"
+#include "system/gfx/pixelformats.h"
+
+namespace sys::gfx {
+
+Texture::~Texture() {
+  if (!mRegistry) return;
+  std::lock_guard hold(mRegistry->lock);
+  DeviceCore* core = mRegistry->core;
+  if (!core) return;  // the device went first and took the objects with it
+  mRegistry->textures.erase(this);
+  mRegistry->videoMemory -= mBytes;
+  if (mPool == TexturePool::Default) --mRegistry->defaultPoolTextures;
+  core->ReleaseTextureObjects(*this);
+}
+
+DeviceCore* Texture::CurrentDevice() const {
+  DeviceCore* core = nullptr;
+  {
+    std::lock_guard hold(mRegistry->lock);
+    core = mRegistry->core;
+  }
+  if (!core) return nullptr;
+  return core->IsMainContextCurrent() || core->IsLoaderContextCurrent() ? core : nullptr;
+}
+
+DeviceError Texture::Lock(LockMode mode, LockedRect* out, int face) {
+  if (!out || mLocked || uint32_t(mode) > uint32_t(LockMode::WriteOnly) || face < 0 || face >= (mCube ? 6 : 1) ||
+      !mRegistry)
+    return kGfxInvalidCall;
+  bool renderTarget = mUsage & kUsageRenderTarget;
+  mLockReadOnly = renderTarget || mode == LockMode::ReadOnly;
+  if (!IsDrawable()) {  // memory only: no device needed
+    out->bits = mMemory.data();
+    out->pitch = mWidth;
+    mLocked = true;
+    return kDeviceOk;
+  }
+  DeviceCore* core = CurrentDevice();
+  if (!core) return kGfxInvalidCall;
+  size_t faceBytes = size_t(mWidth) * size_t(mHeight) * size_t(BytesPerPixel(mFormat));
+  try {
+    mStaging.assign(faceBytes, 0);
+  } catch (const std::bad_alloc&) {
+    return kErrOutOfMemory;
+  }
+  if (renderTarget || mode != LockMode::WriteOnly) {
+    const GlFormat* info = FindGlFormat(mFormat);
+    GLenum faceTarget = mCube ? GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face) : GLenum(GL_TEXTURE_2D);
+    TakeGlError();
+    core->BindForUpload(mCube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, mName);
+    glGetTexImage(faceTarget, 0, info->format, info->type, mStaging.data());
+    if (GLenum error = TakeGlError(); error != GL_NO_ERROR) {
+      std::vector<uint8_t>().swap(mStaging);
+      return ErrorFromGl(error);
+    }
+  }
+  mLockedFace = face;
+  mLocked = true;
+  out->bits = mStaging.data();
+  out->pitch = mWidth;
+  return kDeviceOk;
+}
+
+DeviceError Texture::Unlock() {
+  if (!mLocked) return kGfxInvalidCall;
+  mLocked = false;
+  if (!IsDrawable()) return kDeviceOk;
+  std::vector<uint8_t> pixels;
+  pixels.swap(mStaging);
+  if (mLockReadOnly) return kDeviceOk;
+  DeviceCore* core = CurrentDevice();
+  if (!core) return kGfxInvalidCall;
+  const GlFormat* info = FindGlFormat(mFormat);
+  GLenum bindTarget = mCube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+  GLenum faceTarget = mCube ? GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + mLockedFace) : GLenum(GL_TEXTURE_2D);
+  TakeGlError();
+  core->BindForUpload(bindTarget, mName);
+  glTexSubImage2D(faceTarget, 0, 0, 0, mWidth, mHeight, info->format, info->type, pixels.data());
+  // Lower levels cannot be locked: they always follow level 0.
+  if (mLevels > 1) gl.GenerateMipmap(bindTarget);
+  GLenum error = TakeGlError();
+  // Another context sees the new pixels once they are complete.
+  if (!core->IsMainContextCurrent()) glFinish();
+  mGeneration.fetch_add(1, std::memory_order_release);
+  return ErrorFromGl(error);
+}
+
+}  // namespace sys::gfx

@@ -1,0 +1,454 @@
+// Geometry: vertex layouts, primitive types, transforms, viewport, scissor,
+// culling, shading, depth, lights and the toon program.
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+#include "tests/system/gfx/gfxfixture.h"
+
+namespace gfxtest {
+namespace {
+
+// Which pixels of the back buffer (or a render target) hold a colour.
+using Picture = std::function<uint32_t(int, int)>;
+
+// The pixels l..r-1 by t..b-1 hold the colour; the pixels just outside each
+// edge hold the background.
+void ExpectExactly(const Picture& p, int l, int t, int r, int b, uint32_t inside, uint32_t outside) {
+  for (auto [x, y] : {std::pair{l, t}, {r - 1, t}, {l, b - 1}, {r - 1, b - 1}})
+    EXPECT_EQ(p(x, y), inside) << "inside at " << x << "," << y;
+  for (auto [x, y] : {std::pair{l - 1, t}, {r, b - 1}, {l, t - 1}, {r - 1, b}})
+    EXPECT_EQ(p(x, y), outside) << "outside at " << x << "," << y;
+}
+
+class DrawTest : public GfxTest {
+ protected:
+  Picture Screen() {
+    auto pixels = std::make_shared<std::vector<uint32_t>>(BackBuffer());
+    int w = device->BackBufferWidth();
+    return [pixels, w](int x, int y) { return (*pixels)[size_t(y) * w + x]; };
+  }
+  static Picture Of(Texture& target) {
+    auto pixels = std::make_shared<std::vector<uint32_t>>(Read(target));
+    int w = target.Width();
+    return [pixels, w](int x, int y) { return (*pixels)[size_t(y) * w + x]; };
+  }
+  // Lit 2D drawing through the transforms: the engine's pixel projection over
+  // the current viewport.
+  void PixelSpace() {
+    Viewport v = device->GetViewport();
+    ASSERT_EQ(device->SetTransform(Transform::Projection, PixelProjection(v.width, v.height)), kDeviceOk);
+    ASSERT_EQ(device->SetTransform(Transform::View, Matrix::Identity()), kDeviceOk);
+    ASSERT_EQ(device->SetTransform(Transform::World, Matrix::Identity()), kDeviceOk);
+  }
+  void DrawLit(PrimitiveType type, const std::vector<LVertex>& v, int primitives) {
+    ASSERT_EQ(device->SetVertexFormat(VertexFormat::PositionColorTex), kDeviceOk);
+    ASSERT_EQ(device->DrawPrimitive(type, primitives, v.data(), sizeof(LVertex)), kDeviceOk);
+  }
+};
+
+// The engine's quads (pixel projection, corners on pixel edges) cover exactly
+// their pixels, in a viewport offset inside the back buffer.
+TEST_F(DrawTest, PixelQuadsCoverExactlyTheirPixelsInAnOffsetViewport) {
+  Clear(kBlack);
+  ASSERT_EQ(device->SetViewport(Viewport{8, 4, 32, 24, 0, 1}), kDeviceOk);
+  PixelSpace();
+  std::vector<LVertex> quad = {{2, 3, 0.1f, kRed, 0, 0}, {12, 3, 0.1f, kRed, 1, 0},
+                               {12, 8, 0.1f, kRed, 1, 1}, {2, 8, 0.1f, kRed, 0, 1}};
+  DrawLit(PrimitiveType::TriangleFan, quad, 2);
+  // Viewport (2, 3)..(12, 8) is back-buffer pixels 10..19 by 7..11.
+  ExpectExactly(Screen(), 10, 7, 20, 12, kRed, kBlack);
+
+  // The whole viewport: exactly 32 x 24 pixels, nothing outside it.
+  std::vector<LVertex> all = {{0, 0, 0.1f, kBlue, 0, 0}, {32, 0, 0.1f, kBlue, 1, 0},
+                              {32, 24, 0.1f, kBlue, 1, 1}, {0, 24, 0.1f, kBlue, 0, 1}};
+  DrawLit(PrimitiveType::TriangleFan, all, 2);
+  Picture p = Screen();
+  int inside = 0;
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) inside += p(x, y) == kBlue;
+  EXPECT_EQ(inside, 32 * 24);
+  EXPECT_EQ(p(8, 4), kBlue);
+  EXPECT_EQ(p(39, 27), kBlue);
+
+  EXPECT_EQ(device->SetViewport(Viewport{40, 0, 32, 8, 0, 1}), kGfxInvalidCall);  // past the right edge
+  EXPECT_EQ(device->SetViewport(Viewport{0, 0, 8, 8, 0, 2}), kGfxInvalidCall);
+  EXPECT_EQ(device->GetViewport().x, 8);
+}
+
+TEST_F(DrawTest, ScissorClipsOnTheWindowAndInRenderTargets) {
+  auto target = MakeTarget(32, 32);
+  for (bool inTarget : {false, true}) {
+    SCOPED_TRACE(inTarget ? "render target" : "window");
+    ASSERT_EQ(device->SetRenderTarget(inTarget ? target : nullptr), kDeviceOk);
+    Clear(kBlack);
+    Set(RenderState::ScissorTestEnable, 1);
+    ASSERT_EQ(device->SetScissorRect(Rect{4, 6, 12, 20}), kDeviceOk);
+    DrawRect(0, 0, 32, 32, kRed);
+    Set(RenderState::ScissorTestEnable, 0);
+    DrawRect(20, 20, 24, 24, kBlue);  // off again: unclipped
+    Picture p = inTarget ? Of(*target) : Screen();
+    ExpectExactly(p, 4, 6, 12, 20, kRed, kBlack);
+    EXPECT_EQ(p(22, 22), kBlue);
+  }
+}
+
+// Every primitive type with every coloured layout, plain and indexed.
+TEST_F(DrawTest, PrimitiveTypesInEachLayout) {
+  struct Shape {
+    PrimitiveType type;
+    int primitives;
+    std::vector<std::pair<float, float>> corners;
+    std::vector<std::pair<int, int>> lit, unlit;
+  };
+  const Shape shapes[] = {
+      {PrimitiveType::PointList, 2, {{5, 5}, {9, 7}}, {{5, 5}, {9, 7}}, {{6, 5}, {5, 6}}},
+      {PrimitiveType::LineList, 1, {{2, 10}, {20, 10}}, {{3, 10}, {15, 10}}, {{10, 9}, {10, 11}, {25, 10}}},
+      {PrimitiveType::LineStrip, 2, {{30, 2}, {40, 2}, {40, 12}}, {{35, 2}, {40, 7}}, {{35, 7}}},
+      {PrimitiveType::TriangleList, 1, {{2, 20}, {12, 20}, {2, 30}}, {{3, 21}, {6, 24}}, {{11, 29}}},
+      {PrimitiveType::TriangleStrip, 2, {{20, 20}, {30, 20}, {20, 30}, {30, 30}}, {{21, 21}, {29, 29}}, {{31, 25}}},
+      {PrimitiveType::TriangleFan, 3, {{50, 20}, {60, 25}, {55, 35}, {45, 35}, {40, 25}},
+       {{50, 22}, {50, 33}, {43, 26}}, {{60, 34}}},
+  };
+  for (VertexFormat format : {VertexFormat::PositionColorTex, VertexFormat::TransformedColorTex}) {
+    for (bool indexed : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "layout " << std::hex << uint32_t(format) << " indexed " << indexed);
+      Clear(kBlack);
+      if (format == VertexFormat::PositionColorTex) PixelSpace();
+      ASSERT_EQ(device->SetVertexFormat(format), kDeviceOk);
+      for (const Shape& shape : shapes) {
+        // The engine's pixel projection puts pixel centres at half-integers;
+        // pre-transformed vertices name centres directly.
+        float shift = format == VertexFormat::PositionColorTex ? 0.5f : 0.0f;
+        std::vector<LVertex> lit;
+        std::vector<TVertex> transformed;
+        std::vector<uint16_t> indices;
+        // Indexed draws take the corners in reverse through the indices.
+        int n = int(shape.corners.size());
+        for (int i = 0; i < n; ++i) {
+          auto [x, y] = shape.corners[indexed ? n - 1 - i : i];
+          lit.push_back({x + shift, y + shift, 0.1f, kGreen, 0, 0});
+          transformed.push_back({x, y, 0.1f, 1, kGreen, 0, 0});
+          indices.push_back(uint16_t(n - 1 - i));
+        }
+        const void* data = format == VertexFormat::PositionColorTex ? static_cast<const void*>(lit.data())
+                                                                      : static_cast<const void*>(transformed.data());
+        int stride = VertexStride(format);
+        DeviceError result = indexed ? device->DrawIndexedPrimitive(shape.type, 0, n, shape.primitives, indices.data(),
+                                                                    data, stride)
+                                     : device->DrawPrimitive(shape.type, shape.primitives, data, stride);
+        ASSERT_EQ(result, kDeviceOk);
+      }
+      Picture p = Screen();
+      for (const Shape& shape : shapes) {
+        for (auto [x, y] : shape.lit) EXPECT_EQ(p(x, y), kGreen) << "type " << int(shape.type) << " at " << x << "," << y;
+        for (auto [x, y] : shape.unlit) EXPECT_EQ(p(x, y), kBlack) << "type " << int(shape.type) << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST_F(DrawTest, BadDrawsAreRefusedBeforeReadingAnything) {
+  std::vector<TVertex> v = Rect4(0, 0, 8, 8, kRed);
+  uint16_t indices[] = {0, 1, 2, 0, 2, 4};
+  ASSERT_EQ(device->SetVertexFormat(VertexFormat::TransformedColorTex), kDeviceOk);
+  EXPECT_EQ(device->DrawPrimitive(PrimitiveType::TriangleFan, 2, v.data(), sizeof(LVertex)), kGfxInvalidCall);
+  EXPECT_EQ(device->DrawPrimitive(PrimitiveType(7), 2, v.data(), sizeof(TVertex)), kGfxInvalidCall);
+  EXPECT_EQ(device->DrawPrimitive(PrimitiveType(0), 2, v.data(), sizeof(TVertex)), kGfxInvalidCall);
+  EXPECT_EQ(device->DrawPrimitive(PrimitiveType::TriangleFan, 2, nullptr, sizeof(TVertex)), kGfxInvalidCall);
+  EXPECT_EQ(device->DrawPrimitive(PrimitiveType::TriangleList, 1048576, v.data(), sizeof(TVertex)), kGfxInvalidCall);
+  // Index 4 lies outside the four vertices given.
+  EXPECT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 4, 2, indices, v.data(), sizeof(TVertex)),
+            kGfxInvalidCall);
+  indices[5] = 3;
+  EXPECT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 1, 3, 2, indices, v.data(), sizeof(TVertex)),
+            kGfxInvalidCall);  // index 0 is below the first vertex named
+  EXPECT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 4, 2, nullptr, v.data(), sizeof(TVertex)),
+            kGfxInvalidCall);
+  EXPECT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 4, 2, indices, v.data(), sizeof(TVertex)),
+            kDeviceOk);
+  EXPECT_EQ(device->DrawPrimitive(PrimitiveType::TriangleList, 0, v.data(), sizeof(TVertex)), kDeviceOk);
+  EXPECT_EQ(device->SetVertexFormat(VertexFormat(0x999)), kGfxInvalidCall);
+}
+
+// Corners (10, 10), (30, 10), (10, 30) run clockwise as seen (rows downward).
+TEST_F(DrawTest, CullingByWindingOnTheWindowAndInRenderTargets) {
+  auto target = MakeTarget(40, 40);
+  const std::vector<TVertex> clockwise = {{10, 10, 0.5f, 1, kRed, 0, 0}, {30, 10, 0.5f, 1, kRed, 0, 0},
+                                          {10, 30, 0.5f, 1, kRed, 0, 0}};
+  const std::vector<TVertex> counter = {{30, 32, 0.5f, 1, kBlue, 0, 0}, {30, 12, 0.5f, 1, kBlue, 0, 0},
+                                        {10, 32, 0.5f, 1, kBlue, 0, 0}};
+  struct Case {
+    Cull cull;
+    bool clockwiseShown, counterShown;
+  };
+  const Case cases[] = {{Cull::None, true, true}, {Cull::Clockwise, false, true}, {Cull::CounterClockwise, true, false}};
+  ASSERT_EQ(device->SetVertexFormat(VertexFormat::TransformedColorTex), kDeviceOk);
+  for (bool inTarget : {false, true}) {
+    ASSERT_EQ(device->SetRenderTarget(inTarget ? target : nullptr), kDeviceOk);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << (inTarget ? "target" : "window") << " cull " << int(c.cull));
+      Clear(kBlack);
+      Set(RenderState::CullMode, uint32_t(c.cull));
+      ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleList, 1, clockwise.data(), sizeof(TVertex)), kDeviceOk);
+      ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleList, 1, counter.data(), sizeof(TVertex)), kDeviceOk);
+      Picture p = inTarget ? Of(*target) : Screen();
+      EXPECT_EQ(p(12, 12), c.clockwiseShown ? kRed : kBlack);
+      EXPECT_EQ(p(28, 30), c.counterShown ? kBlue : kBlack);
+    }
+  }
+}
+
+TEST_F(DrawTest, FlatShadingTakesTheFirstVertexAndWireframeDrawsEdges) {
+  const std::vector<TVertex> triangle = {{4, 4, 0.5f, 1, kRed, 0, 0}, {40, 4, 0.5f, 1, kGreen, 0, 0},
+                                         {4, 40, 0.5f, 1, kBlue, 0, 0}};
+  ASSERT_EQ(device->SetVertexFormat(VertexFormat::TransformedColorTex), kDeviceOk);
+  Clear(kBlack);
+  Set(RenderState::ShadeMode, uint32_t(Shade::Flat));
+  ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleList, 1, triangle.data(), sizeof(TVertex)), kDeviceOk);
+  EXPECT_EQ(Pixel(30, 6), kRed);
+  EXPECT_EQ(Pixel(6, 30), kRed);
+
+  Clear(kBlack);
+  Set(RenderState::ShadeMode, uint32_t(Shade::Gouraud));
+  ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleList, 1, triangle.data(), sizeof(TVertex)), kDeviceOk);
+  uint32_t nearGreen = Pixel(36, 5), nearBlue = Pixel(5, 36);
+  EXPECT_GT(Channel(nearGreen, 8), 200);
+  EXPECT_GT(Channel(nearBlue, 0), 200);
+
+  Clear(kBlack);
+  Set(RenderState::FillMode, uint32_t(Fill::Wireframe));
+  ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleList, 1, triangle.data(), sizeof(TVertex)), kDeviceOk);
+  EXPECT_NE(Pixel(20, 4), kBlack);   // on the top edge
+  EXPECT_EQ(Pixel(12, 12), kBlack);  // inside, not filled
+  Set(RenderState::FillMode, uint32_t(Fill::Solid));
+  ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleList, 1, triangle.data(), sizeof(TVertex)), kDeviceOk);
+  EXPECT_NE(Pixel(12, 12), kBlack);
+}
+
+TEST_F(DrawTest, DepthTestAndWriteFollowTheirStates) {
+  ASSERT_EQ(device->SetVertexFormat(VertexFormat::TransformedColorTex), kDeviceOk);
+  Clear(kBlack);
+  Set(RenderState::ZEnable, 1);
+  Set(RenderState::ZWriteEnable, 1);
+  Set(RenderState::ZFunc, uint32_t(Compare::LessEqual));
+  DrawRect(0, 0, 16, 16, kRed, 0.2f);
+  DrawRect(0, 0, 16, 16, kGreen, 0.8f);  // behind
+  EXPECT_EQ(Pixel(8, 8), kRed);
+  DrawRect(0, 0, 16, 16, kBlue, 0.2f);   // equal passes
+  EXPECT_EQ(Pixel(8, 8), kBlue);
+  Set(RenderState::ZFunc, uint32_t(Compare::Always));
+  DrawRect(0, 0, 16, 16, kGreen, 0.9f);
+  EXPECT_EQ(Pixel(8, 8), kGreen);
+  // That draw wrote 0.9: a draw at 0.5 now passes the less-or-equal test.
+  Set(RenderState::ZFunc, uint32_t(Compare::LessEqual));
+  DrawRect(0, 0, 16, 16, kRed, 0.5f);
+  EXPECT_EQ(Pixel(8, 8), kRed);
+  // Without depth writes the depth stays at 0.5.
+  Set(RenderState::ZWriteEnable, 0);
+  DrawRect(0, 0, 16, 16, kBlue, 0.3f);
+  DrawRect(0, 0, 16, 16, kGreen, 0.4f);
+  EXPECT_EQ(Pixel(8, 8), kGreen);
+  // Depth off: neither tested nor written.
+  Set(RenderState::ZEnable, 0);
+  DrawRect(0, 0, 16, 16, kWhite, 1.0f);
+  EXPECT_EQ(Pixel(8, 8), kWhite);
+}
+
+// Clip depth runs 0..w as on the device: a perspective projection with near
+// 1 and far 10 puts a point at z = 1 at depth 0 and z = 10 at depth 1.
+TEST_F(DrawTest, PerspectiveDepthRangeMatchesTheDevice) {
+  Matrix perspective = {};
+  float zn = 1, zf = 10;
+  perspective.m[0][0] = 1;
+  perspective.m[1][1] = 1;
+  perspective.m[2][2] = zf / (zf - zn);
+  perspective.m[2][3] = 1;
+  perspective.m[3][2] = -zn * zf / (zf - zn);
+  ASSERT_EQ(device->SetTransform(Transform::Projection, perspective), kDeviceOk);
+  EXPECT_EQ(device->GetTransform(Transform::Projection).m[2][3], 1.0f);
+  ASSERT_EQ(device->SetVertexFormat(VertexFormat::PositionColorTex), kDeviceOk);
+  Set(RenderState::ZEnable, 1);
+  Set(RenderState::ZWriteEnable, 1);
+  Set(RenderState::ZFunc, uint32_t(Compare::LessEqual));
+  auto square = [](float z, uint32_t color) {
+    return std::vector<LVertex>{{-z, -z, z, color, 0, 0}, {z, -z, z, color, 0, 0}, {z, z, z, color, 0, 0},
+                                {-z, z, z, color, 0, 0}};
+  };
+  for (auto [z, visible] : {std::pair{1.01f, true}, {9.99f, true}, {0.9f, false}, {10.5f, false}}) {
+    SCOPED_TRACE(::testing::Message() << "z " << z);
+    Clear(kBlack);
+    DrawLit(PrimitiveType::TriangleFan, square(z, kRed), 2);
+    EXPECT_EQ(Pixel(32, 24), visible ? kRed : kBlack);
+  }
+  // Nearer wins.
+  Clear(kBlack);
+  DrawLit(PrimitiveType::TriangleFan, square(2, kRed), 2);
+  DrawLit(PrimitiveType::TriangleFan, square(5, kGreen), 2);
+  EXPECT_EQ(Pixel(32, 24), kRed);
+}
+
+class LightTest : public DrawTest {
+ protected:
+  void SetUp() override {
+    DrawTest::SetUp();
+    Clear(kBlack);
+    // Camera 5 units in front of a 2.4 x 1.8 world-space window onto z = 0.
+    Matrix ortho = {};
+    ortho.m[0][0] = 2 / 2.4f;
+    ortho.m[1][1] = 2 / 1.8f;
+    ortho.m[2][2] = 1 / 10.0f;
+    ortho.m[3][3] = 1;
+    Matrix view = Matrix::Identity();
+    view.m[3][2] = 5;
+    ASSERT_EQ(device->SetTransform(Transform::Projection, ortho), kDeviceOk);
+    ASSERT_EQ(device->SetTransform(Transform::View, view), kDeviceOk);
+    Set(RenderState::Lighting, 1);
+    Material m;
+    m.diffuse = {1, 0.5f, 0.25f, 1};
+    ASSERT_EQ(device->SetMaterial(m), kDeviceOk);
+  }
+  // A quad from x = -1 to 1 facing the camera (normal toward -z).
+  void DrawQuad() {
+    const std::vector<NVertex> quad = {{-1, 0.8f, 0, 0, 0, -1, 0, 0}, {1, 0.8f, 0, 0, 0, -1, 1, 0},
+                                       {1, -0.8f, 0, 0, 0, -1, 1, 1}, {-1, -0.8f, 0, 0, 0, -1, 0, 1}};
+    ASSERT_EQ(device->SetVertexFormat(VertexFormat::PositionNormalTex), kDeviceOk);
+    ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleFan, 2, quad.data(), sizeof(NVertex)), kDeviceOk);
+  }
+};
+
+TEST_F(LightTest, DirectionalLightAmbientAndSwitches) {
+  Light light;
+  light.type = LightType::Directional;
+  light.diffuse = {1, 1, 1, 1};
+  light.direction = {0, 0, 1};  // shining away from the camera onto the quad
+  ASSERT_EQ(device->SetLight(0, light), kDeviceOk);
+  ASSERT_EQ(device->EnableLight(0, true), kDeviceOk);
+  DrawQuad();
+  EXPECT_TRUE(Near(Pixel(32, 24), Argb(255, 255, 128, 64)));
+
+  // Ambient alone: the global ambient times the material's ambient colour.
+  ASSERT_EQ(device->EnableLight(0, false), kDeviceOk);
+  Material m;
+  m.diffuse = {1, 0.5f, 0.25f, 1};
+  m.ambient = {1, 1, 1, 1};
+  ASSERT_EQ(device->SetMaterial(m), kDeviceOk);
+  Set(RenderState::Ambient, Argb(255, 64, 32, 16));
+  DrawQuad();
+  EXPECT_TRUE(Near(Pixel(32, 24), Argb(255, 64, 32, 16)));
+
+  // Lighting off: the layout has no colour, so the quad is white.
+  Set(RenderState::Lighting, 0);
+  DrawQuad();
+  EXPECT_EQ(Pixel(32, 24), kWhite);
+  EXPECT_EQ(device->SetLight(8, light), kGfxInvalidCall);
+  EXPECT_EQ(device->EnableLight(-1, true), kGfxInvalidCall);
+}
+
+// A point light 1 unit in front of the quad's centre, given in world space
+// while the view moves the camera 5 units back. Lighting is per vertex: each
+// corner (1, 0.8, 0) away sees it at n.L = 1 / 1.625, and so does the whole
+// quad. Placed in eye space by mistake, it would be 6 units off (n.L 0.98).
+TEST_F(LightTest, PointLightIsPlacedInWorldSpace) {
+  Light light;
+  light.type = LightType::Point;
+  light.diffuse = {1, 1, 1, 1};
+  light.position = {0, 0, -1};
+  light.attenuation0 = 1;
+  light.range = 100;
+  ASSERT_EQ(device->SetLight(0, light), kDeviceOk);
+  ASSERT_EQ(device->EnableLight(0, true), kDeviceOk);
+  Material m;
+  m.diffuse = {1, 1, 1, 1};
+  ASSERT_EQ(device->SetMaterial(m), kDeviceOk);
+  DrawQuad();
+  EXPECT_NEAR(Channel(Pixel(32, 24), 16), 157, 3);
+  EXPECT_NEAR(Channel(Pixel(56, 10), 16), 157, 3);
+}
+
+// A spot light 1 unit in front of the quad, aimed at it: the corners lie 52
+// degrees off its axis, inside a cone of 150 degrees, outside one of 60.
+TEST_F(LightTest, SpotLightLightsOnlyInsideItsCone) {
+  Material m;
+  m.diffuse = {1, 1, 1, 1};
+  ASSERT_EQ(device->SetMaterial(m), kDeviceOk);
+  Light light;
+  light.type = LightType::Spot;
+  light.diffuse = {1, 1, 1, 1};
+  light.position = {0, 0, -1};
+  light.direction = {0, 0, 1};
+  light.attenuation0 = 1;
+  light.theta = 0.1f;
+  ASSERT_EQ(device->EnableLight(0, true), kDeviceOk);
+  for (auto [degrees, lit] : {std::pair{150.0f, true}, {60.0f, false}}) {
+    SCOPED_TRACE(::testing::Message() << "cone " << degrees);
+    light.phi = degrees * 3.14159265f / 180;
+    ASSERT_EQ(device->SetLight(0, light), kDeviceOk);
+    DrawQuad();
+    if (lit) EXPECT_NEAR(Channel(Pixel(32, 24), 16), 157, 3);
+    else EXPECT_EQ(Pixel(32, 24), kBlack);
+  }
+}
+
+TEST_F(LightTest, SpecularAddsOnlyWhenSwitchedOn) {
+  Light light;
+  light.type = LightType::Directional;
+  light.specular = {1, 1, 1, 1};
+  light.direction = {0, 0, 1};
+  ASSERT_EQ(device->SetLight(0, light), kDeviceOk);
+  ASSERT_EQ(device->EnableLight(0, true), kDeviceOk);
+  Material m;
+  m.diffuse = {0.25f, 0.25f, 0.25f, 1};
+  m.specular = {0.5f, 0.5f, 0.5f, 1};
+  m.power = 1;
+  ASSERT_EQ(device->SetMaterial(m), kDeviceOk);
+  DrawQuad();
+  EXPECT_EQ(Channel(Pixel(32, 24), 16), 0);  // no diffuse light, specular off
+  Set(RenderState::SpecularEnable, 1);
+  DrawQuad();
+  EXPECT_GT(Channel(Pixel(32, 24), 16), 64);
+}
+
+TEST_F(LightTest, ToonProgramShadesWithTheRampAndPicture) {
+  // Ramp: dark on the left half, bright on the right.
+  auto ramp = Filled(2, 1, {Argb(255, 51, 51, 51), kWhite});
+  auto picture = Filled(1, 1, {Argb(255, 255, 255, 128)});
+  ASSERT_EQ(device->SetTexture(2, ramp), kDeviceOk);
+  ASSERT_EQ(device->SetTexture(3, picture), kDeviceOk);
+  Sampler(SamplerState::AddressU, uint32_t(Address::Clamp), 2);
+  ToonConstants constants;
+  // World x view x projection, transposed; here the view and ortho of the fixture.
+  const float transform[4][4] = {{2 / 2.4f, 0, 0, 0}, {0, 2 / 1.8f, 0, 0}, {0, 0, 0.1f, 0.5f}, {0, 0, 0, 1}};
+  std::memcpy(constants.vertex, transform, sizeof(transform));
+  constants.vertex[4][0] = constants.vertex[5][1] = constants.vertex[6][2] = 1;  // inverse world rows
+  auto lightToward = [&](float x, float y, float z) {
+    constants.vertex[7][0] = constants.vertex[8][0] = x;
+    constants.vertex[7][1] = constants.vertex[8][1] = y;
+    constants.vertex[7][2] = constants.vertex[8][2] = z;
+    constants.vertex[7][3] = constants.vertex[8][3] = 1;
+  };
+  const float diffuse[4] = {1, 0.5f, 1, 0.1f}, lightColor[4] = {1, 1, 0.5f, 1};
+  std::memcpy(constants.pixel[2], diffuse, sizeof(diffuse));
+  std::memcpy(constants.pixel[3], lightColor, sizeof(lightColor));
+  const std::vector<NVertex> quad = {{-1, 0.8f, 0, 0, 0, -1, 0, 0}, {1, 0.8f, 0, 0, 0, -1, 1, 0},
+                                     {1, -0.8f, 0, 0, 0, -1, 1, 1}, {-1, -0.8f, 0, 0, 0, -1, 0, 1}};
+  auto draw = [&] {
+    ASSERT_EQ(device->SetToonShading(constants), kDeviceOk);
+    ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleFan, 2, quad.data(), sizeof(NVertex)), kDeviceOk);
+  };
+  lightToward(0, 0, -1);  // the light faces the quad: the bright band
+  draw();
+  EXPECT_TRUE(Near(Pixel(32, 24), Argb(255, 255, 128, 64)));
+  EXPECT_EQ(Pixel(1, 1), kBlack);  // outside the quad
+  lightToward(0, 0, 1);  // from behind: the dark band
+  draw();
+  EXPECT_TRUE(Near(Pixel(32, 24), Argb(255, 51, 26, 13)));
+
+  // Back to fixed function: lit by nothing, so the material's black.
+  ASSERT_EQ(device->SetVertexFormat(VertexFormat::PositionNormalTex), kDeviceOk);
+  ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleFan, 2, quad.data(), sizeof(NVertex)), kDeviceOk);
+  EXPECT_EQ(Pixel(32, 24), kBlack);
+}
+
+}  // namespace
+}  // namespace gfxtest
