@@ -297,7 +297,7 @@ DeviceError DeviceCore::BindTarget(const std::shared_ptr<Texture>& next) {
     if (DeviceError result = EnsureFramebuffer(*next); result != kDeviceOk) return result;
   }
   // Leaving a mipmapped target: its lower levels follow what was drawn.
-  if (target && target.get() != next.get() && target->LevelCount() > 1 && (target->Usage() & kUsageAutoGenMipmap)) {
+  if (target && target.get() != next.get() && target->LevelCount() > 1) {
     BindForUpload(GL_TEXTURE_2D, target->mName);
     gl.GenerateMipmap(GL_TEXTURE_2D);
   }

@@ -128,7 +128,8 @@ class Device {
   DeviceError SetStageState(int stage, StageState state, uint32_t value);
   DeviceError SetSamplerState(int sampler, SamplerState state, uint32_t value);
   // Stage 0 feeds the fixed-function colour; the toon program samples stages
-  // 2 and 3. A render target is not sampled while it is the target.
+  // 2 and 3. Scratch textures are refused. Cube textures, and a render target
+  // while it is the target, are held but sampled as no texture.
   DeviceError SetTexture(int stage, const std::shared_ptr<Texture>& texture);
   const std::shared_ptr<Texture>& GetTexture(int stage) const;
 

@@ -139,27 +139,30 @@ void DeviceCore::ReleaseTextureObjects(Texture& texture) {
   release(texture.mDepthBuffer, main, registry->deadRenderbuffers, [](GLuint& n) { gl.DeleteRenderbuffers(1, &n); });
 }
 
-// Every render target draws with a depth buffer of its own size: OpenGL
-// cannot pair a framebuffer object with the window's.
+// Every render target draws with a depth buffer of its own size (24 bits,
+// else 16): OpenGL cannot pair a framebuffer object with the window's.
 DeviceError DeviceCore::EnsureFramebuffer(Texture& texture) {
   if (texture.mFramebuffer) return kDeviceOk;
   if (!texture.mName) return kGfxInvalidCall;
-  TakeGlError();
-  gl.GenFramebuffers(1, &texture.mFramebuffer);
-  gl.GenRenderbuffers(1, &texture.mDepthBuffer);
-  gl.BindRenderbuffer(GL_RENDERBUFFER, texture.mDepthBuffer);
-  gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, texture.Width(), texture.Height());
-  gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
-  gl.BindFramebuffer(GL_FRAMEBUFFER, texture.mFramebuffer);
-  gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.mName, 0);
-  gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, texture.mDepthBuffer);
-  GLenum status = gl.CheckFramebufferStatus(GL_FRAMEBUFFER);
-  GLenum glError = TakeGlError();
-  gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  if (status == GL_FRAMEBUFFER_COMPLETE && glError == GL_NO_ERROR) return kDeviceOk;
-  gl.DeleteFramebuffers(1, &texture.mFramebuffer);
-  gl.DeleteRenderbuffers(1, &texture.mDepthBuffer);
-  texture.mFramebuffer = texture.mDepthBuffer = 0;
+  GLenum status = 0, glError = GL_NO_ERROR;
+  for (GLenum depth : {GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT16}) {
+    TakeGlError();
+    gl.GenFramebuffers(1, &texture.mFramebuffer);
+    gl.GenRenderbuffers(1, &texture.mDepthBuffer);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, texture.mDepthBuffer);
+    gl.RenderbufferStorage(GL_RENDERBUFFER, depth, texture.Width(), texture.Height());
+    gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, texture.mFramebuffer);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.mName, 0);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, texture.mDepthBuffer);
+    status = gl.CheckFramebufferStatus(GL_FRAMEBUFFER);
+    glError = TakeGlError();
+    gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    if (status == GL_FRAMEBUFFER_COMPLETE && glError == GL_NO_ERROR) return kDeviceOk;
+    gl.DeleteFramebuffers(1, &texture.mFramebuffer);
+    gl.DeleteRenderbuffers(1, &texture.mDepthBuffer);
+    texture.mFramebuffer = texture.mDepthBuffer = 0;
+  }
   return glError != GL_NO_ERROR ? ErrorFromGl(glError) : kGfxFramebufferIncomplete;
 }
 

@@ -18,7 +18,7 @@ class LoaderContext {
   // On the loader thread, before its first texture work.
   DeviceError Bind();
   // On the loader thread. Must happen before the device is destroyed (the
-  // loader is paused or stopped by then).
+  // loader is paused or stopped by then). Also drops SDL's data for the thread.
   void Unbind();
 
  private:

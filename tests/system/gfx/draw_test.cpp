@@ -12,6 +12,15 @@ namespace {
 // Which pixels of the back buffer (or a render target) hold a colour.
 using Picture = std::function<uint32_t(int, int)>;
 
+// The pixels l..r-1 by t..b-1 hold the colour; the pixels just outside each
+// edge hold the background.
+void ExpectExactly(const Picture& p, int l, int t, int r, int b, uint32_t inside, uint32_t outside) {
+  for (auto [x, y] : {std::pair{l, t}, {r - 1, t}, {l, b - 1}, {r - 1, b - 1}})
+    EXPECT_EQ(p(x, y), inside) << "inside at " << x << "," << y;
+  for (auto [x, y] : {std::pair{l - 1, t}, {r, b - 1}, {l, t - 1}, {r - 1, b}})
+    EXPECT_EQ(p(x, y), outside) << "outside at " << x << "," << y;
+}
+
 class DrawTest : public GfxTest {
  protected:
   Picture Screen() {
@@ -47,20 +56,14 @@ TEST_F(DrawTest, PixelQuadsCoverExactlyTheirPixelsInAnOffsetViewport) {
   std::vector<LVertex> quad = {{2, 3, 0.1f, kRed, 0, 0}, {12, 3, 0.1f, kRed, 1, 0},
                                {12, 8, 0.1f, kRed, 1, 1}, {2, 8, 0.1f, kRed, 0, 1}};
   DrawLit(PrimitiveType::TriangleFan, quad, 2);
-  Picture p = Screen();
   // Viewport (2, 3)..(12, 8) is back-buffer pixels 10..19 by 7..11.
-  EXPECT_EQ(p(10, 7), kRed);
-  EXPECT_EQ(p(19, 11), kRed);
-  EXPECT_EQ(p(9, 7), kBlack);
-  EXPECT_EQ(p(20, 11), kBlack);
-  EXPECT_EQ(p(10, 6), kBlack);
-  EXPECT_EQ(p(19, 12), kBlack);
+  ExpectExactly(Screen(), 10, 7, 20, 12, kRed, kBlack);
 
   // The whole viewport: exactly 32 x 24 pixels, nothing outside it.
   std::vector<LVertex> all = {{0, 0, 0.1f, kBlue, 0, 0}, {32, 0, 0.1f, kBlue, 1, 0},
                               {32, 24, 0.1f, kBlue, 1, 1}, {0, 24, 0.1f, kBlue, 0, 1}};
   DrawLit(PrimitiveType::TriangleFan, all, 2);
-  p = Screen();
+  Picture p = Screen();
   int inside = 0;
   for (int y = 0; y < 48; ++y)
     for (int x = 0; x < 64; ++x) inside += p(x, y) == kBlue;
@@ -85,12 +88,7 @@ TEST_F(DrawTest, ScissorClipsOnTheWindowAndInRenderTargets) {
     Set(RenderState::ScissorTestEnable, 0);
     DrawRect(20, 20, 24, 24, kBlue);  // off again: unclipped
     Picture p = inTarget ? Of(*target) : Screen();
-    EXPECT_EQ(p(4, 6), kRed);
-    EXPECT_EQ(p(11, 19), kRed);
-    EXPECT_EQ(p(3, 6), kBlack);
-    EXPECT_EQ(p(4, 5), kBlack);
-    EXPECT_EQ(p(12, 19), kBlack);
-    EXPECT_EQ(p(11, 20), kBlack);
+    ExpectExactly(p, 4, 6, 12, 20, kRed, kBlack);
     EXPECT_EQ(p(22, 22), kBlue);
   }
 }
@@ -366,6 +364,30 @@ TEST_F(LightTest, PointLightIsPlacedInWorldSpace) {
   DrawQuad();
   EXPECT_NEAR(Channel(Pixel(32, 24), 16), 157, 3);
   EXPECT_NEAR(Channel(Pixel(56, 10), 16), 157, 3);
+}
+
+// A spot light 1 unit in front of the quad, aimed at it: the corners lie 52
+// degrees off its axis, inside a cone of 150 degrees, outside one of 60.
+TEST_F(LightTest, SpotLightLightsOnlyInsideItsCone) {
+  Material m;
+  m.diffuse = {1, 1, 1, 1};
+  ASSERT_EQ(device->SetMaterial(m), kDeviceOk);
+  Light light;
+  light.type = LightType::Spot;
+  light.diffuse = {1, 1, 1, 1};
+  light.position = {0, 0, -1};
+  light.direction = {0, 0, 1};
+  light.attenuation0 = 1;
+  light.theta = 0.1f;
+  ASSERT_EQ(device->EnableLight(0, true), kDeviceOk);
+  for (auto [degrees, lit] : {std::pair{150.0f, true}, {60.0f, false}}) {
+    SCOPED_TRACE(::testing::Message() << "cone " << degrees);
+    light.phi = degrees * 3.14159265f / 180;
+    ASSERT_EQ(device->SetLight(0, light), kDeviceOk);
+    DrawQuad();
+    if (lit) EXPECT_NEAR(Channel(Pixel(32, 24), 16), 157, 3);
+    else EXPECT_EQ(Pixel(32, 24), kBlack);
+  }
 }
 
 TEST_F(LightTest, SpecularAddsOnlyWhenSwitchedOn) {

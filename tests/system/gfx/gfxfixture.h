@@ -70,8 +70,13 @@ inline Matrix PixelProjection(int width, int height, float zn = 0.0f, float zf =
 
 class GfxTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
-  static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+  // SDL video and its OpenGL library stay loaded to the end of the process
+  // (SDL would unload the library with the last window), so the driver's own
+  // allocations can be told apart from ours in the sanitizer build.
+  static void SetUpTestSuite() {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_EQ(SDL_GL_LoadLibrary(nullptr), 0) << SDL_GetError();
+  }
 
   void SetUp() override { Open(64, 48); }
   void TearDown() override { Close(); }
