@@ -5,7 +5,10 @@
 #include "core/base/log.h"
 #include "core/base/platformtimer.h"
 #include "core/platform/platformhost.h"
+#include "core/sound/soundmanager.h"
+#include "system/os/clipboard.h"
 #include "system/os/openurl.h"
+#include "system/os/timer.h"
 
 namespace {
 TPlatform* gInstance = nullptr;
@@ -39,4 +42,45 @@ bool TPlatform::OpenUrl(const TString& address) {
   if (sys::os::OpenUrl(std::string(address.View()), &error)) return true;
   WriteLog("ERROR: OpenUrl could not open '%s': %s", address, error.c_str());
   return false;
+}
+
+void TPlatform::Sleep(uint32_t milliseconds) { sys::os::SleepMs(milliseconds); }
+
+bool TPlatform::IsWindowActive() { return mHost && mHost->IsWindowActive(); }
+
+bool TPlatform::StringToClipboard(const TString& text) { return sys::os::SetClipboardText(std::string(text.View())); }
+
+TString TPlatform::GetClipboardText() { return TString(sys::os::GetClipboardText()); }
+
+bool TPlatform::StartSound() {
+  if (TSoundManager* sound = GetSoundManager()) return sound->Start();
+  return true;
+}
+
+void TPlatform::SetDisplayMode(int width, int height, bool fullScreen, bool letterbox, int multisample) {
+  if (mHost) mHost->SetDisplayMode(width, height, fullScreen, letterbox, multisample);
+}
+
+void TPlatform::GetDisplayMode(int* width, int* height, bool* fullScreen, bool* letterbox, int* multisample) {
+  if (mHost) mHost->GetDisplayMode(width, height, fullScreen, letterbox, multisample);
+}
+
+bool TPlatform::SetFullScreen(bool fullScreen) { return mHost && mHost->SetFullScreen(fullScreen); }
+
+bool TPlatform::IsFullScreen() { return mHost && mHost->IsFullScreen(); }
+
+bool TPlatform::SetLetterbox(bool on) { return mHost && mHost->SetLetterbox(on); }
+
+bool TPlatform::IsLetterbox() { return mHost && mHost->IsLetterbox(); }
+
+void TPlatform::SetCursorImage(const std::shared_ptr<TTexture>& texture, int hotX, int hotY) {
+  if (mHost) mHost->SetCursorImage(texture, hotX, hotY);
+}
+
+void TPlatform::ShowCursor(bool shown) {
+  if (mHost) mHost->ShowCursor(shown);
+}
+
+void TPlatform::SetDialogBoxMode(bool on) {
+  if (mHost) mHost->SetDialogBoxMode(on);
 }

@@ -4,11 +4,14 @@
 // that needs the window system or the device is forwarded to the platform
 // object behind it (TPlatformHost).
 #include <cstdint>
+#include <memory>
 
+#include "core/base/random.h"
 #include "core/base/tasklist.h"
 #include "core/base/tstring.h"
 
 class TPlatformHost;
+class TTexture;
 class TWindowManager;
 
 class TPlatform {
@@ -35,10 +38,33 @@ class TPlatform {
   // Opens an http or https address in the user's browser; anything else is
   // refused with a log line.
   bool OpenUrl(const TString& address);
+  static void Sleep(uint32_t milliseconds);
+  // The next number of the platform's generator.
+  uint32_t Random() { return mRandom.NextUInt32(); }
+  TRandom& GetRandom() { return mRandom; }
+  bool IsWindowActive();
+  bool StringToClipboard(const TString& text);
+  TString GetClipboardText();
+  // The renderer met an out-of-video-memory answer; nothing else to do.
+  void OutOfVideoMemory() {}
+  // Starts the sound manager; answers success.
+  bool StartSound();
+
+  // Display modes and the cursor, carried out by the platform object.
+  void SetDisplayMode(int width, int height, bool fullScreen, bool letterbox, int multisample);
+  void GetDisplayMode(int* width, int* height, bool* fullScreen, bool* letterbox, int* multisample);
+  bool SetFullScreen(bool fullScreen);
+  bool IsFullScreen();
+  bool SetLetterbox(bool on);
+  bool IsLetterbox();
+  void SetCursorImage(const std::shared_ptr<TTexture>& texture, int hotX, int hotY);
+  void ShowCursor(bool shown);
+  void SetDialogBoxMode(bool on);
 
   TPlatformHost* GetHost() const { return mHost; }
 
  private:
   TPlatformHost* mHost;
   TTaskList mTasks;
+  TRandom mRandom;
 };

@@ -2,8 +2,11 @@
 // TPlatformHost: what the platform facade asks of the platform object behind
 // it (the window, the device, the window manager it owns). The platform object
 // implements it; tests implement a fake. The facade forwards to it.
+#include <memory>
+
 #include "core/base/tstring.h"
 
+class TTexture;
 class TWindowManager;
 
 class TPlatformHost {
@@ -21,4 +24,25 @@ class TPlatformHost {
   virtual int GetMouseMode() = 0;
   // Ends the frame loop after the current frame with the exit code.
   virtual void Quit(int exitCode) = 0;
+
+  // Display modes, the cursor and the window's state. A host without a window
+  // system (a test fake) keeps the defaults.
+  virtual void SetDisplayMode(int width, int height, bool fullScreen, bool letterbox, int multisample) {
+    (void)width, (void)height, (void)fullScreen, (void)letterbox, (void)multisample;
+  }
+  // Each output may be null.
+  virtual void GetDisplayMode(int* width, int* height, bool* fullScreen, bool* letterbox, int* multisample) {
+    (void)width, (void)height, (void)fullScreen, (void)letterbox, (void)multisample;
+  }
+  virtual bool SetFullScreen(bool fullScreen) { return !fullScreen; }
+  virtual bool IsFullScreen() { return false; }
+  virtual bool SetLetterbox(bool on) { return (void)on, true; }
+  virtual bool IsLetterbox() { return false; }
+  // No texture selects the built-in cursor picture.
+  virtual void SetCursorImage(const std::shared_ptr<TTexture>& texture, int hotX, int hotY) {
+    (void)texture, (void)hotX, (void)hotY;
+  }
+  virtual void ShowCursor(bool shown) { (void)shown; }
+  virtual void SetDialogBoxMode(bool on) { (void)on; }
+  virtual bool IsWindowActive() { return true; }
 };

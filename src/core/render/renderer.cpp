@@ -108,6 +108,15 @@ void TRenderer::PushClipRect(const TRect& rect) {
   mBackend->SetScissorRect(rect);
 }
 
+void TRenderer::SetClipRect(const TRect& rect) {
+  FlushBatch();
+  if (mClipStack.empty())
+    mClipStack.push_back(rect);
+  else
+    mClipStack.back() = rect;
+  mBackend->SetScissorRect(rect);
+}
+
 void TRenderer::PopClipRect() {
   if (mClipStack.size() < 2) return;
   FlushBatch();

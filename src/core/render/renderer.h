@@ -38,6 +38,8 @@ class TRenderer {
   // Clip stack; the last entry is never popped.
   void PushClipRect(const TRect& rect);
   void PopClipRect();
+  // Replaces the top entry (pushes one on an empty stack).
+  void SetClipRect(const TRect& rect);
   // The top, or an empty rectangle when the stack is empty.
   TRect GetClipRect() const;
 

@@ -22,4 +22,12 @@ class TRendererBackend {
   // pixels) with the colour, replacing what is there.
   virtual void FillRect(const TRect& rect, const TColor& color) = 0;
   virtual void SetOption(const TString& key, const TString& value) = 0;
+
+  // The device's life cycle, as the platform's device callbacks see it:
+  // 2 created, 1 a reset begins, 0 the reset is done, 4 lost, 3 destroyed.
+  virtual void OnDeviceEvent(int mode) { (void)mode; }
+  // The back buffer's size: the screen rectangle and the full viewport.
+  virtual void SetScreenSize(int width, int height) { (void)width, (void)height; }
+  // Forget the states the device was last given, so that all are sent again.
+  virtual void ResetStateShadow() {}
 };

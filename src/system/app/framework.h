@@ -90,6 +90,8 @@ class Framework {
   // The loop ends after the current frame (or at once, between frames).
   void Quit(int exitCode);
   bool IsQuitPosted() const { return mQuitPosted; }
+  // The exit code of the posted quit (0 while none is posted).
+  int QuitCode() const { return mQuitPosted ? mQuitCode : 0; }
   // The Pause key stops frame time: frame move then gets 0 elapsed seconds.
   bool IsTimePaused() const { return mTimePaused; }
 

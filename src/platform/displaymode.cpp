@@ -1,0 +1,241 @@
+// The window, the graphics device and display modes: made when the game first
+// asks for a display mode, switched between window and full screen,
+// letterboxed when the monitor's aspect differs, and the device callbacks.
+#include "core/base/log.h"
+#include "core/platform/platform.h"
+#include "core/render/renderer.h"
+#include "core/settings/commandline.h"
+#include "core/settings/settings.h"
+#include "core/windows/screen.h"
+#include "core/windows/windowmanager.h"
+#include "platform/letterbox.h"
+#include "platform/platformdata.h"
+
+namespace {
+
+// 2, 4 and 6 are used as they are; anything else means no multisampling.
+int MultisampleType(int level) { return (level == 2 || level == 4 || level == 6) ? level : 0; }
+
+TRendererBackend* RendererBackend() {
+  TRenderer* renderer = GetRenderer();
+  return renderer ? renderer->GetBackend() : nullptr;
+}
+
+}  // namespace
+
+TPoint TPlatformData::GetScreenOffset() const {
+  return LetterboxOffset(mBackBufferWidth, mBackBufferHeight, mRequestedWidth, mRequestedHeight);
+}
+
+bool TPlatformData::GetViewScale(float& scale) const {
+  scale = mViewScale;
+  return mHosted;
+}
+
+bool TPlatformData::IsDeviceReady() { return mFramework.HasDevice() && !mDeviceHooks.IsDeviceLost(); }
+
+void TPlatformData::SetDisplayMode(int width, int height, bool fullScreen, bool letterbox, int multisample) {
+  if (mWindowManager && !mWindowManager->GetRoot()) {
+    auto* root = new TScreen();
+    mWindowManager->SetRootWindow(root);
+    root->SetSize(width, height);
+  }
+  CreateWindowAndDevice(width, height, fullScreen, letterbox, multisample);
+  if (TRenderer* renderer = GetRenderer()) {
+    renderer->SetOption("initcache", "1");
+    renderer->SetOption("width", TString::Format("%d", width));
+    renderer->SetOption("height", TString::Format("%d", height));
+    renderer->SetClipRect(TRect(0, 0, width, height));
+  }
+}
+
+void TPlatformData::CreateWindowAndDevice(int width, int height, bool fullScreen, bool letterbox, int multisample) {
+  mRequestedWidth = mBackBufferWidth = width;
+  mRequestedHeight = mBackBufferHeight = height;
+  mLetterbox = letterbox;
+  if (fullScreen && letterbox) {
+    sys::app::Size desktop = mFramework.Window().DesktopSize();
+    TPoint size = LetterboxBackBuffer(width, height, desktop.width, desktop.height);
+    mBackBufferWidth = size.x;
+    mBackBufferHeight = size.y;
+  }
+
+  if (!HasWindow()) {
+    TString title = GetConfig("windowtitle", "Skarnet Application");
+    if (!mFramework.CreateWindow(std::string(title.View()), mBackBufferWidth, mBackBufferHeight)) {
+      WriteLog("ERROR: the game window could not be created");
+      mFramework.Quit(-1);
+      return;
+    }
+    // No sound device of its own is tied to the window here; a missing one
+    // never stops the window and device from being made.
+  }
+  if (TRendererBackend* backend = RendererBackend()) backend->SetScreenSize(width, height);
+
+  sys::app::DeviceSettings settings;
+  settings.width = mBackBufferWidth;
+  settings.height = mBackBufferHeight;
+  settings.fullScreen = fullScreen;
+  // Each level is tried from the one asked for down in steps of 2 until the
+  // device has exactly that level; the last try has none.
+  for (int level = multisample;; level -= 2) {
+    settings.multisample = MultisampleType(level);
+    bool made = mFramework.CreateDevice(settings);
+    if (made && mFramework.GetDeviceSettings().multisample == level) break;
+    if (level <= 0) break;
+  }
+
+  if (TRendererBackend* backend = RendererBackend()) {
+    backend->ResetStateShadow();
+    backend->SetScreenSize(width, height);
+  }
+  if (sys::gfx::Device* device = mDeviceHooks.GetDevice()) {
+    mBackBufferWidth = device->BackBufferWidth();
+    mBackBufferHeight = device->BackBufferHeight();
+  }
+  ApplyMouseMode();
+}
+
+void TPlatformData::GetDisplayMode(int* width, int* height, bool* fullScreen, bool* letterbox, int* multisample) {
+  if (width) *width = mRequestedWidth;
+  if (height) *height = mRequestedHeight;
+  if (fullScreen) *fullScreen = IsFullScreen();
+  if (letterbox) *letterbox = mLetterbox;
+  if (multisample) *multisample = MultisampleType(mFramework.GetDeviceSettings().multisample);
+}
+
+bool TPlatformData::IsFullScreen() {
+  // A portal host answers for the window it holds: never full screen.
+  if (HasSwitch(mCommandLine, "-pq=")) return false;
+  return mFramework.IsFullScreen();
+}
+
+bool TPlatformData::SetFullScreen(bool fullScreen) {
+  int width = mRequestedWidth, height = mRequestedHeight;
+  if (!fullScreen) {
+    sys::app::Size desktop = mFramework.Window().DesktopSize();
+    sys::app::Borders frame = mFramework.Window().FrameBorders();
+    if (!WindowFits(width, height, desktop.width, desktop.height, frame.left + frame.right,
+                    frame.top + frame.bottom))
+      return false;
+    mBackBufferWidth = width;
+    mBackBufferHeight = height;
+  }
+  SetDisplayMode(width, height, fullScreen, mLetterbox, 0);
+  return true;
+}
+
+bool TPlatformData::SetLetterbox(bool on) {
+  mLetterbox = on;
+  if (mFramework.IsFullScreen()) SetDisplayMode(mRequestedWidth, mRequestedHeight, true, on, 0);
+  return true;
+}
+
+void TPlatformData::SetCursorImage(const std::shared_ptr<TTexture>& texture, int hotX, int hotY) {
+  mCursorPicture = texture;
+  mCursorHotX = texture ? hotX : 1;
+  mCursorHotY = texture ? hotY : 1;
+  if (sys::gfx::Device* device = mDeviceHooks.GetDevice()) device->ShowCursor(mCursorShown);
+}
+
+void TPlatformData::ShowCursor(bool shown) {
+  if (shown == mCursorShown) return;
+  mCursorShown = shown;
+  if (sys::gfx::Device* device = mDeviceHooks.GetDevice()) device->ShowCursor(shown);
+}
+
+void TPlatformData::SetDialogBoxMode(bool on) {
+  if (mDialogMode && !on) mDialogModeChanged = true;
+  mDialogMode = on;
+}
+
+void TPlatformData::SetMouseMode(int mode) {
+  mMouseMode = mode;
+  ApplyMouseMode();
+}
+
+void TPlatformData::ApplyMouseMode() {
+  if (mMouseMode != 1 || !mWindowManager || !mWindowManager->GetRoot()) return;
+  TRect root = mWindowManager->GetRoot()->GetRect();
+  float scale = mViewScale > 0.0f ? mViewScale : 1.0f;
+  int cx = root.right / 2, cy = root.bottom / 2;
+  mGameCentre = {static_cast<int>(static_cast<int>(cx * scale) / scale),
+                 static_cast<int>(static_cast<int>(cy * scale) / scale)};
+  TPoint offset = GetScreenOffset();
+  mCentre = {static_cast<int>((mGameCentre.x + offset.x) * scale), static_cast<int>((mGameCentre.y + offset.y) * scale)};
+  mFramework.SetMousePosition({mCentre.x, mCentre.y});
+}
+
+// ---- device callbacks ----------------------------------------------------------
+
+bool TPlatformData::ModifyDeviceSettings(sys::app::DeviceSettings&) { return true; }
+
+bool TPlatformData::AcceptDevice(const sys::app::DeviceSettings&) {
+  sys::gfx::Device* device = mDeviceHooks.GetDevice();
+  if (!device) return false;
+  const sys::gfx::DeviceCaps& caps = device->Caps();
+  if (!IsEnabled("disablealphatest") && !caps.alphaTestGreaterEqual) {
+    WriteLog("Device failed: No support for alpha test D3DCMP_GREATEREQUAL");
+    return false;
+  }
+  const sys::gfx::PixelFormat format = device->BackBufferFormat();
+  struct Need {
+    uint32_t query;
+    const char* failure;
+  } needs[] = {
+      {sys::gfx::kQueryBlending, "Device failed: No support for alpha blending."},
+      {sys::gfx::kQueryWrapAndMip, "Device failed: No support for texture wrapping and mipmapping."},
+      {sys::gfx::kQueryRenderTarget, "Device failed: No support for render target textures."},
+  };
+  for (const Need& need : needs) {
+    if (!device->CheckFormat(format, need.query)) {
+      WriteLog(need.failure);
+      return false;
+    }
+  }
+  if (!caps.dynamicTextures) {
+    WriteLog("Device failed: No support for dynamic textures.");
+    return false;
+  }
+  if (caps.pixelShaderVersion != mLastPixelShaderVersion) {
+    mLastPixelShaderVersion = caps.pixelShaderVersion;
+    WriteLog("Pixel Shader Version: %x", caps.pixelShaderVersion);
+  }
+  if (IsEnabled("needshaders")) {
+    if ((caps.pixelShaderVersion & 0xFFFF) < 0x0104) {
+      WriteLog("Device failed: No support for pixel shader 1.4.");
+      return false;
+    }
+    if ((caps.vertexShaderVersion & 0xFFFF) < 0x0101) {
+      WriteLog("Device failed: No support for vertex shader 1.1.");
+      return false;
+    }
+  }
+  return format == sys::gfx::PixelFormat::X8R8G8B8;
+}
+
+bool TPlatformData::OnDeviceCreated() {
+  if (TRendererBackend* backend = RendererBackend()) backend->OnDeviceEvent(2);
+  return true;
+}
+
+bool TPlatformData::OnDeviceReset() {
+  if (TRendererBackend* backend = RendererBackend()) backend->OnDeviceEvent(1);
+  TRenderer* renderer = GetRenderer();
+  TMutexLock frameLock(renderer ? &renderer->GetMutex() : nullptr);
+  SetActive(true);
+  if (TRendererBackend* backend = RendererBackend()) backend->OnDeviceEvent(0);
+  if (renderer) renderer->SetOption("initcache", "1");
+  SetCursorImage(mCursorPicture, mCursorHotX, mCursorHotY);
+  return true;
+}
+
+void TPlatformData::OnDeviceLost() {
+  mSuspended = false;
+  UpdateSoundPause();
+  if (TRendererBackend* backend = RendererBackend()) backend->OnDeviceEvent(4);
+}
+
+void TPlatformData::OnDeviceDestroyed() {
+  if (TRendererBackend* backend = RendererBackend()) backend->OnDeviceEvent(3);
+}

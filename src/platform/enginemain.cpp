@@ -1,0 +1,113 @@
+#include "platform/enginemain.h"
+
+#include <cstdlib>
+
+#include "core/base/log.h"
+#include "core/files/assetindex.h"
+#include "core/files/package.h"
+#include "core/files/pathalias.h"
+#include "core/platform/platform.h"
+#include "core/render/renderer.h"
+#include "core/settings/commandline.h"
+#include "core/settings/configactions.h"
+#include "core/settings/settings.h"
+#include "core/sound/soundmanager.h"
+#include "core/windows/windowmanager.h"
+#include "platform/platformfacade.h"
+#include "system/os/module.h"
+#include "system/os/programpaths.h"
+#include "system/os/timer.h"
+
+const char* const kTestHookLibrary = "qzHarness.dll";
+
+namespace {
+
+// A harness beside the program may look at, and replace, the command line.
+void RunTestHook(const char*& commandLine, sys::os::Module& module) {
+  std::string path = sys::os::ProgramFolder() + kTestHookLibrary;
+  if (!module.Open(path)) return;
+  if (auto hook = reinterpret_cast<TTestHook>(module.Find("TestHook"))) hook(&commandLine);
+}
+
+// The platform facade's teardown, in order: the window manager, the tasks,
+// the device and renderer, the sound manager, then the facade itself and the
+// platform object, and last the settings and the file registry.
+void ReleasePlatform(TPlatform* facade, TPlatformData* data) {
+  data->DeleteWindowManager();
+  facade->GetTaskList().Clear();
+  data->GetFramework().Shutdown();
+  SetConfig("shutdown", "1");
+  DestroyRenderer();
+  DestroySoundManager();
+  delete facade;
+  delete data;
+  ClearConfig();
+  ClearAliases();
+  UnmountAllPackages();
+}
+
+}  // namespace
+
+TPlatformData* CreatePlatformData(const TString& commandLine, int showCommand, bool allowMultiple) {
+  std::srand((sys::os::Milliseconds() * 8627u) % 104729u);
+  return new TPlatformData(commandLine, showCommand, allowMultiple);
+}
+
+int EngineMain(const char* commandLineText, int showCommand, TGameInitCallback init, TGameEventCallback event,
+               TGameRenderCallback render, TGameUpdateCallback update, TGameShutdownCallback shutdown,
+               bool allowMultiple) {
+  sys::os::Module testHook;
+  RunTestHook(commandLineText, testHook);
+  const TString commandLine(commandLineText ? commandLineText : "");
+
+  if (HasSwitch(commandLine, "-wnd=") || HasSwitch(commandLine, "--multiple")) allowMultiple = true;
+
+  TPlatformData* data = CreatePlatformData(commandLine, showCommand, allowMultiple);
+  if (data->IsSecondInstance()) {
+    delete data;
+    return 0;
+  }
+  data->SetCallbacks(render, update, event, shutdown);
+
+  // No window system here can host the game in another program's window.
+  uint64_t hostWindow = 0;
+  if (GetHostWindowSwitch(commandLine, hostWindow)) {
+    delete data;
+    return -1;
+  }
+  if (HasSwitch(commandLine, "--axtest")) {
+    data->SetHosted(true, true);
+    SetConfig("activex", "1");
+  }
+
+  data->SetupDataFolders(data->GetGameName());
+  if (!data->IsHosted() || HasSwitch(commandLine, "-pq=")) InitLog(data->GetUserDataFolder().CStr());
+
+  auto* facade = new TPlatform(data);
+  InitialisePlatformFacade(*facade, *data);
+
+  GetRenderer();
+  CreateSoundManager();
+  SetConfig("installkey", TString(sys::os::CanonicalPath(std::string(data->GetProgramFolder().View()))));
+  SetConfig("startupdir", data->GetStartupFolder());
+  if (HasSwitch(commandLine, "--cheat")) SetConfig("cheatcode", GetCheatCode(commandLine));
+  for (const auto& [key, value] : ParseSettingPairs(commandLine)) SetConfig(key, value);
+
+  data->RegisterFrameworkCallbacks();
+  data->GetFramework().SetClipCursorInFullScreen(true);
+  facade->StartSound();
+
+  int exitCode = 0;
+  if (init && init(commandLine.CStr())) {
+    if (TRenderer* renderer = GetRenderer()) renderer->PushViewport(renderer->GetViewport());
+    exitCode = data->RunLoop();
+  } else {
+    WriteLog("qzInit returned FALSE: going to immediate shutdown.");
+    exitCode = data->GetFramework().QuitCode();
+  }
+
+  if (TGameShutdownCallback callback = data->GetShutdownCallback()) callback();
+  if (TWindowManager* manager = data->GetWindowManager()) manager->Teardown();
+  ReleasePlatform(facade, data);
+  return exitCode;
+}

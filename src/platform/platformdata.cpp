@@ -1,0 +1,146 @@
+#include "platform/platformdata.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "core/base/log.h"
+#include "core/base/platformtimer.h"
+#include "core/files/appfolders.h"
+#include "core/platform/platform.h"
+#include "core/render/renderer.h"
+#include "core/settings/commandline.h"
+#include "core/settings/configactions.h"
+#include "core/settings/settings.h"
+#include "core/sound/soundmanager.h"
+#include "core/windows/windowmanager.h"
+#include "system/os/programpaths.h"
+#include "system/os/timer.h"
+
+#ifndef QZ_VERSION_TEXT
+#define QZ_VERSION_TEXT ""
+#endif
+
+namespace {
+TPlatformData* gPlatformData = nullptr;
+
+TString FolderWithSlash(const TString& folder) {
+  if (folder.IsEmpty() || folder.CharAt(-1) == '/') return folder;
+  return folder + "/";
+}
+}  // namespace
+
+TPlatformData* GetPlatformData() { return gPlatformData; }
+
+TPlatformData::TPlatformData(const TString& commandLine, int showCommand, bool allowMultiple)
+    : mCommandLine(commandLine), mShowCommand(showCommand), mFramework(&mDeviceHooks) {
+  gPlatformData = this;
+  // The window system answers display sizes and keeps the clipboard from here on.
+  if (!mFramework.Init()) WriteLog("ERROR: the window system could not be started");
+  sys::app::Size screen = mFramework.Window().DesktopSize();
+  mScreenWidth = screen.width;
+  mScreenHeight = screen.height;
+
+  mWindowManager = std::make_unique<TWindowManager>();
+
+  mProgramFolder = FolderWithSlash(GetConfig("programdir"));
+  mExecutablePath = GetConfig("exepath");
+  mStartupFolder = GetConfig("startupdir");
+
+  if (!allowMultiple) {
+    using Result = sys::os::InstanceLock::Result;
+    std::string program = mExecutablePath.IsEmpty() ? sys::os::ExecutablePath() : std::string(mExecutablePath.View());
+    Result result = mInstanceLock.Acquire(program);
+    if (result == Result::kAlreadyRunning) mSecondInstance = true;
+    if (result == Result::kFailed) WriteLog("Warning: the single-instance lock could not be taken");
+  }
+
+  mAssetRoot = mProgramFolder + "assets/";
+  platformtimer::SetStart(sys::os::Milliseconds());
+  mUserDataFolder = mCommonDataFolder = mDesktopFolder = mProgramFolder;
+
+  mVersion = QZ_VERSION_TEXT;
+  mInternalName = GetConfig("internalname", "SkarnetGame");
+  mGameName = GetConfig("gamename", "Skarnet Application");
+
+  RegisterConfigAction("viewportscale", [this](const TString& value) { mViewScale = value.ToFloat(); });
+}
+
+TPlatformData::~TPlatformData() {
+  UnregisterConfigAction("viewportscale");
+  mWindowManager.reset();
+  mQueuedEvents.clear();
+  mCursorPicture.reset();
+  mFramework.Shutdown();
+  if (gPlatformData == this) gPlatformData = nullptr;
+}
+
+void TPlatformData::DeleteWindowManager() { mWindowManager.reset(); }
+
+void TPlatformData::SetCallbacks(TGameRenderCallback render, TGameUpdateCallback update, TGameEventCallback event,
+                                 TGameShutdownCallback shutdown) {
+  mRender = render;
+  mUpdate = update;
+  mEvent = event;
+  mShutdown = shutdown;
+}
+
+void TPlatformData::SetHosted(bool hosted, bool hostTest) {
+  mHosted = mHosted || hosted;
+  mHostTest = mHostTest || hostTest;
+}
+
+void TPlatformData::SetupDataFolders(const TString& gameName) {
+  // Hosted without "-pq=": all three stay the program folder.
+  if (!mHosted || HasSwitch(mCommandLine, "-pq=")) {
+    std::optional<TString> publisher;
+    if (HasConfig("publisher")) publisher = GetConfig("publisher");
+    TString folder;
+    if (GetAppDataFolder(false, gameName, publisher, folder) == 0) mUserDataFolder = folder;
+    mCommonDataFolder = GetAppDataFolder(true, gameName, publisher, folder) == 0 ? folder : mUserDataFolder;
+    mDesktopFolder = ::GetDesktopFolder(folder) == 0 ? folder : mUserDataFolder;
+  }
+  if (HasSwitch(mCommandLine, "-wd=")) {
+    TString workingFolder = GetWorkingFolderSwitch(mCommandLine);
+    WriteLog("Switching current directory to: %s", workingFolder);
+    if (!sys::os::SetCurrentFolder(std::string(workingFolder.View())))
+      WriteLog("ERROR: cannot switch to the folder %s", workingFolder);
+  }
+  SetConfig("userdata", mUserDataFolder);
+  SetConfig("commondata", mCommonDataFolder);
+  SetConfig("workingdir", mAssetRoot);
+}
+
+void TPlatformData::RegisterFrameworkCallbacks() {
+  mFramework.SetDeviceAcceptanceCallback([this](const sys::app::DeviceSettings& s) { return AcceptDevice(s); });
+  mFramework.SetDeviceCreatedCallback([this] { return OnDeviceCreated(); });
+  mFramework.SetDeviceResetCallback([this] { return OnDeviceReset(); });
+  mFramework.SetFrameRenderCallback([this](double, float) { FrameRender(); });
+  mFramework.SetDeviceLostCallback([this] { OnDeviceLost(); });
+  mFramework.SetDeviceDestroyedCallback([this] { OnDeviceDestroyed(); });
+  mFramework.SetMessageCallback([this](const sys::app::Message& m) { return MsgProc(m); });
+  mFramework.SetFrameMoveCallback([this](double, float elapsed) { FrameMove(elapsed); });
+  mFramework.SetModifySettingsCallback([this](sys::app::DeviceSettings& s) { return ModifyDeviceSettings(s); });
+}
+
+int TPlatformData::RunLoop() { return mFramework.Run(); }
+
+void TPlatformData::FrameMove(float elapsedSeconds) {
+  DispatchQueuedEvents();
+  if (mUpdate) mUpdate(elapsedSeconds);
+  if (TSoundManager* sound = GetSoundManager()) sound->Update();
+}
+
+void TPlatformData::FrameRender() {
+  if (sys::gfx::Device* device = mDeviceHooks.GetDevice()) {
+    sys::DeviceError error =
+        device->Clear(sys::gfx::kClearTarget | sys::gfx::kClearZBuffer | sys::gfx::kClearStencil, 0, 1.0f, 0);
+    if (error != sys::kDeviceOk) {
+      if (error == sys::kGfxOutOfVideoMemory)
+        if (TPlatform* platform = TPlatform::GetInstance()) platform->OutOfVideoMemory();
+      LogDxError(error, "platformdata", 1022);
+    }
+  }
+  if (mRender) mRender();
+}
+
+bool TPlatformData::IsWindowActive() { return mFramework.IsActive(); }

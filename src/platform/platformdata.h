@@ -1,0 +1,169 @@
+#pragma once
+// TPlatformData: the platform object, the window-system and device side of the
+// platform. It owns the window and frame loop (the app layer), the graphics
+// device (through its hooks), the window manager, the queued events and the
+// display-mode and cursor state, receives the frame, device and message
+// callbacks, and answers the facade's forwarded calls (TPlatformHost).
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include "core/base/mathtypes.h"
+#include "core/base/tstring.h"
+#include "core/platform/platformevent.h"
+#include "core/platform/platformhost.h"
+#include "platform/gfxdevicehooks.h"
+#include "system/app/framework.h"
+#include "system/os/instancelock.h"
+
+class TTexture;
+class TWindowManager;
+
+// The game's callbacks (the init callback is only called, by EngineMain).
+using TGameInitCallback = bool (*)(const char* commandLine);
+using TGameEventCallback = bool (*)(TPlatformEvent* event);
+using TGameRenderCallback = void (*)();
+using TGameUpdateCallback = void (*)(float elapsedSeconds);
+using TGameShutdownCallback = void (*)();
+
+// Position meaning "the current cursor position" for PostEvent.
+constexpr int kCurrentCursor = -10000;
+
+class TPlatformData : public TPlatformHost {
+ public:
+  TPlatformData(const TString& commandLine, int showCommand, bool allowMultiple);
+  ~TPlatformData() override;
+  TPlatformData(const TPlatformData&) = delete;
+  TPlatformData& operator=(const TPlatformData&) = delete;
+
+  // Another copy of the program holds the single-instance lock: the caller
+  // exits at once with 0.
+  bool IsSecondInstance() const { return mSecondInstance; }
+
+  void SetCallbacks(TGameRenderCallback render, TGameUpdateCallback update, TGameEventCallback event,
+                    TGameShutdownCallback shutdown);
+  TGameShutdownCallback GetShutdownCallback() const { return mShutdown; }
+  void SetHosted(bool hosted, bool hostTest);
+  bool IsHosted() const { return mHosted; }
+
+  // Folders: user data, common data and desktop from the game name; "-wd=".
+  void SetupDataFolders(const TString& gameName);
+  const TString& GetAssetRoot() const { return mAssetRoot; }
+  const TString& GetProgramFolder() const { return mProgramFolder; }
+  const TString& GetExecutablePath() const { return mExecutablePath; }
+  const TString& GetStartupFolder() const { return mStartupFolder; }
+  TString GetUserDataFolder() const { return mUserDataFolder; }
+  const TString& GetCommonDataFolder() const { return mCommonDataFolder; }
+  const TString& GetDesktopFolder() const { return mDesktopFolder; }
+  TString GetGameName() const { return mGameName; }
+  TString GetVersion() const { return mVersion; }
+  const TString& GetInternalName() const { return mInternalName; }
+  const TString& GetCommandLine() const { return mCommandLine; }
+  int GetScreenWidth() const { return mScreenWidth; }
+  int GetScreenHeight() const { return mScreenHeight; }
+
+  // The frame and device callbacks go to the framework, in the framework's order.
+  void RegisterFrameworkCallbacks();
+  // Runs the frame loop until the quit message; answers its exit code.
+  int RunLoop();
+  sys::app::Framework& GetFramework() { return mFramework; }
+  TGfxDeviceHooks& GetDeviceHooks() { return mDeviceHooks; }
+
+  // Events (platformevents.cpp).
+  void PostEvent(int kind, int code, int modifiers, int x, int y, bool queue);
+  void PostKeyEvent(int key, bool down, int modifiers, bool queue);
+  void QueueEvent(const TPlatformEvent& event);
+  void SetActive(bool active);
+  bool CallEventCallback(TPlatformEvent* event);
+  void DispatchQueuedEvents();
+  size_t GetQueuedEventCount() const { return mQueuedEvents.size(); }
+  bool MsgProc(const sys::app::Message& message);
+
+  // Display modes (displaymode.cpp).
+  TPoint GetScreenOffset() const;
+  bool GetViewScale(float& scale) const;
+  bool IsSuspended() const { return mSuspended; }
+
+  // TPlatformHost.
+  TWindowManager* GetWindowManager() override { return mWindowManager.get(); }
+  bool HasWindow() override { return mFramework.Window().Handle() != nullptr; }
+  bool IsDeviceReady() override;
+  int GetMouseMode() override { return mMouseMode; }
+  void Quit(int exitCode) override { mFramework.Quit(exitCode); }
+  void SetDisplayMode(int width, int height, bool fullScreen, bool letterbox, int multisample) override;
+  void GetDisplayMode(int* width, int* height, bool* fullScreen, bool* letterbox, int* multisample) override;
+  bool SetFullScreen(bool fullScreen) override;
+  bool IsFullScreen() override;
+  bool SetLetterbox(bool on) override;
+  bool IsLetterbox() override { return mLetterbox; }
+  void SetCursorImage(const std::shared_ptr<TTexture>& texture, int hotX, int hotY) override;
+  void ShowCursor(bool shown) override;
+  void SetDialogBoxMode(bool on) override;
+  bool IsWindowActive() override;
+
+  // Relative mouse mode: movements are measured from the window centre.
+  void SetMouseMode(int mode);
+  // Deletes the window manager (at shutdown, before the facade goes).
+  void DeleteWindowManager();
+
+ private:
+  // Frame loop callbacks.
+  void FrameMove(float elapsedSeconds);
+  void FrameRender();
+  // Device callbacks.
+  bool AcceptDevice(const sys::app::DeviceSettings& settings);
+  bool ModifyDeviceSettings(sys::app::DeviceSettings& settings);
+  bool OnDeviceCreated();
+  bool OnDeviceReset();
+  void OnDeviceLost();
+  void OnDeviceDestroyed();
+
+  void CreateWindowAndDevice(int width, int height, bool fullScreen, bool letterbox, int multisample);
+  void ApplyMouseMode();
+  void UpdateSoundPause();
+  TPoint CursorPosition() const;
+  int CurrentModifiers() const;
+
+  TString mCommandLine;
+  int mShowCommand;
+  bool mHosted = false;
+  bool mHostTest = false;
+  bool mSecondInstance = false;
+  float mViewScale = 1.0f;
+  bool mCursorShown = true;
+  std::shared_ptr<TTexture> mCursorPicture;
+  int mCursorHotX = 1;
+  int mCursorHotY = 1;
+  bool mActive = true;
+  bool mSoundPaused = false;
+  bool mSuspended = false;
+
+  TString mAssetRoot, mProgramFolder, mExecutablePath, mUserDataFolder, mCommonDataFolder, mDesktopFolder,
+      mStartupFolder;
+  bool mHoverRequested = false;
+  bool mLeaveTracking = false;
+  std::unique_ptr<TWindowManager> mWindowManager;
+  int mMouseMode = 0;
+  TPoint mCentre;      // window pixels
+  TPoint mGameCentre;  // game pixels
+  bool mLetterbox = false;
+  int mRequestedWidth = 0, mRequestedHeight = 0;
+  int mBackBufferWidth = 0, mBackBufferHeight = 0;
+  TGameRenderCallback mRender = nullptr;
+  TGameUpdateCallback mUpdate = nullptr;
+  TGameEventCallback mEvent = nullptr;
+  TGameShutdownCallback mShutdown = nullptr;
+  std::deque<TPlatformEvent> mQueuedEvents;
+  bool mDialogModeChanged = false;
+  bool mDialogMode = false;
+  TString mGameName, mVersion, mInternalName;
+  sys::os::InstanceLock mInstanceLock;
+  int mScreenWidth = 0, mScreenHeight = 0;
+  uint32_t mLastPixelShaderVersion = 0;
+
+  TGfxDeviceHooks mDeviceHooks;
+  sys::app::Framework mFramework;
+};
+
+// The platform object while it exists (null before EngineMain makes it).
+TPlatformData* GetPlatformData();

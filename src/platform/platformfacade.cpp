@@ -1,0 +1,43 @@
+#include "platform/platformfacade.h"
+
+#include <cstring>
+
+#include "core/base/guid.h"
+#include "core/base/log.h"
+#include "core/files/assetindex.h"
+#include "core/files/pathalias.h"
+#include "core/platform/platform.h"
+#include "core/settings/commandline.h"
+#include "core/settings/configactions.h"
+#include "core/settings/settings.h"
+#include "platform/platformdata.h"
+#include "system/os/machineid.h"
+
+void InitialisePlatformFacade(TPlatform& facade, TPlatformData& data) {
+  const TString& commandLine = data.GetCommandLine();
+  DeriveCheatMode();
+  // From here on, settings that act do so at once.
+  SetConfigActionsLive(true);
+
+  SetConfig("memorymax", "536870912");
+  SetConfig("virtualvram", "54525952");
+  if (HasSwitch(commandLine, "-url=")) SetConfig("downloadurl", GetSwitchWord(commandLine, "-url="));
+  if (HasSwitch(commandLine, "--stringtest")) SetConfig("stringtest", "1");
+
+  uint32_t key[12] = {};
+  for (int i = 0; i < 3; ++i) {
+    TGuid guid;
+    CreateGuid(guid);
+    std::memcpy(key + 4 * i, guid.bytes, sizeof guid.bytes);
+  }
+  facade.GetRandom().SeedByArray(key, 12);
+
+  SetConfig("computerid", TString(sys::os::MachineId(std::string(data.GetUserDataFolder().View()))));
+  SetDataFolders(data.GetUserDataFolder(), data.GetCommonDataFolder(), data.GetDesktopFolder());
+  BuildAssetIndex(IsEnabled("vardomine"), GetConfig("activex") == "1");
+
+  SetConfig("buildtag", data.GetInternalName());
+  WriteLog("%s, version %s.", data.GetGameName(), data.GetVersion());
+  SetConfig("gamename", data.GetGameName());
+  SetConfig("version", data.GetVersion());
+}
