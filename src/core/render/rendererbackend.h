@@ -1,33 +1,119 @@
 #pragma once
 // TRendererBackend: the device side of the renderer. TRenderer keeps the
-// frame state, the viewport and clip stacks and the locks, and forwards the
-// device work here. The device back end implements it; tests fake it.
+// frame state, the viewport and clip stacks, the effects, the batcher and the
+// locks, and forwards the device work here. The device back end implements
+// it; tests fake it.
+//
+// The state setters only write the wanted state; the back end sends what
+// differs from what the device holds just before the next draw.
+#include <cstdint>
+#include <memory>
+
 #include "core/base/mathtypes.h"
 #include "core/base/tstring.h"
+#include "core/render/drawtypes.h"
+#include "core/render/renderstate.h"
+
+class TRenderer;
+class TTexture;
+
+enum TTransformType : int32_t { kTransformWorld = 0, kTransformView = 1, kTransformProjection = 2 };
 
 class TRendererBackend {
  public:
   virtual ~TRendererBackend() = default;
 
+  // ---- Wanted state (written by the front end and the effects) ----
+  void SetShadeMode(int32_t mode) { mWanted.shadeMode = mode; }
+  void SetBlendMode(int32_t mode) { mWanted.blendMode = mode; }
+  void SetTextureFilter(int32_t filter) { mWanted.textureFilter = filter; }
+  void SetTextureAddress(int32_t u, int32_t v, int sampler) {
+    if (sampler < 0 || sampler >= kAddressSamplers) return;
+    mWanted.address[sampler][0] = u;
+    mWanted.address[sampler][1] = v;
+  }
+  void SetCullMode(int32_t mode) { mWanted.cullMode = mode; }
+  void SetZWrite(bool on) { mWanted.depthWrite = on ? 1 : 0; }
+  void SetZTest(bool on) { mWanted.depthTest = on ? 1 : 0; }
+  void SetColorWrite(bool on) { mWanted.colorWrite = on ? 1 : 0; }
+  void SetAlphaWrite(bool on) { mWanted.alphaWrite = on ? 1 : 0; }
+  void SetAlphaTest(uint8_t threshold) { mWanted.alphaTest = threshold; }
+  void SetTexture(const std::shared_ptr<TTexture>& texture) {
+    if (mWanted.texture.get() != texture.get()) mWanted.texture = texture;
+  }
+  const std::shared_ptr<TTexture>& GetTexture() const { return mWanted.texture; }
+  void SetAmbientColor(const TColor& color) { mWanted.ambient = color; }
+  void SetMaterial(const TMaterial& material) { mWanted.material = material; }
+  // Grows the light list with default lights up to the index.
+  void SetLight(int index, const TLight& light) {
+    if (index < 0) return;
+    if (size_t(index) >= mWanted.lights.size()) mWanted.lights.resize(size_t(index) + 1);
+    mWanted.lights[size_t(index)] = light;
+  }
+  void SetRampTexture(const std::shared_ptr<TTexture>& texture) { mWanted.rampTexture = texture; }
+  TRenderState& GetWantedState() { return mWanted; }
+
+  // ---- Frames, targets, blocks ----
   // Begins and ends the scene of a frame; false when no frame can be drawn
   // (no device, device lost).
   virtual bool BeginDraw() = 0;
   virtual void EndDraw() = 0;
-  // Clears the depth buffer of the whole target.
-  virtual void ClearZBuffer(float z) = 0;
+  // A render-target texture becomes the target until EndRenderTarget; false
+  // (silently) for a texture that is not a render target.
+  virtual bool BeginRenderTarget(const std::shared_ptr<TTexture>& texture) { return (void)texture, false; }
+  virtual void EndRenderTarget() {}
+  virtual bool Begin2d() { return true; }
+  virtual void End2d() {}
+  virtual bool Begin3d() { return true; }
+  virtual void End3d() {}
+  // Runs after a frame ended and the renderer mutex was released.
+  virtual void PostFrame() {}
+
+  // ---- Geometry of the target ----
   virtual void SetViewport(const TRect& rect) = 0;
   virtual TRect GetViewport() = 0;
   virtual void SetScissorRect(const TRect& rect) = 0;
-  // Fills a rectangle of the current target (already clipped, in target
-  // pixels) with the colour, replacing what is there.
-  virtual void FillRect(const TRect& rect, const TColor& color) = 0;
-  virtual void SetOption(const TString& key, const TString& value) = 0;
+  // The pixel projection over the current viewport.
+  virtual void SetOrthoProjection(float nearZ, float farZ) { (void)nearZ, (void)farZ; }
+  virtual void SetTransform(TTransformType which, const TMat4& matrix) { mTransforms[which] = matrix; }
+  virtual TMat4 GetTransform(TTransformType which) { return mTransforms[which]; }
+  // Clears the depth buffer of the whole target.
+  virtual void ClearZBuffer(float z) = 0;
 
+  // ---- Drawing ----
+  virtual void DrawVertices(int type, const TVertexSet& set) { (void)type, (void)set; }
+  virtual void DrawIndexedVertices(int type, const TVertexSet& set, const uint16_t* indices, int indexCount) {
+    (void)type, (void)set, (void)indices, (void)indexCount;
+  }
+  // Fills the rectangle with the colour, replacing what is there: on the
+  // current target (rect already clipped, in target pixels) without a
+  // texture, else in the texture's pixels.
+  virtual void FillRect(const TRect& rect, const TColor& color, const std::shared_ptr<TTexture>& texture) = 0;
+
+  // ---- Device ----
+  virtual bool IsDeviceReady() { return true; }
+  // Primitives one draw may hold; the batcher sizes its buffer by it.
+  virtual uint32_t GetMaxPrimitiveCount() { return 0; }
+  // "failure" logs a device failure; other keys are ignored.
+  virtual void SetOption(const TString& key, const TString& value) = 0;
+  // "gfxnull": "1" without graphics (or while shutting down), else "0".
+  virtual TString GetOption(const TString& key) { return (void)key, TString(); }
   // The device's life cycle, as the platform's device callbacks see it:
   // 2 created, 1 a reset begins, 0 the reset is done, 4 lost, 3 destroyed.
   virtual void OnDeviceEvent(int mode) { (void)mode; }
-  // The back buffer's size: the screen rectangle and the full viewport.
+  // The game area's size: the screen rectangle and the full viewport.
   virtual void SetScreenSize(int width, int height) { (void)width, (void)height; }
   // Forget the states the device was last given, so that all are sent again.
   virtual void ResetStateShadow() {}
+
+  // The renderer that owns this back end; set when the renderer is made.
+  void Attach(TRenderer* renderer) { mRenderer = renderer; }
+  TRenderer* GetRenderer() const { return mRenderer; }
+
+ protected:
+  TRenderState mWanted;
+
+ private:
+  TRenderer* mRenderer = nullptr;
+  TMat4 mTransforms[3];
 };

@@ -21,7 +21,7 @@ class Backend : public TRendererBackend {
   }
   TRect GetViewport() override { return viewport; }
   void SetScissorRect(const TRect& rect) override { scissors.push_back(rect); }
-  void FillRect(const TRect& rect, const TColor&) override { fills.push_back(rect); }
+  void FillRect(const TRect& rect, const TColor&, const std::shared_ptr<TTexture>&) override { fills.push_back(rect); }
   void SetOption(const TString& key, const TString&) override { calls.push_back(std::string(key.View())); }
 
   bool begins = true;
