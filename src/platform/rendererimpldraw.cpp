@@ -372,6 +372,9 @@ void TRendererImpl::FillOnTarget(const TRect& area, const TColor& color) {
     quad[i].v = corners[i][3];
   }
   SetTexture(nullptr);
+  // The fill replaces colour and alpha, whatever the last effect wrote.
+  SetColorWrite(true);
+  SetAlphaWrite(true);
   SetBlendMode(5);
   SetAlphaTest(0);
   SetZWrite(false);
