@@ -234,7 +234,7 @@ void TRendererImpl::BindTexture(const std::shared_ptr<TTexture>& texture) {
 void TRendererImpl::ApplyState() {
   sys::gfx::Device* device = GetDevice();
   if (!device || mDeviceLost) return;
-  TRenderState& w = mWanted;
+  const TRenderState& w = Wanted();
   TRenderState& a = mApplied;
   bool changed = false;
 
@@ -301,7 +301,7 @@ void TRendererImpl::ApplyState() {
 
 bool TRendererImpl::ApplyLights() {
   sys::gfx::Device* device = GetDevice();
-  TRenderState& w = mWanted;
+  const TRenderState& w = Wanted();
   TRenderState& a = mApplied;
   if (a.lights.size() < w.lights.size()) {
     TLight unequal;
@@ -359,7 +359,7 @@ bool TRendererImpl::ApplyTextureAddress() {
   bool ok = true;
   for (int sampler = 0; sampler < kAddressSamplers; ++sampler) {
     for (int axis = 0; axis < 2; ++axis) {
-      int32_t wanted = mWanted.address[sampler][axis];
+      int32_t wanted = Wanted().address[sampler][axis];
       if (wanted == mApplied.address[sampler][axis]) continue;
       SamplerState state = axis == 0 ? SamplerState::AddressU : SamplerState::AddressV;
       if (SetSamplerStateCached(sampler, state, MapAddressMode(wanted)))
@@ -449,7 +449,7 @@ void TRendererImpl::OnDeviceEvent(int mode) {
   if (mode == 1) {
     SetViewport(TRect(0, 0, mScreen.right, mScreen.bottom));
     if (sys::gfx::Device* device = GetDevice())
-      for (size_t i = 0; i < mWanted.lights.size(); ++i) device->EnableLight(int(i), false);
+      for (size_t i = 0; i < Wanted().lights.size(); ++i) device->EnableLight(int(i), false);
     mApplied.Reset();
     ResetStateCaches();
     RestoreDeviceView();

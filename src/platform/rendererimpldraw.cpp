@@ -342,7 +342,7 @@ void TRendererImpl::FillOnTarget(const TRect& area, const TColor& color) {
   if (mPlatform->GetViewScale(scale) && renderer->IsDrawingToScreen()) {
     rect = TRect(int(rect.left * scale), int(rect.top * scale), int(rect.right * scale), int(rect.bottom * scale));
   }
-  const TRenderState saved = mWanted;
+  const TRenderState saved = Wanted();
   bool ownFrame = false;
   if (!renderer->IsDrawing()) {
     if (!renderer->BeginDraw()) return;
@@ -390,7 +390,7 @@ void TRendererImpl::FillOnTarget(const TRect& area, const TColor& color) {
     renderer->SetProjectionMatrix(projection);
   }
   if (ownFrame) renderer->EndDraw();
-  mWanted = saved;
+  GetWantedState() = saved;
 }
 
 // ---- cursor and pointer ----------------------------------------------------------

@@ -311,6 +311,7 @@ void TRenderer::SetEffect(const std::shared_ptr<TEffect>& effect) {
   if (d.in2d || effect.get() == d.currentEffect.get()) return;
   Flush();
   d.currentEffect = effect;
+  d.appliedEffect = nullptr;
 }
 
 const std::shared_ptr<TTexture>& TRendererData::SetTexture(const std::shared_ptr<TTexture>& texture) {

@@ -24,34 +24,40 @@ class TRendererBackend {
   virtual ~TRendererBackend() = default;
 
   // ---- Wanted state (written by the front end and the effects) ----
-  void SetShadeMode(int32_t mode) { mWanted.shadeMode = mode; }
-  void SetBlendMode(int32_t mode) { mWanted.blendMode = mode; }
-  void SetTextureFilter(int32_t filter) { mWanted.textureFilter = filter; }
+  // Every write also moves the wanted state's epoch on, so a caller can tell
+  // that nothing was written since it last looked.
+  void SetShadeMode(int32_t mode) { Write().shadeMode = mode; }
+  void SetBlendMode(int32_t mode) { Write().blendMode = mode; }
+  void SetTextureFilter(int32_t filter) { Write().textureFilter = filter; }
   void SetTextureAddress(int32_t u, int32_t v, int sampler) {
     if (sampler < 0 || sampler >= kAddressSamplers) return;
-    mWanted.address[sampler][0] = u;
+    Write().address[sampler][0] = u;
     mWanted.address[sampler][1] = v;
   }
-  void SetCullMode(int32_t mode) { mWanted.cullMode = mode; }
-  void SetZWrite(bool on) { mWanted.depthWrite = on ? 1 : 0; }
-  void SetZTest(bool on) { mWanted.depthTest = on ? 1 : 0; }
-  void SetColorWrite(bool on) { mWanted.colorWrite = on ? 1 : 0; }
-  void SetAlphaWrite(bool on) { mWanted.alphaWrite = on ? 1 : 0; }
-  void SetAlphaTest(uint8_t threshold) { mWanted.alphaTest = threshold; }
+  void SetCullMode(int32_t mode) { Write().cullMode = mode; }
+  void SetZWrite(bool on) { Write().depthWrite = on ? 1 : 0; }
+  void SetZTest(bool on) { Write().depthTest = on ? 1 : 0; }
+  void SetColorWrite(bool on) { Write().colorWrite = on ? 1 : 0; }
+  void SetAlphaWrite(bool on) { Write().alphaWrite = on ? 1 : 0; }
+  void SetAlphaTest(uint8_t threshold) { Write().alphaTest = threshold; }
   void SetTexture(const std::shared_ptr<TTexture>& texture) {
-    if (mWanted.texture.get() != texture.get()) mWanted.texture = texture;
+    if (mWanted.texture.get() != texture.get()) Write().texture = texture;
   }
   const std::shared_ptr<TTexture>& GetTexture() const { return mWanted.texture; }
-  void SetAmbientColor(const TColor& color) { mWanted.ambient = color; }
-  void SetMaterial(const TMaterial& material) { mWanted.material = material; }
+  void SetAmbientColor(const TColor& color) { Write().ambient = color; }
+  void SetMaterial(const TMaterial& material) { Write().material = material; }
   // Grows the light list with default lights up to the index.
   void SetLight(int index, const TLight& light) {
     if (index < 0) return;
-    if (size_t(index) >= mWanted.lights.size()) mWanted.lights.resize(size_t(index) + 1);
-    mWanted.lights[size_t(index)] = light;
+    TRenderState& wanted = Write();
+    if (size_t(index) >= wanted.lights.size()) wanted.lights.resize(size_t(index) + 1);
+    wanted.lights[size_t(index)] = light;
   }
-  void SetRampTexture(const std::shared_ptr<TTexture>& texture) { mWanted.rampTexture = texture; }
-  TRenderState& GetWantedState() { return mWanted; }
+  void SetRampTexture(const std::shared_ptr<TTexture>& texture) { Write().rampTexture = texture; }
+  // For writing any field; counts as a write.
+  TRenderState& GetWantedState() { return Write(); }
+  const TRenderState& Wanted() const { return mWanted; }
+  uint32_t GetWantedEpoch() const { return mWantedEpoch; }
 
   // ---- Frames, targets, blocks ----
   // Begins and ends the scene of a frame; false when no frame can be drawn
@@ -110,10 +116,14 @@ class TRendererBackend {
   void Attach(TRenderer* renderer) { mRenderer = renderer; }
   TRenderer* GetRenderer() const { return mRenderer; }
 
- protected:
-  TRenderState mWanted;
-
  private:
+  TRenderState& Write() {
+    ++mWantedEpoch;
+    return mWanted;
+  }
+
+  TRenderState mWanted;
+  uint32_t mWantedEpoch = 0;
   TRenderer* mRenderer = nullptr;
   TMat4 mTransforms[3];
 };

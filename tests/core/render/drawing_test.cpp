@@ -136,6 +136,20 @@ TEST_F(DrawingTest, ASetLargerThanTheBatchIsDrawnOnItsOwnWithOneLine) {
   EXPECT_EQ(log.Count("Warning: 300 vertices are more than a batch holds (116); they are drawn on their own"), 1);
 }
 
+TEST_F(DrawingTest, AStateWrittenBehindTheEffectIsAppliedAgain) {
+  Draw(Quad());
+  Flush();
+  backend->SetBlendMode(3);  // as a fill or another writer would
+  Draw(Quad());
+  Flush();
+  effect->SetBlendMode(2);
+  Draw(Quad());
+  Flush();
+  ASSERT_EQ(backend->draws.size(), 3u);
+  EXPECT_EQ(backend->draws[1].blendMode, 0);
+  EXPECT_EQ(backend->draws[2].blendMode, 2);
+}
+
 TEST_F(DrawingTest, DrawsOutsideABlockOnlyLog) {
   renderer->End2d();
   Draw(Quad());

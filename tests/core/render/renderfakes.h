@@ -59,7 +59,7 @@ class FakeBackend : public TRendererBackend {
   }
 
   void Record(int type, const TVertexSet& set, const uint16_t* indices, int count) {
-    DrawCall call{type, set.GetFormat(), set.GetCount(), {}, {}, GetTexture(), mWanted.blendMode};
+    DrawCall call{type, set.GetFormat(), set.GetCount(), {}, {}, GetTexture(), Wanted().blendMode};
     auto* bytes = static_cast<const uint8_t*>(set.GetVertices());
     call.vertices.assign(bytes, bytes + size_t(set.GetCount()) * VertexStride(set.GetFormat()));
     if (indices) call.indices.assign(indices, indices + count);
