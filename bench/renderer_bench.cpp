@@ -137,6 +137,29 @@ struct DeviceRig {
   TRendererImpl* impl = nullptr;
 };
 
+// The renderer on a back end that draws nothing, for its life.
+struct FrontEndRig {
+  FrontEndRig() {
+    SetRendererBackendFactory([this] {
+      auto made = std::make_unique<CountingBackend>();
+      backend = made.get();
+      return made;
+    });
+    SetTextureDataFactory([] { return std::make_unique<PlainData>(); });
+    DestroyRenderer();
+    renderer = GetRenderer();
+    renderer->SetOption("initcache", "1");
+    renderer->SetViewport(TRect(0, 0, kWidth, kHeight));
+  }
+  ~FrontEndRig() {
+    DestroyRenderer();
+    SetRendererBackendFactory(nullptr);
+    SetTextureDataFactory(nullptr);
+  }
+  CountingBackend* backend = nullptr;
+  TRenderer* renderer = nullptr;
+};
+
 void Report(benchmark::State& state, int quads, double draws) {
   state.counters["quads/s"] = benchmark::Counter(double(quads) * double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["draws/frame"] = draws / double(state.iterations());
@@ -171,47 +194,24 @@ void BM_DeviceFrame(benchmark::State& state) {
 // The front end alone: quads built, batched and handed to a back end that
 // draws nothing.
 void BM_FrontEndFrame(benchmark::State& state) {
-  CountingBackend* backend = nullptr;
-  SetRendererBackendFactory([&backend] {
-    auto made = std::make_unique<CountingBackend>();
-    backend = made.get();
-    return made;
-  });
-  SetTextureDataFactory([] { return std::make_unique<PlainData>(); });
-  DestroyRenderer();
-  TRenderer* renderer = GetRenderer();
-  renderer->SetOption("initcache", "1");
-  renderer->SetViewport(TRect(0, 0, kWidth, kHeight));
+  FrontEndRig rig;
   const int quads = int(state.range(0)), textures = int(state.range(1));
   Scene scene = MakeScene(quads, textures, state.range(2) != 0);
   for (auto _ : state) {
-    renderer->BeginDraw();
-    renderer->Begin2d();
+    rig.renderer->BeginDraw();
+    rig.renderer->Begin2d();
     DrawScene(scene);
-    renderer->End2d();
-    renderer->EndDraw();
+    rig.renderer->End2d();
+    rig.renderer->EndDraw();
   }
-  Report(state, quads, double(backend->draws));
-  scene.textures.clear();
-  DestroyRenderer();
-  SetRendererBackendFactory(nullptr);
-  SetTextureDataFactory(nullptr);
+  Report(state, quads, double(rig.backend->draws));
 }
 
 // The front end alone with the quads' vertices made beforehand: what the
 // renderer adds to a draw (effect, texture, state, batching).
 void BM_FrontEndDrawVertices(benchmark::State& state) {
-  CountingBackend* backend = nullptr;
-  SetRendererBackendFactory([&backend] {
-    auto made = std::make_unique<CountingBackend>();
-    backend = made.get();
-    return made;
-  });
-  SetTextureDataFactory([] { return std::make_unique<PlainData>(); });
-  DestroyRenderer();
-  TRenderer* renderer = GetRenderer();
-  renderer->SetOption("initcache", "1");
-  renderer->SetViewport(TRect(0, 0, kWidth, kHeight));
+  FrontEndRig rig;
+  TRenderer* renderer = rig.renderer;
   const int quads = int(state.range(0)), textures = int(state.range(1));
   Scene scene = MakeScene(quads, textures, state.range(2) != 0);
   std::vector<TLitVertex> vertices(size_t(quads) * 4);
@@ -233,11 +233,7 @@ void BM_FrontEndDrawVertices(benchmark::State& state) {
     renderer->End2d();
     renderer->EndDraw();
   }
-  Report(state, quads, double(backend->draws));
-  scene.textures.clear();
-  DestroyRenderer();
-  SetRendererBackendFactory(nullptr);
-  SetTextureDataFactory(nullptr);
+  Report(state, quads, double(rig.backend->draws));
 }
 
 // The floor: copying each quad's four vertices into a buffer as two

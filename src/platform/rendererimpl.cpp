@@ -170,42 +170,35 @@ void TRendererImpl::ResetStateCaches() {
   std::memset(mSamplerCache, 0xCD, sizeof(mSamplerCache));
 }
 
-bool TRendererImpl::SetRenderStateCached(RenderState state, uint32_t value) {
-  uint32_t& cached = mRenderStateCache[uint32_t(state) % kRenderStateSlots];
-  if (cached == value) return true;
+// One cached write: nothing when the slot holds the value; else the value is
+// sent, and a refused write leaves the slot unset so that it is sent again.
+template <typename Send>
+bool TRendererImpl::WriteCached(uint32_t& slot, uint32_t value, uint64_t& counter, Send send) {
+  if (slot == value) return true;
   sys::gfx::Device* device = GetDevice();
   if (!device) return false;
-  cached = value;
-  ++mCounts.renderStates;
-  if (Check(device->SetRenderState(state, value), __LINE__)) return true;
-  cached = kUnsetState;
+  slot = value;
+  ++counter;
+  if (Check(send(*device), __LINE__)) return true;
+  slot = kUnsetState;
   return false;
+}
+
+bool TRendererImpl::SetRenderStateCached(RenderState state, uint32_t value) {
+  return WriteCached(mRenderStateCache[uint32_t(state) % kRenderStateSlots], value, mCounts.renderStates,
+                     [&](sys::gfx::Device& device) { return device.SetRenderState(state, value); });
 }
 
 bool TRendererImpl::SetTextureStageStateCached(int stage, StageState state, uint32_t value) {
   if (stage < 0 || stage >= kStages) return false;
-  uint32_t& cached = mStageCache[stage * kStateSlots + int(state) % kStateSlots];
-  if (cached == value) return true;
-  sys::gfx::Device* device = GetDevice();
-  if (!device) return false;
-  cached = value;
-  ++mCounts.stageStates;
-  if (Check(device->SetStageState(stage, state, value), __LINE__)) return true;
-  cached = kUnsetState;
-  return false;
+  return WriteCached(mStageCache[stage * kStateSlots + int(state) % kStateSlots], value, mCounts.stageStates,
+                     [&](sys::gfx::Device& device) { return device.SetStageState(stage, state, value); });
 }
 
 bool TRendererImpl::SetSamplerStateCached(int sampler, SamplerState state, uint32_t value) {
   if (sampler < 0 || sampler >= kSamplers) return false;
-  uint32_t& cached = mSamplerCache[sampler * kStateSlots + int(state) % kStateSlots];
-  if (cached == value) return true;
-  sys::gfx::Device* device = GetDevice();
-  if (!device) return false;
-  cached = value;
-  ++mCounts.samplerStates;
-  if (Check(device->SetSamplerState(sampler, state, value), __LINE__)) return true;
-  cached = kUnsetState;
-  return false;
+  return WriteCached(mSamplerCache[sampler * kStateSlots + int(state) % kStateSlots], value, mCounts.samplerStates,
+                     [&](sys::gfx::Device& device) { return device.SetSamplerState(sampler, state, value); });
 }
 
 // Sent whether or not the cache holds it; the cache follows.

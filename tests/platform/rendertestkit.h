@@ -15,6 +15,7 @@
 #include "platform/rendererimpl.h"
 #include "support/testsurface.h"
 #include "system/gfx/device.h"
+#include "system/gfx/gfxfixture.h"
 #include "system/gfx/texture.h"
 #include "system/gfx/window.h"
 
@@ -44,26 +45,12 @@ class TestPlatform : public TRendererPlatform {
   int outOfMemory = 0;
 };
 
-constexpr uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a << 24 | r << 16 | g << 8 | b; }
-inline int Channel(uint32_t color, int shift) { return int((color >> shift) & 0xFF); }
+using gfxtest::Argb;
+using gfxtest::Channel;
+using gfxtest::Near;
 
-// Colours equal within a tolerance per channel; alpha compared unless told not to.
-inline ::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance = 2, bool alpha = true) {
-  for (int shift : {16, 8, 0, 24}) {
-    if (shift == 24 && !alpha) continue;
-    if (std::abs(Channel(actual, shift) - Channel(expected, shift)) > tolerance)
-      return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
-  }
-  return ::testing::AssertionSuccess();
-}
-
-class RenderTest : public ::testing::Test {
+class RenderTest : public gfxtest::GfxTest {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    ASSERT_EQ(SDL_GL_LoadLibrary(nullptr), 0) << SDL_GetError();
-  }
-
   void SetUp() override { Open(64, 48); }
   void TearDown() override { Close(); }
 
@@ -72,13 +59,10 @@ class RenderTest : public ::testing::Test {
   void Open(int bbWidth, int bbHeight, int screenWidth = 0, int screenHeight = 0, TPoint offset = TPoint()) {
     screenW = screenWidth ? screenWidth : bbWidth;
     screenH = screenHeight ? screenHeight : bbHeight;
-    ASSERT_TRUE(sys::gfx::SetWindowAttributes(0));
-    window = SDL_CreateWindow("render", 0, 0, bbWidth, bbHeight, sys::gfx::WindowFlags());
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    sys::DeviceError error = sys::kErrFail;
+    GfxTest::Open(bbWidth, bbHeight);
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(device->EndScene(), sys::kDeviceOk);  // the renderer begins its own scenes
     params = sys::gfx::DeviceParams{bbWidth, bbHeight, 0, false};
-    device = sys::gfx::Device::Create(window, params, &error);
-    ASSERT_EQ(error, sys::kDeviceOk);
     auto owned = std::make_unique<TestPlatform>();
     platform = owned.get();
     platform->device = device.get();
@@ -113,9 +97,7 @@ class RenderTest : public ::testing::Test {
     DestroyRenderer();
     SetRendererBackendFactory(nullptr);
     SetTextureDataFactory(nullptr);
-    device.reset();
-    if (window) SDL_DestroyWindow(window);
-    window = nullptr;
+    GfxTest::Close();
   }
 
   // One frame: the back buffer cleared to the colour, a 2D block around the
@@ -147,17 +129,7 @@ class RenderTest : public ::testing::Test {
     renderer->DrawVertices(kTriangleFan, TVertexSet(v, 4));
   }
 
-  std::vector<uint32_t> BackBuffer() {
-    int w = device->BackBufferWidth(), h = device->BackBufferHeight();
-    std::vector<uint32_t> pixels(size_t(w) * h);
-    EXPECT_EQ(device->ReadBackBuffer(0, 0, w, h, pixels.data(), w), sys::kDeviceOk);
-    return pixels;
-  }
-  uint32_t Pixel(int x, int y) { return BackBuffer()[size_t(y) * device->BackBufferWidth() + x]; }
-
-  SDL_Window* window = nullptr;
   sys::gfx::DeviceParams params;
-  std::unique_ptr<sys::gfx::Device> device;
   TestPlatform* platform = nullptr;
   TRendererImpl* impl = nullptr;
   TRenderer* renderer = nullptr;

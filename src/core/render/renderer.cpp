@@ -116,20 +116,17 @@ void TRenderer::EndRenderTarget() {
   d.mutex.Unlock();
 }
 
+bool TRenderer::RefuseBlock(const char* in2d, const char* in3d, const char* outside) const {
+  const char* refusal = mData->in2d ? in2d : mData->in3d ? in3d : !IsDrawing() ? outside : nullptr;
+  if (refusal) WriteLog(refusal);
+  return refusal != nullptr;
+}
+
 bool TRenderer::Begin2d() {
   TRendererData& d = *mData;
-  if (d.in2d) {
-    WriteLog("Begin2d called when already in Begin2d state");
+  if (RefuseBlock("Begin2d called when already in Begin2d state", "Begin2d called when already in Begin3d state",
+                  "ERROR: Calling Begin2d outside of a BeginDraw or BeginRenderTarget block!"))
     return false;
-  }
-  if (d.in3d) {
-    WriteLog("Begin2d called when already in Begin3d state");
-    return false;
-  }
-  if (!IsDrawing()) {
-    WriteLog("ERROR: Calling Begin2d outside of a BeginDraw or BeginRenderTarget block!");
-    return false;
-  }
   SetEffect(d.default2dEffect);
   auto* effect = static_cast<TBasicEffect*>(d.default2dEffect.get());
   effect->SetColorWrite(true);
@@ -172,18 +169,9 @@ void TRenderer::End2d() {
 
 bool TRenderer::Begin3d() {
   TRendererData& d = *mData;
-  if (d.in2d) {
-    WriteLog("Begin3d called when already in Begin2d state");
+  if (RefuseBlock("Begin3d called when already in Begin2d state", "Begin3d called when already in Begin3d state",
+                  "ERROR: Calling Begin3d outside of a BeginDraw or BeginRenderTarget block!"))
     return false;
-  }
-  if (d.in3d) {
-    WriteLog("Begin3d called when already in Begin3d state");
-    return false;
-  }
-  if (!IsDrawing()) {
-    WriteLog("ERROR: Calling Begin3d outside of a BeginDraw or BeginRenderTarget block!");
-    return false;
-  }
   d.backendIn2d = false;
   SetViewMatrix(kIdentity);
   SetWorldMatrix(kIdentity);

@@ -10,26 +10,13 @@ namespace {
 
 using namespace renderfakes;
 
-class DrawingTest : public ::testing::Test {
+class DrawingTest : public FakeRendererTest {
  protected:
   void SetUp() override {
-    SetRendererBackendFactory([this] {
-      auto made = std::make_unique<FakeBackend>();
-      backend = made.get();
-      return made;
-    });
-    DestroyRenderer();
-    renderer = GetRenderer();
-    renderer->SetOption("initcache", "1");
+    FakeRendererTest::SetUp();
     ASSERT_TRUE(renderer->BeginDraw());
     ASSERT_TRUE(renderer->Begin2d());
     effect = static_cast<TBasicEffect*>(renderer->Get2dEffect().get());
-  }
-  void TearDown() override {
-    if (renderer->Is2d()) renderer->End2d();
-    if (renderer->IsDrawing()) renderer->EndDraw();
-    DestroyRenderer();
-    SetRendererBackendFactory(nullptr);
   }
   void Draw(const std::vector<TLitVertex>& v, int type = kTriangleFan) {
     renderer->DrawVertices(type, TVertexSet(v.data(), int(v.size())));
@@ -37,8 +24,6 @@ class DrawingTest : public ::testing::Test {
   void Flush() { renderer->GetDrawCache().Flush(); }
 
   LogCapture log;
-  FakeBackend* backend = nullptr;
-  TRenderer* renderer = nullptr;
   TBasicEffect* effect = nullptr;
 };
 
