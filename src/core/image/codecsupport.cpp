@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/base/log.h"
 #include "core/files/file.h"
 
 void TCodecMessage::Set(const char* text) {
@@ -17,30 +18,28 @@ void TCodecMessage::Set(const char* text) {
 namespace {
 // TFile counts in unsigned; larger transfers go in pieces.
 constexpr size_t kPiece = 1u << 30;
-}  // namespace
 
-bool ReadFully(TFile* file, void* buffer, size_t count) {
-  auto* bytes = static_cast<uint8_t*>(buffer);
+// Moves count bytes in pieces of what one call can take; false when a call moves nothing.
+template <typename Byte, typename Move>
+bool MoveFully(Byte* bytes, size_t count, Move move) {
   while (count > 0) {
-    unsigned piece = static_cast<unsigned>(std::min(count, kPiece));
-    unsigned got = FileRead(file, bytes, piece);
-    if (got == 0) return false;
-    bytes += got;
-    count -= got;
+    unsigned moved = move(bytes, static_cast<unsigned>(std::min(count, kPiece)));
+    if (moved == 0) return false;
+    bytes += moved;
+    count -= moved;
   }
   return true;
 }
+}  // namespace
+
+bool ReadFully(TFile* file, void* buffer, size_t count) {
+  return MoveFully(static_cast<uint8_t*>(buffer), count,
+                   [file](uint8_t* bytes, unsigned piece) { return FileRead(file, bytes, piece); });
+}
 
 bool WriteFully(TFile* file, const void* buffer, size_t count) {
-  const auto* bytes = static_cast<const uint8_t*>(buffer);
-  while (count > 0) {
-    unsigned piece = static_cast<unsigned>(std::min(count, kPiece));
-    unsigned put = FileWrite(file, bytes, piece);
-    if (put == 0) return false;
-    bytes += put;
-    count -= put;
-  }
-  return true;
+  return MoveFully(static_cast<const uint8_t*>(buffer), count,
+                   [file](const uint8_t* bytes, unsigned piece) { return FileWrite(file, bytes, piece); });
 }
 
 TPixelRows AllocateRows(TImageSink& sink, uint32_t width, uint32_t height) noexcept {
@@ -55,4 +54,9 @@ TPixelRows AllocateRows(TImageSink& sink, uint32_t width, uint32_t height) noexc
 
 bool IsWritableImage(uint32_t width, uint32_t height, size_t rowBytes, const uint8_t* pixels) {
   return pixels && width > 0 && height > 0 && rowBytes / 4 >= width;
+}
+
+bool FailCodec(const char* operation, const TString& fileName, const char* why) {
+  WriteLog("ERROR: %s %s: %s", operation, fileName, why);
+  return false;
 }

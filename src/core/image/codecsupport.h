@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/base/tstring.h"
 #include "core/image/image.h"
 
 class TFile;
@@ -28,3 +29,6 @@ TPixelRows AllocateRows(TImageSink& sink, uint32_t width, uint32_t height) noexc
 
 // Arguments a writer can use: a non-empty image with rows of at least width x 4 bytes.
 bool IsWritableImage(uint32_t width, uint32_t height, size_t rowBytes, const uint8_t* pixels);
+
+// Logs "ERROR: <operation> <file>: <why>" and answers false.
+bool FailCodec(const char* operation, const TString& fileName, const char* why);

@@ -17,7 +17,9 @@
 // tRNS chunk); a grey or RGB file with tRNS fills alpha but reports none.
 bool LoadPng(const TString& fileName, TImageSink& sink, bool* hasAlpha = nullptr);
 
-// JPEG: always opaque (alpha 255); grey files give blue = green = red.
+// JPEG: always opaque (alpha 255); grey files give blue = green = red. Library
+// messages reach the log; a file cut short fails, one that lacks only its end
+// marker loads with a warning.
 bool LoadJpeg(const TString& fileName, TImageSink& sink);
 
 // JPEG-2000, a jp2 file or a raw code stream. Grey images take component 0 as

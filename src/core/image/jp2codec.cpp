@@ -8,7 +8,6 @@
 #include <cstring>
 #include <memory>
 
-#include "core/base/log.h"
 #include "core/files/file.h"
 #include "core/image/codecsupport.h"
 #include "core/image/imagecodecs.h"
@@ -200,6 +199,5 @@ bool LoadJp2(const TString& fileName, TImageSink& sink, bool* hasAlpha) {
     if (hasAlpha) *hasAlpha = alpha;
     return true;
   }
-  WriteLog("ERROR: LoadJp2 %s: %s", fileName, message.Text());
-  return false;
+  return FailCodec("LoadJp2", fileName, message.Text());
 }

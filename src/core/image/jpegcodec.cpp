@@ -26,8 +26,11 @@ constexpr size_t kBufferBytes = 4096;
 struct JpegError {
   jpeg_error_mgr manager;  // first, so the library's pointer is also ours
   std::jmp_buf jump;
+  const char* operation;
   const TString* fileName;
   TCodecMessage message;
+  bool hitEnd;     // the file ended and an end marker was supplied
+  bool dataShort;  // the decoder ran out of scan data
 };
 
 void OnJpegFatal(j_common_ptr cinfo) {
@@ -42,16 +45,18 @@ void OnJpegFatal(j_common_ptr cinfo) {
 void OnJpegMessage(j_common_ptr cinfo, int level) {
   if (level >= 0) return;
   auto* error = reinterpret_cast<JpegError*>(cinfo->err);
+  if (error->manager.msg_code == JWRN_HIT_MARKER) error->dataShort = true;
   if (error->manager.num_warnings++ > 0) return;
   char text[JMSG_LENGTH_MAX];
   (*cinfo->err->format_message)(cinfo, text);
-  WriteLog("Warning: %s: %s", *error->fileName, text);
+  WriteLog("Warning: %s %s: %s", error->operation, *error->fileName, text);
 }
 
-void InitError(JpegError& error, const TString& fileName) {
+void InitError(JpegError& error, const char* operation, const TString& fileName) {
   jpeg_std_error(&error.manager);
   error.manager.error_exit = OnJpegFatal;
   error.manager.emit_message = OnJpegMessage;
+  error.operation = operation;
   error.fileName = &fileName;
 }
 
@@ -71,9 +76,11 @@ boolean OnSourceFill(j_decompress_ptr cinfo) {
   JpegReadState* s = ReadStateOf(cinfo);
   unsigned got = FileRead(s->file, s->buffer, kBufferBytes);
   if (got == 0) {
-    // The end of the file before the last row is a damaged file, not an image
-    // with a grey bottom. Past the last row a missing end marker is supplied.
-    if (cinfo->output_height == 0 || cinfo->output_scanline < cinfo->output_height) ERREXIT(cinfo, JERR_INPUT_EOF);
+    // Inside the headers the end is fatal. Later an end marker is supplied, as
+    // a file may lack only that; whether scan data was missing too is decided
+    // after the decode.
+    if (cinfo->output_height == 0) ERREXIT(cinfo, JERR_INPUT_EOF);
+    s->error.hitEnd = true;
     WARNMS(cinfo, JWRN_JPEG_EOF);
     s->buffer[0] = 0xFF;
     s->buffer[1] = JPEG_EOI;
@@ -182,21 +189,16 @@ bool WriteJpegRows(JpegWriteState* s, int quality, uint32_t width, uint32_t heig
   return true;
 }
 
-bool FailJpeg(const char* operation, const TString& fileName, const char* why) {
-  WriteLog("ERROR: %s %s: %s", operation, fileName, why);
-  return false;
-}
-
 }  // namespace
 
 bool LoadJpeg(const TString& fileName, TImageSink& sink) {
   TFile file;
-  if (!file.Open(fileName, kFileRead)) return FailJpeg("LoadJpeg", fileName, "cannot open the file");
+  if (!file.Open(fileName, kFileRead)) return FailCodec("LoadJpeg", fileName, "cannot open the file");
   // Zeroed, so that destroying a decompressor never created is harmless.
   auto s = std::make_unique<JpegReadState>();
   s->file = &file;
   s->cinfo.err = &s->error.manager;
-  InitError(s->error, fileName);
+  InitError(s->error, "LoadJpeg", fileName);
   bool ok = ReadJpegHeader(s.get());
   if (ok && !IsImageSizeAllowed(s->cinfo.image_width, s->cinfo.image_height)) {
     s->error.message.Set("image size out of range");
@@ -211,23 +213,28 @@ bool LoadJpeg(const TString& fileName, TImageSink& sink) {
     }
   }
   ok = ok && ReadJpegRows(s.get(), rows);
+  // A cut file is damaged, not a picture with a grey bottom.
+  if (ok && s->error.hitEnd && s->error.dataShort) {
+    s->error.message.Set("Premature end of JPEG file");
+    ok = false;
+  }
   jpeg_destroy_decompress(&s->cinfo);
-  if (!ok) return FailJpeg("LoadJpeg", fileName, s->error.message.Text());
+  if (!ok) return FailCodec("LoadJpeg", fileName, s->error.message.Text());
   return true;
 }
 
 bool SaveJpeg(const TString& fileName, float quality, uint32_t width, uint32_t height, size_t rowBytes,
               const uint8_t* pixels) {
-  if (!IsWritableImage(width, height, rowBytes, pixels)) return FailJpeg("SaveJpeg", fileName, "no image to write");
+  if (!IsWritableImage(width, height, rowBytes, pixels)) return FailCodec("SaveJpeg", fileName, "no image to write");
   TFile file;
-  if (!file.Open(fileName, kFileWrite)) return FailJpeg("SaveJpeg", fileName, "cannot open the file");
+  if (!file.Open(fileName, kFileWrite)) return FailCodec("SaveJpeg", fileName, "cannot open the file");
   auto s = std::make_unique<JpegWriteState>();
   s->file = &file;
   s->cinfo.err = &s->error.manager;
-  InitError(s->error, fileName);
+  InitError(s->error, "SaveJpeg", fileName);
   int percent = static_cast<int>(std::lround(std::clamp(quality, 0.0f, 1.0f) * 100.0f));
   bool ok = WriteJpegRows(s.get(), percent, width, height, rowBytes, pixels);
   jpeg_destroy_compress(&s->cinfo);
-  if (!ok) return FailJpeg("SaveJpeg", fileName, s->error.message.Text());
+  if (!ok) return FailCodec("SaveJpeg", fileName, s->error.message.Text());
   return true;
 }

@@ -4,12 +4,9 @@
 // longjmp never crosses.
 #include <png.h>
 
-#include <algorithm>
 #include <csetjmp>
-#include <cstring>
 #include <vector>
 
-#include "core/base/log.h"
 #include "core/files/file.h"
 #include "core/image/codecsupport.h"
 #include "core/image/imagecodecs.h"
@@ -112,20 +109,15 @@ bool MakeRowTable(std::vector<png_bytep>& table, uint8_t* first, size_t rowBytes
   return true;
 }
 
-bool FailPng(const char* operation, const TString& fileName, const char* why) {
-  WriteLog("ERROR: %s %s: %s", operation, fileName, why);
-  return false;
-}
-
 }  // namespace
 
 bool LoadPng(const TString& fileName, TImageSink& sink, bool* hasAlpha) {
   if (hasAlpha) *hasAlpha = false;
   TFile file;
-  if (!file.Open(fileName, kFileRead)) return FailPng("LoadPng", fileName, "cannot open the file");
+  if (!file.Open(fileName, kFileRead)) return FailCodec("LoadPng", fileName, "cannot open the file");
   png_byte signature[8];
   if (file.Read(signature, 8) != 8 || png_sig_cmp(signature, 0, 8) != 0)
-    return FailPng("LoadPng", fileName, "not a PNG file");
+    return FailCodec("LoadPng", fileName, "not a PNG file");
 
   PngState s;
   s.file = &file;
@@ -147,19 +139,19 @@ bool LoadPng(const TString& fileName, TImageSink& sink, bool* hasAlpha) {
   }
   ok = ok && ReadPngRows(&s, rows.data());
   png_destroy_read_struct(&s.png, &s.info, nullptr);
-  if (!ok) return FailPng("LoadPng", fileName, s.message.Text());
+  if (!ok) return FailCodec("LoadPng", fileName, s.message.Text());
   if (hasAlpha) *hasAlpha = header.hasAlpha;
   return true;
 }
 
 bool SavePng(const TString& fileName, float, uint32_t width, uint32_t height, size_t rowBytes,
              const uint8_t* pixels) {
-  if (!IsWritableImage(width, height, rowBytes, pixels)) return FailPng("SavePng", fileName, "no image to write");
+  if (!IsWritableImage(width, height, rowBytes, pixels)) return FailCodec("SavePng", fileName, "no image to write");
   std::vector<png_bytep> rows;
   if (!MakeRowTable(rows, const_cast<uint8_t*>(pixels), rowBytes, height))
-    return FailPng("SavePng", fileName, "Visualpng: Out of memory");
+    return FailCodec("SavePng", fileName, "Visualpng: Out of memory");
   TFile file;
-  if (!file.Open(fileName, kFileWrite)) return FailPng("SavePng", fileName, "cannot open the file");
+  if (!file.Open(fileName, kFileWrite)) return FailCodec("SavePng", fileName, "cannot open the file");
 
   PngState s;
   s.file = &file;
@@ -167,6 +159,6 @@ bool SavePng(const TString& fileName, float, uint32_t width, uint32_t height, si
   if (s.png) s.info = png_create_info_struct(s.png);
   bool ok = s.info && WritePngRows(&s, width, height, rows.data());
   png_destroy_write_struct(&s.png, &s.info);
-  if (!ok) return FailPng("SavePng", fileName, s.message.Text());
+  if (!ok) return FailCodec("SavePng", fileName, s.message.Text());
   return true;
 }

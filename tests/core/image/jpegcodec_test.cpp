@@ -75,12 +75,14 @@ std::string WithFrameSize(std::string jpeg, uint16_t width, uint16_t height) {
 TEST_F(ImageTest, DamagedJpegFailsWithTheLibrarysMessage) {
   std::vector<uint8_t> rgb = Gradient(3);
   std::string whole = EncodeJpeg(16, 16, JCS_RGB, 3, rgb.data(), 48, 90);
+  std::string progressive = EncodeJpeg(16, 16, JCS_RGB, 3, rgb.data(), 48, 90, true);
   struct Case {
     const char* name;
     std::string bytes;
     const char* message;
   } cases[] = {
-      {"cut in the scan", whole.substr(0, whole.size() - 10), "Premature end of input file"},
+      {"cut in the scan", whole.substr(0, whole.size() - 10), "Premature end of JPEG file"},
+      {"progressive cut in a scan", progressive.substr(0, progressive.size() - 10), "Premature end of JPEG file"},
       {"cut in the header", whole.substr(0, 30), "Premature end of input file"},
       {"empty", "", "Premature end of input file"},
       {"a PNG", "\x89PNG\r\n\x1a\n and more", "Not a JPEG file"},
@@ -92,12 +94,22 @@ TEST_F(ImageTest, DamagedJpegFailsWithTheLibrarysMessage) {
     CountingSink sink;
     EXPECT_FALSE(LoadJpeg(Put("bad.jpg", c.bytes), sink));
     EXPECT_TRUE(LogHas(std::string("ERROR: LoadJpeg user:bad.jpg: ") + c.message)) << LogText();
-    if (std::string(c.name).starts_with("cut in the scan")) {
+    if (std::string(c.message) == "Premature end of JPEG file") {
       EXPECT_EQ(sink.calls, 1);
     } else {
       EXPECT_EQ(sink.calls, 0);
     }
   }
+}
+
+TEST_F(ImageTest, AJpegMissingOnlyItsEndMarkerLoadsWithAWarning) {
+  std::vector<uint8_t> rgb = Gradient(3);
+  std::string whole = EncodeJpeg(16, 16, JCS_RGB, 3, rgb.data(), 48, 100);
+  ASSERT_EQ(whole.substr(whole.size() - 2), "\xFF\xD9");
+  TImage image;
+  ASSERT_TRUE(LoadJpeg(Put("open.jpg", whole.substr(0, whole.size() - 2)), image));
+  ExpectGradient(image, false, 3);
+  EXPECT_TRUE(LogHas("Warning: LoadJpeg user:open.jpg: Premature end of JPEG file"));
 }
 
 TEST_F(ImageTest, SaveJpegWritesTheQualityAskedFor) {
