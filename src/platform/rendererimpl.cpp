@@ -92,8 +92,8 @@ void ReportDeviceError(uint32_t error, const char* module, int line) {
 }
 
 void InstallRendererFactories() {
-  SetRendererBackendFactory([] { return std::make_unique<TRendererImpl>(); });
-  SetTextureDataFactory([] { return std::make_unique<TDxTextureData>(); });
+  if (!HasRendererBackendFactory()) SetRendererBackendFactory([] { return std::make_unique<TRendererImpl>(); });
+  if (!HasTextureDataFactory()) SetTextureDataFactory([] { return std::make_unique<TDxTextureData>(); });
 }
 
 // ---- life ------------------------------------------------------------------------

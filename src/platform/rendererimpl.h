@@ -166,5 +166,6 @@ TRendererImpl* GetRendererImpl();
 // answer notifies the platform first.
 void ReportDeviceError(uint32_t error, const char* module, int line);
 
-// Installs the makers of the renderer's back end and of texture data.
+// Installs the makers of the renderer's back end and of texture data, where
+// none is installed yet (a test may have put its own).
 void InstallRendererFactories();
