@@ -38,22 +38,12 @@ class BenchPlatform : public TRendererPlatform {
 class CountingBackend : public TRendererBackend {
  public:
   bool BeginDraw() override { return true; }
-  void EndDraw() override {}
-  void ClearZBuffer(float) override {}
-  void SetViewport(const TRect& rect) override { mViewport = rect; }
-  TRect GetViewport() override { return mViewport; }
-  void SetScissorRect(const TRect&) override {}
-  void FillRect(const TRect&, const TColor&, const std::shared_ptr<TTexture>&) override {}
-  void SetOption(const TString&, const TString&) override {}
   uint32_t GetMaxPrimitiveCount() override { return 1048575; }
   void DrawVertices(int, const TVertexSet& set) override {
     ++draws;
     benchmark::DoNotOptimize(set.GetVertices());
   }
   uint64_t draws = 0;
-
- private:
-  TRect mViewport;
 };
 
 // A texture of the front end's own making for the counting back end.

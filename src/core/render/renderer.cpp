@@ -23,17 +23,7 @@ class TNoBackend : public TRendererBackend {
     WriteLog("ERROR: BeginDraw without a renderer back end");
     return false;
   }
-  void EndDraw() override {}
-  void ClearZBuffer(float) override {}
-  void SetViewport(const TRect& rect) override { mViewport = rect; }
-  TRect GetViewport() override { return mViewport; }
-  void SetScissorRect(const TRect&) override {}
-  void FillRect(const TRect&, const TColor&, const std::shared_ptr<TTexture>&) override {}
-  void SetOption(const TString&, const TString&) override {}
   TString GetOption(const TString& key) override { return key == "gfxnull" ? "1" : ""; }
-
- private:
-  TRect mViewport;
 };
 
 const TMat4 kIdentity;

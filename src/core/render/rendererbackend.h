@@ -2,7 +2,8 @@
 // TRendererBackend: the device side of the renderer. TRenderer keeps the
 // frame state, the viewport and clip stacks, the effects, the batcher and the
 // locks, and forwards the device work here. The device back end implements
-// it; tests fake it.
+// it; tests fake it. Apart from beginning a frame, every operation has a
+// default that accepts the call and draws nothing.
 //
 // The state setters only write the wanted state; the back end sends what
 // differs from what the device holds just before the next draw.
@@ -63,7 +64,7 @@ class TRendererBackend {
   // Begins and ends the scene of a frame; false when no frame can be drawn
   // (no device, device lost).
   virtual bool BeginDraw() = 0;
-  virtual void EndDraw() = 0;
+  virtual void EndDraw() {}
   // A render-target texture becomes the target until EndRenderTarget; false
   // (silently) for a texture that is not a render target.
   virtual bool BeginRenderTarget(const std::shared_ptr<TTexture>& texture) { return (void)texture, false; }
@@ -76,15 +77,15 @@ class TRendererBackend {
   virtual void PostFrame() {}
 
   // ---- Geometry of the target ----
-  virtual void SetViewport(const TRect& rect) = 0;
-  virtual TRect GetViewport() = 0;
-  virtual void SetScissorRect(const TRect& rect) = 0;
+  virtual void SetViewport(const TRect& rect) { mViewport = rect; }
+  virtual TRect GetViewport() { return mViewport; }
+  virtual void SetScissorRect(const TRect& rect) { (void)rect; }
   // The pixel projection over the current viewport.
   virtual void SetOrthoProjection(float nearZ, float farZ) { (void)nearZ, (void)farZ; }
   virtual void SetTransform(TTransformType which, const TMat4& matrix) { mTransforms[which] = matrix; }
   virtual TMat4 GetTransform(TTransformType which) { return mTransforms[which]; }
   // Clears the depth buffer of the whole target.
-  virtual void ClearZBuffer(float z) = 0;
+  virtual void ClearZBuffer(float z) { (void)z; }
 
   // ---- Drawing ----
   virtual void DrawVertices(int type, const TVertexSet& set) { (void)type, (void)set; }
@@ -94,14 +95,16 @@ class TRendererBackend {
   // Fills the rectangle with the colour, replacing what is there: on the
   // current target (rect already clipped, in target pixels) without a
   // texture, else in the texture's pixels.
-  virtual void FillRect(const TRect& rect, const TColor& color, const std::shared_ptr<TTexture>& texture) = 0;
+  virtual void FillRect(const TRect& rect, const TColor& color, const std::shared_ptr<TTexture>& texture) {
+    (void)rect, (void)color, (void)texture;
+  }
 
   // ---- Device ----
   virtual bool IsDeviceReady() { return true; }
   // Primitives one draw may hold; the batcher sizes its buffer by it.
   virtual uint32_t GetMaxPrimitiveCount() { return 0; }
   // "failure" logs a device failure; other keys are ignored.
-  virtual void SetOption(const TString& key, const TString& value) = 0;
+  virtual void SetOption(const TString& key, const TString& value) { (void)key, (void)value; }
   // "gfxnull": "1" without graphics (or while shutting down), else "0".
   virtual TString GetOption(const TString& key) { return (void)key, TString(); }
   // The device's life cycle, as the platform's device callbacks see it:
@@ -125,5 +128,6 @@ class TRendererBackend {
   TRenderState mWanted;
   uint32_t mWantedEpoch = 0;
   TRenderer* mRenderer = nullptr;
+  TRect mViewport;
   TMat4 mTransforms[3];
 };
