@@ -8,6 +8,7 @@
 #include "core/settings/settings.h"
 #include "core/windows/screen.h"
 #include "core/windows/windowmanager.h"
+#include "platform/dxtexturedata.h"
 #include "platform/letterbox.h"
 #include "platform/platformdata.h"
 
@@ -215,11 +216,13 @@ bool TPlatformData::AcceptDevice(const sys::app::DeviceSettings&) {
 }
 
 bool TPlatformData::OnDeviceCreated() {
+  TDxTextureData::ChooseFormats(mDeviceHooks.GetDevice());
   if (TRendererBackend* backend = RendererBackend()) backend->OnDeviceEvent(2);
   return true;
 }
 
 bool TPlatformData::OnDeviceReset() {
+  TDxTextureData::ChooseFormats(mDeviceHooks.GetDevice());
   if (TRendererBackend* backend = RendererBackend()) backend->OnDeviceEvent(1);
   TRenderer* renderer = GetRenderer();
   TMutexLock frameLock(renderer ? &renderer->GetMutex() : nullptr);

@@ -14,6 +14,7 @@
 #include "core/sound/soundmanager.h"
 #include "core/windows/windowmanager.h"
 #include "platform/platformfacade.h"
+#include "platform/rendererimpl.h"
 #include "system/os/module.h"
 #include "system/os/programpaths.h"
 #include "system/os/timer.h"
@@ -86,6 +87,7 @@ int EngineMain(const char* commandLineText, int showCommand, TGameInitCallback i
   auto* facade = new TPlatform(data);
   InitialisePlatformFacade(*facade, *data);
 
+  InstallRendererFactories();
   GetRenderer();
   CreateSoundManager();
   SetConfig("installkey", TString(sys::os::CanonicalPath(std::string(data->GetProgramFolder().View()))));

@@ -66,7 +66,9 @@ class FakeBackend : public TRendererBackend {
   void SetViewport(const TRect& rect) override { viewport = rect; }
   TRect GetViewport() override { return viewport; }
   void SetScissorRect(const TRect& rect) override { scissor = rect; }
-  void FillRect(const TRect& rect, const TColor& color) override { fills.push_back({rect, color.red, scissor}); }
+  void FillRect(const TRect& rect, const TColor& color, const std::shared_ptr<TTexture>&) override {
+    fills.push_back({rect, color.red, scissor});
+  }
   void SetOption(const TString& key, const TString& value) override { options.push_back(Text(key) + "=" + Text(value)); }
 
   bool beginSucceeds = true;

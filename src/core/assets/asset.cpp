@@ -1,0 +1,57 @@
+#include "core/assets/asset.h"
+
+#include <optional>
+
+#include "core/assets/assetloaderlink.h"
+#include "core/base/mutex.h"
+#include "system/os/timer.h"
+
+namespace {
+
+struct RendererHooks {
+  TMutex* frameMutex = nullptr;
+  std::function<bool()> noDevice;
+};
+
+RendererHooks& Hooks() {
+  static RendererHooks hooks;
+  return hooks;
+}
+
+constexpr uint32_t kWaitStepMs = 5;
+
+}  // namespace
+
+TClassId TAsset::ClassId() {
+  static const char id = 0;
+  return &id;
+}
+
+void SetAssetRendererHooks(TMutex* frameMutex, std::function<bool()> noDevice) {
+  Hooks().frameMutex = frameMutex;
+  Hooks().noDevice = std::move(noDevice);
+}
+
+void TAsset::QueueLoad(bool urgent) {
+  SetLoadState(kAssetNotLoaded);
+  if (std::shared_ptr<TAsset> self = GetShared()) GetAssetLoaderLink().QueueLoad(self, urgent);
+}
+
+void TAsset::EnsureLoaded() {
+  TAssetLoaderLink& loader = GetAssetLoaderLink();
+  if (loader.IsLoaderThread()) return;
+  std::shared_ptr<TAsset> self = GetShared();
+  // An asset nobody shares cannot be handed to the loader; waiting for it
+  // would never end.
+  if (!self) return;
+  const RendererHooks& hooks = Hooks();
+  std::optional<TMutexReleaser> released;
+  if (hooks.frameMutex) released.emplace(*hooks.frameMutex);
+  loader.QueueLoad(self, true);
+  while (GetLoadState() == kAssetNotLoaded) {
+    if (hooks.noDevice && hooks.noDevice()) break;
+    loader.UpdateLoader();
+    if (GetLoadState() != kAssetNotLoaded) break;
+    sys::os::SleepMs(kWaitStepMs);
+  }
+}

@@ -1,0 +1,62 @@
+#pragma once
+// TAsset: the base of every resource the engine loads (textures, sounds,
+// scripts, models...). Assets are held by shared pointers and keep a weak
+// reference to themselves; the load state is written by the loader thread and
+// read anywhere without a lock.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "core/base/tstring.h"
+
+class TMutex;
+
+// A class identity: the address of a per-class object. Tested up the base
+// chain by IsKindOf.
+using TClassId = const void*;
+
+enum TAssetLoadState : int32_t { kAssetNotLoaded = 0, kAssetLoaded = 1, kAssetFailed = 2 };
+
+class TAsset : public std::enable_shared_from_this<TAsset> {
+ public:
+  static TClassId ClassId();
+
+  TAsset() = default;
+  virtual ~TAsset() = default;
+  TAsset(const TAsset&) = delete;
+  TAsset& operator=(const TAsset&) = delete;
+
+  virtual TString GetClassName() const { return "TAsset"; }
+  virtual bool IsKindOf(TClassId id) const { return id == ClassId(); }
+  virtual bool CheckKindOf(TClassId id) const { return IsKindOf(id); }
+  // Drops what depends on the graphics device / rebuilds it after a reset.
+  virtual void ReleaseDeviceObjects() {}
+  virtual void RestoreDeviceObjects() {}
+  // Reads the asset's data; on the loader thread, or at once where a kind
+  // loads on the calling thread.
+  virtual bool Load() { return false; }
+
+  int32_t GetLoadState() const { return mLoadState.load(std::memory_order_acquire); }
+  void SetLoadState(int32_t state) { mLoadState.store(state, std::memory_order_release); }
+
+  // A shared pointer to this asset; empty when no shared pointer owns it.
+  std::shared_ptr<TAsset> GetShared() { return weak_from_this().lock(); }
+
+  // Blocks until the asset has been tried (loaded or failed), or until there
+  // is no device to load for. Releases every level of the renderer's frame
+  // mutex the caller holds while it waits. Returns at once on the loader
+  // thread. The caller reads the load state afterwards.
+  void EnsureLoaded();
+  // Back to "not loaded" and onto the loader: next when urgent, else last.
+  void QueueLoad(bool urgent);
+
+ private:
+  std::atomic<int32_t> mLoadState{kAssetNotLoaded};
+};
+
+// What EnsureLoaded needs of the renderer: the frame mutex to release while
+// it waits, and whether there is no device to load for (the renderer's
+// "gfxnull"). The renderer installs them when it is made and clears them when
+// it goes.
+void SetAssetRendererHooks(TMutex* frameMutex, std::function<bool()> noDevice);

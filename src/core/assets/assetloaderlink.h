@@ -1,0 +1,35 @@
+#pragma once
+// The asset loader as assets and the device code see it: queueing loads,
+// handing finished jobs over on the main thread, telling the loader thread
+// apart, and holding it while the graphics device is lost or reset.
+//
+// The loader thread installs its own link. Until then the built-in link loads
+// a queued asset at once on the thread that queued it.
+#include <memory>
+
+class TAsset;
+
+class TAssetLoaderLink {
+ public:
+  virtual ~TAssetLoaderLink() = default;
+
+  // Queues the asset's Load: as the next job when urgent, else at the end.
+  virtual void QueueLoad(const std::shared_ptr<TAsset>& asset, bool urgent) = 0;
+  // Releases the loader's finished jobs on the calling (main) thread.
+  virtual void UpdateLoader() = 0;
+  // Whether the calling thread is the loader thread.
+  virtual bool IsLoaderThread() const = 0;
+  // Whether the loader is held for a device loss or reset; device work asked
+  // for by the loader thread is refused meanwhile.
+  virtual bool IsPaused() const = 0;
+  // Holds the loader at its next job (device lost) / lets it go on (reset).
+  virtual void Pause() = 0;
+  virtual void Resume() = 0;
+
+  // The calling thread is the loader thread while it is held.
+  bool IsPausedLoaderThread() const { return IsPaused() && IsLoaderThread(); }
+};
+
+// Installs the loader's link; null goes back to the built-in one.
+void SetAssetLoaderLink(TAssetLoaderLink* link);
+TAssetLoaderLink& GetAssetLoaderLink();

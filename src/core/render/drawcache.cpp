@@ -1,0 +1,180 @@
+#include "core/render/drawcache.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/base/log.h"
+#include "core/render/rendererbackend.h"
+#include "core/render/texture.h"
+#include "core/render/texturetracker.h"
+
+namespace {
+constexpr int kNoFormat = 4;
+constexpr int kBytesPerPrimitive = 28;
+constexpr int kQuadOrder[6] = {0, 1, 2, 0, 2, 3};
+}  // namespace
+
+TDrawCache::TDrawCache(TRendererData* state, TRendererBackend* backend)
+    : mState(state), mBackend(backend), mBatch(kNoFormat, nullptr, 0) {}
+
+void TDrawCache::Init() {
+  int64_t size = std::min<int64_t>(int64_t(mBackend->GetMaxPrimitiveCount()) * kBytesPerPrimitive, kMaxBufferBytes);
+  if (int64_t(mBuffer.size()) < size) {
+    Flush();
+    mBuffer.assign(size_t(size), 0);
+    mBatch.SetVertices(mBuffer.data());
+    if (mStride > 0) mCapacity = std::min(int(mBuffer.size()) / mStride, kMaxVertices);
+  }
+  if (mIndices.empty()) {
+    mIndices.assign(kMaxVertices, 0);
+    mIndexCapacity = kMaxVertices;
+    mIndexCount = 0;
+  }
+}
+
+void TDrawCache::ChangeFormat(int format) {
+  Flush();
+  mBatch.SetFormat(format);
+  mStride = VertexStride(format);
+  mCapacity = mStride > 0 ? std::min(int(mBuffer.size()) / mStride, kMaxVertices) : 0;
+}
+
+void TDrawCache::AskRemap() {
+  TTexture* texture = mBackend->GetTexture().get();
+  bool rotated = false;
+  mRemapTexture = texture;
+  mRemapping = texture && texture->GetTexCoordTransform(mRemap, &rotated);
+}
+
+void TDrawCache::ApplyRemap(uint8_t* first, int count) {
+  const float* t = mRemap;
+  uint8_t* uv = first + TexCoordOffset(mBatch.GetFormat());
+  for (int i = 0; i < count; ++i, uv += mStride) {
+    float coords[2];
+    std::memcpy(coords, uv, sizeof(coords));
+    coords[0] = coords[0] * t[2] + t[0];
+    coords[1] = coords[1] * t[3] + t[1];
+    std::memcpy(uv, coords, sizeof(coords));
+  }
+}
+
+uint8_t* TDrawCache::CopyIn(const void* vertices, int count, int at) {
+  uint8_t* first = mBuffer.data() + at;
+  std::memcpy(first, vertices, size_t(count) * size_t(mStride));
+  Remap(first, count);
+  return first;
+}
+
+void TDrawCache::TouchTexture() { GetTextureTracker().Touch(mBackend->GetTexture()); }
+
+void TDrawCache::DrawOversized(int type, const TVertexSet& set, const uint16_t* indices, int indexCount) {
+  if (!mOversizeLogged) {
+    mOversizeLogged = true;
+    WriteLog("Warning: %d vertices are more than a batch holds (%d); they are drawn on their own", set.GetCount(),
+             mCapacity);
+  }
+  Flush();
+  int stride = VertexStride(set.GetFormat());
+  if (stride == 0 || !set.GetVertices()) return;
+  std::vector<uint8_t> copy(static_cast<const uint8_t*>(set.GetVertices()),
+                            static_cast<const uint8_t*>(set.GetVertices()) + size_t(set.GetCount()) * size_t(stride));
+  Remap(copy.data(), set.GetCount());
+  TouchTexture();
+  TVertexSet own(set, copy.data());
+  if (indices)
+    mBackend->DrawIndexedVertices(type, own, indices, indexCount);
+  else
+    mBackend->DrawVertices(type, own);
+}
+
+void TDrawCache::AddVertices(int type, const TVertexSet& set) {
+  SetFormat(set.GetFormat());
+  const int count = set.GetCount();
+  if (count <= 0 || !set.GetVertices() || mStride == 0) return;
+  if (type == kTriangleFan && count == 4 && set.GetFormat() == kVertexFormat2d) {
+    const auto* quad = static_cast<const TLitVertex*>(set.GetVertices());
+    if (!mIndexed && mVertexCount + 6 <= mCapacity) {
+      // Vertices 0, 1, 2, then 0, then 2, 3.
+      uint8_t* out = mBuffer.data() + mWritePosition;
+      constexpr size_t kSize = sizeof(TLitVertex);
+      std::memcpy(out, quad, 3 * kSize);
+      std::memcpy(out + 3 * kSize, quad, kSize);
+      std::memcpy(out + 4 * kSize, quad + 2, 2 * kSize);
+      Remap(out, 6);
+      mWritePosition += 6 * mStride;
+      mVertexCount += 6;
+      mPending = true;
+      return;
+    }
+    TLitVertex list[6];
+    for (int i = 0; i < 6; ++i) list[i] = quad[kQuadOrder[i]];
+    AddVertices(kTriangleList, TVertexSet(list, 6, kVertexFormat2d));
+    return;
+  }
+  if (count > mCapacity) {
+    DrawOversized(type, set, nullptr, 0);
+    return;
+  }
+  if (type == kTriangleList) {
+    if (mIndexed) {
+      Flush();
+      mIndexed = false;
+    }
+    if (mVertexCount + count > mCapacity) Flush();
+    CopyIn(set.GetVertices(), count, mWritePosition);
+    mWritePosition += count * mStride;
+    mVertexCount += count;
+    mPending = true;
+    return;
+  }
+  Flush();
+  CopyIn(set.GetVertices(), count, 0);
+  TouchTexture();
+  mBackend->DrawVertices(type, TVertexSet(set, mBuffer.data()));
+}
+
+void TDrawCache::AddIndexedVertices(int type, const TVertexSet& set, const uint16_t* indices, int indexCount) {
+  SetFormat(set.GetFormat());
+  const int count = set.GetCount();
+  if (count <= 0 || !set.GetVertices() || !indices || indexCount <= 0 || mStride == 0) return;
+  if (count > mCapacity) {
+    DrawOversized(type, set, indices, indexCount);
+    return;
+  }
+  if (type != kTriangleList || indexCount > mIndexCapacity) {
+    Flush();
+    CopyIn(set.GetVertices(), count, 0);
+    TouchTexture();
+    mBackend->DrawIndexedVertices(type, TVertexSet(set, mBuffer.data()), indices, indexCount);
+    return;
+  }
+  if (!mIndexed) {
+    Flush();
+    mIndexed = true;
+  }
+  if (mVertexCount + count > mCapacity || mIndexCount + indexCount > mIndexCapacity) Flush();
+  uint16_t* out = mIndices.data() + mIndexCount;
+  const auto base = static_cast<uint16_t>(mVertexCount);
+  for (int i = 0; i < indexCount; ++i) out[i] = static_cast<uint16_t>(indices[i] + base);
+  CopyIn(set.GetVertices(), count, mWritePosition);
+  mWritePosition += count * mStride;
+  mVertexCount += count;
+  mIndexCount += indexCount;
+  mPending = true;
+}
+
+void TDrawCache::Flush() {
+  mRemapTexture = nullptr;
+  if (!mPending) return;
+  mPending = false;
+  mBatch.SetCount(mVertexCount);
+  TouchTexture();
+  if (mIndexed) {
+    mBackend->DrawIndexedVertices(kTriangleList, mBatch, mIndices.data(), mIndexCount);
+    mIndexCount = 0;
+  } else {
+    mBackend->DrawVertices(kTriangleList, mBatch);
+  }
+  mWritePosition = 0;
+  mVertexCount = 0;
+}

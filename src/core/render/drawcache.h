@@ -1,0 +1,78 @@
+#pragma once
+// TDrawCache: the 2D batcher. It collects the vertices of consecutive draws
+// into one buffer and sends them to the device as one triangle list, so that
+// runs of draws with unchanged state cost one device draw. Quads (fans of
+// four 2D vertices) become two triangles. While copying it maps texture
+// coordinates into the texture that is really bound (an atlas page, a padded
+// texture). The front end flushes it before every state change that affects
+// batched vertices; it flushes itself when the format changes, when it is
+// full, and between plain and indexed batches.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/render/drawtypes.h"
+#include "core/render/rendererbackend.h"
+
+class TTexture;
+struct TRendererData;
+
+class TDrawCache {
+ public:
+  static constexpr int kMaxVertices = 65535;  // the reach of 16-bit indices
+  static constexpr int kMaxBufferBytes = 2 * 1024 * 1024;
+
+  TDrawCache(TRendererData* state, TRendererBackend* backend);
+  virtual ~TDrawCache() = default;
+  TDrawCache(const TDrawCache&) = delete;
+  TDrawCache& operator=(const TDrawCache&) = delete;
+
+  // (Re)allocates the buffers for the current device; the buffer only grows.
+  void Init();
+  void AddVertices(int type, const TVertexSet& set);
+  void AddIndexedVertices(int type, const TVertexSet& set, const uint16_t* indices, int indexCount);
+  // Draws the batch, if any.
+  void Flush();
+  void SetFormat(int format) {
+    if (format != mBatch.GetFormat()) ChangeFormat(format);
+  }
+
+  int GetVertexCapacity() const { return mCapacity; }
+  int GetBufferSize() const { return int(mBuffer.size()); }
+
+ private:
+  // Copies count vertices to the write position (or the start) and maps
+  // their texture coordinates; the caller's vertices stay as they are.
+  uint8_t* CopyIn(const void* vertices, int count, int at);
+  // A texture's transform stays as it is within a batch; it is asked once.
+  void Remap(uint8_t* first, int count) {
+    if (mBackend->GetTexture().get() != mRemapTexture) AskRemap();
+    if (mRemapping) ApplyRemap(first, count);
+  }
+  void AskRemap();
+  void ApplyRemap(uint8_t* first, int count);
+  // A set too large for the buffer: drawn at once from a copy of its own.
+  void DrawOversized(int type, const TVertexSet& set, const uint16_t* indices, int indexCount);
+  void TouchTexture();
+  void ChangeFormat(int format);
+
+  TRendererData* mState;
+  TRendererBackend* mBackend;
+  std::vector<uint8_t> mBuffer;
+  int mStride = 0;
+  int mCapacity = 0;
+  int mWritePosition = 0;
+  bool mPending = false;
+  int mVertexCount = 0;
+  std::vector<uint16_t> mIndices;
+  int mIndexCapacity = 0;
+  int mIndexCount = 0;
+  bool mIndexed = false;
+  // Format 4 is no format: the first real one is always a change.
+  TVertexSet mBatch;
+  bool mOversizeLogged = false;
+  // The texture whose coordinate transform Remap last asked for, in this batch.
+  TTexture* mRemapTexture = nullptr;
+  bool mRemapping = false;
+  float mRemap[4] = {};
+};

@@ -1,0 +1,34 @@
+#include "core/render/effect.h"
+
+#include "core/render/rendererbackend.h"
+
+bool TEffect::Apply(TRendererBackend& backend, TRendererData&) {
+  backend.SetBlendMode(mBlendMode);
+  backend.SetColorWrite(mColorWrite);
+  backend.SetAlphaWrite(mAlphaWrite);
+  backend.SetAlphaTest(mAlphaTestThreshold);
+  backend.SetCullMode(mCullMode);
+  backend.SetZTest(mDepthTest);
+  backend.SetZWrite(mDepthWrite);
+  return true;
+}
+
+void TEffect::DrawVertices(TRendererData&, int, const TVertexSet&, const uint16_t*, int) {}
+
+const std::shared_ptr<TTexture>& TEffect::GetTexture() const {
+  static const std::shared_ptr<TTexture> kNone;
+  return kNone;
+}
+
+void TEffect::SetBlendMode(int32_t mode) {
+  Change(mBlendMode, mode);
+  Change(mAlphaTestThreshold, (mode == 1 || mode == 5) ? 0 : 1);
+}
+
+bool TBasicEffect::Apply(TRendererBackend& backend, TRendererData& state) {
+  backend.SetTextureFilter(mTextureFilter);
+  backend.SetTextureAddress(mAddressU, mAddressV, 0);
+  return TEffect::Apply(backend, state);
+}
+
+std::shared_ptr<TEffect> T2dEffect::Create() { return std::make_shared<T2dEffect>(); }

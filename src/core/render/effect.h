@@ -1,0 +1,111 @@
+#pragma once
+// Effects: how a draw's vertices reach the device. TEffect carries the blend,
+// cull, write and depth states of one pass and a chain of further passes;
+// TBasicEffect adds a texture with its filter and address modes; T2dEffect is
+// the renderer's default 2D effect. Later effects (3D, toon shading) derive
+// from these and add their own state in Apply.
+#include <cstdint>
+#include <memory>
+
+#include "core/render/drawtypes.h"
+
+class TRendererBackend;
+struct TRendererData;
+class TTexture;
+
+class TEffect : public std::enable_shared_from_this<TEffect> {
+ public:
+  TEffect() = default;
+  virtual ~TEffect() = default;
+  TEffect(const TEffect&) = delete;
+  TEffect& operator=(const TEffect&) = delete;
+
+  // Writes the pass's states into the back end's wanted state. true: the
+  // renderer batches the vertices itself; false: DrawVertices draws them.
+  virtual bool Apply(TRendererBackend& backend, TRendererData& state);
+  virtual void DrawVertices(TRendererData& state, int type, const TVertexSet& set, const uint16_t* indices,
+                            int indexCount);
+  // true once after any setting changed (the mark is cleared), else the next
+  // pass's answer.
+  bool HasChanged() {
+    if (mChanged) {
+      mChanged = false;
+      return true;
+    }
+    return mNextPass && mNextPass->HasChanged();
+  }
+  // The texture the pass draws with; empty here.
+  virtual const std::shared_ptr<TTexture>& GetTexture() const;
+
+  // Blend modes 0..6; modes 1 and 5 switch the alpha test off (threshold 0),
+  // every other mode sets threshold 1.
+  void SetBlendMode(int32_t mode);
+  void SetCullMode(int32_t mode) { Change(mCullMode, mode); }
+  void SetColorWrite(bool on) { Change(mColorWrite, on); }
+  void SetAlphaWrite(bool on) { Change(mAlphaWrite, on); }
+  void SetDepthTest(bool on) { Change(mDepthTest, on); }
+  void SetDepthWrite(bool on) { Change(mDepthWrite, on); }
+  void SetAlphaTestThreshold(uint8_t threshold) { Change(mAlphaTestThreshold, threshold); }
+  void SetNextPass(std::shared_ptr<TEffect> next) { mNextPass = std::move(next); }
+  void MarkChanged() { mChanged = true; }
+
+  int32_t GetBlendMode() const { return mBlendMode; }
+  int32_t GetCullMode() const { return mCullMode; }
+  bool GetColorWrite() const { return mColorWrite; }
+  bool GetAlphaWrite() const { return mAlphaWrite; }
+  bool GetDepthTest() const { return mDepthTest; }
+  bool GetDepthWrite() const { return mDepthWrite; }
+  uint8_t GetAlphaTestThreshold() const { return mAlphaTestThreshold; }
+  TEffect* GetNextPass() const { return mNextPass.get(); }
+
+ protected:
+  template <typename T, typename V>
+  void Change(T& field, V value) {
+    if (field != static_cast<T>(value)) {
+      field = static_cast<T>(value);
+      mChanged = true;
+    }
+  }
+
+ private:
+  int32_t mBlendMode = 0;
+  int32_t mCullMode = 1;
+  bool mColorWrite = true;
+  bool mAlphaWrite = true;
+  bool mDepthTest = false;
+  bool mDepthWrite = false;
+  uint8_t mAlphaTestThreshold = 1;
+  bool mChanged = false;
+  std::shared_ptr<TEffect> mNextPass;
+};
+
+class TBasicEffect : public TEffect {
+ public:
+  // Writes the filter and stage-0 address modes, then TEffect's states.
+  bool Apply(TRendererBackend& backend, TRendererData& state) override;
+  const std::shared_ptr<TTexture>& GetTexture() const override { return mTexture; }
+  // null draws untextured.
+  void SetTexture(const std::shared_ptr<TTexture>& texture) {
+    if (mTexture.get() != texture.get()) mTexture = texture;
+  }
+  void SetTextureFilter(int32_t filter) { Change(mTextureFilter, filter); }
+  void SetTextureAddress(int32_t u, int32_t v) {
+    Change(mAddressU, u);
+    Change(mAddressV, v);
+  }
+  int32_t GetTextureFilter() const { return mTextureFilter; }
+  int32_t GetAddressU() const { return mAddressU; }
+  int32_t GetAddressV() const { return mAddressV; }
+
+ private:
+  std::shared_ptr<TTexture> mTexture;
+  int32_t mTextureFilter = 1;
+  int32_t mAddressU = 0;
+  int32_t mAddressV = 0;
+};
+
+// The renderer's default 2D effect: a basic effect that adds nothing.
+class T2dEffect : public TBasicEffect {
+ public:
+  static std::shared_ptr<TEffect> Create();
+};
