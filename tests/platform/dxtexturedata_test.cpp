@@ -51,11 +51,8 @@ TEST_F(TextureDataTest, EveryKnownFormatKeepsItsChannelsThroughTheDevice) {
                                  uint32_t(Quantised(Channel(p, 8), CountBits(masks.green))),
                                  uint32_t(Quantised(Channel(p, 0), CountBits(masks.blue))));
         if (y == 2 && x == 4) continue;  // the corner beyond both borders is not written
-        // The device keeps R5G6B5's green in 5 bits: one step of 6 bits either way.
-        int greenSlack = format == PixelFormat::R5G6B5 ? 4 : 0;
         uint32_t got = read[size_t(y) * 5 + x];
-        EXPECT_TRUE(Near(got, expected, 0) || (greenSlack && Near(got & ~0xFF00u, expected & ~0xFF00u, 0) &&
-                                               std::abs(Channel(got, 8) - Channel(expected, 8)) <= greenSlack))
+        EXPECT_TRUE(Near(got, expected, 0))
             << "format " << int(format) << " at " << x << "," << y << std::hex << ": 0x" << got << " for 0x"
             << expected;
       }
