@@ -3,6 +3,7 @@
 // move.
 #include "core/base/log.h"
 #include "core/platform/platform.h"
+#include "core/render/renderer.h"
 #include "core/settings/commandline.h"
 #include "core/sound/soundmanager.h"
 #include "core/windows/windowmanager.h"
@@ -109,7 +110,7 @@ bool TPlatformData::MsgProc(const Message& message) {
           return true;
         }
         if (message.key == kKeyF1) {
-          // The statistics overlay belongs to the renderer's drawing.
+          if (TRenderer* renderer = GetRenderer()) renderer->ToggleStats();
           return true;
         }
         PostKeyEvent(message.key, true, message.modifiers, false);

@@ -4,6 +4,7 @@
 
 #include "core/base/log.h"
 #include "core/platform/platform.h"
+#include "core/render/renderer.h"
 #include "core/settings/settings.h"
 #include "core/settings/settingsfile.h"
 #include "core/sound/soundmanager.h"
@@ -151,6 +152,16 @@ TEST_F(MessageProcedureTest, InactiveWindowPausesTheSound) {
   EXPECT_TRUE(sound->IsGloballyPaused());
   mData->SetActive(true);
   EXPECT_FALSE(sound->IsGloballyPaused());
+}
+
+TEST_F(MessageProcedureTest, AltF1TogglesTheStatisticsOverlay) {
+  TRenderer* renderer = GetRenderer();
+  ASSERT_NE(renderer, nullptr);
+  bool before = renderer->ToggleStats();  // true: the overlay is now off
+  mData->MsgProc(Key(MessageKind::kKeyDown, kKeyF1, kModAlt, true));
+  EXPECT_EQ(renderer->ToggleStats(), before) << "Alt+F1 flipped the switch once";
+  EXPECT_TRUE(gDelivered.empty());
+  DestroyRenderer();
 }
 
 TEST_F(MessageProcedureTest, RefusedOrUnheardEventsQuit) {
