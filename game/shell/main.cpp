@@ -1,18 +1,51 @@
-// The game's entry. The engine underneath is being built bottom-up; until the
-// window and the screens exist this entry says what it can and cannot do yet.
+// The game's entry. Until the game's own screens exist, it starts the engine
+// with an empty 800 x 600 window that closes when asked.
 #include <cstdio>
 #include <string>
 
 #include "core/base/log.h"
-#include "core/base/threadnumber.h"
-#include "core/base/tstring.h"
+#include "core/platform/platform.h"
+#include "core/settings/settingsfile.h"
+#include "core/windows/windowmanager.h"
+#include "platform/enginemain.h"
 #include "system/os/commandline.h"
 
+namespace {
+
+const char* const kNotYet =
+    "Velmorrow: the engine starts and opens its window; the game's screens are not built yet, so the window "
+    "stays empty. Close it to quit.";
+
+bool GameInit(const char*) {
+  std::printf("%s\n", kNotYet);
+  WriteLog(kNotYet);
+  TPlatform::GetInstance()->SetDisplayMode(800, 600, false, false, 0);
+  return true;
+}
+
+bool GameEvent(TPlatformEvent* event) {
+  if (event->kind == kEventQuitRequest) {
+    TPlatform::GetInstance()->Quit(0);
+    return true;
+  }
+  if (TWindowManager* manager = TWindowManager::Instance()) manager->HandleEvent(*event);
+  return true;
+}
+
+void GameRender() {
+  if (TWindowManager* manager = TWindowManager::Instance()) manager->Draw();
+}
+
+void GameUpdate(float seconds) {
+  if (TWindowManager* manager = TWindowManager::Instance()) manager->Update(seconds);
+}
+
+void GameShutdown() {}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  RegisterThreadNumber();
+  LoadSettingsXml();
   std::string commandLine = sys::os::JoinCommandLine(argc, argv);
-  std::printf("Velmorrow: the engine's basic services are built (strings, formatting, log, math, clock,\n"
-              "tasks, threads). It does not open a window or play the game yet.\n");
-  if (!commandLine.empty()) std::printf("Command line: %s\n", FormatString("%s", TString(commandLine)).CStr());
-  return 0;
+  return EngineMain(commandLine.c_str(), 1, GameInit, GameEvent, GameRender, GameUpdate, GameShutdown, false);
 }

@@ -13,6 +13,7 @@
 #include "core/settings/settings.h"
 #include "core/sound/soundmanager.h"
 #include "core/windows/windowmanager.h"
+#include "system/app/applog.h"
 #include "system/os/programpaths.h"
 #include "system/os/timer.h"
 
@@ -34,6 +35,7 @@ TPlatformData* GetPlatformData() { return gPlatformData; }
 TPlatformData::TPlatformData(const TString& commandLine, int showCommand, bool allowMultiple)
     : mCommandLine(commandLine), mShowCommand(showCommand), mFramework(&mDeviceHooks) {
   gPlatformData = this;
+  sys::app::SetLogSink([](const std::string& line) { WriteLog(TString(line)); });
   // The window system answers display sizes and keeps the clipboard from here on.
   if (!mFramework.Init()) WriteLog("ERROR: the window system could not be started");
   sys::app::Size screen = mFramework.Window().DesktopSize();
@@ -71,6 +73,7 @@ TPlatformData::~TPlatformData() {
   mQueuedEvents.clear();
   mCursorPicture.reset();
   mFramework.Shutdown();
+  sys::app::SetLogSink(nullptr);
   if (gPlatformData == this) gPlatformData = nullptr;
 }
 

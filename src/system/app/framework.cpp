@@ -31,7 +31,6 @@ bool Framework::Init() {
 
 void Framework::Shutdown() {
   DropDevice();
-  mCursor.Release();
   mWindow.Destroy();
   mTranslator.DetachWindow();
   if (mInitialised) SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "system/app/cursor.h"
 #include "system/app/devicehooks.h"
 #include "system/app/eventtranslator.h"
 #include "system/app/message.h"
@@ -109,7 +108,6 @@ class Framework {
   void CaptureMouse(bool capture);
   // Shift (1) and control (2) held now.
   int GetModifiers() const { return mTranslator.Modifiers(); }
-  HardwareCursor& Cursor() { return mCursor; }
 
  private:
   enum class DeviceState { kNone, kCreated, kReady, kLost };
@@ -132,7 +130,6 @@ class Framework {
   AppWindow mWindow;
   int mWindowMultisample = 0;  // the level the window was made for
   EventTranslator mTranslator;
-  HardwareCursor mCursor;
   bool mClipInFullScreen = false;
 
   DeviceSettings mSettings;

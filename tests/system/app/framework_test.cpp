@@ -320,29 +320,4 @@ TEST_F(FrameworkTest, MinimisedWindowMovesButDoesNotRender) {
   EXPECT_EQ(device.presents, 0);
 }
 
-TEST_F(FrameworkTest, CursorPictureAndVisibility) {
-  HardwareCursor& cursor = framework.Cursor();
-  const uint32_t pixels[] = {0xFF0000FF, 0x80FFFFFF, 0xDEADBEEF,   // pitch 3, width 2
-                             0x00000000, 0xFFFF0000, 0xDEADBEEF};
-  EXPECT_TRUE(cursor.SetImage(pixels, 2, 2, 3, 1, 1));
-  EXPECT_EQ(cursor.Image().pixels, (std::vector<uint32_t>{0xFF0000FF, 0x80FFFFFF, 0x00000000, 0xFFFF0000}));
-  EXPECT_EQ(cursor.Image().hotX, 1);
-
-  std::vector<std::string> log;
-  SetLogSink([&](const std::string& line) { log.push_back(line); });
-  EXPECT_FALSE(cursor.SetImage(pixels, 2, 2, 3, 2, 0));  // hot spot outside
-  EXPECT_FALSE(cursor.SetImage(pixels, 0, 2, 3, 0, 0));
-  EXPECT_FALSE(cursor.SetImage(pixels, 2, 2, 1, 0, 0));  // pitch below the width
-  EXPECT_EQ(cursor.Image().width, 2);                     // the previous picture stays
-  SetLogSink(nullptr);
-  ASSERT_EQ(log.size(), 3u);
-  EXPECT_EQ(log[0], "Cursor picture refused: 2x2, pitch 3, hot spot (2, 0)");
-
-  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
-  cursor.Show(false);
-  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
-  cursor.Show(true);
-  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
-}
-
 }  // namespace
