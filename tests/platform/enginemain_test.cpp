@@ -217,7 +217,7 @@ class RecordingBackend : public TRendererBackend {
   void SetViewport(const TRect& rect) override { mViewport = rect; }
   TRect GetViewport() override { return mViewport; }
   void SetScissorRect(const TRect&) override {}
-  void FillRect(const TRect&, const TColor&) override {}
+  void FillRect(const TRect&, const TColor&, const std::shared_ptr<TTexture>&) override {}
   void SetOption(const TString&, const TString&) override {}
   void OnDeviceEvent(int mode) override { Modes().push_back(mode); }
 
