@@ -92,7 +92,8 @@ void ReportDeviceError(uint32_t error, const char* module, int line) {
 }
 
 void InstallRendererFactories() {
-  SetRendererBackendFactory([] { return std::make_unique<TRendererImpl>(); });
+  // A back end installed before start-up (a test's) is kept.
+  if (!HasRendererBackendFactory()) SetRendererBackendFactory([] { return std::make_unique<TRendererImpl>(); });
   SetTextureDataFactory([] { return std::make_unique<TDxTextureData>(); });
 }
 

@@ -42,6 +42,8 @@ const TMat4 kIdentity;
 
 void SetRendererBackendFactory(TRendererBackendFactory factory) { Factory() = std::move(factory); }
 
+bool HasRendererBackendFactory() { return static_cast<bool>(Factory()); }
+
 TRenderer* GetRenderer() {
   if (!gRenderer) {
     std::unique_ptr<TRendererBackend> backend = Factory() ? Factory()() : nullptr;

@@ -149,6 +149,7 @@ using TRendererBackendFactory = std::function<std::unique_ptr<TRendererBackend>(
 
 // The platform installs the back end's maker before the renderer is first used.
 void SetRendererBackendFactory(TRendererBackendFactory factory);
+bool HasRendererBackendFactory();
 // The renderer, made on first use.
 TRenderer* GetRenderer();
 // The renderer when one exists; never makes one.
