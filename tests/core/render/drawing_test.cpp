@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/render/effect.h"
+#include "renderfakes.h"
+#include "support/logcapture.h"
+
+namespace {
+
+using namespace renderfakes;
+
+class DrawingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetRendererBackendFactory([this] {
+      auto made = std::make_unique<FakeBackend>();
+      backend = made.get();
+      return made;
+    });
+    DestroyRenderer();
+    renderer = GetRenderer();
+    renderer->SetOption("initcache", "1");
+    ASSERT_TRUE(renderer->BeginDraw());
+    ASSERT_TRUE(renderer->Begin2d());
+    effect = static_cast<TBasicEffect*>(renderer->Get2dEffect().get());
+  }
+  void TearDown() override {
+    if (renderer->Is2d()) renderer->End2d();
+    if (renderer->IsDrawing()) renderer->EndDraw();
+    DestroyRenderer();
+    SetRendererBackendFactory(nullptr);
+  }
+  void Draw(const std::vector<TLitVertex>& v, int type = kTriangleFan) {
+    renderer->DrawVertices(type, TVertexSet(v.data(), int(v.size())));
+  }
+  void Flush() { renderer->GetDrawCache().Flush(); }
+
+  LogCapture log;
+  FakeBackend* backend = nullptr;
+  TRenderer* renderer = nullptr;
+  TBasicEffect* effect = nullptr;
+};
+
+TEST_F(DrawingTest, QuadsWithUnchangedStateBecomeOneTriangleList) {
+  Draw(Quad(0, 0, 10, 10));
+  Draw(Quad(20, 0, 30, 10));
+  EXPECT_TRUE(backend->draws.empty());
+  Flush();
+  ASSERT_EQ(backend->draws.size(), 1u);
+  EXPECT_EQ(backend->draws[0].type, kTriangleList);
+  EXPECT_EQ(backend->draws[0].count, 12);
+  // Triangles (0, 1, 2) and (0, 2, 3) of each quad.
+  EXPECT_EQ(backend->draws[0].Uv(4), std::make_pair(1.0f, 1.0f));
+  EXPECT_EQ(backend->draws[0].Uv(5), std::make_pair(0.0f, 1.0f));
+}
+
+TEST_F(DrawingTest, OtherPrimitivesFlushAndDrawAtOnce) {
+  Draw(Quad());
+  std::vector<TLitVertex> fan = Quad();
+  fan.push_back(fan[0]);
+  Draw(fan);
+  ASSERT_EQ(backend->draws.size(), 2u);
+  EXPECT_EQ(backend->draws[0].count, 6);
+  EXPECT_EQ(backend->draws[1].type, kTriangleFan);
+  EXPECT_EQ(backend->draws[1].count, 5);
+}
+
+TEST_F(DrawingTest, PlainAndIndexedBatchesNeverMixAndIndicesFollowTheBatch) {
+  std::vector<TLitVertex> list(99, Quad()[0]);
+  Draw(list, kTriangleList);
+  std::vector<TLitVertex> one(1, Quad()[0]);
+  Draw(one, kPointList);  // drawn at once after the list
+  ASSERT_EQ(backend->draws.size(), 2u);
+
+  std::vector<TLitVertex> hundred(100, Quad()[0]);
+  const uint16_t first[3] = {0, 1, 2};
+  renderer->DrawIndexedVertices(kTriangleList, TVertexSet(hundred.data(), 100), first, 3);
+  std::vector<TLitVertex> three(3, Quad()[0]);
+  const uint16_t second[3] = {2, 1, 0};
+  renderer->DrawIndexedVertices(kTriangleList, TVertexSet(three.data(), 3), second, 3);
+  Draw(Quad());  // a plain list flushes the indexed batch
+  ASSERT_EQ(backend->draws.size(), 3u);
+  EXPECT_EQ(backend->draws[2].count, 103);
+  EXPECT_EQ(backend->draws[2].indices, (std::vector<uint16_t>{0, 1, 2, 102, 101, 100}));
+}
+
+TEST_F(DrawingTest, APaddedTextureMapsCoordinatesOntoItsUsedPart) {
+  auto padded = std::make_shared<FakeTexture>(Kind::Surface, 300, 200, 512, 256);
+  effect->SetTexture(padded);
+  std::vector<TLitVertex> quad = Quad();
+  Draw(quad);
+  Flush();
+  ASSERT_EQ(backend->draws.size(), 1u);
+  EXPECT_FLOAT_EQ(backend->draws[0].Uv(2).first, 300.0f / 512.0f);
+  EXPECT_FLOAT_EQ(backend->draws[0].Uv(2).second, 200.0f / 256.0f);
+  EXPECT_EQ(quad[2].u, 1.0f);  // the caller's vertices stay as they were
+  EXPECT_EQ(quad[2].v, 1.0f);
+}
+
+TEST_F(DrawingTest, ImagesOfOneAtlasPageBatchAndAnotherPageFlushes) {
+  auto page = Surface(1024, 1024), otherPage = Surface(1024, 1024);
+  auto a = Proxy(page, 0, 0, 512, 512), b = Proxy(page, 512, 512, 512, 512), c = Proxy(otherPage, 0, 0, 256, 256);
+  effect->SetTexture(a);
+  Draw(Quad());
+  effect->SetTexture(b);
+  Draw(Quad());
+  EXPECT_TRUE(backend->draws.empty());
+  effect->SetTexture(c);
+  Draw(Quad());
+  ASSERT_EQ(backend->draws.size(), 1u);
+  EXPECT_EQ(backend->draws[0].count, 12);
+  EXPECT_EQ(backend->draws[0].Uv(2), std::make_pair(0.5f, 0.5f));
+  EXPECT_EQ(backend->draws[0].Uv(8), std::make_pair(1.0f, 1.0f));
+  EXPECT_EQ(renderer->GetData().boundTexture, otherPage);
+}
+
+TEST_F(DrawingTest, ASetLargerThanTheBatchIsDrawnOnItsOwnWithOneLine) {
+  renderer->End2d();
+  renderer->EndDraw();
+  DestroyRenderer();
+  renderer = GetRenderer();
+  backend->maxPrimitives = 100;  // a 2,800-byte buffer: 116 vertices of 24 bytes
+  renderer->SetOption("initcache", "1");
+  int size = renderer->GetDrawCache().GetBufferSize();
+  renderer->SetOption("initcache", "1");
+  EXPECT_EQ(renderer->GetDrawCache().GetBufferSize(), size);
+  ASSERT_TRUE(renderer->BeginDraw());
+  ASSERT_TRUE(renderer->Begin2d());
+  std::vector<TLitVertex> big(300, Quad()[0]);
+  Draw(big, kTriangleList);
+  Draw(big, kTriangleList);
+  ASSERT_EQ(backend->draws.size(), 2u);
+  EXPECT_EQ(backend->draws[0].count, 300);
+  EXPECT_EQ(renderer->GetDrawCache().GetVertexCapacity(), 116);
+  EXPECT_EQ(log.Count("Warning: 300 vertices are more than a batch holds (116); they are drawn on their own"), 1);
+}
+
+TEST_F(DrawingTest, DrawsOutsideABlockOnlyLog) {
+  renderer->End2d();
+  Draw(Quad());
+  Flush();
+  EXPECT_TRUE(backend->draws.empty());
+  EXPECT_EQ(log.Count("DrawVertices called when not in Begin2d or Begin3d state"), 1);
+}
+
+TEST_F(DrawingTest, EveryPassIsDrawnAndFlushedBeforeTheNext) {
+  renderer->End2d();
+  ASSERT_TRUE(renderer->Begin3d());
+  auto first = std::make_shared<TBasicEffect>(), second = std::make_shared<TBasicEffect>();
+  first->SetBlendMode(2);
+  second->SetBlendMode(4);
+  first->SetNextPass(second);
+  renderer->SetEffect(first);
+  Draw(Quad());
+  Flush();
+  ASSERT_EQ(backend->draws.size(), 2u);
+  EXPECT_EQ(backend->draws[0].blendMode, 2);
+  EXPECT_EQ(backend->draws[1].blendMode, 4);
+  renderer->End3d();
+}
+
+TEST_F(DrawingTest, ATextureNotYetLoadedIsLoadedAndASlowOneIsDropped) {
+  auto picture = Surface(8, 8);
+  picture->SetLoadState(kAssetNotLoaded);
+  effect->SetTexture(picture);
+  Draw(Quad());
+  EXPECT_EQ(picture->loads, 1);
+  EXPECT_EQ(renderer->GetBackend()->GetTexture(), picture);
+  auto slow = Surface(8, 8);
+  slow->slow = true;
+  slow->SetLoadState(kAssetNotLoaded);
+  effect->SetTexture(slow);
+  Draw(Quad());
+  EXPECT_EQ(renderer->GetBackend()->GetTexture(), nullptr);
+}
+
+TEST(EffectTest, BlendModesSetTheAlphaTestAndChangesAreReportedOnce) {
+  auto effect = std::make_shared<TBasicEffect>();
+  auto next = std::make_shared<TBasicEffect>();
+  effect->SetNextPass(next);
+  EXPECT_FALSE(effect->HasChanged());
+  for (int mode : {1, 5}) {
+    effect->SetBlendMode(mode);
+    EXPECT_EQ(effect->GetAlphaTestThreshold(), 0) << mode;
+  }
+  effect->SetBlendMode(2);
+  EXPECT_EQ(effect->GetAlphaTestThreshold(), 1);
+  EXPECT_TRUE(effect->HasChanged());
+  EXPECT_FALSE(effect->HasChanged());
+  effect->SetBlendMode(2);  // the same value changes nothing
+  EXPECT_FALSE(effect->HasChanged());
+  next->SetCullMode(kCullClockwise);
+  EXPECT_TRUE(effect->HasChanged());
+  EXPECT_FALSE(effect->HasChanged());
+}
+
+TEST(BackendStateTest, ALightBeyondTheListGrowsItWithDefaults) {
+  renderfakes::FakeBackend backend;
+  TLight light;
+  light.type = TLight::kSpot;
+  backend.SetLight(5, light);
+  ASSERT_EQ(backend.GetWantedState().lights.size(), 6u);
+  EXPECT_EQ(backend.GetWantedState().lights[0], TLight());
+  EXPECT_EQ(backend.GetWantedState().lights[5].type, TLight::kSpot);
+}
+
+}  // namespace
