@@ -56,8 +56,10 @@ TRenderer* GetRenderer() {
 TRenderer* FindRenderer() { return gRenderer; }
 
 void DestroyRenderer() {
-  delete gRenderer;
+  // Textures released while it goes find no renderer to lock.
+  TRenderer* renderer = gRenderer;
   gRenderer = nullptr;
+  delete renderer;
 }
 
 TRenderer::TRenderer(std::unique_ptr<TRendererBackend> backend)
