@@ -99,9 +99,9 @@ class DeviceTest : public FileLayerTest {
     device->SimulateLoss();
   }
   void ResetDevice() {
+    ASSERT_EQ(device->Reset(sys::gfx::DeviceParams{kWidth, kHeight, 0, true}), sys::kDeviceOk);
     manager->RaisePause();
     impl->OnDeviceEvent(1);
-    ASSERT_EQ(device->Reset(sys::gfx::DeviceParams{kWidth, kHeight, 0, true}), sys::kDeviceOk);
     TDxTextureData::ChooseFormats(device);
     manager->RestoreDeviceObjects();
     impl->OnDeviceEvent(0);

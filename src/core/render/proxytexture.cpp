@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "core/assets/assetmanager.h"
-#include "core/render/surfacetexture.h"
+#include "core/render/texturedata.h"
 
 std::shared_ptr<TTexture> TProxyTexture::Create(const TString& name, const TRect& rect,
                                                 const std::shared_ptr<TTexture>& page, bool rotated) {
@@ -13,8 +13,8 @@ std::shared_ptr<TTexture> TProxyTexture::Create(const TString& name, const TRect
   proxy->mPage = page;
   proxy->mRect = rect;
   proxy->mRotated = rotated;
-  TPoint device;
-  if (page->IsKindOf(TSurfaceTexture::ClassId())) device = static_cast<TSurfaceTexture&>(*page).GetDeviceSize();
+  const TTextureData* data = page->GetTextureData();
+  const TPoint device = data ? data->GetDeviceSize() : TPoint();
   const float width = float(std::max(device.x, 1)), height = float(std::max(device.y, 1));
   proxy->mTexCoords[0] = float(rect.left) / width;
   proxy->mTexCoords[1] = float(rect.top) / height;

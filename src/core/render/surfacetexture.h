@@ -74,9 +74,6 @@ class TSurfaceTexture : public TTexture {
   // Called after a successful load or creation.
   virtual void OnLoaded() {}
 
-  // Whether a device texture stands behind the image now.
-  bool HasDeviceTexture() const { return mData && mData->HasDeviceTexture(); }
-
  private:
   void LoadIfNeeded();
   // The texture-coordinate scale follows the image and device sizes.

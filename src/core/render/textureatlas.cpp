@@ -120,7 +120,7 @@ unsigned TTextureAtlasData::PackPage(int& width, int& height) {
 std::shared_ptr<TTexture> TTextureAtlasData::MakePage(int width, int height) {
   for (;;) {
     std::shared_ptr<TTexture> page = TSurfaceTexture::Create(width, height, true, 0, true);
-    if (page && static_cast<TSurfaceTexture&>(*page).HasDeviceTexture()) return page;
+    if (page && page->GetTextureData()->HasDeviceTexture()) return page;
     // No device at the moment: wait for one.
     if (StopRequested() || Braked()) return nullptr;
     sys::os::SleepMs(1);
