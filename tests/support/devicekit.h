@@ -21,6 +21,7 @@
 #include "platform/gfxdevicehooks.h"
 #include "platform/loaderbinding.h"
 #include "platform/rendererimpl.h"
+#include "support/pinlibraries.h"
 #include "system/gfx/device.h"
 #include "system/gfx/window.h"
 
@@ -60,6 +61,7 @@ class DeviceTest : public FileLayerTest {
     manager->UpdateLoader();
     ASSERT_TRUE(mHooks.CreateDevice(mWindow, settings));
     device = mHooks.GetDevice();
+    PinLoadedLibraries();
     InstallRendererFactories();
     DestroyRenderer();
     renderer = GetRenderer();
