@@ -226,7 +226,8 @@ bool TDxTextureData::Lock(uint32_t** pixels, int* pitch, int mode) {
   mConversion.assign(size_t(desc.width) * size_t(desc.height), 0);
   // A write-only lock hands out zeros: the caller overwrites them.
   bool read = how == sys::gfx::LockMode::WriteOnly ||
-              ExtractSurface(desc, desc.width, desc.height, true, mConversion.data(), Surface(locked, desc.format));
+              ExtractSurface(desc, desc.width, desc.height, HasFlag(kTextureAlpha), mConversion.data(),
+                             Surface(locked, desc.format));
   mTexture->Unlock();
   if (!read) {
     std::vector<uint32_t>().swap(mConversion);

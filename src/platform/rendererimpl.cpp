@@ -92,9 +92,8 @@ void ReportDeviceError(uint32_t error, const char* module, int line) {
 }
 
 void InstallRendererFactories() {
-  // A back end installed before start-up (a test's) is kept.
   if (!HasRendererBackendFactory()) SetRendererBackendFactory([] { return std::make_unique<TRendererImpl>(); });
-  SetTextureDataFactory([] { return std::make_unique<TDxTextureData>(); });
+  if (!HasTextureDataFactory()) SetTextureDataFactory([] { return std::make_unique<TDxTextureData>(); });
 }
 
 // ---- life ------------------------------------------------------------------------
@@ -171,42 +170,35 @@ void TRendererImpl::ResetStateCaches() {
   std::memset(mSamplerCache, 0xCD, sizeof(mSamplerCache));
 }
 
-bool TRendererImpl::SetRenderStateCached(RenderState state, uint32_t value) {
-  uint32_t& cached = mRenderStateCache[uint32_t(state) % kRenderStateSlots];
-  if (cached == value) return true;
+// One cached write: nothing when the slot holds the value; else the value is
+// sent, and a refused write leaves the slot unset so that it is sent again.
+template <typename Send>
+bool TRendererImpl::WriteCached(uint32_t& slot, uint32_t value, uint64_t& counter, Send send) {
+  if (slot == value) return true;
   sys::gfx::Device* device = GetDevice();
   if (!device) return false;
-  cached = value;
-  ++mCounts.renderStates;
-  if (Check(device->SetRenderState(state, value), __LINE__)) return true;
-  cached = kUnsetState;
+  slot = value;
+  ++counter;
+  if (Check(send(*device), __LINE__)) return true;
+  slot = kUnsetState;
   return false;
+}
+
+bool TRendererImpl::SetRenderStateCached(RenderState state, uint32_t value) {
+  return WriteCached(mRenderStateCache[uint32_t(state) % kRenderStateSlots], value, mCounts.renderStates,
+                     [&](sys::gfx::Device& device) { return device.SetRenderState(state, value); });
 }
 
 bool TRendererImpl::SetTextureStageStateCached(int stage, StageState state, uint32_t value) {
   if (stage < 0 || stage >= kStages) return false;
-  uint32_t& cached = mStageCache[stage * kStateSlots + int(state) % kStateSlots];
-  if (cached == value) return true;
-  sys::gfx::Device* device = GetDevice();
-  if (!device) return false;
-  cached = value;
-  ++mCounts.stageStates;
-  if (Check(device->SetStageState(stage, state, value), __LINE__)) return true;
-  cached = kUnsetState;
-  return false;
+  return WriteCached(mStageCache[stage * kStateSlots + int(state) % kStateSlots], value, mCounts.stageStates,
+                     [&](sys::gfx::Device& device) { return device.SetStageState(stage, state, value); });
 }
 
 bool TRendererImpl::SetSamplerStateCached(int sampler, SamplerState state, uint32_t value) {
   if (sampler < 0 || sampler >= kSamplers) return false;
-  uint32_t& cached = mSamplerCache[sampler * kStateSlots + int(state) % kStateSlots];
-  if (cached == value) return true;
-  sys::gfx::Device* device = GetDevice();
-  if (!device) return false;
-  cached = value;
-  ++mCounts.samplerStates;
-  if (Check(device->SetSamplerState(sampler, state, value), __LINE__)) return true;
-  cached = kUnsetState;
-  return false;
+  return WriteCached(mSamplerCache[sampler * kStateSlots + int(state) % kStateSlots], value, mCounts.samplerStates,
+                     [&](sys::gfx::Device& device) { return device.SetSamplerState(sampler, state, value); });
 }
 
 // Sent whether or not the cache holds it; the cache follows.
@@ -235,7 +227,7 @@ void TRendererImpl::BindTexture(const std::shared_ptr<TTexture>& texture) {
 void TRendererImpl::ApplyState() {
   sys::gfx::Device* device = GetDevice();
   if (!device || mDeviceLost) return;
-  TRenderState& w = mWanted;
+  const TRenderState& w = Wanted();
   TRenderState& a = mApplied;
   bool changed = false;
 
@@ -302,7 +294,7 @@ void TRendererImpl::ApplyState() {
 
 bool TRendererImpl::ApplyLights() {
   sys::gfx::Device* device = GetDevice();
-  TRenderState& w = mWanted;
+  const TRenderState& w = Wanted();
   TRenderState& a = mApplied;
   if (a.lights.size() < w.lights.size()) {
     TLight unequal;
@@ -360,7 +352,7 @@ bool TRendererImpl::ApplyTextureAddress() {
   bool ok = true;
   for (int sampler = 0; sampler < kAddressSamplers; ++sampler) {
     for (int axis = 0; axis < 2; ++axis) {
-      int32_t wanted = mWanted.address[sampler][axis];
+      int32_t wanted = Wanted().address[sampler][axis];
       if (wanted == mApplied.address[sampler][axis]) continue;
       SamplerState state = axis == 0 ? SamplerState::AddressU : SamplerState::AddressV;
       if (SetSamplerStateCached(sampler, state, MapAddressMode(wanted)))
@@ -450,7 +442,7 @@ void TRendererImpl::OnDeviceEvent(int mode) {
   if (mode == 1) {
     SetViewport(TRect(0, 0, mScreen.right, mScreen.bottom));
     if (sys::gfx::Device* device = GetDevice())
-      for (size_t i = 0; i < mWanted.lights.size(); ++i) device->EnableLight(int(i), false);
+      for (size_t i = 0; i < Wanted().lights.size(); ++i) device->EnableLight(int(i), false);
     mApplied.Reset();
     ResetStateCaches();
     RestoreDeviceView();

@@ -117,6 +117,8 @@ class TRendererImpl : public TRendererBackend {
   void SetupTextureStages();
   void BindTexture(const std::shared_ptr<TTexture>& texture);
   bool SetRenderStateDirect(sys::gfx::RenderState state, uint32_t value);
+  template <typename Send>
+  bool WriteCached(uint32_t& slot, uint32_t value, uint64_t& counter, Send send);
   bool ApplyViewport(const TRect& rect);
   TPoint DrawingOffset();
   int PrepareDraw(int format, int type, int count);
@@ -164,5 +166,6 @@ TRendererImpl* GetRendererImpl();
 // answer notifies the platform first.
 void ReportDeviceError(uint32_t error, const char* module, int line);
 
-// Installs the makers of the renderer's back end and of texture data.
+// Installs the makers of the renderer's back end and of texture data, where
+// none is installed yet (a test may have put its own).
 void InstallRendererFactories();

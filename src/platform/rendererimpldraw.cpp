@@ -342,7 +342,7 @@ void TRendererImpl::FillOnTarget(const TRect& area, const TColor& color) {
   if (mPlatform->GetViewScale(scale) && renderer->IsDrawingToScreen()) {
     rect = TRect(int(rect.left * scale), int(rect.top * scale), int(rect.right * scale), int(rect.bottom * scale));
   }
-  const TRenderState saved = mWanted;
+  const TRenderState saved = Wanted();
   bool ownFrame = false;
   if (!renderer->IsDrawing()) {
     if (!renderer->BeginDraw()) return;
@@ -372,6 +372,9 @@ void TRendererImpl::FillOnTarget(const TRect& area, const TColor& color) {
     quad[i].v = corners[i][3];
   }
   SetTexture(nullptr);
+  // The fill replaces colour and alpha, whatever the last effect wrote.
+  SetColorWrite(true);
+  SetAlphaWrite(true);
   SetBlendMode(5);
   SetAlphaTest(0);
   SetZWrite(false);
@@ -387,7 +390,7 @@ void TRendererImpl::FillOnTarget(const TRect& area, const TColor& color) {
     renderer->SetProjectionMatrix(projection);
   }
   if (ownFrame) renderer->EndDraw();
-  mWanted = saved;
+  GetWantedState() = saved;
 }
 
 // ---- cursor and pointer ----------------------------------------------------------

@@ -3,6 +3,7 @@
 // given size held in the platform's texture data (CreateTextureData), drawn
 // as a quad through the renderer's 2D effect. It stands in for the engine's
 // surface textures, which build on the same texture data.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -48,7 +49,8 @@ class TTestSurface : public TTexture {
       quad[i].v = vs[i];
     }
     auto* effect = static_cast<TBasicEffect*>(renderer->Get2dEffect().get());
-    effect->SetTexture(std::static_pointer_cast<TTexture>(shared_from_this()));
+    // Sharing costs two atomic counts; the effect usually holds this already.
+    if (effect->GetTexture().get() != this) effect->SetTexture(std::static_pointer_cast<TTexture>(shared_from_this()));
     int32_t blend = effect->GetBlendMode();
     if (params.blendMode != -1) effect->SetBlendMode(params.blendMode);
     renderer->DrawVertices(kTriangleFan, TVertexSet(quad, 4));

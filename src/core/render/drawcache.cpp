@@ -32,19 +32,22 @@ void TDrawCache::Init() {
   }
 }
 
-void TDrawCache::SetFormat(int format) {
-  if (format == mBatch.GetFormat()) return;
+void TDrawCache::ChangeFormat(int format) {
   Flush();
   mBatch.SetFormat(format);
   mStride = VertexStride(format);
   mCapacity = mStride > 0 ? std::min(int(mBuffer.size()) / mStride, kMaxVertices) : 0;
 }
 
-void TDrawCache::Remap(uint8_t* first, int count) {
-  const std::shared_ptr<TTexture>& texture = mBackend->GetTexture();
-  float t[4];
+void TDrawCache::AskRemap() {
+  TTexture* texture = mBackend->GetTexture().get();
   bool rotated = false;
-  if (!texture || !texture->GetTexCoordTransform(t, &rotated)) return;
+  mRemapTexture = texture;
+  mRemapping = texture && texture->GetTexCoordTransform(mRemap, &rotated);
+}
+
+void TDrawCache::ApplyRemap(uint8_t* first, int count) {
+  const float* t = mRemap;
   uint8_t* uv = first + TexCoordOffset(mBatch.GetFormat());
   for (int i = 0; i < count; ++i, uv += mStride) {
     float coords[2];
@@ -91,8 +94,12 @@ void TDrawCache::AddVertices(int type, const TVertexSet& set) {
   if (type == kTriangleFan && count == 4 && set.GetFormat() == kVertexFormat2d) {
     const auto* quad = static_cast<const TLitVertex*>(set.GetVertices());
     if (!mIndexed && mVertexCount + 6 <= mCapacity) {
+      // Vertices 0, 1, 2, then 0, then 2, 3.
       uint8_t* out = mBuffer.data() + mWritePosition;
-      for (int i = 0; i < 6; ++i) std::memcpy(out + i * sizeof(TLitVertex), &quad[kQuadOrder[i]], sizeof(TLitVertex));
+      constexpr size_t kSize = sizeof(TLitVertex);
+      std::memcpy(out, quad, 3 * kSize);
+      std::memcpy(out + 3 * kSize, quad, kSize);
+      std::memcpy(out + 4 * kSize, quad + 2, 2 * kSize);
       Remap(out, 6);
       mWritePosition += 6 * mStride;
       mVertexCount += 6;
@@ -157,6 +164,7 @@ void TDrawCache::AddIndexedVertices(int type, const TVertexSet& set, const uint1
 }
 
 void TDrawCache::Flush() {
+  mRemapTexture = nullptr;
   if (!mPending) return;
   mPending = false;
   mBatch.SetCount(mVertexCount);

@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "core/render/drawtypes.h"
+#include "core/render/rendererbackend.h"
 
-class TRendererBackend;
+class TTexture;
 struct TRendererData;
 
 class TDrawCache {
@@ -32,7 +33,9 @@ class TDrawCache {
   void AddIndexedVertices(int type, const TVertexSet& set, const uint16_t* indices, int indexCount);
   // Draws the batch, if any.
   void Flush();
-  void SetFormat(int format);
+  void SetFormat(int format) {
+    if (format != mBatch.GetFormat()) ChangeFormat(format);
+  }
 
   int GetVertexCapacity() const { return mCapacity; }
   int GetBufferSize() const { return int(mBuffer.size()); }
@@ -41,10 +44,17 @@ class TDrawCache {
   // Copies count vertices to the write position (or the start) and maps
   // their texture coordinates; the caller's vertices stay as they are.
   uint8_t* CopyIn(const void* vertices, int count, int at);
-  void Remap(uint8_t* first, int count);
+  // A texture's transform stays as it is within a batch; it is asked once.
+  void Remap(uint8_t* first, int count) {
+    if (mBackend->GetTexture().get() != mRemapTexture) AskRemap();
+    if (mRemapping) ApplyRemap(first, count);
+  }
+  void AskRemap();
+  void ApplyRemap(uint8_t* first, int count);
   // A set too large for the buffer: drawn at once from a copy of its own.
   void DrawOversized(int type, const TVertexSet& set, const uint16_t* indices, int indexCount);
   void TouchTexture();
+  void ChangeFormat(int format);
 
   TRendererData* mState;
   TRendererBackend* mBackend;
@@ -61,4 +71,8 @@ class TDrawCache {
   // Format 4 is no format: the first real one is always a change.
   TVertexSet mBatch;
   bool mOversizeLogged = false;
+  // The texture whose coordinate transform Remap last asked for, in this batch.
+  TTexture* mRemapTexture = nullptr;
+  bool mRemapping = false;
+  float mRemap[4] = {};
 };

@@ -15,14 +15,6 @@ bool TEffect::Apply(TRendererBackend& backend, TRendererData&) {
 
 void TEffect::DrawVertices(TRendererData&, int, const TVertexSet&, const uint16_t*, int) {}
 
-bool TEffect::HasChanged() {
-  if (mChanged) {
-    mChanged = false;
-    return true;
-  }
-  return mNextPass ? mNextPass->HasChanged() : false;
-}
-
 const std::shared_ptr<TTexture>& TEffect::GetTexture() const {
   static const std::shared_ptr<TTexture> kNone;
   return kNone;

@@ -27,7 +27,13 @@ class TEffect : public std::enable_shared_from_this<TEffect> {
                             int indexCount);
   // true once after any setting changed (the mark is cleared), else the next
   // pass's answer.
-  virtual bool HasChanged();
+  bool HasChanged() {
+    if (mChanged) {
+      mChanged = false;
+      return true;
+    }
+    return mNextPass && mNextPass->HasChanged();
+  }
   // The texture the pass draws with; empty here.
   virtual const std::shared_ptr<TTexture>& GetTexture() const;
 

@@ -23,17 +23,7 @@ class TNoBackend : public TRendererBackend {
     WriteLog("ERROR: BeginDraw without a renderer back end");
     return false;
   }
-  void EndDraw() override {}
-  void ClearZBuffer(float) override {}
-  void SetViewport(const TRect& rect) override { mViewport = rect; }
-  TRect GetViewport() override { return mViewport; }
-  void SetScissorRect(const TRect&) override {}
-  void FillRect(const TRect&, const TColor&, const std::shared_ptr<TTexture>&) override {}
-  void SetOption(const TString&, const TString&) override {}
   TString GetOption(const TString& key) override { return key == "gfxnull" ? "1" : ""; }
-
- private:
-  TRect mViewport;
 };
 
 const TMat4 kIdentity;
@@ -42,7 +32,7 @@ const TMat4 kIdentity;
 
 void SetRendererBackendFactory(TRendererBackendFactory factory) { Factory() = std::move(factory); }
 
-bool HasRendererBackendFactory() { return static_cast<bool>(Factory()); }
+bool HasRendererBackendFactory() { return bool(Factory()); }
 
 TRenderer* GetRenderer() {
   if (!gRenderer) {
@@ -118,20 +108,17 @@ void TRenderer::EndRenderTarget() {
   d.mutex.Unlock();
 }
 
+bool TRenderer::RefuseBlock(const char* in2d, const char* in3d, const char* outside) const {
+  const char* refusal = mData->in2d ? in2d : mData->in3d ? in3d : !IsDrawing() ? outside : nullptr;
+  if (refusal) WriteLog(refusal);
+  return refusal != nullptr;
+}
+
 bool TRenderer::Begin2d() {
   TRendererData& d = *mData;
-  if (d.in2d) {
-    WriteLog("Begin2d called when already in Begin2d state");
+  if (RefuseBlock("Begin2d called when already in Begin2d state", "Begin2d called when already in Begin3d state",
+                  "ERROR: Calling Begin2d outside of a BeginDraw or BeginRenderTarget block!"))
     return false;
-  }
-  if (d.in3d) {
-    WriteLog("Begin2d called when already in Begin3d state");
-    return false;
-  }
-  if (!IsDrawing()) {
-    WriteLog("ERROR: Calling Begin2d outside of a BeginDraw or BeginRenderTarget block!");
-    return false;
-  }
   SetEffect(d.default2dEffect);
   auto* effect = static_cast<TBasicEffect*>(d.default2dEffect.get());
   effect->SetColorWrite(true);
@@ -174,18 +161,9 @@ void TRenderer::End2d() {
 
 bool TRenderer::Begin3d() {
   TRendererData& d = *mData;
-  if (d.in2d) {
-    WriteLog("Begin3d called when already in Begin2d state");
+  if (RefuseBlock("Begin3d called when already in Begin2d state", "Begin3d called when already in Begin3d state",
+                  "ERROR: Calling Begin3d outside of a BeginDraw or BeginRenderTarget block!"))
     return false;
-  }
-  if (d.in3d) {
-    WriteLog("Begin3d called when already in Begin3d state");
-    return false;
-  }
-  if (!IsDrawing()) {
-    WriteLog("ERROR: Calling Begin3d outside of a BeginDraw or BeginRenderTarget block!");
-    return false;
-  }
   d.backendIn2d = false;
   SetViewMatrix(kIdentity);
   SetWorldMatrix(kIdentity);
@@ -313,6 +291,7 @@ void TRenderer::SetEffect(const std::shared_ptr<TEffect>& effect) {
   if (d.in2d || effect.get() == d.currentEffect.get()) return;
   Flush();
   d.currentEffect = effect;
+  d.appliedEffect = nullptr;
 }
 
 const std::shared_ptr<TTexture>& TRendererData::SetTexture(const std::shared_ptr<TTexture>& texture) {

@@ -118,6 +118,9 @@ class TRenderer {
   friend TRenderer* GetRenderer();
   explicit TRenderer(std::unique_ptr<TRendererBackend> backend);
   void Flush() { mData->drawCache->Flush(); }
+  // Logs and answers true when a block cannot begin: inside a 2D or 3D
+  // block, or outside a frame and a render-target block.
+  bool RefuseBlock(const char* in2d, const char* in3d, const char* outside) const;
   // Passes the vertices through every pass of the current effect.
   template <typename Add>
   void DrawPasses(const char* refusal, int type, const TVertexSet& set, const uint16_t* indices, int indexCount,

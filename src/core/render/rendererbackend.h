@@ -2,7 +2,8 @@
 // TRendererBackend: the device side of the renderer. TRenderer keeps the
 // frame state, the viewport and clip stacks, the effects, the batcher and the
 // locks, and forwards the device work here. The device back end implements
-// it; tests fake it.
+// it; tests fake it. Apart from beginning a frame, every operation has a
+// default that accepts the call and draws nothing.
 //
 // The state setters only write the wanted state; the back end sends what
 // differs from what the device holds just before the next draw.
@@ -24,40 +25,46 @@ class TRendererBackend {
   virtual ~TRendererBackend() = default;
 
   // ---- Wanted state (written by the front end and the effects) ----
-  void SetShadeMode(int32_t mode) { mWanted.shadeMode = mode; }
-  void SetBlendMode(int32_t mode) { mWanted.blendMode = mode; }
-  void SetTextureFilter(int32_t filter) { mWanted.textureFilter = filter; }
+  // Every write also moves the wanted state's epoch on, so a caller can tell
+  // that nothing was written since it last looked.
+  void SetShadeMode(int32_t mode) { Write().shadeMode = mode; }
+  void SetBlendMode(int32_t mode) { Write().blendMode = mode; }
+  void SetTextureFilter(int32_t filter) { Write().textureFilter = filter; }
   void SetTextureAddress(int32_t u, int32_t v, int sampler) {
     if (sampler < 0 || sampler >= kAddressSamplers) return;
-    mWanted.address[sampler][0] = u;
+    Write().address[sampler][0] = u;
     mWanted.address[sampler][1] = v;
   }
-  void SetCullMode(int32_t mode) { mWanted.cullMode = mode; }
-  void SetZWrite(bool on) { mWanted.depthWrite = on ? 1 : 0; }
-  void SetZTest(bool on) { mWanted.depthTest = on ? 1 : 0; }
-  void SetColorWrite(bool on) { mWanted.colorWrite = on ? 1 : 0; }
-  void SetAlphaWrite(bool on) { mWanted.alphaWrite = on ? 1 : 0; }
-  void SetAlphaTest(uint8_t threshold) { mWanted.alphaTest = threshold; }
+  void SetCullMode(int32_t mode) { Write().cullMode = mode; }
+  void SetZWrite(bool on) { Write().depthWrite = on ? 1 : 0; }
+  void SetZTest(bool on) { Write().depthTest = on ? 1 : 0; }
+  void SetColorWrite(bool on) { Write().colorWrite = on ? 1 : 0; }
+  void SetAlphaWrite(bool on) { Write().alphaWrite = on ? 1 : 0; }
+  void SetAlphaTest(uint8_t threshold) { Write().alphaTest = threshold; }
   void SetTexture(const std::shared_ptr<TTexture>& texture) {
-    if (mWanted.texture.get() != texture.get()) mWanted.texture = texture;
+    if (mWanted.texture.get() != texture.get()) Write().texture = texture;
   }
   const std::shared_ptr<TTexture>& GetTexture() const { return mWanted.texture; }
-  void SetAmbientColor(const TColor& color) { mWanted.ambient = color; }
-  void SetMaterial(const TMaterial& material) { mWanted.material = material; }
+  void SetAmbientColor(const TColor& color) { Write().ambient = color; }
+  void SetMaterial(const TMaterial& material) { Write().material = material; }
   // Grows the light list with default lights up to the index.
   void SetLight(int index, const TLight& light) {
     if (index < 0) return;
-    if (size_t(index) >= mWanted.lights.size()) mWanted.lights.resize(size_t(index) + 1);
-    mWanted.lights[size_t(index)] = light;
+    TRenderState& wanted = Write();
+    if (size_t(index) >= wanted.lights.size()) wanted.lights.resize(size_t(index) + 1);
+    wanted.lights[size_t(index)] = light;
   }
-  void SetRampTexture(const std::shared_ptr<TTexture>& texture) { mWanted.rampTexture = texture; }
-  TRenderState& GetWantedState() { return mWanted; }
+  void SetRampTexture(const std::shared_ptr<TTexture>& texture) { Write().rampTexture = texture; }
+  // For writing any field; counts as a write.
+  TRenderState& GetWantedState() { return Write(); }
+  const TRenderState& Wanted() const { return mWanted; }
+  uint32_t GetWantedEpoch() const { return mWantedEpoch; }
 
   // ---- Frames, targets, blocks ----
   // Begins and ends the scene of a frame; false when no frame can be drawn
   // (no device, device lost).
   virtual bool BeginDraw() = 0;
-  virtual void EndDraw() = 0;
+  virtual void EndDraw() {}
   // A render-target texture becomes the target until EndRenderTarget; false
   // (silently) for a texture that is not a render target.
   virtual bool BeginRenderTarget(const std::shared_ptr<TTexture>& texture) { return (void)texture, false; }
@@ -70,15 +77,15 @@ class TRendererBackend {
   virtual void PostFrame() {}
 
   // ---- Geometry of the target ----
-  virtual void SetViewport(const TRect& rect) = 0;
-  virtual TRect GetViewport() = 0;
-  virtual void SetScissorRect(const TRect& rect) = 0;
+  virtual void SetViewport(const TRect& rect) { mViewport = rect; }
+  virtual TRect GetViewport() { return mViewport; }
+  virtual void SetScissorRect(const TRect& rect) { (void)rect; }
   // The pixel projection over the current viewport.
   virtual void SetOrthoProjection(float nearZ, float farZ) { (void)nearZ, (void)farZ; }
   virtual void SetTransform(TTransformType which, const TMat4& matrix) { mTransforms[which] = matrix; }
   virtual TMat4 GetTransform(TTransformType which) { return mTransforms[which]; }
   // Clears the depth buffer of the whole target.
-  virtual void ClearZBuffer(float z) = 0;
+  virtual void ClearZBuffer(float z) { (void)z; }
 
   // ---- Drawing ----
   virtual void DrawVertices(int type, const TVertexSet& set) { (void)type, (void)set; }
@@ -88,14 +95,16 @@ class TRendererBackend {
   // Fills the rectangle with the colour, replacing what is there: on the
   // current target (rect already clipped, in target pixels) without a
   // texture, else in the texture's pixels.
-  virtual void FillRect(const TRect& rect, const TColor& color, const std::shared_ptr<TTexture>& texture) = 0;
+  virtual void FillRect(const TRect& rect, const TColor& color, const std::shared_ptr<TTexture>& texture) {
+    (void)rect, (void)color, (void)texture;
+  }
 
   // ---- Device ----
   virtual bool IsDeviceReady() { return true; }
   // Primitives one draw may hold; the batcher sizes its buffer by it.
   virtual uint32_t GetMaxPrimitiveCount() { return 0; }
   // "failure" logs a device failure; other keys are ignored.
-  virtual void SetOption(const TString& key, const TString& value) = 0;
+  virtual void SetOption(const TString& key, const TString& value) { (void)key, (void)value; }
   // "gfxnull": "1" without graphics (or while shutting down), else "0".
   virtual TString GetOption(const TString& key) { return (void)key, TString(); }
   // The device's life cycle, as the platform's device callbacks see it:
@@ -110,10 +119,15 @@ class TRendererBackend {
   void Attach(TRenderer* renderer) { mRenderer = renderer; }
   TRenderer* GetRenderer() const { return mRenderer; }
 
- protected:
-  TRenderState mWanted;
-
  private:
+  TRenderState& Write() {
+    ++mWantedEpoch;
+    return mWanted;
+  }
+
+  TRenderState mWanted;
+  uint32_t mWantedEpoch = 0;
   TRenderer* mRenderer = nullptr;
+  TRect mViewport;
   TMat4 mTransforms[3];
 };

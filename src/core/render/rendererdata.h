@@ -53,6 +53,13 @@ struct TRendererData {
   TMutex mutex;
   std::shared_ptr<TEffect> currentEffect;
   std::shared_ptr<TEffect> default2dEffect;
+  // The single pass the last draw applied, its texture and the wanted
+  // state's epoch right after: while the effect reports no change, keeps its
+  // texture and nobody wrote the wanted state, applying it again would write
+  // the same values, so the next draw goes straight to the batch.
+  const TEffect* appliedEffect = nullptr;
+  const TTexture* appliedTexture = nullptr;
+  uint32_t appliedEpoch = 0;
 
   // Resolves the texture a draw asks for: loads it when it is not loaded yet
   // (a slow texture is then dropped), binds a proxy's atlas page and an

@@ -3,6 +3,7 @@
 // statistics and overlay.
 #include <algorithm>
 
+#include "core/assets/asset.h"
 #include "core/base/log.h"
 #include "core/base/platformtimer.h"
 #include "core/render/effect.h"
@@ -30,13 +31,32 @@ void TRenderer::DrawPasses(const char* refusal, int type, const TVertexSet& set,
   }
   TEffect* pass = d.currentEffect.get();
   if (!pass) return;
-  if (pass->HasChanged()) Flush();
-  for (; pass; pass = pass->GetNextPass()) {
-    mBackend->SetTexture(d.SetTexture(pass->GetTexture()));
-    if (pass->Apply(*mBackend, d))
+  if (pass->HasChanged()) {
+    Flush();
+  } else if (pass == d.appliedEffect && mBackend->GetWantedEpoch() == d.appliedEpoch) {
+    const TTexture* texture = pass->GetTexture().get();
+    if (texture == d.appliedTexture && (!texture || texture->GetLoadState() != kAssetNotLoaded)) {
       add();
-    else
+      return;
+    }
+  }
+  d.appliedEffect = nullptr;
+  const bool single = !pass->GetNextPass();
+  for (; pass; pass = pass->GetNextPass()) {
+    const std::shared_ptr<TTexture>& texture = pass->GetTexture();
+    mBackend->SetTexture(d.SetTexture(texture));
+    if (pass->Apply(*mBackend, d)) {
+      // A texture the renderer replaced (an animation's frame) is resolved
+      // at every draw.
+      if (single && d.requestedTexture == texture) {
+        d.appliedEffect = pass;
+        d.appliedTexture = texture.get();
+        d.appliedEpoch = mBackend->GetWantedEpoch();
+      }
+      add();
+    } else {
       pass->DrawVertices(d, type, set, indices, indexCount);
+    }
     // Each pass is drawn completely before the next one sets its state.
     if (pass->GetNextPass()) Flush();
   }

@@ -293,7 +293,8 @@ void TSurfaceTexture::Draw(const TDrawParams& params) {
   if (IsEnabled("softwaretextureculling") && CulledBySoftware(*renderer, quad)) return;
 
   auto* effect = static_cast<TBasicEffect*>(renderer->Get2dEffect().get());
-  effect->SetTexture(GetShared());
+  // The effect usually holds this texture already; sharing again costs two atomic counts.
+  if (effect->GetTexture().get() != this) effect->SetTexture(GetShared());
   const bool ownBlend = params.blendMode != -1;
   const int32_t savedBlend = effect->GetBlendMode();
   if (ownBlend) effect->SetBlendMode(params.blendMode);

@@ -33,4 +33,6 @@ void TTextureData::UpdateTexCoordScale() {
 
 void SetTextureDataFactory(TTextureDataFactory factory) { Factory() = std::move(factory); }
 
+bool HasTextureDataFactory() { return bool(Factory()); }
+
 std::unique_ptr<TTextureData> CreateTextureData() { return Factory() ? Factory()() : nullptr; }

@@ -114,5 +114,6 @@ class TTextureData {
 // The platform installs the maker of its texture data at start-up.
 using TTextureDataFactory = std::function<std::unique_ptr<TTextureData>()>;
 void SetTextureDataFactory(TTextureDataFactory factory);
+bool HasTextureDataFactory();
 // A new texture data object; null before the platform installed its maker.
 std::unique_ptr<TTextureData> CreateTextureData();

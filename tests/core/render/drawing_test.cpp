@@ -10,26 +10,13 @@ namespace {
 
 using namespace renderfakes;
 
-class DrawingTest : public ::testing::Test {
+class DrawingTest : public FakeRendererTest {
  protected:
   void SetUp() override {
-    SetRendererBackendFactory([this] {
-      auto made = std::make_unique<FakeBackend>();
-      backend = made.get();
-      return made;
-    });
-    DestroyRenderer();
-    renderer = GetRenderer();
-    renderer->SetOption("initcache", "1");
+    FakeRendererTest::SetUp();
     ASSERT_TRUE(renderer->BeginDraw());
     ASSERT_TRUE(renderer->Begin2d());
     effect = static_cast<TBasicEffect*>(renderer->Get2dEffect().get());
-  }
-  void TearDown() override {
-    if (renderer->Is2d()) renderer->End2d();
-    if (renderer->IsDrawing()) renderer->EndDraw();
-    DestroyRenderer();
-    SetRendererBackendFactory(nullptr);
   }
   void Draw(const std::vector<TLitVertex>& v, int type = kTriangleFan) {
     renderer->DrawVertices(type, TVertexSet(v.data(), int(v.size())));
@@ -37,8 +24,6 @@ class DrawingTest : public ::testing::Test {
   void Flush() { renderer->GetDrawCache().Flush(); }
 
   LogCapture log;
-  FakeBackend* backend = nullptr;
-  TRenderer* renderer = nullptr;
   TBasicEffect* effect = nullptr;
 };
 
@@ -134,6 +119,20 @@ TEST_F(DrawingTest, ASetLargerThanTheBatchIsDrawnOnItsOwnWithOneLine) {
   EXPECT_EQ(backend->draws[0].count, 300);
   EXPECT_EQ(renderer->GetDrawCache().GetVertexCapacity(), 116);
   EXPECT_EQ(log.Count("Warning: 300 vertices are more than a batch holds (116); they are drawn on their own"), 1);
+}
+
+TEST_F(DrawingTest, AStateWrittenBehindTheEffectIsAppliedAgain) {
+  Draw(Quad());
+  Flush();
+  backend->SetBlendMode(3);  // as a fill or another writer would
+  Draw(Quad());
+  Flush();
+  effect->SetBlendMode(2);
+  Draw(Quad());
+  Flush();
+  ASSERT_EQ(backend->draws.size(), 3u);
+  EXPECT_EQ(backend->draws[1].blendMode, 0);
+  EXPECT_EQ(backend->draws[2].blendMode, 2);
 }
 
 TEST_F(DrawingTest, DrawsOutsideABlockOnlyLog) {

@@ -15,28 +15,12 @@ namespace {
 
 using namespace renderfakes;
 
-class RendererTest : public ::testing::Test {
+class RendererTest : public FakeRendererTest {
  protected:
-  void SetUp() override {
-    SetRendererBackendFactory([this] {
-      auto made = std::make_unique<FakeBackend>();
-      backend = made.get();
-      return made;
-    });
-    DestroyRenderer();
-    renderer = GetRenderer();
-    renderer->SetOption("initcache", "1");
-  }
-  void TearDown() override {
-    DestroyRenderer();
-    SetRendererBackendFactory(nullptr);
-  }
   void DrawQuad(const std::vector<TLitVertex>& quad) {
     renderer->DrawVertices(kTriangleFan, TVertexSet(quad.data(), 4));
   }
   LogCapture log;
-  FakeBackend* backend = nullptr;
-  TRenderer* renderer = nullptr;
 };
 
 TEST_F(RendererTest, FrameHoldsTheMutexOnlyWhileItIsOpen) {

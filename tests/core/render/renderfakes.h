@@ -1,5 +1,7 @@
 #pragma once
 // A recording back end and small texture kinds for the renderer's own tests.
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -59,7 +61,7 @@ class FakeBackend : public TRendererBackend {
   }
 
   void Record(int type, const TVertexSet& set, const uint16_t* indices, int count) {
-    DrawCall call{type, set.GetFormat(), set.GetCount(), {}, {}, GetTexture(), mWanted.blendMode};
+    DrawCall call{type, set.GetFormat(), set.GetCount(), {}, {}, GetTexture(), Wanted().blendMode};
     auto* bytes = static_cast<const uint8_t*>(set.GetVertices());
     call.vertices.assign(bytes, bytes + size_t(set.GetCount()) * VertexStride(set.GetFormat()));
     if (indices) call.indices.assign(indices, indices + count);
@@ -74,6 +76,29 @@ class FakeBackend : public TRendererBackend {
   std::vector<std::shared_ptr<TTexture>> fillTextures, targets;
   std::vector<std::string> options;
   std::vector<DrawCall> draws;
+};
+
+// A renderer on a recording back end, with its batcher sized, for each test.
+class FakeRendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetRendererBackendFactory([this] {
+      auto made = std::make_unique<FakeBackend>();
+      backend = made.get();
+      return made;
+    });
+    DestroyRenderer();
+    renderer = GetRenderer();
+    renderer->SetOption("initcache", "1");
+  }
+  void TearDown() override {
+    if (renderer->Is2d()) renderer->End2d();
+    if (renderer->IsDrawing()) renderer->EndDraw();
+    DestroyRenderer();
+    SetRendererBackendFactory(nullptr);
+  }
+  FakeBackend* backend = nullptr;
+  TRenderer* renderer = nullptr;
 };
 
 // Texture data that only keeps sizes and pixels in memory.

@@ -1,0 +1,193 @@
+// Pixels of the back end: the letterbox offset, scissor, pixel projection,
+// render targets, capture, fills, vertex formats and batching.
+#include "rendertestkit.h"
+#include "support/logcapture.h"
+
+namespace {
+
+using namespace rendertest;
+
+constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kBlack = 0xFF000000;
+
+class RendererDrawTest : public RenderTest {};
+
+TEST_F(RendererDrawTest, TheGameAreaIsDrawnAtTheLetterboxOffset) {
+  Close();
+  Open(40, 40, 40, 20, TPoint(0, 10));
+  Frame([&] {
+    renderer->FillRect(TRect(0, 0, 40, 20), TColor(1, 0, 0, 1));
+    Quad(0, 0, 40, 1, kGreen);
+    renderer->PushClipRect(TRect(0, 0, 20, 20));
+    Quad(0, 19, 40, 20, kBlue);
+    renderer->PopClipRect();
+  });
+  std::vector<uint32_t> pixels = BackBuffer();
+  auto at = [&](int x, int y) { return pixels[size_t(y) * 40 + x]; };
+  EXPECT_TRUE(Near(at(5, 9), kBlack, 1, false));
+  EXPECT_TRUE(Near(at(5, 10), kGreen, 1, false));
+  EXPECT_TRUE(Near(at(5, 11), kRed, 1, false));
+  EXPECT_TRUE(Near(at(5, 29), kBlue, 1, false));
+  EXPECT_TRUE(Near(at(25, 29), kRed, 1, false));  // outside the clip
+  EXPECT_TRUE(Near(at(5, 30), kBlack, 1, false));
+  // The pointer, in game pixels.
+  platform->pointer = TPoint(5, 15);
+  EXPECT_EQ(impl->GetMousePosition(), TPoint(5, 5));
+  EXPECT_EQ(impl->SetCursorPosition(7, 30), TPoint(7, 20));
+}
+
+TEST_F(RendererDrawTest, ScissorTestingFollowsTheClipRectangle) {
+  Frame([&] {
+    renderer->PushClipRect(TRect(10, 10, 30, 30));
+    EXPECT_EQ(device->GetRenderState(sys::gfx::RenderState::ScissorTestEnable), 1u);
+    Quad(0, 0, 64, 48, kRed);
+    renderer->PopClipRect();
+    EXPECT_EQ(device->GetRenderState(sys::gfx::RenderState::ScissorTestEnable), 0u);
+    renderer->PushClipRect(TRect(0, 0, 64, 47));
+    EXPECT_EQ(device->GetRenderState(sys::gfx::RenderState::ScissorTestEnable), 1u);
+    renderer->PopClipRect();
+  });
+  EXPECT_TRUE(Near(Pixel(9, 20), kBlack, 1, false));
+  EXPECT_TRUE(Near(Pixel(10, 10), kRed, 1, false));
+  EXPECT_TRUE(Near(Pixel(29, 29), kRed, 1, false));
+  EXPECT_TRUE(Near(Pixel(30, 20), kBlack, 1, false));
+}
+
+TEST_F(RendererDrawTest, ThePixelProjectionHitsPixelCentres) {
+  Frame([&] {
+    TMat4 projection = renderer->GetProjectionMatrix();
+    EXPECT_NEAR((TVec4(0.5f, 0.5f, 0, 1) * projection).x, -1.0f, 1e-6f);
+    EXPECT_NEAR((TVec4(64.5f, 0.5f, 0, 1) * projection).x, 1.0f, 1e-6f);
+    EXPECT_NEAR((TVec4(0.5f, 0.5f, 0, 1) * projection).y, 1.0f, 1e-6f);
+    Quad(10, 10, 11, 11, kRed);
+  });
+  std::vector<uint32_t> pixels = BackBuffer();
+  int lit = 0;
+  for (uint32_t p : pixels) lit += Near(p, kRed, 1, false) ? 1 : 0;
+  EXPECT_EQ(lit, 1);
+  EXPECT_TRUE(Near(pixels[10 * 64 + 10], kRed, 1, false));
+}
+
+TEST_F(RendererDrawTest, RenderTargetsAreDrawnReadBackAndDrawnFrom) {
+  device->SetTextureCapsForTests(true, false);
+  auto target = TTestSurface::Make(30, 20, kTextureRenderTarget | kTextureAlpha);
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(target->GetTextureData()->GetDeviceSize(), TPoint(32, 32));
+  ASSERT_TRUE(renderer->BeginRenderTarget(target));
+  EXPECT_EQ(renderer->GetViewport(), TRect(0, 0, 30, 20));
+  ASSERT_TRUE(renderer->Begin2d());
+  renderer->FillRect(TRect(0, 0, 30, 20), TColor(0, 1, 0, 1));
+  Quad(0, 0, 10, 10, kRed);
+  renderer->End2d();
+  renderer->EndRenderTarget();
+  EXPECT_EQ(renderer->GetViewport(), TRect(0, 0, 64, 48));
+  std::vector<uint32_t> pixels = target->Pixels();
+  ASSERT_EQ(pixels.size(), 600u);
+  EXPECT_TRUE(Near(pixels[5 * 30 + 5], kRed));
+  EXPECT_TRUE(Near(pixels[15 * 30 + 25], kGreen));
+  EXPECT_TRUE(Near(pixels[5 * 30 + 10], kGreen));
+
+  // Drawn onto the screen at its size, only its used part shows.
+  Frame([&] { target->Draw(TDrawParams(TVec2(15, 10), 1.0f)); });
+  EXPECT_TRUE(Near(Pixel(5, 5), kRed, 2, false));
+  EXPECT_TRUE(Near(Pixel(25, 15), kGreen, 2, false));
+  EXPECT_TRUE(Near(Pixel(31, 5), kBlack, 1, false));
+
+  // A fill straight into the target, outside any frame.
+  renderer->FillRect(TRect(20, 0, 30, 5), TColor(0, 0, 1, 1), target);
+  EXPECT_TRUE(Near(target->Pixels()[2 * 30 + 25], kBlue));
+  EXPECT_EQ(renderer->GetMutex().HeldByCaller(), 0);
+}
+
+TEST_F(RendererDrawTest, CaptureTakesTheGameAreaAtTheLetterboxOffset) {
+  Close();
+  Open(40, 40, 40, 20, TPoint(0, 10));
+  auto wrongSize = TTestSurface::Make(40, 40, kTextureAlpha);
+  renderer->SetCaptureTexture(wrongSize);
+  EXPECT_EQ(renderer->GetCaptureTexture(), nullptr);
+  auto capture = TTestSurface::Make(40, 20, kTextureAlpha);
+  renderer->SetCaptureTexture(capture);
+  EXPECT_EQ(renderer->GetCaptureTexture(), capture);
+  Frame([&] {
+    renderer->FillRect(TRect(0, 0, 40, 1), TColor(1, 0, 0, 1));
+    renderer->FillRect(TRect(0, 1, 40, 20), TColor(0, 1, 0, 1));
+  });
+  EXPECT_EQ(renderer->GetCaptureTexture(), nullptr);
+  std::vector<uint32_t> pixels = capture->Pixels();
+  EXPECT_TRUE(Near(pixels[0], kRed));
+  EXPECT_TRUE(Near(pixels[19 * 40 + 39], kGreen));
+}
+
+TEST_F(RendererDrawTest, FillsClipToTheTextureAndClampTheirColour) {
+  auto picture = TTestSurface::Make(16, 16, kTextureAlpha);
+  renderer->FillRect(TRect(10, 10, 20, 20), TColor(1, 0, 0, 1), picture);
+  renderer->FillRect(TRect(-5, -5, 3, 3), TColor(2.0f, -1.0f, 0.5f, 1.0f), picture);
+  std::vector<uint32_t> pixels = picture->Pixels();
+  EXPECT_EQ(pixels[15 * 16 + 15], kRed);
+  EXPECT_EQ(pixels[9 * 16 + 9], 0u);
+  EXPECT_EQ(pixels[0], Argb(255, 255, 0, 127));
+  EXPECT_EQ(pixels[2 * 16 + 2], Argb(255, 255, 0, 127));
+  EXPECT_EQ(pixels[3 * 16 + 3], 0u);
+
+  // On the screen, outside a frame: the fill opens one of its own.
+  ASSERT_EQ(device->BeginScene(), sys::kDeviceOk);
+  ASSERT_EQ(device->Clear(sys::gfx::kClearTarget, kBlack, 1.0f, 0), sys::kDeviceOk);
+  ASSERT_EQ(device->EndScene(), sys::kDeviceOk);
+  renderer->FillRect(TRect(0, 0, 8, 8), TColor(-1.0f, 3.0f, 0.0f, 1.0f));
+  EXPECT_TRUE(Near(Pixel(4, 4), kGreen, 1, false));
+  EXPECT_TRUE(Near(Pixel(9, 9), kBlack, 1, false));
+}
+
+TEST_F(RendererDrawTest, EveryVertexFormatDrawsInItsPlace) {
+  TLitVertex lit[4];
+  TTransformedLitVertex screen[4];
+  TVertex normal[4];
+  const float c[4][2] = {{0, 0}, {8, 0}, {8, 8}, {0, 8}};
+  for (int i = 0; i < 4; ++i) {
+    lit[i].position = TVec3(c[i][0] + 8, c[i][1], 0.1f);
+    lit[i].color = TColor32(kGreen);
+    screen[i].position = TVec3(c[i][0] + 16, c[i][1], 0.1f);
+    screen[i].rhw = 1;
+    screen[i].color = TColor32(kBlue);
+    normal[i].position = TVec3(c[i][0] + 24, c[i][1], 0.1f);
+  }
+  TMaterial white;
+  white.diffuse = TColor(0, 0, 0, 1);  // lit vertices take their alpha from it
+  white.emissive = TColor(1, 1, 1, 1);
+  Frame([&] {
+    Quad(0, 0, 8, 8, kRed);
+    Effect2d()->SetTexture(nullptr);
+    renderer->DrawVertices(kTriangleFan, TVertexSet(lit, 4, kVertexFormatLit));
+    renderer->DrawVertices(kTriangleFan, TVertexSet(screen, 4));
+    impl->SetMaterial(white);
+    renderer->DrawVertices(kTriangleFan, TVertexSet(normal, 4));
+  });
+  EXPECT_TRUE(Near(Pixel(4, 4), kRed, 1, false));
+  EXPECT_TRUE(Near(Pixel(12, 4), kGreen, 1, false));
+  EXPECT_TRUE(Near(Pixel(20, 4), kBlue, 1, false));
+  EXPECT_TRUE(Near(Pixel(28, 4), 0xFFFFFFFF, 1, false));
+  EXPECT_TRUE(Near(Pixel(36, 4), kBlack, 1, false));
+}
+
+TEST_F(RendererDrawTest, RunsOfLikeQuadsReachTheDeviceAsOneDraw) {
+  auto first = TTestSurface::Make(4, 4, kTextureAlpha, std::vector<uint32_t>(16, kRed));
+  auto second = TTestSurface::Make(4, 4, kTextureAlpha, std::vector<uint32_t>(16, kBlue));
+  impl->ResetDeviceCallCounts();
+  Frame([&] {
+    for (int i = 0; i < 50; ++i) first->Draw(TDrawParams(TVec2(float(i % 8) * 4 + 2, 2), 1.0f));
+    for (int i = 0; i < 50; ++i) second->Draw(TDrawParams(TVec2(float(i % 8) * 4 + 2, 10), 1.0f));
+  });
+  EXPECT_EQ(impl->GetDeviceCallCounts().draws, 2u);
+  EXPECT_EQ(impl->GetDeviceCallCounts().textures, 2u);
+  EXPECT_TRUE(Near(Pixel(2, 2), kRed, 1, false));
+  EXPECT_TRUE(Near(Pixel(30, 10), kBlue, 1, false));
+}
+
+TEST_F(RendererDrawTest, ACursorNeedsItsPicturesDeviceTexture) {
+  LogCapture log;
+  auto picture = TTestSurface::Make(8, 8, kTextureAlpha);
+  picture->ReleaseDeviceObjects();
+  impl->SetCursor(picture, 1, 1);
+  EXPECT_EQ(log.Count("ERROR setting cursor: Cursor surface null."), 1);
+}
+
+}  // namespace
