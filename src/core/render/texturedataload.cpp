@@ -1,7 +1,7 @@
 // Loading a surface texture's image file into its texture data: the image
 // options become flags, the reader and the mask come from the image layer,
 // then the size rule, the device texture and the upload.
-#include <utility>
+#include <memory>
 #include <vector>
 
 #include "core/assets/assetloaderlink.h"
@@ -13,14 +13,17 @@
 
 namespace {
 
-// Decodes straight into engine pixels.
-class TPixelVectorSink : public TImageSink {
+// Decodes straight into engine pixels. The readers write every row, so the
+// storage is not cleared first (a large picture would pay for that twice).
+class TPixelBufferSink : public TImageSink {
  public:
   TPixelRows Allocate(uint32_t width, uint32_t height) override {
-    pixels.assign(size_t(width) * height, 0);
-    return {reinterpret_cast<uint8_t*>(pixels.data()), size_t(width) * 4};
+    count = size_t(width) * height;
+    pixels.reset(new uint32_t[count]);
+    return {reinterpret_cast<uint8_t*>(pixels.get()), size_t(width) * 4};
   }
-  std::vector<uint32_t> pixels;
+  std::unique_ptr<uint32_t[]> pixels;
+  size_t count = 0;
 };
 
 // Device work refused on the paused loader thread is not an error: the load
@@ -48,7 +51,7 @@ bool TTextureData::LoadFromFile(const TString& fileName, const TString& maskName
     SetFlag(kTextureAutoAlpha, false);
   }
 
-  TPixelVectorSink image;
+  TPixelBufferSink image;
   TImageFileInfo info;
   if (!LoadImageFile(fileName, mask, image, info)) {
     if (info.format != TImageFormat::Pvr) return false;
@@ -86,10 +89,10 @@ bool TTextureData::LoadFromFile(const TString& fileName, const TString& maskName
   mFileName = fileName;
   mMaskName = info.maskName;
   if (!SetSize(width, height, false)) return FailUnlessPaused("no texture could be made", fileName);
-  if (HasDeviceTexture() && !UploadRect(width, height, image.pixels.data()))
+  if (HasDeviceTexture() && !UploadRect(width, height, image.pixels.get()))
     return FailUnlessPaused("the pixels could not be uploaded", fileName);
   if (HasFlag(kTextureKeepPixels))
-    mKeptPixels = std::move(image.pixels);
+    mKeptPixels.assign(image.pixels.get(), image.pixels.get() + image.count);
   else
     std::vector<uint32_t>().swap(mKeptPixels);
   return true;
