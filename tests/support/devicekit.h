@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,22 +21,13 @@
 #include "platform/loaderbinding.h"
 #include "platform/rendererimpl.h"
 #include "support/pinlibraries.h"
+#include "support/rendererframe.h"
+#include "system/gfx/gfxfixture.h"
 #include "system/gfx/device.h"
 #include "system/gfx/window.h"
 
-constexpr uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a << 24 | r << 16 | g << 8 | b; }
-
-// Colours equal within a tolerance per channel (alpha too unless told not to).
-inline ::testing::AssertionResult ColourNear(uint32_t actual, uint32_t expected, int tolerance = 3,
-                                             bool alpha = true) {
-  for (int shift : {16, 8, 0, 24}) {
-    if (shift == 24 && !alpha) continue;
-    int a = int((actual >> shift) & 0xFF), e = int((expected >> shift) & 0xFF);
-    if (std::abs(a - e) > tolerance)
-      return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
-  }
-  return ::testing::AssertionSuccess();
-}
+using gfxtest::Argb;
+using gfxtest::Near;
 
 class DeviceTest : public FileLayerTest {
  protected:
@@ -109,15 +99,9 @@ class DeviceTest : public FileLayerTest {
     impl->OnDeviceEvent(0);
   }
 
-  // One frame, cleared to the colour, with the drawing inside a 2D block.
   template <typename Draw>
   void Frame(Draw draw, uint32_t clear = 0xFF000000) {
-    ASSERT_TRUE(renderer->BeginDraw());
-    ASSERT_EQ(device->Clear(sys::gfx::kClearTarget | sys::gfx::kClearZBuffer, clear, 1.0f, 0), sys::kDeviceOk);
-    ASSERT_TRUE(renderer->Begin2d());
-    draw();
-    renderer->End2d();
-    renderer->EndDraw();
+    DrawFrame(renderer, device, draw, clear);
   }
   // The picture's top-left corner at (x, y), unscaled.
   static TDrawParams At(float x, float y) {

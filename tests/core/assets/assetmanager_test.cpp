@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 #include "core/assets/assetmanager.h"
 #include "core/assets/loader.h"
 #include "core/files/filelayerfixture.h"
+#include "support/gate.h"
 
 namespace {
 
@@ -22,12 +21,7 @@ class KindAsset : public TAsset {
  public:
   explicit KindAsset(TString name) : made(std::move(name)) {}
   bool Load() override {
-    if (gate) {
-      std::unique_lock guard(gateLock);
-      gateReached = true;
-      gateChanged.notify_all();
-      gateChanged.wait(guard, [this] { return gateOpen; });
-    }
+    if (gate) gate->Pass();
     order = ++gLoadCount;
     ++loads;
     loadedOnLoader = GetLoader() && GetLoader()->IsLoaderThread();
@@ -37,21 +31,7 @@ class KindAsset : public TAsset {
   void RestoreDeviceObjects() override { ++restores; }
   TString made;  // the name the kind's maker was given
   std::atomic<int> loads{0}, order{0};
-  bool gate = false;
-  std::mutex gateLock;
-  std::condition_variable gateChanged;
-  bool gateOpen = false, gateReached = false;
-  void WaitAtGate() {
-    std::unique_lock guard(gateLock);
-    gateChanged.wait(guard, [this] { return gateReached; });
-  }
-  void Open() {
-    {
-      std::lock_guard guard(gateLock);
-      gateOpen = true;
-    }
-    gateChanged.notify_all();
-  }
+  Gate* gate = nullptr;  // held there while loading when given
   int releases = 0, restores = 0;
   std::atomic<bool> loadedOnLoader{false};
 };
@@ -176,16 +156,17 @@ TEST_F(AssetManagerTest, WaitingForALoadUsesTheLoaderThread) {
 }
 
 TEST_F(AssetManagerTest, AnAwaitedAssetJumpsTheQueueAndALostDeviceEndsTheWait) {
+  Gate gate;
   auto inHand = std::make_shared<KindAsset>("in hand");
-  inHand->gate = true;
+  inHand->gate = &gate;
   auto waiting = std::make_shared<KindAsset>("waiting"), awaited = std::make_shared<KindAsset>("awaited");
   inHand->QueueLoad(false);
   waiting->QueueLoad(false);
   awaited->QueueLoad(false);
-  inHand->WaitAtGate();
+  ASSERT_TRUE(gate.WaitUntilReached());
   std::thread opener([&] {
     std::this_thread::sleep_for(50ms);
-    inHand->Open();
+    gate.Open();
   });
   awaited->EnsureLoaded();
   opener.join();

@@ -11,6 +11,7 @@
 #include "core/assets/asset.h"
 #include "core/assets/loader.h"
 #include "core/base/threadnumber.h"
+#include "support/gate.h"
 
 namespace {
 
@@ -37,31 +38,6 @@ struct Journal {
   std::vector<std::string> Loads() {
     std::lock_guard guard(lock);
     return loads;
-  }
-};
-
-// A gate a job can wait at until the test opens it.
-struct Gate {
-  std::mutex lock;
-  std::condition_variable changed;
-  bool open = false, reached = false;
-
-  void Pass() {
-    std::unique_lock guard(lock);
-    reached = true;
-    changed.notify_all();
-    changed.wait(guard, [&] { return open; });
-  }
-  bool WaitUntilReached() {
-    std::unique_lock guard(lock);
-    return changed.wait_for(guard, 5s, [&] { return reached; });
-  }
-  void Open() {
-    {
-      std::lock_guard guard(lock);
-      open = true;
-    }
-    changed.notify_all();
   }
 };
 

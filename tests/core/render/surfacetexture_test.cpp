@@ -9,14 +9,13 @@
 #include <zlib.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 #include "core/image/imagefixtures.h"
 #include "core/render/surfacetexture.h"
 #include "core/settings/settings.h"
 #include "support/devicekit.h"
+#include "support/gate.h"
 
 namespace {
 
@@ -98,8 +97,8 @@ TEST_F(SurfaceTextureTest, PicturesOfEveryKindLoadOnTheLoaderAndDraw) {
     EXPECT_EQ(texture->GetWidth(), 8);
     EXPECT_EQ(texture->HasAlpha(), c.alpha);
     auto [left, right] = DrawnHalves(texture);
-    EXPECT_TRUE(ColourNear(left, c.left, 4, false));
-    EXPECT_TRUE(ColourNear(right, c.right, 4, false));
+    EXPECT_TRUE(Near(left, c.left, 4, false));
+    EXPECT_TRUE(Near(right, c.right, 4, false));
   }
 }
 
@@ -126,7 +125,7 @@ TEST_F(SurfaceTextureTest, OptionsAreWholeWordsAndTheReaderFollowsTheLastExtensi
 
   std::shared_ptr<TTexture> named = Loaded("user:grey.jpg.png");
   ASSERT_EQ(named->GetLoadState(), kAssetLoaded) << "a PNG is read as PNG whatever stands before .png";
-  EXPECT_TRUE(ColourNear(DrawnHalves(named).first, Argb(255, 90, 90, 90), 2, false));
+  EXPECT_TRUE(Near(DrawnHalves(named).first, Argb(255, 90, 90, 90), 2, false));
 }
 
 TEST_F(SurfaceTextureTest, NamesFindTheirFileAndShareTheirTexture) {
@@ -134,7 +133,7 @@ TEST_F(SurfaceTextureTest, NamesFindTheirFileAndShareTheirTexture) {
   Put("bg.png", RgbPng(4, 4, 1, 2, 3));
   std::shared_ptr<TTexture> bg = Loaded("user:bg");
   ASSERT_EQ(bg->GetLoadState(), kAssetLoaded);
-  EXPECT_TRUE(ColourNear(DrawnHalves(bg).first, Argb(255, 10, 20, 30), 3, false)) << ".jpg comes before .png";
+  EXPECT_TRUE(Near(DrawnHalves(bg).first, Argb(255, 10, 20, 30), 3, false)) << ".jpg comes before .png";
   EXPECT_EQ(TTexture::Get("user:bg"), bg);
   EXPECT_EQ(TTexture::Find("user:bg"), bg);
   EXPECT_EQ(TTexture::Get("user:nothing"), nullptr);
@@ -251,31 +250,15 @@ TEST_F(SurfaceTextureTest, ALoadThatMakesNoDeviceTextureFails) {
   EXPECT_TRUE(LogHas("ERROR: TTextureData::LoadFromFile: no texture could be made: user:pic.png"));
 }
 
-// A job that waits in its Load until it is let go, to hold the loader in the
-// middle of a queue.
+// A job that waits in its Load at a gate, to hold the loader in the middle
+// of a queue.
 class GateAsset : public TAsset {
  public:
   bool Load() override {
-    std::unique_lock guard(mLock);
-    mReached = true;
-    mChanged.notify_all();
-    mChanged.wait(guard, [this] { return mOpen; });
+    gate.Pass();
     return true;
   }
-  void WaitUntilReached() {
-    std::unique_lock guard(mLock);
-    mChanged.wait(guard, [this] { return mReached; });
-  }
-  void Open() {
-    std::lock_guard guard(mLock);
-    mOpen = true;
-    mChanged.notify_all();
-  }
-
- private:
-  std::mutex mLock;
-  std::condition_variable mChanged;
-  bool mReached = false, mOpen = false;
+  Gate gate;
 };
 
 TEST_F(SurfaceTextureTest, ADeviceLossInTheMiddleOfLoadingEndsWithEveryPictureLoaded) {
@@ -290,11 +273,11 @@ TEST_F(SurfaceTextureTest, ADeviceLossInTheMiddleOfLoadingEndsWithEveryPictureLo
     batch.push_back(TTexture::Get(TString(("user:" + name).c_str())));
   }
   // The first half is loaded, the gate is the job in hand, the rest waits.
-  gate->WaitUntilReached();
+  ASSERT_TRUE(gate->gate.WaitUntilReached());
   for (int i = 0; i < 6; ++i) ASSERT_EQ(batch[i]->GetLoadState(), kAssetLoaded) << i;
   std::thread opener([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    gate->Open();
+    gate->gate.Open();
   });
   LoseDevice();  // waits for the job in hand
   opener.join();
@@ -309,9 +292,9 @@ TEST_F(SurfaceTextureTest, ADeviceLossInTheMiddleOfLoadingEndsWithEveryPictureLo
   }
   gate->EnsureLoaded();
   EXPECT_EQ(gate->GetLoadState(), kAssetLoaded);
-  EXPECT_TRUE(ColourNear(DrawnHalves(batch[0]).first, Argb(255, 0, 128, 0), 2, false)) << "reloaded from its file";
-  EXPECT_TRUE(ColourNear(DrawnHalves(batch[11]).first, Argb(255, 220, 128, 0), 2, false));
-  EXPECT_TRUE(ColourNear(DrawnHalves(kept).first, Argb(255, 0, 0, 250), 2, false)) << "restored from kept pixels";
+  EXPECT_TRUE(Near(DrawnHalves(batch[0]).first, Argb(255, 0, 128, 0), 2, false)) << "reloaded from its file";
+  EXPECT_TRUE(Near(DrawnHalves(batch[11]).first, Argb(255, 220, 128, 0), 2, false));
+  EXPECT_TRUE(Near(DrawnHalves(kept).first, Argb(255, 0, 0, 250), 2, false)) << "restored from kept pixels";
 }
 
 }  // namespace

@@ -63,13 +63,13 @@ TEST_F(TextureAtlasTest, ThreeImagesShareOnePageThroughTheirProxies) {
     EXPECT_TRUE(picture->IsKindOf(TProxyTexture::ClassId())) << "the proxy stands under the source's name";
     EXPECT_EQ(picture->GetPageTexture(), atlas->GetPages()[0]);
     EXPECT_EQ(picture->GetWidth(), 100);
-    EXPECT_TRUE(ColourNear(DrawnAt(picture, 20, 20, 0.4f), colours[i], 2, false));
+    EXPECT_TRUE(Near(DrawnAt(picture, 20, 20, 0.4f), colours[i], 2, false));
   }
 
   // The page comes back from its copy after a device reset.
   LoseDevice();
   ResetDevice();
-  EXPECT_TRUE(ColourNear(DrawnAt(TTexture::Get(names[1]), 20, 20, 0.4f), colours[1], 2, false));
+  EXPECT_TRUE(Near(DrawnAt(TTexture::Get(names[1]), 20, 20, 0.4f), colours[1], 2, false));
 }
 
 TEST_F(TextureAtlasTest, AnImageStoredTurnedDrawsUpright) {
@@ -89,7 +89,7 @@ TEST_F(TextureAtlasTest, AnImageStoredTurnedDrawsUpright) {
                 {5, 35, Argb(255, 0, 0, 255)},
                 {19, 35, Argb(255, 255, 255, 255)}};
   for (const auto& probe : probes)
-    EXPECT_TRUE(ColourNear(DrawnAt(picture, probe.x, probe.y, 0.4f), probe.colour, 2, false))
+    EXPECT_TRUE(Near(DrawnAt(picture, probe.x, probe.y, 0.4f), probe.colour, 2, false))
         << probe.x << "," << probe.y;
 }
 
