@@ -13,6 +13,7 @@
 #include "core/render/renderer.h"
 #include "platform/dxtexturedata.h"
 #include "platform/rendererimpl.h"
+#include "support/pinlibraries.h"
 #include "support/rendererframe.h"
 #include "support/testsurface.h"
 #include "system/gfx/device.h"
@@ -62,6 +63,9 @@ class RenderTest : public gfxtest::GfxTest {
     screenH = screenHeight ? screenHeight : bbHeight;
     GfxTest::Open(bbWidth, bbHeight);
     ASSERT_NE(device, nullptr);
+    // The driver's libraries stay loaded: the leak check cannot walk the
+    // thread-local memory of a library that went.
+    PinLoadedLibraries();
     ASSERT_EQ(device->EndScene(), sys::kDeviceOk);  // the renderer begins its own scenes
     params = sys::gfx::DeviceParams{bbWidth, bbHeight, 0, false};
     auto owned = std::make_unique<TestPlatform>();
