@@ -1,9 +1,12 @@
 // The window, the graphics device and display modes: made when the game first
 // asks for a display mode, switched between window and full screen,
 // letterboxed when the monitor's aspect differs, and the device callbacks.
+#include "core/assets/assetloaderlink.h"
+#include "core/assets/assetmanager.h"
 #include "core/base/log.h"
 #include "core/platform/platform.h"
 #include "core/render/renderer.h"
+#include "core/render/texture.h"
 #include "core/settings/commandline.h"
 #include "core/settings/settings.h"
 #include "core/windows/screen.h"
@@ -11,6 +14,8 @@
 #include "platform/dxtexturedata.h"
 #include "platform/letterbox.h"
 #include "platform/platformdata.h"
+#include "platform/rendererimpl.h"
+#include "platform/systemcursor.h"
 
 namespace {
 
@@ -36,6 +41,7 @@ bool TPlatformData::GetViewScale(float& scale) const {
 bool TPlatformData::IsDeviceReady() { return mFramework.HasDevice() && !mDeviceHooks.IsDeviceLost(); }
 
 void TPlatformData::SetDisplayMode(int width, int height, bool fullScreen, bool letterbox, int multisample) {
+  GetAssetLoaderLink().RaisePause();
   if (mWindowManager && !mWindowManager->GetRoot()) {
     auto* root = new TScreen();
     mWindowManager->SetRootWindow(root);
@@ -133,9 +139,16 @@ bool TPlatformData::SetLetterbox(bool on) {
 }
 
 void TPlatformData::SetCursorImage(const std::shared_ptr<TTexture>& texture, int hotX, int hotY) {
-  mCursorPicture = texture;
-  mCursorHotX = texture ? hotX : 1;
-  mCursorHotY = texture ? hotY : 1;
+  std::shared_ptr<TTexture> picture = texture;
+  if (!picture) {
+    if (!mSystemCursor) mSystemCursor = TTexture::Get(kSystemCursorAsset);
+    picture = mSystemCursor;
+    hotX = hotY = 1;
+  }
+  mCursorPicture = picture;
+  mCursorHotX = hotX;
+  mCursorHotY = hotY;
+  if (TRendererImpl* impl = GetRendererImpl(); impl && picture) impl->SetCursor(picture, hotX, hotY);
   if (sys::gfx::Device* device = mDeviceHooks.GetDevice()) device->ShowCursor(mCursorShown);
 }
 
@@ -222,11 +235,13 @@ bool TPlatformData::OnDeviceCreated() {
 }
 
 bool TPlatformData::OnDeviceReset() {
-  TDxTextureData::ChooseFormats(mDeviceHooks.GetDevice());
+  GetAssetLoaderLink().RaisePause();
   if (TRendererBackend* backend = RendererBackend()) backend->OnDeviceEvent(1);
   TRenderer* renderer = GetRenderer();
   TMutexLock frameLock(renderer ? &renderer->GetMutex() : nullptr);
   SetActive(true);
+  TDxTextureData::ChooseFormats(mDeviceHooks.GetDevice());
+  if (mAssetManager) mAssetManager->RestoreDeviceObjects();
   if (TRendererBackend* backend = RendererBackend()) backend->OnDeviceEvent(0);
   if (renderer) renderer->SetOption("initcache", "1");
   SetCursorImage(mCursorPicture, mCursorHotX, mCursorHotY);
@@ -237,8 +252,10 @@ void TPlatformData::OnDeviceLost() {
   mSuspended = false;
   UpdateSoundPause();
   if (TRendererBackend* backend = RendererBackend()) backend->OnDeviceEvent(4);
+  if (mAssetManager) mAssetManager->ReleaseDeviceObjects();
 }
 
 void TPlatformData::OnDeviceDestroyed() {
   if (TRendererBackend* backend = RendererBackend()) backend->OnDeviceEvent(3);
+  if (mAssetManager) mAssetManager->ReleaseDeviceObjects();
 }

@@ -37,6 +37,7 @@ class TDxTextureData : public TTextureData {
   // converted copy. A render target's lock only reads.
   bool Lock(uint32_t** pixels, int* pitch, int mode) override;
   void Unlock() override;
+  bool HasDeviceTexture() const override { return mTexture != nullptr; }
 
   // Level 0 of the device texture; null without one.
   std::shared_ptr<sys::gfx::Texture> GetSurfaceLevel() const { return mTexture; }

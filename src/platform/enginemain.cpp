@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/assets/assetmanager.h"
 #include "core/base/log.h"
 #include "core/files/assetindex.h"
 #include "core/files/package.h"
@@ -36,6 +37,7 @@ void RunTestHook(const char*& commandLine, sys::os::Module& module) {
 void ReleasePlatform(TPlatform* facade, TPlatformData* data) {
   data->DeleteWindowManager();
   facade->GetTaskList().Clear();
+  if (TAssetManager* assets = data->GetAssetManager()) assets->StopLoader();
   data->GetFramework().Shutdown();
   SetConfig("shutdown", "1");
   DestroyRenderer();

@@ -1,6 +1,7 @@
 #include "platform/gfxdevicehooks.h"
 
 #include "core/base/log.h"
+#include "platform/loaderbinding.h"
 #include "system/gfx/window.h"
 
 namespace {
@@ -26,6 +27,7 @@ void TGfxDeviceHooks::PrepareWindow(const sys::app::DeviceSettings& settings) {
 }
 
 bool TGfxDeviceHooks::CreateDevice(SDL_Window* window, sys::app::DeviceSettings& settings) {
+  TLoaderOffDevice loaderOff;
   DestroyDevice();
   sys::DeviceError error = sys::kDeviceOk;
   mDevice = sys::gfx::Device::Create(window, ParamsOf(settings), &error);
@@ -51,6 +53,8 @@ bool TGfxDeviceHooks::ResetDevice(const sys::app::DeviceSettings& settings) {
 }
 
 void TGfxDeviceHooks::DestroyDevice() {
+  if (!mDevice) return;
+  TLoaderOffDevice loaderOff;
   if (gDevice == mDevice.get()) gDevice = nullptr;
   mDevice.reset();
 }

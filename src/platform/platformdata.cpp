@@ -3,16 +3,19 @@
 #include <cstdio>
 #include <optional>
 
+#include "core/assets/assetmanager.h"
 #include "core/base/log.h"
 #include "core/base/platformtimer.h"
 #include "core/files/appfolders.h"
 #include "core/platform/platform.h"
 #include "core/render/renderer.h"
+#include "core/render/texture.h"
 #include "core/settings/commandline.h"
 #include "core/settings/configactions.h"
 #include "core/settings/settings.h"
 #include "core/sound/soundmanager.h"
 #include "core/windows/windowmanager.h"
+#include "platform/loaderbinding.h"
 #include "system/app/applog.h"
 #include "system/os/programpaths.h"
 #include "system/os/timer.h"
@@ -43,6 +46,9 @@ TPlatformData::TPlatformData(const TString& commandLine, int showCommand, bool a
   mScreenHeight = screen.height;
 
   mWindowManager = std::make_unique<TWindowManager>();
+  mAssetManager = std::make_unique<TAssetManager>();
+  RegisterTextureAssetKinds();
+  InstallLoaderContextBinding();
 
   mProgramFolder = FolderWithSlash(GetConfig("programdir"));
   mExecutablePath = GetConfig("exepath");
@@ -72,7 +78,9 @@ TPlatformData::~TPlatformData() {
   mWindowManager.reset();
   mQueuedEvents.clear();
   mCursorPicture.reset();
+  mSystemCursor.reset();
   mFramework.Shutdown();
+  mAssetManager.reset();
   sys::app::SetLogSink(nullptr);
   if (gPlatformData == this) gPlatformData = nullptr;
 }

@@ -16,6 +16,7 @@
 #include "system/app/framework.h"
 #include "system/os/instancelock.h"
 
+class TAssetManager;
 class TTexture;
 class TWindowManager;
 
@@ -86,6 +87,7 @@ class TPlatformData : public TPlatformHost {
 
   // TPlatformHost.
   TWindowManager* GetWindowManager() override { return mWindowManager.get(); }
+  TAssetManager* GetAssetManager() override { return mAssetManager.get(); }
   bool HasWindow() override { return mFramework.Window().Handle() != nullptr; }
   bool IsDeviceReady() override;
   int GetMouseMode() override { return mMouseMode; }
@@ -132,6 +134,7 @@ class TPlatformData : public TPlatformHost {
   float mViewScale = 1.0f;
   bool mCursorShown = true;
   std::shared_ptr<TTexture> mCursorPicture;
+  std::shared_ptr<TTexture> mSystemCursor;  // loaded on first use, kept for the run
   int mCursorHotX = 1;
   int mCursorHotY = 1;
   bool mActive = true;
@@ -143,6 +146,7 @@ class TPlatformData : public TPlatformHost {
   bool mHoverRequested = false;
   bool mLeaveTracking = false;
   std::unique_ptr<TWindowManager> mWindowManager;
+  std::unique_ptr<TAssetManager> mAssetManager;
   int mMouseMode = 0;
   TPoint mCentre;      // window pixels
   TPoint mGameCentre;  // game pixels

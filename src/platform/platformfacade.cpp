@@ -2,15 +2,18 @@
 
 #include <cstring>
 
+#include "core/assets/assetmanager.h"
 #include "core/base/guid.h"
 #include "core/base/log.h"
 #include "core/files/assetindex.h"
 #include "core/files/pathalias.h"
 #include "core/platform/platform.h"
+#include "core/render/texture.h"
 #include "core/settings/commandline.h"
 #include "core/settings/configactions.h"
 #include "core/settings/settings.h"
 #include "platform/platformdata.h"
+#include "platform/systemcursor.h"
 #include "system/os/machineid.h"
 
 void InitialisePlatformFacade(TPlatform& facade, TPlatformData& data) {
@@ -35,9 +38,12 @@ void InitialisePlatformFacade(TPlatform& facade, TPlatformData& data) {
   SetConfig("computerid", TString(sys::os::MachineId(std::string(data.GetUserDataFolder().View()))));
   SetDataFolders(data.GetUserDataFolder(), data.GetCommonDataFolder(), data.GetDesktopFolder());
   BuildAssetIndex(IsEnabled("vardomine"), GetConfig("activex") == "1");
+  RegisterSystemCursor();
 
   SetConfig("buildtag", data.GetInternalName());
   WriteLog("%s, version %s.", data.GetGameName(), data.GetVersion());
   SetConfig("gamename", data.GetGameName());
   SetConfig("version", data.GetVersion());
+  if (TAssetManager* assets = data.GetAssetManager()) assets->UpdateLoader();
+  if (IsEnabled("noflipcenter")) TTexture::SetNoFlipCenter();
 }

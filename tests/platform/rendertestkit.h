@@ -13,6 +13,8 @@
 #include "core/render/renderer.h"
 #include "platform/dxtexturedata.h"
 #include "platform/rendererimpl.h"
+#include "support/pinlibraries.h"
+#include "support/rendererframe.h"
 #include "support/testsurface.h"
 #include "system/gfx/device.h"
 #include "system/gfx/gfxfixture.h"
@@ -61,6 +63,9 @@ class RenderTest : public gfxtest::GfxTest {
     screenH = screenHeight ? screenHeight : bbHeight;
     GfxTest::Open(bbWidth, bbHeight);
     ASSERT_NE(device, nullptr);
+    // The driver's libraries stay loaded: the leak check cannot walk the
+    // thread-local memory of a library that went.
+    PinLoadedLibraries();
     ASSERT_EQ(device->EndScene(), sys::kDeviceOk);  // the renderer begins its own scenes
     params = sys::gfx::DeviceParams{bbWidth, bbHeight, 0, false};
     auto owned = std::make_unique<TestPlatform>();
@@ -104,12 +109,7 @@ class RenderTest : public gfxtest::GfxTest {
   // drawing.
   template <typename Draw>
   void Frame(Draw draw, uint32_t clear = 0xFF000000) {
-    ASSERT_TRUE(renderer->BeginDraw());
-    ASSERT_EQ(device->Clear(sys::gfx::kClearTarget | sys::gfx::kClearZBuffer, clear, 1.0f, 0), sys::kDeviceOk);
-    ASSERT_TRUE(renderer->Begin2d());
-    draw();
-    renderer->End2d();
-    renderer->EndDraw();
+    DrawFrame(renderer, &*device, draw, clear);
   }
 
   TBasicEffect* Effect2d() { return static_cast<TBasicEffect*>(renderer->Get2dEffect().get()); }

@@ -69,7 +69,7 @@ class TTestSurface : public TTexture {
   bool IsRenderTarget() override { return mData->HasFlag(kTextureRenderTarget); }
   bool HasAlpha() override { return mData->HasFlag(kTextureAlpha); }
   void Clear() override { mData->Clear(); }
-  bool Save(const TString&, int) override { return false; }
+  bool Save(const TString&, float) override { return false; }
   bool GetTexCoordTransform(float transform[4], bool* rotated) override {
     if (rotated) *rotated = false;
     if (!mData->HasFlag(kTextureSizeDiffers)) return false;

@@ -32,6 +32,8 @@ void SetAssetRendererHooks(TMutex* frameMutex, std::function<bool()> noDevice) {
   Hooks().noDevice = std::move(noDevice);
 }
 
+TMutex* GetAssetFrameMutex() { return Hooks().frameMutex; }
+
 void TAsset::QueueLoad(bool urgent) {
   SetLoadState(kAssetNotLoaded);
   if (std::shared_ptr<TAsset> self = GetShared()) GetAssetLoaderLink().QueueLoad(self, urgent);
@@ -50,6 +52,9 @@ void TAsset::EnsureLoaded() {
   loader.QueueLoad(self, true);
   while (GetLoadState() == kAssetNotLoaded) {
     if (hooks.noDevice && hooks.noDevice()) break;
+    // Held for a lost device: nothing loads until the reset, which only this
+    // thread can bring about.
+    if (loader.IsPaused()) break;
     loader.UpdateLoader();
     if (GetLoadState() != kAssetNotLoaded) break;
     sys::os::SleepMs(kWaitStepMs);

@@ -44,7 +44,8 @@ class TAsset : public std::enable_shared_from_this<TAsset> {
   std::shared_ptr<TAsset> GetShared() { return weak_from_this().lock(); }
 
   // Blocks until the asset has been tried (loaded or failed), or until there
-  // is no device to load for. Releases every level of the renderer's frame
+  // is no device to load for (none, or lost: the asset then stays queued,
+  // not loaded). Releases every level of the renderer's frame
   // mutex the caller holds while it waits. Returns at once on the loader
   // thread. The caller reads the load state afterwards.
   void EnsureLoaded();
@@ -60,3 +61,5 @@ class TAsset : public std::enable_shared_from_this<TAsset> {
 // "gfxnull"). The renderer installs them when it is made and clears them when
 // it goes.
 void SetAssetRendererHooks(TMutex* frameMutex, std::function<bool()> noDevice);
+// The renderer's frame mutex while a renderer exists; null otherwise.
+TMutex* GetAssetFrameMutex();

@@ -19,12 +19,17 @@ class TAssetLoaderLink {
   virtual void UpdateLoader() = 0;
   // Whether the calling thread is the loader thread.
   virtual bool IsLoaderThread() const = 0;
-  // Whether the loader is held for a device loss or reset; device work asked
-  // for by the loader thread is refused meanwhile.
+  // Whether the loader is paused or held for a device change; device work
+  // asked for by the loader thread is refused meanwhile.
   virtual bool IsPaused() const = 0;
-  // Holds the loader at its next job (device lost) / lets it go on (reset).
+  // Holds the loader at its next job (device lost; waits for the job in
+  // hand) / lets it go on (a reset begins).
   virtual void Pause() = 0;
   virtual void Resume() = 0;
+  // Raises the pause flag before a display-mode change or a device reset: a
+  // job that ends meanwhile goes back to the queue. The next QueueLoad
+  // lowers it.
+  virtual void RaisePause() {}
 
   // The calling thread is the loader thread while it is held.
   bool IsPausedLoaderThread() const { return IsPaused() && IsLoaderThread(); }

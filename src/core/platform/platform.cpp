@@ -25,6 +25,8 @@ TPlatform* TPlatform::GetInstance() { return gInstance; }
 
 TWindowManager* TPlatform::GetWindowManager() { return mHost ? mHost->GetWindowManager() : nullptr; }
 
+TAssetManager* TPlatform::GetAssetManager() { return mHost ? mHost->GetAssetManager() : nullptr; }
+
 uint32_t TPlatform::GetTimer() { return platformtimer::Now(); }
 
 void TPlatform::Quit(int exitCode) {

@@ -10,6 +10,7 @@
 #include "core/base/tasklist.h"
 #include "core/base/tstring.h"
 
+class TAssetManager;
 class TPlatformHost;
 class TTexture;
 class TWindowManager;
@@ -25,6 +26,8 @@ class TPlatform {
   static TPlatform* GetInstance();
 
   TWindowManager* GetWindowManager();
+  // The asset manager of the platform object; null without one.
+  TAssetManager* GetAssetManager();
   TTaskList& GetTaskList() { return mTasks; }
   void AddTask(TTask* task) { mTasks.Add(task); }
   bool RemoveTask(TTask* task) { return mTasks.Remove(task); }

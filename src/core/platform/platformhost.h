@@ -6,6 +6,7 @@
 
 #include "core/base/tstring.h"
 
+class TAssetManager;
 class TTexture;
 class TWindowManager;
 
@@ -16,6 +17,8 @@ class TPlatformHost {
   // The window manager the platform object owns; null before it exists. The
   // platform object deletes it before the facade goes.
   virtual TWindowManager* GetWindowManager() = 0;
+  // The asset manager the platform object owns; null without one.
+  virtual TAssetManager* GetAssetManager() { return nullptr; }
   // Whether the game window exists.
   virtual bool HasWindow() = 0;
   // false from a lost device until the device is reset.

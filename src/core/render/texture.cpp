@@ -3,7 +3,9 @@
 #include <atomic>
 #include <utility>
 
+#include "core/assets/assetmanager.h"
 #include "core/render/renderer.h"
+#include "core/render/surfacetexture.h"
 
 namespace {
 std::atomic<bool> gNoFlipCenter{false};
@@ -35,6 +37,32 @@ bool TTexture::IsNoFlipCenter() { return gNoFlipCenter.load(); }
 std::shared_ptr<TTexture> CastToTexture(const std::shared_ptr<TAsset>& asset) {
   if (!asset || !asset->IsKindOf(TTexture::ClassId())) return nullptr;
   return std::static_pointer_cast<TTexture>(asset);
+}
+
+void RegisterTextureAssetKinds() {
+  TAssetKind kind;
+  kind.make = [](const TString& name) -> std::shared_ptr<TAsset> { return TTexture::Get(name); };
+  for (const char* extension : {"jpg", "png", "jp2", "pvr"}) RegisterAssetKind(extension, kind);
+}
+
+std::shared_ptr<TTexture> TTexture::Find(const TString& name) {
+  TAssetManager* manager = GetAssetManager();
+  return manager ? CastToTexture(manager->FindAsset(name)) : nullptr;
+}
+
+std::shared_ptr<TTexture> TTexture::FindAsTexture(const TString& name) { return Find(name); }
+
+std::shared_ptr<TTexture> TTexture::Get(const TString& name) {
+  if (std::shared_ptr<TTexture> found = Find(name)) return found;
+  return TSurfaceTexture::Get(name, false);
+}
+
+std::shared_ptr<TTexture> TTexture::GetWithMask(const TString& image, const TString& mask, bool loadNow) {
+  return TSurfaceTexture::GetWithMask(image, mask, loadNow);
+}
+
+std::shared_ptr<TTexture> TTexture::Create(int width, int height, bool hasAlpha, int kind) {
+  return TSurfaceTexture::Create(width, height, hasAlpha, kind, false);
 }
 
 void TTexture::DrawAt(float x, float y, float alpha, float scale, float rotation, int32_t flags) {

@@ -24,6 +24,21 @@ TClassId AnimatedTextureClassId();
 class TTexture : public TAsset {
  public:
   static TClassId ClassId();
+
+  // The texture registered under exactly this name; null when there is none
+  // or the asset there is another kind. FindAsTexture is the same lookup.
+  static std::shared_ptr<TTexture> Find(const TString& name);
+  static std::shared_ptr<TTexture> FindAsTexture(const TString& name);
+  // Find, else a new surface texture for the image file the name stands for,
+  // queued for loading; null when no file matches.
+  static std::shared_ptr<TTexture> Get(const TString& name);
+  // A colour image with the alpha of a separate mask image.
+  static std::shared_ptr<TTexture> GetWithMask(const TString& image, const TString& mask, bool loadNow);
+  // A blank texture under a generated name; kind 1 is a render target, 2
+  // dynamic, 3 slow, 4 keeps its pixels, 5 keeps them and is dynamic. Null
+  // when a device exists and refuses it.
+  static std::shared_ptr<TTexture> Create(int width, int height, bool hasAlpha, int kind);
+
   // The largest image side that loads as a drawable texture.
   static int GetMaxSize() { return 2048; }
   // Mirroring swaps corners inside the picture's box for every draw.
@@ -52,7 +67,8 @@ class TTexture : public TAsset {
   virtual bool IsRenderTarget() = 0;
   virtual bool HasAlpha() = 0;
   virtual void Clear() = 0;
-  virtual bool Save(const TString& fileName, int quality) = 0;
+  // ".jpg" or ".png"; quality 0..1 (JPEG only).
+  virtual bool Save(const TString& fileName, float quality) = 0;
   // The quad's four corners (transformed by the parameters) and, when asked,
   // the texture coordinates of its top-left and bottom-right corners.
   virtual void BuildQuad(const TDrawParams& params, TVec2 corners[4], TVec2* texCoords);
@@ -71,3 +87,7 @@ class TTexture : public TAsset {
 
 // The asset as a texture; null for a null asset or another kind.
 std::shared_ptr<TTexture> CastToTexture(const std::shared_ptr<TAsset>& asset);
+
+// Enters the image extensions ("jpg", "png", "jp2", "pvr") as texture kinds
+// of the asset manager (TTexture::Get).
+void RegisterTextureAssetKinds();

@@ -63,6 +63,17 @@ class TTextureData {
   virtual void PreLoad() {}
   // This platform loads no PVR images: logs and answers false.
   virtual bool LoadPvr(const TString& colorFile, const TString& alphaFile);
+  // Whether a device texture exists behind the image.
+  virtual bool HasDeviceTexture() const { return false; }
+
+  // Reads the image file (options after "?": "slow", "simple", "alpha",
+  // "noalpha", "mipmap", "mask=<file>") with its mask into the flags, the
+  // size and the device texture. Fails (false, logged unless the paused
+  // loader thread's device work was refused) for a missing or unreadable
+  // file, an image larger than the largest texture side unless "autoslow"
+  // makes it slow, or a device that made no texture for it. Without a device
+  // it succeeds: the texture is made once the device is there.
+  bool LoadFromFile(const TString& fileName, const TString& maskName);
 
   const TString& GetFileName() const { return mFileName; }
   void SetFileName(const TString& name) { mFileName = name; }

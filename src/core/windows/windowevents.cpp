@@ -4,6 +4,7 @@
 // to the focus window, or to the top modal window without one.
 #include <vector>
 
+#include "core/assets/assetmanager.h"
 #include "core/platform/platform.h"
 #include "core/windows/message.h"
 #include "core/windows/modalwindow.h"
@@ -19,6 +20,8 @@ void MoveTo(TPlatformEvent& event, const TPoint& point) {
 }  // namespace
 
 void TWindowManager::HandleEvent(const TPlatformEvent& event) {
+  // Assets the loader finished with are let go here, on the main thread.
+  if (TAssetManager* manager = GetAssetManager()) manager->UpdateLoader();
   // A hot key swallows the character of its own key press only: that
   // character follows the key-down directly, so anything else in between
   // (a key-up, a key without a character) ends the swallow.

@@ -18,27 +18,6 @@
 
 namespace {
 
-// An RGBA PNG whose pixel (x, y) is colour(x, y) as 0xAARRGGBB.
-std::string RgbaPng(uint32_t width, uint32_t height, const std::function<uint32_t(uint32_t, uint32_t)>& colour) {
-  PngSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.colourType = PNG_COLOR_TYPE_RGBA;
-  for (uint32_t y = 0; y < height; ++y)
-    for (uint32_t x = 0; x < width; ++x) {
-      uint32_t c = colour(x, y);
-      spec.rows.insert(spec.rows.end(), {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
-                                         static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 24)});
-    }
-  return EncodePng(spec);
-}
-
-std::string FlatJpeg(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8_t b) {
-  std::vector<uint8_t> samples;
-  for (uint32_t i = 0; i < width * height; ++i) samples.insert(samples.end(), {r, g, b});
-  return EncodeJpeg(width, height, JCS_RGB, 3, samples.data(), width * 3, 100);
-}
-
 // Distinct values per pixel, so a merge at the wrong place shows.
 uint32_t Pattern(uint32_t x, uint32_t y) { return Argb(255, 10 * x + y, 20 + y, 30 + x); }
 uint32_t MaskPattern(uint32_t x, uint32_t y) { return Argb(7, 100 + 9 * x + y, 1, 2); }

@@ -168,3 +168,23 @@ std::string EncodeJp2(bool codeStream, uint32_t width, uint32_t height, OPJ_COLO
   if (!ok) throw std::runtime_error("EncodeJp2 failed");
   return memory.bytes;
 }
+
+std::string RgbaPng(uint32_t width, uint32_t height, const std::function<uint32_t(uint32_t, uint32_t)>& colour) {
+  PngSpec spec;
+  spec.width = width;
+  spec.height = height;
+  spec.colourType = PNG_COLOR_TYPE_RGBA;
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x) {
+      uint32_t c = colour(x, y);
+      spec.rows.insert(spec.rows.end(), {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
+                                         static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 24)});
+    }
+  return EncodePng(spec);
+}
+
+std::string FlatJpeg(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8_t b) {
+  std::vector<uint8_t> samples;
+  for (uint32_t i = 0; i < width * height; ++i) samples.insert(samples.end(), {r, g, b});
+  return EncodeJpeg(width, height, JCS_RGB, 3, samples.data(), width * 3, 100);
+}

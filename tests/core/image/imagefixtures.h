@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,3 +37,8 @@ struct Jp2Component {
 // A lossless jp2 file, or with codeStream a raw code stream.
 std::string EncodeJp2(bool codeStream, uint32_t width, uint32_t height, OPJ_COLOR_SPACE space,
                       const std::vector<Jp2Component>& components);
+
+// An RGBA PNG whose pixel (x, y) is colour(x, y) as 0xAARRGGBB.
+std::string RgbaPng(uint32_t width, uint32_t height, const std::function<uint32_t(uint32_t, uint32_t)>& colour);
+// A JPEG of one colour, at full quality.
+std::string FlatJpeg(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8_t b);

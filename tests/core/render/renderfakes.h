@@ -161,7 +161,7 @@ class FakeTexture : public TTexture {
   bool IsRenderTarget() override { return renderTarget; }
   bool HasAlpha() override { return true; }
   void Clear() override {}
-  bool Save(const TString&, int) override { return false; }
+  bool Save(const TString&, float) override { return false; }
   bool GetTexCoordTransform(float t[4], bool* rotated) override {
     *rotated = false;
     if (mKind == Kind::Proxy) {

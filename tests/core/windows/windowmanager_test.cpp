@@ -1,3 +1,4 @@
+#include "core/assets/assetmanager.h"
 #include "core/base/task.h"
 #include "windowtestkit.h"
 
@@ -118,6 +119,19 @@ TEST_F(WindowManagerTest, MouseInputGoesToTheWindowUnderTheCursorInTheTopModal) 
                                                  "target:hover 6,6", "target:up 6,6"}));
   EXPECT_EQ(manager->GetQueuedMessageCount(), 0u);
   (void)hidden;
+}
+
+TEST_F(WindowManagerTest, EveryEventLetsTheLoaderHandItsFinishedAssetsBack) {
+  TAssetManager assets;
+  std::weak_ptr<TAsset> watched;
+  {
+    auto asset = std::make_shared<TAsset>();
+    watched = asset;
+    assets.DeferRelease(asset);
+  }
+  EXPECT_FALSE(watched.expired());
+  manager->HandleEvent(Event(kEventMouseMove, 1, 1));
+  EXPECT_TRUE(watched.expired()) << "released on the thread that handles events";
 }
 
 TEST_F(WindowManagerTest, UnhandledReleasePostsMouseUpOnce) {

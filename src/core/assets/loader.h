@@ -1,0 +1,101 @@
+#pragma once
+// TLoader: the engine's one background thread for loading assets. Assets are
+// queued on it (an urgent request is the next job, others wait in order); the
+// thread runs each asset's Load at below-normal priority, without holding the
+// jobs lock, and hands the finished assets back to the main thread, which
+// drops the loader's references (so an asset whose last holder was the loader
+// is destroyed there).
+//
+// Two brakes keep it off the graphics device while the device changes:
+// - the pause flag, raised before display-mode changes and device resets and
+//   lowered by the next request: a job that finishes while it is up goes back
+//   to the queue, not loaded, and is loaded again once the flag is down;
+// - the hold, taken by the renderer from a device loss until the reset begins
+//   and by the platform around making and destroying the device: no job starts
+//   while it is held, and taking it waits for the job in hand to end.
+// The thread waits on a condition ("work to do and not braked"), so jobs put
+// back never lose their wake-up.
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "core/base/thread.h"
+
+class TAsset;
+
+// What the platform does on the loader thread around its work: the device
+// needs a context of the loader's own current there while it makes textures.
+class TLoaderThreadHooks {
+ public:
+  virtual ~TLoaderThreadHooks() = default;
+  // Before a job, on the loader thread.
+  virtual void BeforeJob() = 0;
+  // When the thread runs out of work or is braked (and before it ends).
+  virtual void OnIdle() = 0;
+};
+
+// Installed by the platform; null removes them.
+void SetLoaderThreadHooks(TLoaderThreadHooks* hooks);
+
+class TLoader : public TThread {
+ public:
+  // Registers itself as the loader and starts the thread.
+  TLoader();
+  // Stops the thread (a job in hand ends first), then frees the queues.
+  ~TLoader() override;
+
+  void Run(std::atomic<bool>& stop) override;
+  void RequestStop() override;
+
+  // Lowers the pause flag. Urgent: the asset becomes the next job (out of the
+  // pending queue; an earlier urgent job still waiting goes to the front of
+  // the queue); otherwise it is appended. Nothing is queued for the job in hand.
+  void Enqueue(const std::shared_ptr<TAsset>& asset, bool urgent);
+  // Keeps a reference until the main thread's next ReleaseFinishedJobs.
+  void AddFinished(const std::shared_ptr<TAsset>& asset);
+  // Drops the finished jobs' references; does nothing on the loader thread.
+  void ReleaseFinishedJobs();
+
+  // The pause flag (see above).
+  void RaisePause();
+  // The hold (see above); counted, so holds nest. Hold returns once no job is
+  // in hand (at once on the loader thread itself).
+  void Hold();
+  void Release();
+  // The pause flag is up or the loader is held.
+  bool IsPaused() const;
+  bool IsHeld() const;
+
+  bool IsLoaderThread() const;
+  // The loader thread's engine thread number; -1 until it runs.
+  int GetThreadNumber() const { return mThreadNumber.load(); }
+  // Jobs waiting (urgent and pending), and the finished ones not yet released.
+  size_t GetQueuedCount() const;
+  size_t GetFinishedCount() const;
+
+ private:
+  // Under mLock.
+  bool HasWork() const;
+  void SetIdle(std::unique_lock<std::mutex>& lock, bool idle);
+  void ProcessJob(std::unique_lock<std::mutex>& lock);
+
+  mutable std::mutex mLock;  // the jobs lock
+  std::condition_variable mWork;
+  std::condition_variable mIdleChanged;
+  std::atomic<int> mThreadNumber{-1};
+  std::atomic<bool> mPaused{false};
+  std::atomic<int> mHolds{0};
+  bool mStopping = false;
+  bool mIdle = true;  // no job in hand and the idle hook has run
+  std::shared_ptr<TAsset> mCurrent;
+  std::shared_ptr<TAsset> mUrgent;
+  std::deque<std::shared_ptr<TAsset>> mPending;
+  std::vector<std::shared_ptr<TAsset>> mFinished;
+};
+
+// The single loader; null before it is made and after it is gone.
+TLoader* GetLoader();

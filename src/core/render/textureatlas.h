@@ -1,0 +1,97 @@
+#pragma once
+// TTextureAtlas: gathers many source images into a few page textures and
+// replaces each source by a proxy texture registered under the source's
+// name, so that a screen's pictures draw from a handful of device textures.
+// Sources load as slow (CPU-side) textures; the build is the atlas's Load on
+// the loader thread: records are made of the sources, packed into pages of
+// growing size (128 x 64 up to the largest texture side), copied, and the
+// proxies made. Each page keeps a CPU copy so that a device reset needs no
+// rebuild.
+//
+// Sources that failed to load, and images larger than a page can be, stay
+// out of the atlas (logged); they keep their own textures.
+#include <atomic>
+#include <list>
+#include <memory>
+#include <vector>
+
+#include "core/assets/asset.h"
+#include "core/base/mutex.h"
+#include "core/image/rectpacker.h"
+#include "core/render/texture.h"
+
+// One image to place: its source texture and the name its proxy carries.
+struct TTextureImageInfo : TImageInfo {
+  std::shared_ptr<TTexture> source;
+  TRect sourceRect;  // inside the source; the whole image when its right is 0
+  TString name;
+};
+
+class TTextureAtlasData {
+ public:
+  ~TTextureAtlasData();
+
+  // On the loader thread, under the build mutex: records, then pages until
+  // all are placed. false when the loader was asked to stop or paused; the
+  // records left wait for the next run.
+  bool Process();
+
+  std::list<std::shared_ptr<TTexture>> sources;
+  std::vector<std::shared_ptr<TTexture>> proxies;
+  std::vector<std::unique_ptr<TImageInfo>> records;
+  std::vector<std::shared_ptr<TTexture>> pages;
+  std::vector<std::vector<uint32_t>> pageCopies;  // one per page, same order
+  TMutex buildMutex;
+  // Guards pages and their copies only; a device reset restores them while
+  // a build may hold the build mutex.
+  TMutex pagesMutex;
+  std::atomic<int32_t> queued{0}, placed{0};
+  bool buildStarted = false;
+
+ private:
+  bool BuildTextures();
+  bool BuildPage();
+  // Size of the page the records need, and how many of them it holds.
+  unsigned PackPage(int& width, int& height);
+  std::shared_ptr<TTexture> MakePage(int width, int height);
+  void CopyRecord(const TTextureImageInfo& record, const std::shared_ptr<TTexture>& page);
+  static std::vector<uint32_t> CopyOfPage(const std::shared_ptr<TTexture>& page, int width, int height);
+  void Advance(int margin);
+};
+
+class TTextureAtlas : public TAsset {
+ public:
+  static TClassId ClassId();
+
+  // Registered under the name, or "atlas:<address>" when it is empty.
+  static std::shared_ptr<TTextureAtlas> Create(const TString& name);
+
+  TTextureAtlas() = default;
+  ~TTextureAtlas() override;
+
+  TString GetClassName() const override { return "TTextureAtlas"; }
+  bool IsKindOf(TClassId id) const override { return id == ClassId() || TAsset::IsKindOf(id); }
+  bool CheckKindOf(TClassId id) const override { return IsKindOf(id); }
+  void ReleaseDeviceObjects() override;
+  // Pages come back blank and are filled from their copies.
+  void RestoreDeviceObjects() override;
+  bool Load() override { return mData.Process(); }
+  // placed / queued while the build runs, else 0.
+  virtual float GetProgress();
+
+  void AddTexture(const std::shared_ptr<TTexture>& texture);
+  // The image of the name, loaded as a slow source ("slow,proxyload" added).
+  void AddImage(const TString& name);
+  // Only the first call acts. loadSourcesNow loads every source at once and
+  // queues the build as the next job.
+  void Build(bool loadSourcesNow);
+
+  // After the build.
+  const std::vector<std::shared_ptr<TTexture>>& GetPages() const { return mData.pages; }
+  const std::vector<std::shared_ptr<TTexture>>& GetProxies() const { return mData.proxies; }
+
+ private:
+  TString GeneratedName() const;
+
+  TTextureAtlasData mData;
+};

@@ -1,0 +1,225 @@
+// The loader thread: job order with urgent requests, jobs put back during a
+// pause, the hold, the hand-back of finished jobs to the main thread, stopping.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/assets/asset.h"
+#include "core/assets/loader.h"
+#include "core/base/threadnumber.h"
+#include "support/gate.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// What the jobs did, in order, shared by the test's assets.
+struct Journal {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::vector<std::string> loads;
+  std::vector<std::string> destroyedOn;  // "main" or "other"
+
+  void Add(std::vector<std::string>& list, const std::string& entry) {
+    {
+      std::lock_guard guard(lock);
+      list.push_back(entry);
+    }
+    changed.notify_all();
+  }
+  bool WaitForLoads(size_t count) {
+    std::unique_lock guard(lock);
+    return changed.wait_for(guard, 5s, [&] { return loads.size() >= count; });
+  }
+  std::vector<std::string> Loads() {
+    std::lock_guard guard(lock);
+    return loads;
+  }
+};
+
+class JobAsset : public TAsset {
+ public:
+  JobAsset(Journal& journal, std::string name, Gate* gate = nullptr)
+      : mJournal(journal), mName(std::move(name)), mGate(gate) {}
+  ~JobAsset() override { mJournal.Add(mJournal.destroyedOn, GetThreadNumber() == 0 ? "main" : "other"); }
+  bool Load() override {
+    if (mGate) mGate->Pass();
+    mJournal.Add(mJournal.loads, mName);
+    return !fails;
+  }
+  bool fails = false;
+
+ private:
+  Journal& mJournal;
+  std::string mName;
+  Gate* mGate;
+};
+
+// Counts the loader thread's calls to its hooks.
+class CountingHooks : public TLoaderThreadHooks {
+ public:
+  void BeforeJob() override {
+    ++before;
+    onLoader = GetLoader() && GetLoader()->IsLoaderThread();
+  }
+  void OnIdle() override { ++idle; }
+  std::atomic<int> before{0}, idle{0};
+  std::atomic<bool> onLoader{false};
+};
+
+class LoaderTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<JobAsset> Job(const std::string& name, Gate* gate = nullptr) {
+    return std::make_shared<JobAsset>(journal, name, gate);
+  }
+  // Waits until the loader has handed the asset back in the state given.
+  static bool WaitForState(const std::shared_ptr<TAsset>& asset, int32_t state) {
+    for (int i = 0; i < 500; ++i) {
+      if (asset->GetLoadState() == state) return true;
+      std::this_thread::sleep_for(10ms);
+    }
+    return false;
+  }
+
+  Journal journal;
+};
+
+TEST_F(LoaderTest, UrgentRequestsGoFirstAndNeverDropAnEarlierOne) {
+  TLoader loader;
+  loader.Hold();
+  auto a = Job("a"), b = Job("b"), c = Job("c"), x = Job("x"), y = Job("y");
+  loader.Enqueue(a, false);
+  loader.Enqueue(b, false);
+  loader.Enqueue(c, false);
+  loader.Enqueue(c, true);  // out of the queue, next
+  loader.Enqueue(x, true);  // c still waits: it keeps its turn ahead of the queue
+  loader.Enqueue(y, true);
+  EXPECT_EQ(loader.GetQueuedCount(), 5u);
+  loader.Release();
+  ASSERT_TRUE(journal.WaitForLoads(5));
+  EXPECT_EQ(journal.Loads(), (std::vector<std::string>{"y", "x", "c", "a", "b"}));
+}
+
+TEST_F(LoaderTest, AJobEndingDuringAPauseGoesBackAndLoadsOnceThePauseIsLowered) {
+  TLoader loader;
+  Gate gate;
+  auto slow = Job("slow", &gate), other = Job("other"), later = Job("later");
+  loader.Enqueue(slow, false);
+  loader.Enqueue(other, false);
+  ASSERT_TRUE(gate.WaitUntilReached());
+  // Load runs without the jobs lock: requests and hand-backs go on meanwhile.
+  loader.Enqueue(later, false);
+  loader.ReleaseFinishedJobs();
+  loader.RaisePause();
+  EXPECT_TRUE(loader.IsPaused());
+  gate.Open();
+  // The job comes back not loaded, and nothing else starts while paused.
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(slow->GetLoadState(), kAssetNotLoaded);
+  EXPECT_EQ(journal.Loads(), std::vector<std::string>{"slow"});
+  EXPECT_EQ(loader.GetQueuedCount(), 3u);
+
+  // One request lowers the flag, and every job put back still gets loaded.
+  auto next = Job("next");
+  loader.Enqueue(next, false);
+  ASSERT_TRUE(journal.WaitForLoads(5));
+  EXPECT_EQ(journal.Loads(), (std::vector<std::string>{"slow", "other", "later", "slow", "next"}));
+  EXPECT_TRUE(WaitForState(slow, kAssetLoaded));
+  EXPECT_TRUE(WaitForState(next, kAssetLoaded));
+}
+
+TEST_F(LoaderTest, HoldWaitsForTheJobInHandAndStopsTheQueue) {
+  CountingHooks hooks;
+  SetLoaderThreadHooks(&hooks);
+  {
+    TLoader loader;
+    Gate gate;
+    auto first = Job("first", &gate), second = Job("second");
+    loader.Enqueue(first, false);
+    loader.Enqueue(second, false);
+    ASSERT_TRUE(gate.WaitUntilReached());
+    std::atomic<bool> held{false};
+    std::thread holder([&] {
+      loader.Hold();
+      held = true;
+    });
+    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(held) << "the hold waits for the job in hand";
+    gate.Open();
+    holder.join();
+    EXPECT_TRUE(held);
+    EXPECT_EQ(first->GetLoadState(), kAssetNotLoaded) << "it ended while held: it is loaded again later";
+    EXPECT_GE(hooks.idle, 1) << "the thread let go of the device before the hold returned";
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(journal.Loads(), std::vector<std::string>{"first"});
+    loader.Release();
+    ASSERT_TRUE(journal.WaitForLoads(3));
+    EXPECT_TRUE(WaitForState(first, kAssetLoaded));
+    EXPECT_TRUE(hooks.onLoader);
+    EXPECT_GE(hooks.before, 3);
+  }
+  SetLoaderThreadHooks(nullptr);
+}
+
+TEST_F(LoaderTest, FinishedJobsAreReleasedOnTheMainThreadOnly) {
+  TLoader loader;
+  std::weak_ptr<TAsset> watched;
+  {
+    auto failing = Job("failing");
+    failing->fails = true;
+    watched = failing;
+    loader.Enqueue(failing, false);
+    EXPECT_TRUE(WaitForState(failing, kAssetFailed));
+  }
+  EXPECT_FALSE(watched.expired()) << "the loader keeps its reference until the main thread takes it";
+  EXPECT_EQ(loader.GetFinishedCount(), 1u);
+
+  // On the loader thread the list is left alone.
+  struct Release : TAsset {
+    bool Load() override {
+      GetLoader()->ReleaseFinishedJobs();
+      return true;
+    }
+  };
+  auto release = std::make_shared<Release>();
+  loader.Enqueue(release, false);
+  EXPECT_TRUE(WaitForState(release, kAssetLoaded));
+  EXPECT_FALSE(watched.expired());
+
+  loader.ReleaseFinishedJobs();
+  EXPECT_TRUE(watched.expired());
+  std::lock_guard guard(journal.lock);
+  EXPECT_EQ(journal.destroyedOn, std::vector<std::string>{"main"});
+}
+
+TEST_F(LoaderTest, AnUrgentRequestForTheJobInHandQueuesNothing) {
+  TLoader loader;
+  Gate gate;
+  auto job = Job("job", &gate);
+  loader.Enqueue(job, false);
+  ASSERT_TRUE(gate.WaitUntilReached());
+  loader.Enqueue(job, true);
+  EXPECT_EQ(loader.GetQueuedCount(), 0u);
+  gate.Open();
+  EXPECT_TRUE(WaitForState(job, kAssetLoaded));
+  EXPECT_EQ(journal.Loads(), std::vector<std::string>{"job"});
+}
+
+TEST_F(LoaderTest, StoppingAnIdleLoaderIsPromptAndClearsTheSingleton) {
+  auto start = std::chrono::steady_clock::now();
+  {
+    TLoader loader;
+    EXPECT_EQ(GetLoader(), &loader);
+    std::this_thread::sleep_for(20ms);
+    EXPECT_GE(loader.GetThreadNumber(), 1);
+    EXPECT_FALSE(loader.IsLoaderThread());
+  }
+  EXPECT_EQ(GetLoader(), nullptr);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+}
+
+}  // namespace

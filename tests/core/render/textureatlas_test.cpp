@@ -1,0 +1,116 @@
+// Texture atlases on the offscreen device: sources packed into pages on the
+// loader thread, proxies in their place, turned images drawn upright, images
+// left out, progress, and pages restored after a device reset.
+#include "core/image/imagefixtures.h"
+#include "core/render/proxytexture.h"
+#include "core/render/textureatlas.h"
+#include "support/devicekit.h"
+
+namespace {
+
+uint32_t Flat(uint32_t colour) { return colour; }
+
+// Quadrants: red top-left, green top-right, blue bottom-left, white bottom-right.
+uint32_t Quadrants(uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
+  const bool right = x >= width / 2, bottom = y >= height / 2;
+  if (!right && !bottom) return Argb(255, 255, 0, 0);
+  if (right && !bottom) return Argb(255, 0, 255, 0);
+  if (!right) return Argb(255, 0, 0, 255);
+  return Argb(255, 255, 255, 255);
+}
+
+class TextureAtlasTest : public DeviceTest {
+ protected:
+  TString PutFlat(const std::string& name, uint32_t width, uint32_t height, uint32_t colour) {
+    return Put(name, RgbaPng(width, height, [colour](uint32_t, uint32_t) { return Flat(colour); }));
+  }
+  // Builds the atlas from the names, waiting for the loader thread.
+  std::shared_ptr<TTextureAtlas> Build(const std::vector<TString>& names) {
+    std::shared_ptr<TTextureAtlas> atlas = TTextureAtlas::Create("");
+    for (const TString& name : names) atlas->AddImage(name);
+    EXPECT_EQ(atlas->GetProgress(), 0.0f) << "nothing before the build";
+    atlas->Build(true);
+    atlas->EnsureLoaded();
+    return atlas;
+  }
+  // The drawn colour at (x, y) of the picture drawn with its top-left corner at (0, 0).
+  uint32_t DrawnAt(const std::shared_ptr<TTexture>& texture, int x, int y, float scale = 1.0f) {
+    Frame([&] {
+      TDrawParams params = At(0, 0);
+      params.transform.Scale(scale);
+      texture->Draw(params);
+    });
+    return Pixel(x, y);
+  }
+};
+
+TEST_F(TextureAtlasTest, ThreeImagesShareOnePageThroughTheirProxies) {
+  const uint32_t colours[3] = {Argb(255, 250, 0, 0), Argb(255, 0, 250, 0), Argb(255, 0, 0, 250)};
+  std::vector<TString> names;
+  for (int i = 0; i < 3; ++i) names.push_back(PutFlat("p" + std::to_string(i) + ".png", 100, 100, colours[i]));
+  std::shared_ptr<TTextureAtlas> atlas = Build(names);
+  ASSERT_EQ(atlas->GetLoadState(), kAssetLoaded);
+  EXPECT_EQ(atlas->GetProgress(), 1.0f);
+  ASSERT_EQ(atlas->GetPages().size(), 1u);
+  EXPECT_EQ(atlas->GetPages()[0]->GetWidth(), 256) << "128 x 64, 128 x 128 and 256 x 128 were too small";
+  EXPECT_EQ(atlas->GetPages()[0]->GetHeight(), 256);
+  ASSERT_EQ(atlas->GetProxies().size(), 3u);
+
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    std::shared_ptr<TTexture> picture = TTexture::Get(names[i]);
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(picture->IsKindOf(TProxyTexture::ClassId())) << "the proxy stands under the source's name";
+    EXPECT_EQ(picture->GetPageTexture(), atlas->GetPages()[0]);
+    EXPECT_EQ(picture->GetWidth(), 100);
+    EXPECT_TRUE(Near(DrawnAt(picture, 20, 20, 0.4f), colours[i], 2, false));
+  }
+
+  // The page comes back from its copy after a device reset.
+  LoseDevice();
+  ResetDevice();
+  EXPECT_TRUE(Near(DrawnAt(TTexture::Get(names[1]), 20, 20, 0.4f), colours[1], 2, false));
+}
+
+TEST_F(TextureAtlasTest, AnImageStoredTurnedDrawsUpright) {
+  TString name = Put("tall.png", RgbaPng(60, 100, [](uint32_t x, uint32_t y) { return Quadrants(x, y, 60, 100); }));
+  std::shared_ptr<TTextureAtlas> atlas = Build({name});
+  std::shared_ptr<TTexture> picture = TTexture::Get(name);
+  ASSERT_TRUE(picture && picture->IsKindOf(TProxyTexture::ClassId()));
+  EXPECT_TRUE(static_cast<TProxyTexture&>(*picture).IsRotated()) << "a 60 x 100 image fits 128 x 128 turned";
+  EXPECT_EQ(picture->GetWidth(), 60);
+  EXPECT_EQ(picture->GetHeight(), 100);
+  // Drawn at 0.4: 24 x 40 pixels.
+  const struct {
+    int x, y;
+    uint32_t colour;
+  } probes[] = {{5, 5, Argb(255, 255, 0, 0)},
+                {19, 5, Argb(255, 0, 255, 0)},
+                {5, 35, Argb(255, 0, 0, 255)},
+                {19, 35, Argb(255, 255, 255, 255)}};
+  for (const auto& probe : probes)
+    EXPECT_TRUE(Near(DrawnAt(picture, probe.x, probe.y, 0.4f), probe.colour, 2, false))
+        << probe.x << "," << probe.y;
+}
+
+TEST_F(TextureAtlasTest, FailedAndOversizedSourcesStayOutWithALogLine) {
+  TString good = PutFlat("good.png", 16, 16, Argb(255, 9, 9, 9));
+  TString wide = PutFlat("wide.png", 2049, 2, Argb(255, 1, 1, 1));
+  std::string png = RgbaPng(8, 8, [](uint32_t, uint32_t) { return 0u; });
+  TString cut = Put("cut.png", png.substr(0, png.size() / 2));
+  std::shared_ptr<TTextureAtlas> atlas = Build({good, wide, cut});
+  EXPECT_EQ(atlas->GetLoadState(), kAssetLoaded);
+  EXPECT_EQ(atlas->GetProxies().size(), 1u);
+  EXPECT_TRUE(LogHas("TTextureAtlasData::BuildTextures: user:wide.png?proxyload,slow is 2049x2, larger than an "
+                     "atlas page; it stays out of the atlas"));
+  EXPECT_TRUE(LogHas("TTextureAtlasData::BuildTextures: user:cut.png?proxyload,slow did not load; it stays out "
+                     "of the atlas"));
+  EXPECT_TRUE(TTexture::Get(good)->IsKindOf(TProxyTexture::ClassId()));
+  for (const TString& name : {wide, cut}) {
+    std::shared_ptr<TTexture> own = TTexture::Get(name);
+    ASSERT_TRUE(own);
+    EXPECT_FALSE(own->IsKindOf(TProxyTexture::ClassId())) << name.CStr();
+  }
+}
+
+}  // namespace

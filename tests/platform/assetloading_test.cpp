@@ -1,0 +1,85 @@
+// The platform with its asset manager and loader thread: pictures load while
+// the engine runs, survive a device loss through the platform's device
+// callbacks, and the built-in cursor picture becomes the hardware cursor.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/assets/assetmanager.h"
+#include "core/assets/loader.h"
+#include "core/image/imagecodecs.h"
+#include "core/render/renderer.h"
+#include "core/render/texture.h"
+#include "enginetestkit.h"
+#include "platform/gfxdevicehooks.h"
+#include "platform/platformdata.h"
+#include "system/gfx/device.h"
+
+namespace {
+
+// A flat picture written through the engine's file layer.
+bool SavePicture(const TString& name, uint32_t colour) {
+  std::vector<uint32_t> pixels(16 * 16, colour);
+  return SavePng(name, 1.0f, 16, 16, 16 * 4, reinterpret_cast<const uint8_t*>(pixels.data()));
+}
+
+uint32_t DrawAndRead(const std::shared_ptr<TTexture>& picture) {
+  TRenderer* renderer = GetRenderer();
+  uint32_t pixel = 0;
+  if (!renderer->BeginDraw()) return pixel;
+  if (renderer->Begin2d()) {
+    picture->Draw(TDrawParams(TVec2(0, 0), 1.0f, 1.0f, kDrawByOrigin));
+    renderer->End2d();
+  }
+  renderer->EndDraw();
+  GetGraphicsDevice()->ReadBackBuffer(3, 3, 1, 1, &pixel, 1);
+  return pixel;
+}
+
+TEST_F(EngineTest, PicturesLoadAcrossADeviceLossAndTheCursorIsTheBuiltInArrow) {
+  const uint32_t colours[4] = {0xFFC80000, 0xFF00C800, 0xFF0000C8, 0xFFC8C800};
+  std::vector<std::shared_ptr<TTexture>> pictures;
+  bool managerOwned = false, loaderRunning = false, cursorLoaded = false, allLoaded = true;
+  std::vector<uint32_t> drawn;
+  Record().onInit = [&] {
+    TPlatform* platform = TPlatform::GetInstance();
+    managerOwned = platform->GetAssetManager() && platform->GetAssetManager() == GetAssetManager();
+    loaderRunning = GetLoader() && GetLoader()->IsRunning();
+    platform->SetDisplayMode(800, 600, false, false, 0);
+    for (int i = 0; i < 4; ++i) {
+      TString name = TString::Format("user:pic%d.png", i);
+      if (!SavePicture(name, colours[i])) return false;
+      pictures.push_back(TTexture::Get(name));
+    }
+    // Loaded before the loss: its device texture goes with it and must come back.
+    pictures[0]->EnsureLoaded();
+    return pictures[0]->GetLoadState() == kAssetLoaded;
+  };
+  Record().onUpdate = [&](int n) {
+    if (n == 1) GetPlatformData()->GetFramework().SimulateDeviceLoss();
+  };
+  Record().onRender = [&](int n) {
+    if (n < 3) return;
+    for (const std::shared_ptr<TTexture>& picture : pictures) {
+      picture->EnsureLoaded();
+      allLoaded = allLoaded && picture->GetLoadState() == kAssetLoaded;
+    }
+    for (const std::shared_ptr<TTexture>& picture : pictures) drawn.push_back(DrawAndRead(picture));
+    std::shared_ptr<TTexture> cursor = TTexture::Find("__systemcursor__.png?alpha");
+    cursorLoaded = cursor && cursor->GetLoadState() == kAssetLoaded && cursor->GetWidth() == 12;
+    pictures.clear();
+    TPlatform::GetInstance()->Quit(0);
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(managerOwned);
+  EXPECT_TRUE(loaderRunning) << "the facade starts the loader";
+  EXPECT_TRUE(allLoaded);
+  EXPECT_EQ(drawn, std::vector<uint32_t>(std::begin(colours), std::end(colours)));
+  EXPECT_TRUE(cursorLoaded);
+  EXPECT_EQ(Log().find("ERROR setting cursor"), std::string::npos) << Log();
+  EXPECT_EQ(GetAssetManager(), nullptr) << "the manager goes with the platform object";
+  EXPECT_EQ(GetLoader(), nullptr);
+}
+
+}  // namespace
