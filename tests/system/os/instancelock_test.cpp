@@ -1,19 +1,14 @@
 // The single-instance lock, checked against real second processes.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/process.h"
 #include "support/tempdir.h"
 #include "system/os/instancelock.h"
-
-extern char** environ;
 
 using sys::os::InstanceLock;
 
@@ -22,29 +17,10 @@ namespace {
 constexpr int kAcquired = 10;
 constexpr int kAlreadyRunning = 11;
 
-pid_t Spawn(const std::vector<std::string>& args, int stdoutFd = -1) {
-  std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-int ExitCode(pid_t pid) {
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
 // What a second copy of the program finds.
 int SecondCopy(const std::string& program) {
-  pid_t pid = Spawn({QZ_INSTANCE_HELPER, program});
-  return pid > 0 ? ExitCode(pid) : -1;
+  pid_t pid = SpawnProcess({QZ_INSTANCE_HELPER, program});
+  return pid > 0 ? WaitExit(pid, -1) : -1;
 }
 
 class InstanceLockTest : public ::testing::Test {
@@ -89,7 +65,7 @@ TEST_F(InstanceLockTest, SecondProcessIsToldAFirstOneRuns) {
 TEST_F(InstanceLockTest, CrashedFirstCopyLeavesNoStaleLock) {
   int out[2];
   ASSERT_EQ(pipe(out), 0);
-  pid_t first = Spawn({QZ_INSTANCE_HELPER, program, "hold"}, out[1]);
+  pid_t first = SpawnProcess({QZ_INSTANCE_HELPER, program, "hold"}, out[1]);
   close(out[1]);
   ASSERT_GT(first, 0);
   char buffer[8] = {};
@@ -108,7 +84,7 @@ TEST_F(InstanceLockTest, CrashedFirstCopyLeavesNoStaleLock) {
 TEST_F(InstanceLockTest, ProgramsStartedFromTheFirstCopyDoNotInheritTheLock) {
   InstanceLock lock;
   ASSERT_EQ(lock.Acquire(program), InstanceLock::Result::kAcquired);
-  pid_t child = Spawn({"/bin/sleep", "30"});  // as a browser opened from the game would be
+  pid_t child = SpawnProcess({"/bin/sleep", "30"});  // as a browser opened from the game would be
   ASSERT_GT(child, 0);
   lock.Release();  // the first copy ends; its child runs on
   EXPECT_EQ(SecondCopy(program), kAcquired);
