@@ -4,6 +4,8 @@
 
 #include "core/files/pathalias.h"
 #include "core/gamestate/gamestate.h"
+#include "core/prefs/blowfishcipher.h"
+#include "core/settings/settings.h"
 #include "enginetestkit.h"
 #include "support/printers.h"
 #include "system/os/module.h"
@@ -35,6 +37,25 @@ TEST_F(EngineTest, PlugInsSeeTheStartUpStatesAndEndWithTheStore) {
   EXPECT_EQ(lastSeen, "userdatadir=" + userData) << "the plug-in saw the start-up states";
   EXPECT_EQ(GetGameState(), nullptr);
   EXPECT_EQ(destroyed(), 1) << "the store's end destroyed the plug-in's handler";
+}
+
+TEST_F(EngineTest, TheCheatCodeIsDecipheredWithThePreferencesCipher) {
+  TString withCode, withOther, computer;
+  Record().onInit = [&] {
+    computer = GetConfig("computerid");
+    SetConfig("encryptionkey", "abcdefghABCD");
+    TBlowfishCipher cipher;
+    cipher.SetKey("abcdefghABCD");
+    SetConfig("cheatcode", cipher.EncryptString(GetConfig("computerid")));
+    withCode = GetConfig("cheatmode");
+    SetConfig("cheatcode", cipher.EncryptString("another machine"));
+    withOther = GetConfig("cheatmode");
+    return false;
+  };
+  Run();
+  EXPECT_TRUE(computer.IsNotEmpty());
+  EXPECT_EQ(withCode, "1");
+  EXPECT_EQ(withOther, "0");
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ namespace {
 // unreadable.
 const char* const kKeyFill = "VmVsbW9ycm93";
 const char* const kKeyTail = "Qzk";
-constexpr int32_t kKeyChars = 12;
-constexpr int32_t kTailChars = 3;
+constexpr size_t kKeyChars = 12;
+constexpr size_t kTailChars = 3;
 // The standard key schedule reads at most 18 words of key.
 constexpr size_t kScheduledKeyBytes = 72;
 
@@ -58,18 +58,21 @@ TBlowfishCipher::TBlowfishCipher() = default;
 TBlowfishCipher::~TBlowfishCipher() = default;
 
 std::string BuildWorkingKey(const TString& keyText) {
-  TString text = keyText;
+  // The key text is Base64, so it is handled as bytes: a key of other text
+  // must not change how it is cut.
+  std::string text(keyText.View());
   if (GetConfig("encryption").View() != "morethan12") {
-    if (text.IsEmpty())
+    if (text.empty())
       text = kKeyFill;
-    else if (text.Length() != kKeyChars)
-      text = (text + kKeyFill).Substr(0, kKeyChars);
-    if (text.Substr(kKeyChars - kTailChars) != kKeyTail) text = text.Substr(0, kKeyChars - kTailChars) + kKeyTail;
-  } else if (text.IsEmpty()) {
+    else if (text.size() != kKeyChars)
+      text = (text + kKeyFill).substr(0, kKeyChars);
+    if (text.compare(kKeyChars - kTailChars, kTailChars, kKeyTail) != 0)
+      text.replace(kKeyChars - kTailChars, kTailChars, kKeyTail);
+  } else if (text.empty()) {
     // An empty text gives no key material; the fill text stands in.
     text = kKeyFill;
   }
-  TBase64Decoded decoded = DecodeBase64(text.View());
+  TBase64Decoded decoded = DecodeBase64(text);
   size_t used = std::min(decoded.bytes.size(), kScheduledKeyBytes);
   return std::string(decoded.bytes.begin(), decoded.bytes.begin() + static_cast<std::ptrdiff_t>(used));
 }

@@ -339,8 +339,18 @@ TEST_F(PrefsTest, AMissingKeyIsReportedAndTheDatabaseStillOpens) {
   EXPECT_EQ(db.GetString("name", "", 0), "kept");
 }
 
+// The last whole line of a writer's output as a step; fallback when none.
+int LastPrintedStep(const std::string& printed, int fallback) {
+  size_t end = printed.rfind('\n');
+  if (end == std::string::npos) return fallback;
+  size_t start = end == 0 ? std::string::npos : printed.rfind('\n', end - 1);
+  return std::stoi(printed.substr(start == std::string::npos ? 0 : start + 1));
+}
+
 // A writer commits step after step and is killed at random moments; each
-// reopening finds exactly a step it committed.
+// reopening finds exactly a step it committed. Half the rounds kill at any
+// moment from the start (opening included), half once the writer has
+// committed in that round, so that every run gets to commit.
 TEST(PrefsCrash, KilledWritersAlwaysLeaveACommittedState) {
   TempDir dir;
   std::mt19937 random(20240613);
@@ -351,20 +361,18 @@ TEST(PrefsCrash, KilledWritersAlwaysLeaveACommittedState) {
     pid_t pid = SpawnProcess({PREFS_WRITER, dir.Path().string()}, output[1]);
     close(output[1]);
     ASSERT_GT(pid, 0);
-    usleep(std::uniform_int_distribution<useconds_t>(5000, 300000)(random));
-    kill(pid, SIGKILL);
-    EXPECT_EQ(WaitExit(pid), kProcessKilled);
     std::string printed;
     char buffer[4096];
+    if (round % 2 == 1) {
+      for (ssize_t n; printed.find('\n') == std::string::npos && (n = read(output[0], buffer, sizeof buffer)) > 0;)
+        printed.append(buffer, static_cast<size_t>(n));
+    }
+    usleep(std::uniform_int_distribution<useconds_t>(0, 100000)(random));
+    kill(pid, SIGKILL);
+    EXPECT_EQ(WaitExit(pid), kProcessKilled);
     for (ssize_t n; (n = read(output[0], buffer, sizeof buffer)) > 0;) printed.append(buffer, static_cast<size_t>(n));
     close(output[0]);
-    // The last whole line is the last step known committed.
-    int known = last;
-    size_t end = printed.rfind('\n');
-    if (end != std::string::npos) {
-      size_t start = printed.rfind('\n', end - 1);
-      known = std::stoi(printed.substr(start == std::string::npos ? 0 : start + 1));
-    }
+    const int known = LastPrintedStep(printed, last);
 
     SetDataFolders(TString(dir.Path().string()), TString(), TString());
     SetConfig("encryptionkey", crashstate::kKey);
@@ -376,7 +384,7 @@ TEST(PrefsCrash, KilledWritersAlwaysLeaveACommittedState) {
   }
   SetDataFolders(TString(), TString(), TString());
   ClearConfig();
-  EXPECT_GE(last, 10) << "the writers got to commit";
+  EXPECT_GE(last, 15) << "the writers got to commit";
 }
 
 }  // namespace
