@@ -262,7 +262,8 @@ void TGlyphRasteriser::ScanConvert(std::vector<TGlyphSpan>& out) {
 
   uint8_t fills[kLayers];
   int pens[2];
-  const int layers = mLayerCount;
+  // Layers 0 and 1 are the pens; fills start at 2 (used without a new-layer opcode too).
+  const int layers = std::max(mLayerCount, 3);
   size_t next = 0;
   mActive.clear();
   int row = FloorDiv4(first);

@@ -23,11 +23,6 @@ size_t FindWord(const std::vector<uint32_t>& tag, const char* word, size_t from 
   return std::string::npos;
 }
 
-size_t FindQuote(const std::vector<uint32_t>& tag, size_t from) {
-  size_t q = FindWord(tag, "\"", from);
-  return q != std::string::npos ? q : FindWord(tag, "'", from);
-}
-
 int ParseInt(const TString& value) { return value.ToInt(); }
 
 int HexDigit(uint32_t c) {
@@ -108,10 +103,14 @@ bool TMarkupParser::TagIs(const std::vector<uint32_t>& tag, const char* name) {
 bool TMarkupParser::GetAttribute(const std::vector<uint32_t>& tag, const char* name, TString& value) {
   const size_t at = FindWord(tag, name);
   if (at == std::string::npos) return false;
-  const size_t open = FindQuote(tag, at);
-  if (open == std::string::npos) return false;
-  const size_t close = FindQuote(tag, open + 1);
-  if (close == std::string::npos) return false;
+  // The value runs from the first quote after the name to the next quote of
+  // the same kind, so that a tag may mix double and single quotes.
+  size_t open = at;
+  while (open < tag.size() && tag[open] != '"' && tag[open] != '\'') ++open;
+  if (open == tag.size()) return false;
+  size_t close = open + 1;
+  while (close < tag.size() && tag[close] != tag[open]) ++close;
+  if (close == tag.size()) return false;
   value = TString();
   for (size_t i = open + 1; i < close; ++i) value.AppendChar(tag[i]);
   return true;
