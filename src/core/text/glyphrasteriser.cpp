@@ -13,6 +13,9 @@ constexpr int kLayers = 256;
 
 int FloorDiv4(int v) { return v >> 2; }  // arithmetic shift: floor for negatives too
 
+// To the nearest sample, halves away from zero (the value is clamped first).
+int RoundQuarter(float v) { return v >= 0 ? int(v + 0.5f) : -int(-v + 0.5f); }
+
 int16_t Read16(const uint8_t* p) { return int16_t(uint16_t(p[0] | (p[1] << 8))); }
 
 }  // namespace
@@ -202,6 +205,7 @@ void TGlyphRasteriser::AddEdge(float x0, float y0, float x1, float y1, int layer
   e.x1 = x1;
   e.y1 = y1;
   e.slope = slope;
+  e.x = x0;
   e.layer = uint8_t(layer);
   // Pens count the winding: up +1 (with the pen's colour), down -1.
   e.color = uint8_t(layer < 2 ? (up ? 255 - layer : 0) : color);
@@ -256,15 +260,23 @@ void TGlyphRasteriser::EmitRow(int row, std::vector<TGlyphSpan>& out) {
 void TGlyphRasteriser::ScanConvert(std::vector<TGlyphSpan>& out) {
   if (mEdges.empty()) return;
   std::sort(mEdges.begin(), mEdges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
-  float lowestY = mEdges.front().y0, highestY = mEdges.front().y1;
-  for (const Edge& e : mEdges) highestY = std::max(highestY, e.y1);
-  const int first = int(std::floor(lowestY)) + 1, last = int(std::floor(highestY));
+  float highestY = mEdges.front().y1;
+  // Most glyphs fill one layer with one colour: their crossings pair up.
+  bool simple = true;
+  for (const Edge& e : mEdges) {
+    highestY = std::max(highestY, e.y1);
+    simple = simple && e.layer == mEdges.front().layer && e.layer >= 2 && e.color == mEdges.front().color;
+  }
+  const int simpleSlot = SlotOfColor(mEdges.front().color);
+  const int first = int(std::floor(mEdges.front().y0)) + 1, last = int(std::floor(highestY));
 
   uint8_t fills[kLayers];
   int pens[2];
   // Layers 0 and 1 are the pens; fills start at 2 (used without a new-layer opcode too).
   const int layers = std::max(mLayerCount, 3);
+  const float reach = float((kHalfWidth + 1) * 4);
   size_t next = 0;
+  float firstEnd = highestY;  // the lowest y1 among the active edges
   mActive.clear();
   int row = FloorDiv4(first);
   for (int s = first; s <= last; ++s) {
@@ -272,40 +284,53 @@ void TGlyphRasteriser::ScanConvert(std::vector<TGlyphSpan>& out) {
       EmitRow(row, out);
       row = FloorDiv4(s);
     }
-    // An edge counts on the sample rows s with y0 < s <= y1.
-    while (next < mEdges.size() && mEdges[next].y0 < float(s)) mActive.push_back(int(next++));
-    std::erase_if(mActive, [&](int i) { return mEdges[size_t(i)].y1 < float(s); });
+    const float y = float(s);
+    // An edge counts on the sample rows s with y0 < s <= y1; its x is kept
+    // for the current row.
+    if (y > firstEnd) {
+      std::erase_if(mActive, [&](int i) { return mEdges[size_t(i)].y1 < y; });
+      firstEnd = highestY;
+      for (int i : mActive) firstEnd = std::min(firstEnd, mEdges[size_t(i)].y1);
+    }
+    while (next < mEdges.size() && mEdges[next].y0 < y) {
+      Edge& e = mEdges[next];
+      e.x = e.x0 + e.slope * (y - e.y0);
+      firstEnd = std::min(firstEnd, e.y1);
+      mActive.push_back(int(next++));
+    }
     if (mActive.empty()) continue;
-    // The crossings of this row, in x order (nearly sorted from the last row).
-    mCrossings.clear();
-    for (int i : mActive) {
-      const Edge& e = mEdges[size_t(i)];
-      mCrossings.push_back({e.x0 + e.slope * (float(s) - e.y0), i});
-    }
-    for (size_t i = 1; i < mCrossings.size(); ++i) {
-      Crossing c = mCrossings[i];
+    // In x order (nearly sorted from the last row).
+    for (size_t i = 1; i < mActive.size(); ++i) {
+      const int v = mActive[i];
+      const float x = mEdges[size_t(v)].x;
       size_t j = i;
-      for (; j > 0 && mCrossings[j - 1].x > c.x; --j) mCrossings[j] = mCrossings[j - 1];
-      mCrossings[j] = c;
+      for (; j > 0 && mEdges[size_t(mActive[j - 1])].x > x; --j) mActive[j] = mActive[j - 1];
+      mActive[j] = v;
     }
-    std::memset(fills, 0, size_t(layers));
-    pens[0] = pens[1] = 0;
-    int color = 0, previous = 0;
-    const float reach = float((kHalfWidth + 1) * 4);
-    for (const Crossing& c : mCrossings) {
-      const Edge& e = mEdges[size_t(c.edge)];
-      const int x = int(std::lround(std::clamp(c.x, -reach, reach)));
-      if (color) AddRun(SlotOfColor(color), previous, x);
-      if (e.layer < 2)
-        pens[e.layer] += e.color ? 1 : -1;
-      else
-        fills[e.layer] = fills[e.layer] ? 0 : e.color;
-      color = 0;
-      for (int l = layers - 1; l >= 2 && !color; --l) color = fills[l];
-      if (!color && pens[1]) color = kPenColor1;
-      if (!color && pens[0]) color = kPenColor0;
-      previous = x;
+    if (simple) {
+      for (size_t i = 0; i + 1 < mActive.size(); i += 2)
+        AddRun(simpleSlot, RoundQuarter(std::clamp(mEdges[size_t(mActive[i])].x, -reach, reach)),
+               RoundQuarter(std::clamp(mEdges[size_t(mActive[i + 1])].x, -reach, reach)));
+    } else {
+      std::memset(fills, 0, size_t(layers));
+      pens[0] = pens[1] = 0;
+      int color = 0, previous = 0;
+      for (int i : mActive) {
+        const Edge& e = mEdges[size_t(i)];
+        const int x = RoundQuarter(std::clamp(e.x, -reach, reach));
+        if (color) AddRun(SlotOfColor(color), previous, x);
+        if (e.layer < 2)
+          pens[e.layer] += e.color ? 1 : -1;
+        else
+          fills[e.layer] = fills[e.layer] ? 0 : e.color;
+        color = 0;
+        for (int l = layers - 1; l >= 2 && !color; --l) color = fills[l];
+        if (!color && pens[1]) color = kPenColor1;
+        if (!color && pens[0]) color = kPenColor0;
+        previous = x;
+      }
     }
+    for (int i : mActive) mEdges[size_t(i)].x += mEdges[size_t(i)].slope;
   }
   EmitRow(row, out);
 }
