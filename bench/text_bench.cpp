@@ -279,51 +279,83 @@ void BM_GlyphsWarmEngine(benchmark::State& state) {
   PerGlyph(state, glyphs.size());
 }
 
+// The screenful's glyphs in FreeType: the same three faces from their font
+// files, each glyph by character at the pixel size the engine draws it.
+struct FreeTypeGlyphs {
+  struct Job {
+    FT_Face face;
+    FT_UInt index;
+    FT_UInt ppem;
+  };
+  explicit FreeTypeGlyphs(Screenful& s) {
+    FT_Init_FreeType(&library);
+    for (int f = 0; f < 3; ++f) FT_New_Face(library, kFaceFiles[f], 0, &faces[f]);
+    std::vector<Glyph> glyphs = GlyphsOf(s);
+    size_t n = 0;
+    for (size_t i = 0; i < s.layouts.size(); ++i) {
+      const TTextLayout& l = *s.layouts[i];
+      for (const TTextLine& line : l.GetLines())
+        for (const TTextRun& run : line.runs)
+          for (int32_t k = run.first; k <= run.last; ++k) {
+            const uint32_t c = l.GetChars()[size_t(k)];
+            if (run.font->FindGlyph(c) < 0) continue;
+            FT_Face face = faces[i % 3];
+            // The engine's scale is quarter pixels per 1/128 em.
+            jobs.push_back({face, FT_Get_Char_Index(face, c), FT_UInt(glyphs[n++].scale * 32.0f + 0.5f)});
+          }
+    }
+    params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT;
+    params.gray_spans = [](int, int count, const FT_Span*, void* user) { *static_cast<size_t*>(user) += size_t(count); };
+    params.user = &spans;
+  }
+  ~FreeTypeGlyphs() {
+    for (FT_Face f : faces) FT_Done_Face(f);
+    FT_Done_FreeType(library);
+  }
+  // Loads and scales the glyph into its face's slot.
+  static void Load(const Job& j) {
+    FT_Set_Pixel_Sizes(j.face, 0, j.ppem);
+    FT_Load_Glyph(j.face, j.index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
+  }
+  FT_Library library = nullptr;
+  FT_Face faces[3] = {};
+  std::vector<Job> jobs;
+  FT_Raster_Params params{};
+  size_t spans = 0;
+};
+
 // FreeType's rasteriser on the same outlines at the same sizes: the
 // outlines loaded and scaled beforehand, FT_Outline_Render with anti-aliased
 // spans (as the engine makes spans) timed.
 void BM_GlyphsFreeType(benchmark::State& state) {
   Screenful s;
-  std::vector<Glyph> glyphs = GlyphsOf(s);
-  FT_Library library = nullptr;
-  FT_Init_FreeType(&library);
-  FT_Face faces[3] = {};
-  for (int f = 0; f < 3; ++f) FT_New_Face(library, kFaceFiles[f], 0, &faces[f]);
-  // Map each glyph to FreeType's, by character: the engine's outline
-  // pointers are per face, so the glyph order is rebuilt from the layouts.
+  FreeTypeGlyphs ft(s);
   std::vector<FT_Outline> outlines;
-  size_t n = 0;
-  for (size_t i = 0; i < s.layouts.size(); ++i) {
-    const TTextLayout& l = *s.layouts[i];
-    for (const TTextLine& line : l.GetLines())
-      for (const TTextRun& run : line.runs)
-        for (int32_t k = run.first; k <= run.last; ++k) {
-          const uint32_t c = l.GetChars()[size_t(k)];
-          if (run.font->FindGlyph(c) < 0) continue;
-          FT_Face face = faces[i % 3];
-          // The engine's scale is quarter pixels per 1/128 em.
-          const FT_UInt ppem = FT_UInt(glyphs[n].scale * 32.0f + 0.5f);
-          FT_Set_Pixel_Sizes(face, 0, ppem);
-          FT_Load_Char(face, c, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
-          FT_Outline copy;
-          FT_Outline_New(library, FT_UInt(face->glyph->outline.n_points), face->glyph->outline.n_contours, &copy);
-          FT_Outline_Copy(&face->glyph->outline, &copy);
-          outlines.push_back(copy);
-          ++n;
-        }
+  for (const FreeTypeGlyphs::Job& j : ft.jobs) {
+    FreeTypeGlyphs::Load(j);
+    FT_Outline copy;
+    FT_Outline_New(ft.library, FT_UInt(j.face->glyph->outline.n_points), j.face->glyph->outline.n_contours, &copy);
+    FT_Outline_Copy(&j.face->glyph->outline, &copy);
+    outlines.push_back(copy);
   }
-  size_t spans = 0;
-  FT_Raster_Params params{};
-  params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT;
-  params.gray_spans = [](int, int count, const FT_Span*, void* user) { *static_cast<size_t*>(user) += size_t(count); };
-  params.user = &spans;
   for (auto _ : state)
-    for (FT_Outline& o : outlines) FT_Outline_Render(library, &o, &params);
+    for (FT_Outline& o : outlines) FT_Outline_Render(ft.library, &o, &ft.params);
   PerGlyph(state, outlines.size());
-  state.counters["spans/glyph"] = double(spans) / double(outlines.size()) / double(state.iterations());
-  for (FT_Outline& o : outlines) FT_Outline_Done(library, &o);
-  for (FT_Face f : faces) FT_Done_Face(f);
-  FT_Done_FreeType(library);
+  state.counters["spans/glyph"] = double(ft.spans) / double(outlines.size()) / double(state.iterations());
+  for (FT_Outline& o : outlines) FT_Outline_Done(ft.library, &o);
+}
+
+// FreeType from the font file as a program would use it cold: each glyph's
+// outline loaded and scaled (FT_Load_Glyph, no hinting), then rendered.
+void BM_GlyphsFreeTypeLoadAndRender(benchmark::State& state) {
+  Screenful s;
+  FreeTypeGlyphs ft(s);
+  for (auto _ : state)
+    for (const FreeTypeGlyphs::Job& j : ft.jobs) {
+      FreeTypeGlyphs::Load(j);
+      FT_Outline_Render(ft.library, &j.face->glyph->outline, &ft.params);
+    }
+  PerGlyph(state, ft.jobs.size());
 }
 
 }  // namespace
@@ -334,4 +366,5 @@ BENCHMARK(BM_FrameWarmDevice)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GlyphsColdEngine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GlyphsWarmEngine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GlyphsFreeType)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GlyphsFreeTypeLoadAndRender)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -205,14 +205,13 @@ void TGlyphRasteriser::AddEdge(float x0, float y0, float x1, float y1, int layer
   e.x1 = x1;
   e.y1 = y1;
   e.slope = slope;
-  e.x = x0;
   e.layer = uint8_t(layer);
   // Pens count the winding: up +1 (with the pen's colour), down -1.
   e.color = uint8_t(layer < 2 ? (up ? 255 - layer : 0) : color);
   mEdges.push_back(e);
 }
 
-void TGlyphRasteriser::AddRun(int slot, int from, int to) {
+inline void TGlyphRasteriser::AddRun(int slot, int from, int to) {
   const int lowest = -kHalfWidth * 4, highest = kHalfWidth * 4;
   from = std::max(from, lowest);
   to = std::min(to, highest);
@@ -277,7 +276,8 @@ void TGlyphRasteriser::ScanConvert(std::vector<TGlyphSpan>& out) {
   const float reach = float((kHalfWidth + 1) * 4);
   size_t next = 0;
   float firstEnd = highestY;  // the lowest y1 among the active edges
-  mActive.clear();
+  std::vector<Active>& active = mActive;
+  active.clear();
   int row = FloorDiv4(first);
   for (int s = first; s <= last; ++s) {
     if (FloorDiv4(s) != row) {
@@ -288,35 +288,33 @@ void TGlyphRasteriser::ScanConvert(std::vector<TGlyphSpan>& out) {
     // An edge counts on the sample rows s with y0 < s <= y1; its x is kept
     // for the current row.
     if (y > firstEnd) {
-      std::erase_if(mActive, [&](int i) { return mEdges[size_t(i)].y1 < y; });
+      std::erase_if(active, [y](const Active& a) { return a.y1 < y; });
       firstEnd = highestY;
-      for (int i : mActive) firstEnd = std::min(firstEnd, mEdges[size_t(i)].y1);
+      for (const Active& a : active) firstEnd = std::min(firstEnd, a.y1);
     }
     while (next < mEdges.size() && mEdges[next].y0 < y) {
-      Edge& e = mEdges[next];
-      e.x = e.x0 + e.slope * (y - e.y0);
+      const Edge& e = mEdges[next++];
+      active.push_back({e.x0 + e.slope * (y - e.y0), e.slope, e.y1, e.color, e.layer});
       firstEnd = std::min(firstEnd, e.y1);
-      mActive.push_back(int(next++));
     }
-    if (mActive.empty()) continue;
+    const size_t n = active.size();
+    if (n == 0) continue;
     // In x order (nearly sorted from the last row).
-    for (size_t i = 1; i < mActive.size(); ++i) {
-      const int v = mActive[i];
-      const float x = mEdges[size_t(v)].x;
+    for (size_t i = 1; i < n; ++i) {
+      const Active a = active[i];
       size_t j = i;
-      for (; j > 0 && mEdges[size_t(mActive[j - 1])].x > x; --j) mActive[j] = mActive[j - 1];
-      mActive[j] = v;
+      for (; j > 0 && active[j - 1].x > a.x; --j) active[j] = active[j - 1];
+      active[j] = a;
     }
     if (simple) {
-      for (size_t i = 0; i + 1 < mActive.size(); i += 2)
-        AddRun(simpleSlot, RoundQuarter(std::clamp(mEdges[size_t(mActive[i])].x, -reach, reach)),
-               RoundQuarter(std::clamp(mEdges[size_t(mActive[i + 1])].x, -reach, reach)));
+      for (size_t i = 0; i + 1 < n; i += 2)
+        AddRun(simpleSlot, RoundQuarter(std::clamp(active[i].x, -reach, reach)),
+               RoundQuarter(std::clamp(active[i + 1].x, -reach, reach)));
     } else {
       std::memset(fills, 0, size_t(layers));
       pens[0] = pens[1] = 0;
       int color = 0, previous = 0;
-      for (int i : mActive) {
-        const Edge& e = mEdges[size_t(i)];
+      for (const Active& e : active) {
         const int x = RoundQuarter(std::clamp(e.x, -reach, reach));
         if (color) AddRun(SlotOfColor(color), previous, x);
         if (e.layer < 2)
@@ -330,7 +328,7 @@ void TGlyphRasteriser::ScanConvert(std::vector<TGlyphSpan>& out) {
         previous = x;
       }
     }
-    for (int i : mActive) mEdges[size_t(i)].x += mEdges[size_t(i)].slope;
+    for (Active& a : active) a.x += a.slope;
   }
   EmitRow(row, out);
 }

@@ -75,7 +75,6 @@ class TGlyphRasteriser {
   struct Edge {
     float x0, y0, x1, y1;  // quarter pixels, y0 < y1
     float slope;           // x per row
-    float x;               // x at the current sample row
     uint8_t color;         // fill layers: the colour; pens: the colour when going up, 0 going down
     uint8_t layer;
   };
@@ -98,5 +97,10 @@ class TGlyphRasteriser {
   // Coverage rows, one per slot, with the pixels touched.
   std::vector<uint8_t> mCoverage[kSlots];
   int mDirtyLow[kSlots], mDirtyHigh[kSlots];
-  std::vector<int> mActive;
+  // An edge crossing the current sample row.
+  struct Active {
+    float x, slope, y1;
+    uint8_t color, layer;
+  };
+  std::vector<Active> mActive;
 };
