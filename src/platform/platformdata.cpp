@@ -14,6 +14,7 @@
 #include "core/settings/configactions.h"
 #include "core/settings/settings.h"
 #include "core/sound/soundmanager.h"
+#include "core/strings/stringtable.h"
 #include "core/windows/windowmanager.h"
 #include "platform/loaderbinding.h"
 #include "system/app/applog.h"
@@ -47,6 +48,7 @@ TPlatformData::TPlatformData(const TString& commandLine, int showCommand, bool a
 
   mWindowManager = std::make_unique<TWindowManager>();
   mAssetManager = std::make_unique<TAssetManager>();
+  mStringTable = std::make_unique<TStringTable>();
   RegisterTextureAssetKinds();
   InstallLoaderContextBinding();
 
@@ -80,6 +82,7 @@ TPlatformData::~TPlatformData() {
   mCursorPicture.reset();
   mSystemCursor.reset();
   mFramework.Shutdown();
+  mStringTable.reset();
   mAssetManager.reset();
   sys::app::SetLogSink(nullptr);
   if (gPlatformData == this) gPlatformData = nullptr;
