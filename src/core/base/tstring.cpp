@@ -126,7 +126,10 @@ bool TStringBuffer::IsWellFormed() {
 }
 
 int32_t TStringBuffer::ByteOffset(int32_t index) {
-  if (index <= 0) return 0;
+  if (index <= 0) {
+    ResetCache();
+    return 0;
+  }
   int32_t reached = 0;
   int32_t offset = 0;
   if (index >= cacheIndex) {
@@ -473,7 +476,7 @@ TString& TString::operator+=(const TString& other) {
   int32_t addedCount = keep.mBuffer->charCount.load(std::memory_order_relaxed);
   mBuffer->charCount.store(count >= 0 && addedCount >= 0 ? count + addedCount : -1, std::memory_order_relaxed);
   mBuffer->byteLength.store(bytes + added, std::memory_order_relaxed);
-  mBuffer->TextChanged();
+  mBuffer->TextAppended(bytes);
   return *this;
 }
 
@@ -499,7 +502,7 @@ void TString::AppendChar(uint32_t codePoint) {
   mBuffer->byteLength.store(bytes + n, std::memory_order_relaxed);
   int32_t count = mBuffer->charCount.load(std::memory_order_relaxed);
   if (count >= 0) mBuffer->charCount.store(count + 1, std::memory_order_relaxed);
-  mBuffer->TextChanged();
+  mBuffer->TextAppended(bytes);
 }
 
 TString operator+(const TString& a, const TString& b) {
@@ -536,6 +539,7 @@ void TString::Insert(const TString& text, int32_t index) {
   }
   MakePrivate();
   int32_t offset = mBuffer->ByteOffset(index);
+  int32_t reached = mBuffer->cacheIndex;  // the index really found at offset
   int32_t bytes = mBuffer->Bytes();
   int32_t added = keep.ByteLength();
   Grow(bytes + added + 1);
@@ -545,7 +549,7 @@ void TString::Insert(const TString& text, int32_t index) {
   int32_t count = mBuffer->charCount.load(std::memory_order_relaxed);
   int32_t addedCount = keep.mBuffer->charCount.load(std::memory_order_relaxed);
   mBuffer->charCount.store(count >= 0 && addedCount >= 0 ? count + addedCount : -1, std::memory_order_relaxed);
-  mBuffer->TextChanged();
+  mBuffer->TextChangedFrom(reached, offset);
 }
 
 void TString::Erase(int32_t start, int32_t count) {
@@ -555,6 +559,7 @@ void TString::Erase(int32_t start, int32_t count) {
   if (start >= length) return;
   MakePrivate();
   int32_t from = mBuffer->ByteOffset(start);
+  int32_t reached = mBuffer->cacheIndex;  // the index really found at from
   if (count < 0 || static_cast<int64_t>(start) + count >= length) {
     mBuffer->text[from] = 0;
     mBuffer->byteLength.store(from, std::memory_order_relaxed);
@@ -566,7 +571,7 @@ void TString::Erase(int32_t start, int32_t count) {
     mBuffer->byteLength.store(bytes - (to - from), std::memory_order_relaxed);
     mBuffer->charCount.store(length - count, std::memory_order_relaxed);
   }
-  mBuffer->TextChanged();
+  mBuffer->TextChangedFrom(reached, from);
 }
 
 void TString::Replace(const TString& find, const TString& replacement, TFindFlags flags, int32_t start) {
@@ -584,6 +589,7 @@ void TString::Replace(const TString& find, const TString& replacement, TFindFlag
     int32_t match = Find(what, findFlags, start);
     if (match < 0) return;
     int32_t offset = mBuffer->ByteOffset(match);
+    int32_t reached = mBuffer->cacheIndex;  // the index really found at offset
     int32_t bytes = mBuffer->Bytes();
     int32_t newBytes = bytes - findBytes + withBytes;
     Grow(newBytes + 1);
@@ -593,8 +599,9 @@ void TString::Replace(const TString& find, const TString& replacement, TFindFlag
     mBuffer->byteLength.store(newBytes, std::memory_order_relaxed);
     int32_t count = mBuffer->charCount.load(std::memory_order_relaxed);
     if (count >= 0) mBuffer->charCount.store(count - findCount + withCount, std::memory_order_relaxed);
-    // The rewrite moved every character after the match.
-    mBuffer->TextChanged();
+    // The rewrite moved every character after the match; the match's own
+    // start is the one cached position still true.
+    mBuffer->TextChangedFrom(reached, offset);
     if (!flags.Has(kFindAll)) return;
     // Inserted text is never searched again.
     start = backwards ? match - 1 : match + withCount;

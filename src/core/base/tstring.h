@@ -58,9 +58,17 @@ struct TStringBuffer {
   int32_t Bytes();
   int32_t ByteOffset(int32_t index);
   void ResetCache() { cacheIndex = cacheOffset = 0; }
-  // After the text was changed in place: the cache and the form are unknown.
-  void TextChanged() {
-    ResetCache();
+  // After a rewrite from a character start on: that start is the one position
+  // still known; the form is unknown.
+  void TextChangedFrom(int32_t index, int32_t offset) {
+    cacheIndex = index;
+    cacheOffset = offset;
+    wellFormed.store(-1, std::memory_order_relaxed);
+  }
+  // After an append to oldBytes of text: a cached end may have been the end of
+  // a sequence cut short, which the appended bytes now complete.
+  void TextAppended(int32_t oldBytes) {
+    if (cacheOffset >= oldBytes) ResetCache();
     wellFormed.store(-1, std::memory_order_relaxed);
   }
 
