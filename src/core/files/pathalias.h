@@ -23,7 +23,7 @@ struct TResolvedPath {
 };
 
 // Longer names resolve to nothing.
-constexpr int32_t kMaxEngineNameBytes = 4096;
+constexpr int32_t kMaxEngineNameBytes = 1024;
 
 // Where a name's bytes are. forReading: the file is to be read, so excluded
 // names are refused and prefixed names must exist. Names under a prefix or "::"

@@ -20,7 +20,7 @@ TEST_F(FileLayerTest, ManyAssetsPrefixesResolveInALoop) {
   SetAlias("assets/kept.txt", "kept");
   SetAlias("x.txt", "x");
   std::string chain;
-  for (int i = 0; i < 500; ++i) chain += "assets/";
+  for (int i = 0; i < 140; ++i) chain += "assets/";
   EXPECT_EQ(ResolvePath(TString(chain + "x.txt"), true), "x");
   EXPECT_EQ(ResolvePath(TString(chain + "kept.txt"), true), "kept");  // the map is asked at each step
   // Names longer than any file name resolve to nothing.
