@@ -1,5 +1,6 @@
 #include "core/base/xmlnesting.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 
@@ -58,6 +59,9 @@ class Scan {
       for (int i = 1; i < n; ++i)
         if (p + i >= mEnd || (static_cast<uint8_t>(p[i]) & 0xC0) != 0x80) return "a UTF-8 sequence is cut short";
     }
+    // With every sequence whole, the parser stops at the first NUL.
+    if (const void* nul = std::memchr(mP, 0, static_cast<size_t>(mEnd - mP))) mEnd = static_cast<const char*>(nul);
+    if (!CharacterReferencesArePlain()) return "a character reference holds markup";
     while (mP < mEnd && !mHazard) {
       if (*mP != '<') {
         ++mP;
@@ -69,6 +73,30 @@ class Scan {
   }
 
  private:
+  // The parser reads "&#" up to the first ";" after it, and takes the whole
+  // stretch as one character when the digits before that ";" follow a "#"
+  // (or hex digits an "x") anywhere in it: "&#<!--#1;" hides the comment
+  // mark. Only references made of their digits alone are let through.
+  bool CharacterReferencesArePlain() const {
+    const char* semicolon = nullptr;  // the first ";" at or after the last search start
+    for (const char* p = mP; p + 1 < mEnd; ++p) {
+      if (p[0] != '&' || p[1] != '#') continue;
+      const char* from = p + 2;
+      const bool hex = from < mEnd && *from == 'x';
+      if (hex) ++from;
+      if (from >= mEnd) continue;
+      if (!semicolon || semicolon < from) {
+        const void* found = std::memchr(from, ';', static_cast<size_t>(mEnd - from));
+        semicolon = found ? static_cast<const char*>(found) : mEnd;
+      }
+      if (semicolon == mEnd) continue;  // no ";": the parser fails here
+      const char* q = semicolon - 1;
+      while (q >= from && (hex ? std::isxdigit(static_cast<uint8_t>(*q)) : std::isdigit(static_cast<uint8_t>(*q)))) --q;
+      if (q >= from && *q == (hex ? 'x' : '#')) return false;
+    }
+    return true;
+  }
+
   // Skips to just after the marker; the rest of the text when it is missing
   // (the parser reads to the end too).
   void SkipPast(const char* marker) {

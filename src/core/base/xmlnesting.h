@@ -6,7 +6,8 @@
 //
 // The scan follows the parser's own rules for where markup begins and ends
 // (declarations and unknown tags end at the first ">", comments at "-->",
-// CDATA at "]]>", quoted values only after "="). Where a document leaves the
+// CDATA at "]]>", quoted values only after "=", character references at the
+// first ";"). Where a document leaves the
 // simple forms in a way the parser might read differently, the scan refuses it
 // rather than guess.
 #include <cstddef>
@@ -16,8 +17,8 @@ constexpr int kXmlAttributeLimit = 256;
 
 // Why the text must not reach the parser, or null when it may: elements nested
 // deeper than the limit, an element with more than kXmlAttributeLimit
-// attributes, a UTF-8 lead byte without its continuation bytes, or markup the
-// scan cannot follow.
+// attributes, a UTF-8 lead byte without its continuation bytes, a character
+// reference that would take markup into it, or markup the scan cannot follow.
 const char* XmlParseHazard(const char* text, size_t size, int limit = kXmlNestingLimit);
 
 // true when XmlParseHazard finds nothing.

@@ -45,6 +45,8 @@ TEST(XmlNesting, FollowsTheParserWhereMarkupEnds) {
       "<s><1 \">" + deep + "\"></s>",                  // unknown tags ignore quotes
       "<s></ \">" + deep + "\"></s>",
       "<s><!DOCTYPE \"x>" + deep + "\"></s>",
+      "<s>&#x<!--x1;" + deep + "--></s>",                // a reference swallows the comment mark
+      "<s>&#<!--#1;" + deep + "--></s>",
   };
   for (const std::string& text : texts) EXPECT_FALSE(Within(text, 3)) << text;
 }
@@ -61,6 +63,9 @@ TEST(XmlNesting, RefusesWhatTheParserMightReadOtherwise) {
       {"<?xml q\" version=\"><!--\"?><a/>", "quote"},
       {"<?xml version=\"1>\"?><a/>", "markup"},
       {"<?xml version=\"1.0\" encoding='UTF-8'?><a b='1' c=\"2\" d=3/>", nullptr},
+      {"<s>&#x<!--x1;<a/>--></s>", "character reference"},  // the parser takes "&#x<!--x1;" as one
+      {"<s a='&#<!--#1;'/>", "character reference"},
+      {"<s>&#65; &#x41; &#; &#x; &amp; &#12a;</s>", nullptr},
       {"<a \"x\"=1/>", "attributes"},
       {"<a b=c\"d/>", "quote"},
       {"<a b/>", "no value"},
