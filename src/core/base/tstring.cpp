@@ -126,10 +126,7 @@ bool TStringBuffer::IsWellFormed() {
 }
 
 int32_t TStringBuffer::ByteOffset(int32_t index) {
-  if (index <= 0) {
-    ResetCache();
-    return 0;
-  }
+  if (index <= 0) return 0;
   int32_t reached = 0;
   int32_t offset = 0;
   if (index >= cacheIndex) {
@@ -162,6 +159,11 @@ int32_t TStringBuffer::ByteOffset(int32_t index) {
 // ---- construction and assignment --------------------------------------------
 
 namespace {
+
+// Right after ByteOffset(index): the index really found at the offset it gave
+// (fewer than asked when the text ended first). Index 0 is answered without
+// the cache.
+int32_t ReachedIndex(const TStringBuffer* buffer, int32_t index) { return index <= 0 ? 0 : buffer->cacheIndex; }
 
 TStringBuffer* BufferFromBytes(const char* text, int32_t bytes) {
   TStringBuffer* buffer = TStringBuffer::Create(bytes + 1);
@@ -539,7 +541,7 @@ void TString::Insert(const TString& text, int32_t index) {
   }
   MakePrivate();
   int32_t offset = mBuffer->ByteOffset(index);
-  int32_t reached = mBuffer->cacheIndex;  // the index really found at offset
+  int32_t reached = ReachedIndex(mBuffer, index);
   int32_t bytes = mBuffer->Bytes();
   int32_t added = keep.ByteLength();
   Grow(bytes + added + 1);
@@ -559,7 +561,7 @@ void TString::Erase(int32_t start, int32_t count) {
   if (start >= length) return;
   MakePrivate();
   int32_t from = mBuffer->ByteOffset(start);
-  int32_t reached = mBuffer->cacheIndex;  // the index really found at from
+  int32_t reached = ReachedIndex(mBuffer, start);
   if (count < 0 || static_cast<int64_t>(start) + count >= length) {
     mBuffer->text[from] = 0;
     mBuffer->byteLength.store(from, std::memory_order_relaxed);
@@ -589,7 +591,7 @@ void TString::Replace(const TString& find, const TString& replacement, TFindFlag
     int32_t match = Find(what, findFlags, start);
     if (match < 0) return;
     int32_t offset = mBuffer->ByteOffset(match);
-    int32_t reached = mBuffer->cacheIndex;  // the index really found at offset
+    int32_t reached = ReachedIndex(mBuffer, match);
     int32_t bytes = mBuffer->Bytes();
     int32_t newBytes = bytes - findBytes + withBytes;
     Grow(newBytes + 1);
