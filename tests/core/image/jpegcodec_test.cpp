@@ -102,6 +102,18 @@ TEST_F(ImageTest, DamagedJpegFailsWithTheLibrarysMessage) {
   }
 }
 
+TEST_F(ImageTest, AProgressiveJpegWithTooManyScansIsRefused) {
+  // Every scan passes over the whole picture: 20,000 scans once took 20 s.
+  std::vector<uint8_t> rgb = Gradient(3);
+  std::string progressive = EncodeJpeg(16, 16, JCS_RGB, 3, rgb.data(), 48, 90, true);
+  TPixelImage image;
+  ASSERT_TRUE(LoadJpeg(Put("fifty.jpg", RepeatLastScan(progressive, 50)), image));
+  EXPECT_EQ(image.GetWidth(), 16u);  // the repeated refinements change the pixels
+  CountingSink sink;
+  EXPECT_FALSE(LoadJpeg(Put("many.jpg", RepeatLastScan(progressive, 150)), sink));
+  EXPECT_TRUE(LogHas("ERROR: LoadJpeg user:many.jpg: more than 100 scans")) << LogText();
+}
+
 TEST_F(ImageTest, AJpegMissingOnlyItsEndMarkerLoadsWithAWarning) {
   std::vector<uint8_t> rgb = Gradient(3);
   std::string whole = EncodeJpeg(16, 16, JCS_RGB, 3, rgb.data(), 48, 100);

@@ -163,6 +163,14 @@ TEST_F(ImageTest, HostilePngHeadersAreRefusedBeforeAnyAllocation) {
     EXPECT_FALSE(LoadPng(Put("hostile.png", c.bytes), sink));
     EXPECT_EQ(sink.calls, 0);
   }
+  // A text chunk that claims 2 GiB: skipped, not allocated.
+  for (const char* type : {"tEXt", "zTXt", "iTXt"}) {
+    SCOPED_TRACE(type);
+    std::string claim = small.substr(0, 33) + std::string("\x7F\xFF\xFF\xF0", 4) + type + std::string("k\0v\0", 4);
+    CountingSink sink;
+    EXPECT_FALSE(LoadPng(Put("text.png", claim), sink));
+    EXPECT_EQ(sink.calls, 0);
+  }
   TPixelImage none;
   EXPECT_FALSE(LoadPng("user:missing.png", none));
   EXPECT_TRUE(LogHas("LoadPng user:missing.png: cannot open the file"));
