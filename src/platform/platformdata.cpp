@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "core/anim/animatedtexture.h"
 #include "core/assets/assetmanager.h"
 #include "core/base/log.h"
 #include "core/base/platformtimer.h"
@@ -48,6 +49,7 @@ TPlatformData::TPlatformData(const TString& commandLine, int showCommand, bool a
   mWindowManager = std::make_unique<TWindowManager>();
   mAssetManager = std::make_unique<TAssetManager>();
   RegisterTextureAssetKinds();
+  RegisterAnimationAssetKinds();
   InstallLoaderContextBinding();
 
   mProgramFolder = FolderWithSlash(GetConfig("programdir"));
