@@ -106,7 +106,11 @@ void RegisterAnimationAssetKinds() {
 
 // ---- loading -----------------------------------------------------------------------
 
-bool TAnimatedTexture::Load() { return ReadDescription(mData->imageName, mData->maskName) && LoadImages(); }
+bool TAnimatedTexture::Load() {
+  // Copies: reading the description writes the names it overrides.
+  const TString image = mData->imageName, mask = mData->maskName;
+  return ReadDescription(image, mask) && LoadImages();
+}
 
 bool TAnimatedTexture::LoadImages() {
   TAnimatedTextureData& data = *mData;
