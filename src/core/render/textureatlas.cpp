@@ -154,12 +154,13 @@ bool TTextureAtlasData::CollectFrames() {
     TAtlasFrameSource* frames = AsAtlasFrameSource(texture.get());
     if (frames) frames->CollectFrameTextures();
     // The texture that owns this atlas would keep it alive for ever; its
-    // reference goes back to the main thread instead.
-    TAssetManager* manager = GetAssetManager();
-    if (frames && frames->GetOwnAtlas() == owner && manager)
-      manager->DeferRelease(texture);
-    else
+    // reference goes back to the main thread instead (without a manager there
+    // is no loader thread: it is dropped here).
+    if (frames && frames->GetOwnAtlas() == owner) {
+      if (TAssetManager* manager = GetAssetManager()) manager->DeferRelease(texture);
+    } else {
       keptAnimated.push_back(std::move(texture));
+    }
   }
   return true;
 }

@@ -3,7 +3,6 @@
 // data (the "assets" folder, indexed as the engine indexes it), ".anm" files
 // written field by field, and a clock driven by hand.
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,6 +13,7 @@
 #include "core/base/clock.h"
 #include "core/files/assetindex.h"
 #include "core/files/filelayerfixture.h"
+#include "support/anmwriter.h"
 #include "support/steppedtime.h"
 
 // A file below "assets", indexed; its engine name.
@@ -32,51 +32,6 @@ class AssetFiles : public Base {
     for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
     return count;
   }
-};
-
-// Little-endian fields of the binary description form.
-class AnmWriter {
- public:
-  AnmWriter& Tag(const char* tag) {
-    mBytes.append(tag, 4);
-    return *this;
-  }
-  AnmWriter& Int(int32_t value) {
-    for (int i = 0; i < 4; ++i) mBytes.push_back(char(uint32_t(value) >> (8 * i) & 255));
-    return *this;
-  }
-  AnmWriter& Float(float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, 4);
-    return Int(int32_t(bits));
-  }
-  AnmWriter& String(const std::string& text) {
-    Int(int32_t(text.size()));
-    mBytes += text;
-    return *this;
-  }
-  // A frame record; version 2 and later carry the alpha.
-  AnmWriter& Frame(int version, int x, int y, int w, int h, int regx, int regy, float alpha = 1.0f,
-                   const std::string& name = "") {
-    Int(regx).Int(regy).Int(x).Int(y).Int(w).Int(h);
-    if (version > 1) Float(alpha);
-    Float(-10000000.0f);
-    for (int i = 0; i < 5; ++i) Float(0);
-    String(name);
-    return Int(0);  // no anchors
-  }
-  // "ANIM" with the version, "IMGN" with the image, "FRMS" with the count.
-  AnmWriter& Header(int version, const std::string& image, int frameCount) {
-    Tag("ANIM").Int(0).Int(version).String("seq").String("src");
-    Tag("IMGN").Int(1).Int(2).Int(64).Int(32);
-    if (version == 1)
-      for (int i = 0; i < 4; ++i) Float(9);
-    return String(image).String("").Tag("FRMS").Int(frameCount);
-  }
-  const std::string& Bytes() const { return mBytes; }
-
- private:
-  std::string mBytes;
 };
 
 // An animated texture made straight from a name, outside the asset manager,
