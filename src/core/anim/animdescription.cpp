@@ -103,7 +103,8 @@ bool TAnimatedTexture::ReadXml(const TString& path) {
   data.animations.clear();
   std::string text;
   TiXmlDocument document(path.CStr());
-  if (ReadFileText(path, kDescriptionLimit, text) && XmlNestingWithin(text.data(), text.size()))
+  if (ReadFileText(path, kDescriptionLimit, text) && XmlNestingWithin(text.data(), text.size()) &&
+      IsWellFormedUtf8(text.data(), text.size()))
     document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
   const TiXmlElement* root = document.Error() ? nullptr : document.RootElement();
   if (!root) {

@@ -7,78 +7,35 @@
 
 namespace {
 
-VxProtoBuf::BlendMode BlendToMessage(int32_t mode) {
-  switch (mode) {
-    case 0: return VxProtoBuf::BLEND_ALPHA;
-    case 1: return VxProtoBuf::BLEND_OPAQUE;
-    case 2: return VxProtoBuf::BLEND_ADDITIVE;
-    case 3: return VxProtoBuf::BLEND_INVERSE_MULTIPLY;
-    case 4: return VxProtoBuf::BLEND_MULTIPLY;
-  }
-  return VxProtoBuf::BLEND_UNKNOWN;
+// Engine values and the message's enum values; 1 (unknown) is not listed.
+struct TEnumPair {
+  int32_t engine;
+  int message;
+};
+constexpr TEnumPair kBlendModes[] = {{0, VxProtoBuf::BLEND_ALPHA},
+                                     {1, VxProtoBuf::BLEND_OPAQUE},
+                                     {2, VxProtoBuf::BLEND_ADDITIVE},
+                                     {3, VxProtoBuf::BLEND_INVERSE_MULTIPLY},
+                                     {4, VxProtoBuf::BLEND_MULTIPLY}};
+constexpr TEnumPair kCullModes[] = {
+    {1, VxProtoBuf::CULL_NONE}, {2, VxProtoBuf::CULL_CLOCKWISE}, {3, VxProtoBuf::CULL_COUNTER_CLOCKWISE}};
+constexpr TEnumPair kFilters[] = {{0, VxProtoBuf::FILTER_POINT}, {1, VxProtoBuf::FILTER_LINEAR}};
+constexpr TEnumPair kAddressModes[] = {
+    {0, VxProtoBuf::ADDRESS_CLAMP}, {1, VxProtoBuf::ADDRESS_WRAP}, {2, VxProtoBuf::ADDRESS_MIRROR}};
+constexpr int kUnknown = 1;
+
+template <typename Enum, size_t N>
+Enum ToMessage(const TEnumPair (&pairs)[N], int32_t engine) {
+  for (const TEnumPair& pair : pairs)
+    if (pair.engine == engine) return static_cast<Enum>(pair.message);
+  return static_cast<Enum>(kUnknown);
 }
 
-int32_t BlendFromMessage(VxProtoBuf::BlendMode mode) {
-  switch (mode) {
-    case VxProtoBuf::BLEND_ALPHA: return 0;
-    case VxProtoBuf::BLEND_OPAQUE: return 1;
-    case VxProtoBuf::BLEND_ADDITIVE: return 2;
-    case VxProtoBuf::BLEND_INVERSE_MULTIPLY: return 3;
-    case VxProtoBuf::BLEND_MULTIPLY: return 4;
-    default: return -1;
-  }
-}
-
-VxProtoBuf::CullMode CullToMessage(int32_t mode) {
-  switch (mode) {
-    case 1: return VxProtoBuf::CULL_NONE;
-    case 2: return VxProtoBuf::CULL_CLOCKWISE;
-    case 3: return VxProtoBuf::CULL_COUNTER_CLOCKWISE;
-  }
-  return VxProtoBuf::CULL_UNKNOWN;
-}
-
-int32_t CullFromMessage(VxProtoBuf::CullMode mode) {
-  switch (mode) {
-    case VxProtoBuf::CULL_NONE: return 1;
-    case VxProtoBuf::CULL_CLOCKWISE: return 2;
-    case VxProtoBuf::CULL_COUNTER_CLOCKWISE: return 3;
-    default: return -1;
-  }
-}
-
-VxProtoBuf::TextureFilter FilterToMessage(int32_t filter) {
-  switch (filter) {
-    case 0: return VxProtoBuf::FILTER_POINT;
-    case 1: return VxProtoBuf::FILTER_LINEAR;
-  }
-  return VxProtoBuf::FILTER_UNKNOWN;
-}
-
-int32_t FilterFromMessage(VxProtoBuf::TextureFilter filter) {
-  switch (filter) {
-    case VxProtoBuf::FILTER_POINT: return 0;
-    case VxProtoBuf::FILTER_LINEAR: return 1;
-    default: return -1;
-  }
-}
-
-VxProtoBuf::TextureAddress AddressToMessage(int32_t mode) {
-  switch (mode) {
-    case 0: return VxProtoBuf::ADDRESS_CLAMP;
-    case 1: return VxProtoBuf::ADDRESS_WRAP;
-    case 2: return VxProtoBuf::ADDRESS_MIRROR;
-  }
-  return VxProtoBuf::ADDRESS_UNKNOWN;
-}
-
-int32_t AddressFromMessage(VxProtoBuf::TextureAddress mode) {
-  switch (mode) {
-    case VxProtoBuf::ADDRESS_CLAMP: return 0;
-    case VxProtoBuf::ADDRESS_WRAP: return 1;
-    case VxProtoBuf::ADDRESS_MIRROR: return 2;
-    default: return -1;
-  }
+template <size_t N>
+int32_t FromMessage(const TEnumPair (&pairs)[N], int message) {
+  for (const TEnumPair& pair : pairs)
+    if (pair.message == message) return pair.engine;
+  return -1;
 }
 
 // The text before the last "/" of a path; empty without one.
@@ -111,8 +68,8 @@ void TEffect::Save(VxProtoBuf::Effect& message) const {
   part.set_depth_write(mDepthWrite);
   part.set_depth_test(mDepthTest);
   part.set_color_write(mColorWrite);
-  part.set_blend_mode(BlendToMessage(mBlendMode));
-  part.set_cull_mode(CullToMessage(mCullMode));
+  part.set_blend_mode(ToMessage<VxProtoBuf::BlendMode>(kBlendModes, mBlendMode));
+  part.set_cull_mode(ToMessage<VxProtoBuf::CullMode>(kCullModes, mCullMode));
   if (mNextPass) mNextPass->Save(*message.mutable_next_pass());
 }
 
@@ -122,8 +79,8 @@ void TEffect::Load(const TString& path, const VxProtoBuf::Effect& message) {
   Change(mDepthWrite, part.depth_write());
   Change(mDepthTest, part.depth_test());
   Change(mColorWrite, part.color_write());
-  Change(mBlendMode, BlendFromMessage(part.blend_mode()));
-  Change(mCullMode, CullFromMessage(part.cull_mode()));
+  Change(mBlendMode, FromMessage(kBlendModes, part.blend_mode()));
+  Change(mCullMode, FromMessage(kCullModes, part.cull_mode()));
   if (message.has_next_pass()) {
     mNextPass = Create(path, message.next_pass());
     mChanged = true;
@@ -132,17 +89,17 @@ void TEffect::Load(const TString& path, const VxProtoBuf::Effect& message) {
 
 void TBasicEffect::Save(VxProtoBuf::Effect& message) const {
   VxProtoBuf::BasicEffect& part = *message.mutable_basic_effect();
-  part.set_texture_filter(FilterToMessage(mTextureFilter));
-  part.set_address_u(AddressToMessage(mAddressU));
-  part.set_address_v(AddressToMessage(mAddressV));
+  part.set_texture_filter(ToMessage<VxProtoBuf::TextureFilter>(kFilters, mTextureFilter));
+  part.set_address_u(ToMessage<VxProtoBuf::TextureAddress>(kAddressModes, mAddressU));
+  part.set_address_v(ToMessage<VxProtoBuf::TextureAddress>(kAddressModes, mAddressV));
   if (mTexture) part.set_texture(mTexture->GetFileName().CStr());
   TEffect::Save(message);
 }
 
 void TBasicEffect::Load(const TString& path, const VxProtoBuf::Effect& message) {
   const VxProtoBuf::BasicEffect& part = message.basic_effect();
-  SetTextureFilter(FilterFromMessage(part.texture_filter()));
-  SetTextureAddress(AddressFromMessage(part.address_u()), AddressFromMessage(part.address_v()));
+  SetTextureFilter(FromMessage(kFilters, part.texture_filter()));
+  SetTextureAddress(FromMessage(kAddressModes, part.address_u()), FromMessage(kAddressModes, part.address_v()));
   if (part.has_texture()) {
     const TString name(part.texture());
     // Beside the model first, then as written.

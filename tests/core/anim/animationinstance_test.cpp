@@ -4,47 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "animtestkit.h"
-#include "core/base/platformtimer.h"
-#include "core/base/task.h"
-#include "core/platform/platform.h"
-#include "core/platform/platformhost.h"
-#include "core/settings/settings.h"
-#include "core/windows/windowmanager.h"
+#include "core/windows/windowtestkit.h"
 
 namespace {
-
-// The window script as the key frames see it: it notes the Lua it is given.
-class RecordingScript : public TWindowScriptInterface, public TTask {
- public:
-  explicit RecordingScript(std::vector<std::string>& calls) : mCalls(calls) {}
-  TTask* GetTask() override { return this; }
-  bool Run() override { return true; }
-  void DefineWindowType(const TString&, TWindowFactory) override {}
-  void RegisterManagerFunctions() override {}
-  void PushParent(TWindow*) override {}
-  void ResetParents(TWindow*) override {}
-  void PopParent() override {}
-  bool DoLuaString(const TString& code) override {
-    mCalls.emplace_back(code.View());
-    return true;
-  }
-  void QueueMessage(TMessage*, TLuaFunction*) override {}
-  int Resume(int) override { return 0; }
-  bool SetLabelLookup(bool) override { return false; }
-
- private:
-  std::vector<std::string>& mCalls;
-};
-
-class Host : public TPlatformHost {
- public:
-  TWindowManager* GetWindowManager() override { return manager; }
-  bool HasWindow() override { return false; }
-  bool IsDeviceReady() override { return true; }
-  int GetMouseMode() override { return 0; }
-  void Quit(int) override {}
-  TWindowManager* manager = nullptr;
-};
 
 class PlayTest : public AssetFiles<FileLayerTest> {
  protected:
@@ -77,15 +39,18 @@ class PlayTest : public AssetFiles<FileLayerTest> {
     platform = std::make_unique<TPlatform>(&host);
     manager = std::make_unique<TWindowManager>();
     host.manager = manager.get();
-    manager->SetScript(new RecordingScript(luaCalls));  // the platform's task list owns it
+    script = new FakeScript;  // the platform's task list owns it
+    manager->SetScript(script);
+    script->calls.clear();
   }
+  std::vector<std::string> LuaCalls() const { return script ? script->calls : std::vector<std::string>(); }
 
   SteppedTime time;
   std::shared_ptr<TClock> clock;
-  Host host;
+  FakeHost host;
   std::unique_ptr<TPlatform> platform;
   std::unique_ptr<TWindowManager> manager;
-  std::vector<std::string> luaCalls;
+  FakeScript* script = nullptr;
 };
 
 TEST_F(PlayTest, KeyFramesOf50MsCarryTheirRemainderOverUpdatesOf16Ms) {
@@ -182,7 +147,7 @@ TEST_F(PlayTest, ASwitchStartsTheOtherTimelineAtOnce) {
       Play(Timeline({Key(50, 0), Key(50, 1, kCommandSwitchTo, "anim/other<run>"), Key(50, 2)}, "first"));
   EXPECT_EQ(Step(instance, 60), 5) << "the new timeline's first key frame, entered at once";
   EXPECT_EQ(instance->GetAnimation()->GetName(), TString("run"));
-  EXPECT_EQ(luaCalls, std::vector<std::string>{"ran()"}) << "its command ran";
+  EXPECT_EQ(LuaCalls(), std::vector<std::string>{"lua ran() in null"}) << "its command ran";
   EXPECT_EQ(Step(instance, 40), 6) << "the time left over (10 ms) counts in the new timeline";
 
   auto stuck = Play(Timeline({Key(50, 0), Key(50, 1, kCommandSwitchTo, "anim/other<nothing>"), Key(50, 2)}));
@@ -216,12 +181,12 @@ TEST_F(PlayTest, ALuaKeyFrameRunsEachTimeItIsEntered) {
   InstallScript();
   auto instance = Play(Timeline({Key(50, 0, kCommandLua, "first()", "top"), Key(50, 1),
                                  Key(50, 2, kCommandLua, "second()"), Key(50, 3, kCommandJumpTo, "top")}));
-  EXPECT_EQ(luaCalls, std::vector<std::string>{"first()"});
+  EXPECT_EQ(LuaCalls(), std::vector<std::string>{"lua first() in null"});
   for (int i = 0; i < 4; ++i) Step(instance, 50);
   // The jump's target does not run its command on the jump.
-  EXPECT_EQ(luaCalls, (std::vector<std::string>{"first()", "second()"}));
+  EXPECT_EQ(LuaCalls(), (std::vector<std::string>{"lua first() in null", "lua second() in null"}));
   for (int i = 0; i < 3; ++i) Step(instance, 50);
-  EXPECT_EQ(luaCalls, (std::vector<std::string>{"first()", "second()", "second()"}));
+  EXPECT_EQ(LuaCalls(), (std::vector<std::string>{"lua first() in null", "lua second() in null", "lua second() in null"}));
 }
 
 TEST_F(PlayTest, WithoutAWindowScriptLuaIsLogged) {

@@ -79,18 +79,20 @@ TEST_F(DescriptionTest, AFirstFrameWithoutRegistrationOrTransformHasNone) {
   }
 }
 
+constexpr const char* kWalk =
+    "<timeline name='walk' frametime='40' totaltime='4000'>"
+    "  <keyframe frame='1' name='start'/>"
+    "  <keyframe frame='2' time='120'/>"
+    "  <keyframe frame='3' time='pause'/>"
+    "  <keyframe frame='3' time='Pause'/>"
+    "  <keyframe/>"
+    "  <keyframe frame='2' jumpto='start' lua='ignored'/>"
+    "  <keyframe frame='1' jumpto='' switchtotimeline='other&lt;run&gt;'/>"
+    "  <keyframe frame='1' lua='x = 1'/>"
+    "</timeline>";
+
 TEST_F(DescriptionTest, TimelinesAndTheirKeyFrames) {
-  PutAsset("anim/moves.xml", std::string("<s>") + kFrames +
-                                 "<timeline name='walk' frametime='40' totaltime='4000'>"
-                                 "  <keyframe frame='1' name='start'/>"
-                                 "  <keyframe frame='2' time='120'/>"
-                                 "  <keyframe frame='3' time='pause'/>"
-                                 "  <keyframe frame='3' time='Pause'/>"
-                                 "  <keyframe/>"
-                                 "  <keyframe frame='2' jumpto='start' lua='ignored'/>"
-                                 "  <keyframe frame='1' jumpto='' switchtotimeline='other&lt;run&gt;'/>"
-                                 "  <keyframe frame='1' lua='x = 1'/>"
-                                 "</timeline>"
+  PutAsset("anim/moves.xml", std::string("<s>") + kFrames + kWalk +
                                  "<timeline frametime='10' totaltime='20'><keyframe frame='1'/></timeline>"
                                  "<timeline name='walk' frametime='5' totaltime='5'/>"
                                  "</s>");
@@ -101,18 +103,8 @@ TEST_F(DescriptionTest, TimelinesAndTheirKeyFrames) {
   ASSERT_TRUE(animations.count("main")) << "a timeline without a name is main";
   EXPECT_EQ(animations.at("main")->GetFrameTime(), 10);
 
-  // The first "walk", read again alone.
-  PutAsset("anim/walk1.xml", std::string("<s>") + kFrames +
-                                 "<timeline name='walk' frametime='40' totaltime='4000'>"
-                                 "  <keyframe frame='1' name='start'/>"
-                                 "  <keyframe frame='2' time='120'/>"
-                                 "  <keyframe frame='3' time='pause'/>"
-                                 "  <keyframe frame='3' time='Pause'/>"
-                                 "  <keyframe/>"
-                                 "  <keyframe frame='2' jumpto='start' lua='ignored'/>"
-                                 "  <keyframe frame='1' jumpto='' switchtotimeline='other&lt;run&gt;'/>"
-                                 "  <keyframe frame='1' lua='x = 1'/>"
-                                 "</timeline></s>");
+  // The first "walk", read alone.
+  PutAsset("anim/walk1.xml", std::string("<s>") + kFrames + kWalk + "</s>");
   auto walk = Data(Read("anim/walk1")).animations.at("walk");
   EXPECT_EQ(walk->GetDuration(), 4.0f);
   const std::vector<T2dKeyFrame>& keys = walk->GetKeyFrames();
@@ -172,6 +164,8 @@ TEST_F(DescriptionTest, ABrokenDocumentFailsWithItsMessage) {
       {"<s/>", "does not contain an img node"},
       {"<s><img name='p.png'/></s>", "does not contain a framelist node"},
       {"<s><img name='p.png'/><framelist><other/></framelist></s>", "does not contain any frames!"},
+      // Cut UTF-8 sequences would lead the parser past the end of the text.
+      {"<s><img name='p\xED'/><framelist><frame w='4' h='4'/></framelist></s>", "does not contain a sequence node"},
   };
   int n = 0;
   for (const auto& c : cases) {

@@ -1,6 +1,8 @@
 // Effects: their kinds, copies and 3D defaults, and their save and load
 // through the Effect message with the message's enum mapping, the class the
 // factory builds from the parts present, and textures found beside the file.
+#include <initializer_list>
+
 #include "core/files/assetindex.h"
 #include "core/image/imagefixtures.h"
 #include "core/proto/effect.pb.h"
@@ -11,6 +13,34 @@ namespace {
 
 using VxProtoBuf::Effect;
 
+// Saved, written to bytes, parsed again.
+Effect ThroughBytes(const TEffect& effect) {
+  Effect saved;
+  effect.Save(saved);
+  Effect parsed;
+  EXPECT_TRUE(parsed.ParseFromString(saved.SerializeAsString()));
+  return parsed;
+}
+
+// An engine value, the message's value it is saved as, and the engine value
+// read back from that.
+struct Mapping {
+  int32_t engine, message, back;
+};
+template <class Kind, class Set, class Field, class Get>
+void CheckMapping(std::initializer_list<Mapping> cases, Set set, Field field, Get get) {
+  for (const Mapping& c : cases) {
+    SCOPED_TRACE(c.engine);
+    Kind effect;
+    set(effect, c.engine);
+    Effect message = ThroughBytes(effect);
+    EXPECT_EQ(field(message), c.message);
+    Kind loaded;
+    loaded.Load("", message);
+    EXPECT_EQ(get(loaded), c.back);
+  }
+}
+
 class EffectTest : public DeviceTest {
  protected:
   // A picture in the game's data; its name.
@@ -18,14 +48,6 @@ class EffectTest : public DeviceTest {
     Write("assets/" + name, RgbaPng(4, 4, [](uint32_t, uint32_t) { return 0xFF102030u; }));
     IndexAssetFolder("assets", TString());
     return TString(name.c_str());
-  }
-  // Saved, written to bytes, parsed again.
-  static Effect ThroughBytes(const TEffect& effect) {
-    Effect saved;
-    effect.Save(saved);
-    Effect parsed;
-    EXPECT_TRUE(parsed.ParseFromString(saved.SerializeAsString()));
-    return parsed;
   }
 };
 
@@ -40,56 +62,27 @@ TEST_F(EffectTest, KindsAndNames) {
 }
 
 TEST_F(EffectTest, BasicEffectRoundTripWithTheEnumMapping) {
-  // engine value -> message value -> engine value read back
-  const struct {
-    int32_t engine, message, back;
-  } filters[] = {{0, 2, 0}, {1, 3, 1}, {2, 1, -1}, {-1, 1, -1}},
-    addresses[] = {{0, 2, 0}, {1, 3, 1}, {2, 4, 2}, {3, 1, -1}, {-1, 1, -1}},
-    blends[] = {{0, 2, 0}, {1, 3, 1}, {2, 4, 2}, {3, 5, 3}, {4, 6, 4}, {5, 1, -1}, {6, 1, -1}},
-    culls[] = {{1, 2, 1}, {2, 3, 2}, {3, 4, 3}, {0, 1, -1}, {4, 1, -1}};
-  for (const auto& f : filters) {
-    SCOPED_TRACE(f.engine);
-    TBasicEffect effect;
-    effect.SetTextureFilter(f.engine);
-    Effect message = ThroughBytes(effect);
-    EXPECT_EQ(int(message.basic_effect().texture_filter()), f.message);
-    TBasicEffect loaded;
-    loaded.Load("", message);
-    EXPECT_EQ(loaded.GetTextureFilter(), f.back);
-  }
-  for (const auto& a : addresses) {
-    SCOPED_TRACE(a.engine);
-    TBasicEffect effect;
-    effect.SetTextureAddress(a.engine, 1);
-    Effect message = ThroughBytes(effect);
-    EXPECT_EQ(int(message.basic_effect().address_u()), a.message);
-    EXPECT_EQ(int(message.basic_effect().address_v()), 3);
-    TBasicEffect loaded;
-    loaded.Load("", message);
-    EXPECT_EQ(loaded.GetAddressU(), a.back);
-    EXPECT_EQ(loaded.GetAddressV(), 1);
-  }
-  for (const auto& b : blends) {
-    SCOPED_TRACE(b.engine);
-    TEffect effect;
-    effect.SetBlendMode(b.engine);
-    Effect message = ThroughBytes(effect);
-    EXPECT_EQ(int(message.abstract_effect().blend_mode()), b.message);
-    TEffect loaded;
-    loaded.Load("", message);
-    EXPECT_EQ(loaded.GetBlendMode(), b.back);
-    EXPECT_EQ(loaded.GetAlphaTestThreshold(), 1) << "the threshold is not stored";
-  }
-  for (const auto& c : culls) {
-    SCOPED_TRACE(c.engine);
-    TEffect effect;
-    effect.SetCullMode(c.engine);
-    TEffect loaded;
-    Effect message = ThroughBytes(effect);
-    EXPECT_EQ(int(message.abstract_effect().cull_mode()), c.message);
-    loaded.Load("", message);
-    EXPECT_EQ(loaded.GetCullMode(), c.back);
-  }
+  CheckMapping<TBasicEffect>(
+      {{0, 2, 0}, {1, 3, 1}, {2, 1, -1}, {-1, 1, -1}}, [](TBasicEffect& e, int v) { e.SetTextureFilter(v); },
+      [](const Effect& m) { return int(m.basic_effect().texture_filter()); },
+      [](TBasicEffect& e) { return e.GetTextureFilter(); });
+  CheckMapping<TBasicEffect>(
+      {{0, 2, 0}, {1, 3, 1}, {2, 4, 2}, {3, 1, -1}, {-1, 1, -1}},
+      [](TBasicEffect& e, int v) { e.SetTextureAddress(v, 2 - v); },
+      [](const Effect& m) { return int(m.basic_effect().address_u()); },
+      [](TBasicEffect& e) { return e.GetAddressU(); });
+  CheckMapping<TBasicEffect>(
+      {{0, 4, 2}, {1, 3, 1}, {2, 2, 0}}, [](TBasicEffect& e, int v) { e.SetTextureAddress(0, 2 - v); },
+      [](const Effect& m) { return int(m.basic_effect().address_v()); },
+      [](TBasicEffect& e) { return e.GetAddressV(); });
+  CheckMapping<TEffect>(
+      {{0, 2, 0}, {1, 3, 1}, {2, 4, 2}, {3, 5, 3}, {4, 6, 4}, {5, 1, -1}, {6, 1, -1}},
+      [](TEffect& e, int v) { e.SetBlendMode(v); }, [](const Effect& m) { return int(m.abstract_effect().blend_mode()); },
+      [](TEffect& e) { return e.GetBlendMode(); });
+  CheckMapping<TEffect>(
+      {{1, 2, 1}, {2, 3, 2}, {3, 4, 3}, {0, 1, -1}, {4, 1, -1}}, [](TEffect& e, int v) { e.SetCullMode(v); },
+      [](const Effect& m) { return int(m.abstract_effect().cull_mode()); },
+      [](TEffect& e) { return e.GetCullMode(); });
 
   TBasicEffect states;
   states.SetDepthTest(true);
@@ -101,6 +94,11 @@ TEST_F(EffectTest, BasicEffectRoundTripWithTheEnumMapping) {
   EXPECT_FALSE(loaded.GetDepthWrite());
   EXPECT_FALSE(loaded.GetColorWrite());
   EXPECT_TRUE(loaded.GetAlphaWrite()) << "alpha writing is not stored";
+  TEffect opaque;
+  opaque.SetBlendMode(1);
+  TEffect reloaded;
+  reloaded.Load("", ThroughBytes(opaque));
+  EXPECT_EQ(reloaded.GetAlphaTestThreshold(), 1) << "nor is the alpha-test threshold";
   EXPECT_TRUE(loaded.HasChanged());
 }
 
