@@ -102,15 +102,20 @@ bool TTextureAtlasData::BuildFrameRecords() {
   const int largest = TTexture::GetMaxSize();
   // The animated textures stay queued until their frames are collected; those
   // in front of the mark have their records already.
-  auto texture = animated.begin();
-  std::advance(texture, std::min(framed, animated.size()));
-  for (; texture != animated.end(); ++texture) {
+  auto entry = animated.begin();
+  std::advance(entry, std::min(framed, animated.size()));
+  while (entry != animated.end()) {
     if (StopRequested()) {
       WriteLog("TTextureAtlasData::BuildTextures: Aborting the build (second loop)!");
       return false;
     }
     if (Braked()) return false;
-    TTexture& animation = **texture;
+    std::shared_ptr<TTexture> texture = entry->lock();
+    if (!texture) {
+      entry = animated.erase(entry);  // its owner let it go before the build
+      continue;
+    }
+    TTexture& animation = *texture;
     if (animation.GetLoadState() == kAssetNotLoaded)
       animation.SetLoadState(animation.Load() ? kAssetLoaded : kAssetFailed);
     if (Braked()) return false;
@@ -140,6 +145,7 @@ bool TTextureAtlasData::BuildFrameRecords() {
     }
     if (frames) frames->ReleaseSourceImage();
     ++framed;
+    ++entry;
     Advance(2);
   }
   return true;
@@ -148,19 +154,15 @@ bool TTextureAtlasData::BuildFrameRecords() {
 bool TTextureAtlasData::CollectFrames() {
   while (!animated.empty()) {
     if (StopRequested()) return false;
-    std::shared_ptr<TTexture> texture = std::move(animated.front());
+    std::shared_ptr<TTexture> texture = animated.front().lock();
     animated.pop_front();
     if (framed > 0) --framed;
     TAtlasFrameSource* frames = AsAtlasFrameSource(texture.get());
-    if (frames) frames->CollectFrameTextures();
-    // The texture that owns this atlas would keep it alive for ever; its
-    // reference goes back to the main thread instead (without a manager there
-    // is no loader thread: it is dropped here).
-    if (frames && frames->GetOwnAtlas() == owner) {
+    if (!frames) continue;
+    frames->CollectFrameTextures();
+    // The last reference to the owner goes on the main thread.
+    if (frames->GetOwnAtlas() == owner)
       if (TAssetManager* manager = GetAssetManager()) manager->DeferRelease(texture);
-    } else {
-      keptAnimated.push_back(std::move(texture));
-    }
   }
   return true;
 }
@@ -294,7 +296,12 @@ TTextureAtlas::~TTextureAtlas() {
 void TTextureAtlas::AddTexture(const std::shared_ptr<TTexture>& texture) {
   if (!texture) return;
   TMutexLock lock(mData.buildMutex);
-  (AsAtlasFrameSource(texture.get()) ? mData.animated : mData.sources).push_back(texture);
+  if (TAtlasFrameSource* frames = AsAtlasFrameSource(texture.get())) {
+    mData.animated.push_back(texture);
+    if (frames->GetOwnAtlas() != this) mData.keptAnimated.push_back(texture);
+  } else {
+    mData.sources.push_back(texture);
+  }
   mData.queued.fetch_add(texture->GetLoadState() == kAssetNotLoaded ? 2 : 1);
 }
 
@@ -314,7 +321,8 @@ void TTextureAtlas::Build(bool loadSourcesNow) {
     {
       TMutexLock lock(mData.buildMutex);
       sources = mData.sources;
-      sources.insert(sources.end(), mData.animated.begin(), mData.animated.end());
+      for (const std::weak_ptr<TTexture>& animated : mData.animated)
+        if (std::shared_ptr<TTexture> texture = animated.lock()) sources.push_back(texture);
     }
     for (const std::shared_ptr<TTexture>& source : sources) source->EnsureLoaded();
   }

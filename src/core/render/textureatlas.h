@@ -40,9 +40,11 @@ class TTextureAtlasData {
   bool Process();
 
   std::list<std::shared_ptr<TTexture>> sources;
-  // Animated textures whose frames this atlas lays out, and those it keeps
-  // once their frames are collected (all but the one that owns the atlas).
-  std::list<std::shared_ptr<TTexture>> animated;
+  // Animated textures whose frames this atlas lays out, until their frames
+  // are collected. The atlas keeps every one alive but the one that owns it
+  // (which holds the atlas: a strong reference each way would keep both for
+  // ever when the build never runs).
+  std::list<std::weak_ptr<TTexture>> animated;
   std::list<std::shared_ptr<TTexture>> keptAnimated;
   const TTextureAtlas* owner = nullptr;
   size_t framed = 0;  // animated textures (from the front) with frame records
