@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "core/anim/animatedtexture.h"
 #include "core/assets/assetmanager.h"
 #include "core/base/log.h"
 #include "core/base/platformtimer.h"
@@ -50,6 +51,7 @@ TPlatformData::TPlatformData(const TString& commandLine, int showCommand, bool a
   mAssetManager = std::make_unique<TAssetManager>();
   mStringTable = std::make_unique<TStringTable>();
   RegisterTextureAssetKinds();
+  RegisterAnimationAssetKinds();
   InstallLoaderContextBinding();
 
   mProgramFolder = FolderWithSlash(GetConfig("programdir"));

@@ -23,3 +23,9 @@ const char* XmlParseHazard(const char* text, size_t size, int limit = kXmlNestin
 
 // true when XmlParseHazard finds nothing.
 bool XmlNestingWithin(const char* text, size_t size, int limit = kXmlNestingLimit);
+
+// The parser steps over a multi-byte character by the length its first byte
+// announces, so a sequence cut short would carry it past the end of the
+// text: documents must be well-formed UTF-8 (no stray continuation bytes,
+// no cut or overlong sequences, nothing beyond U+10FFFF).
+bool IsWellFormedUtf8(const char* text, size_t size);

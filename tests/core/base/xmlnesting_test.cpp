@@ -101,3 +101,27 @@ TEST(XmlNesting, HostileDepthIsRefusedAtTheDefaultLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(XmlNesting, OnlyWellFormedUtf8PassesTheParser) {
+  const struct {
+    std::string text;
+    bool ok;
+  } cases[] = {
+      {"plain <a b='c'/>", true},
+      {"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", true},  // é, €, an emoji
+      {"\xEF\xBB\xBF<a/>", true},                                 // a byte-order mark
+      {"cut \xED", false},
+      {"cut \xE2\x82", false},
+      {"\xED\xED\xED<a/>", false},   // leads without continuations
+      {"\x80", false},               // a stray continuation
+      {"\xC0\xAF", false},           // overlong
+      {"\xED\xA0\x80", false},       // a surrogate
+      {"\xF4\x90\x80\x80", false},   // past U+10FFFF
+      {"\xFF", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsWellFormedUtf8(c.text.data(), c.text.size()), c.ok) << c.text;
+}
+
+}  // namespace
