@@ -13,6 +13,7 @@
 #include "core/settings/commandline.h"
 #include "core/settings/configactions.h"
 #include "core/settings/settings.h"
+#include "core/sound/sound.h"
 #include "core/sound/soundmanager.h"
 #include "core/windows/windowmanager.h"
 #include "platform/loaderbinding.h"
@@ -48,6 +49,7 @@ TPlatformData::TPlatformData(const TString& commandLine, int showCommand, bool a
   mWindowManager = std::make_unique<TWindowManager>();
   mAssetManager = std::make_unique<TAssetManager>();
   RegisterTextureAssetKinds();
+  RegisterSoundAssetKinds();
   InstallLoaderContextBinding();
 
   mProgramFolder = FolderWithSlash(GetConfig("programdir"));

@@ -12,6 +12,7 @@
 #include "core/settings/commandline.h"
 #include "core/settings/configactions.h"
 #include "core/settings/settings.h"
+#include "core/sound/oggdatasource.h"
 #include "platform/platformdata.h"
 #include "platform/systemcursor.h"
 #include "system/os/machineid.h"
@@ -44,6 +45,7 @@ void InitialisePlatformFacade(TPlatform& facade, TPlatformData& data) {
   WriteLog("%s, version %s.", data.GetGameName(), data.GetVersion());
   SetConfig("gamename", data.GetGameName());
   SetConfig("version", data.GetVersion());
+  RegisterOggDataSource();
   if (TAssetManager* assets = data.GetAssetManager()) assets->UpdateLoader();
   if (IsEnabled("noflipcenter")) TTexture::SetNoFlipCenter();
 }
