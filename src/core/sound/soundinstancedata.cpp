@@ -191,12 +191,16 @@ bool TSoundInstanceData::Refill() {
 
   uint32_t play = UINT32_MAX, write = UINT32_MAX;
   Check(mBuffer->GetCurrentPosition(&play, &write), kLineGetPosition);
+  // The half to fill is the one neither cursor is in. Near the end of the
+  // ring the write cursor wraps to the start while the play cursor is still
+  // in half 2; that half is not free yet, so the poll waits.
+  const bool wrapped = write < play;
   int target;
   if (mStartPending)
     target = 1;
-  else if (write < kStreamHalfBytes)
+  else if (!wrapped && write < kStreamHalfBytes)
     target = 2;
-  else if (play <= kStreamHalfBytes)
+  else if (wrapped || play <= kStreamHalfBytes)
     return true;
   else
     target = 1;
