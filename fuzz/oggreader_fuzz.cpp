@@ -14,6 +14,10 @@ namespace {
 constexpr uint32_t kMostBytesRead = 4u << 20;
 }  // namespace
 
+// vorbisfile keeps the few bytes of its list of stream serial numbers when a
+// file fails while its headers are read; nothing of ours holds them.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || size > (16u << 20)) return 0;
   const uint8_t control = data[size - 1];
