@@ -245,3 +245,8 @@ bool TSoundInstanceData::IsFinished() {
   TMutexLock lock(mMutex);
   return mFinished;
 }
+
+void TSoundInstanceData::SetListener(std::shared_ptr<TSoundEventListener> listener) {
+  TMutexLock lock(mMutex);
+  TSoundSpooler::SetListener(std::move(listener));
+}

@@ -60,6 +60,8 @@ class TSoundInstanceData : public TSoundSpooler {
   // it. true while the stream goes on.
   bool Refill();
   bool IsFinished();
+  // The listener of this stream's events, set under the stream's mutex.
+  void SetListener(std::shared_ptr<TSoundEventListener> listener);
 
   // The device buffer; null without a device or when it could not be made.
   sys::sound::Buffer* GetBuffer() const { return mBuffer.get(); }

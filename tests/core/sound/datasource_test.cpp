@@ -32,12 +32,7 @@ class DataSourceTest : public FileLayerTest {
     return "user:" + std::filesystem::path(path).lexically_relative(mTemp.Path() / "user").string();
   }
   static TString Name(const std::string& path) { return TString(path.c_str()); }
-  int LogCount(const std::string& line) const {
-    const std::string text = LogText(), needle = ": " + line + "\n";
-    int n = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
-    return n;
-  }
+  int LogCount(const std::string& line) const { return soundtest::CountLines(LogText(), line); }
 };
 
 TEST_F(DataSourceTest, FileAndMemoryGiveTheSameSamples) {

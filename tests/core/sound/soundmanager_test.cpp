@@ -125,12 +125,7 @@ class ManagerTest : public FileLayerTest {
     BufferOf(instance)->GetStatus(&status);
     return status & sys::sound::kStatusPlaying;
   }
-  int LogCount(const std::string& line) const {
-    const std::string text = LogText(), needle = ": " + line + "\n";
-    int n = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
-    return n;
-  }
+  int LogCount(const std::string& line) const { return soundtest::CountLines(LogText(), line); }
 
   TSoundManager* manager = nullptr;
 };

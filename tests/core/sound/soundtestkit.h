@@ -119,15 +119,12 @@ class CaptureDevice {
   std::unique_ptr<TSoundManagerData> mData;
 };
 
-// Every output frame of a mono or stereo sequence, as the device plays it.
-inline std::vector<int16_t> AsStereo(const std::vector<int16_t>& samples, int channels) {
-  if (channels == 2) return samples;
-  std::vector<int16_t> out;
-  for (int16_t s : samples) {
-    out.push_back(s);
-    out.push_back(s);
-  }
-  return out;
+// The log lines (of the text) that end with line.
+inline int CountLines(const std::string& text, const std::string& line) {
+  const std::string needle = ": " + line + "\n";
+  int n = 0;
+  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+  return n;
 }
 
 }  // namespace soundtest

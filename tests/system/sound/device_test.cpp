@@ -59,7 +59,7 @@ TEST(SoundDevice, DiskDriverWritesTheMixedOutput) {
   // A 22,050 Hz mono ramp of 4,096 frames, played in a loop.
   ASSERT_EQ(device->CreateBuffer({1, 22050, 8192}, buffer), sys::kDeviceOk);
   std::vector<int16_t> ramp(4096);
-  for (int i = 0; i < 4096; ++i) ramp[i] = static_cast<int16_t>(8 * i);
+  for (int i = 0; i < 4096; ++i) ramp[i] = static_cast<int16_t>(8 * i + 8);
   void* region = nullptr;
   uint32_t bytes = 0;
   ASSERT_EQ(buffer->Lock(0, 4096, &region, &bytes, nullptr, nullptr), sys::kDeviceOk);
@@ -83,12 +83,16 @@ TEST(SoundDevice, DiskDriverWritesTheMixedOutput) {
   ASSERT_GE(raw.size(), 4u * 2048);
   std::vector<int16_t> out(raw.size() / 2);
   std::memcpy(out.data(), raw.data(), out.size() * 2);
-  // The ramp from its start: each source frame, then the midpoint to the
-  // next, on both channels.
+  // Silent periods until the buffer played, then the ramp from its start:
+  // each source frame, then the midpoint to the next, on both channels.
+  size_t start = 0;
+  while (start < out.size() && out[start] == 0) ++start;
+  ASSERT_EQ(start % 2, 0u);
+  ASSERT_GE(out.size(), start + 4000);
   for (size_t frame = 0; frame < 2000; ++frame) {
-    const int expected = frame % 2 ? 8 * int(frame / 2) + 4 : 8 * int(frame / 2);
-    ASSERT_EQ(out[2 * frame], expected) << frame;
-    ASSERT_EQ(out[2 * frame + 1], expected) << frame;
+    const int expected = 8 + (frame % 2 ? 8 * int(frame / 2) + 4 : 8 * int(frame / 2));
+    ASSERT_EQ(out[start + 2 * frame], expected) << frame;
+    ASSERT_EQ(out[start + 2 * frame + 1], expected) << frame;
   }
 }
 
