@@ -200,6 +200,26 @@ TEST_F(StreamTest, StopAtOnceAndStopWithAFade) {
   EXPECT_EQ(status, 0u);
 }
 
+TEST_F(StreamTest, PausedBeforeItsFirstFillStartsOnlyOnResume) {
+  auto source = std::make_shared<PatternSource>(50000, 2);
+  auto stream = Make(source, false);
+  stream->Play(true, 0.0f);
+  stream->SetPaused(true, 0.0f);  // before the sound thread's first poll
+  std::vector<int16_t> paused = Run(*stream, 5);
+  EXPECT_EQ(std::count(paused.begin(), paused.end(), 0), long(paused.size())) << "no start while paused";
+  stream->SetPaused(false, 0.0f);
+  std::vector<int16_t> heard = Run(*stream, 10);
+  EXPECT_EQ(heard, source->Samples(0, 10 * kPeriod));
+}
+
+TEST_F(StreamTest, LoopingSoundWithNothingInItEnds) {
+  auto stream = Make(std::make_shared<PatternSource>(0, 2), true);
+  stream->Play(true, 0.0f);
+  std::vector<int16_t> out = Run(*stream, 3);
+  EXPECT_TRUE(stream->IsFinished()) << "nothing to loop: the stream ends instead of spinning";
+  EXPECT_EQ(std::count(out.begin(), out.end(), 0), long(out.size()));
+}
+
 TEST_F(StreamTest, FailedDeviceCallsAreLoggedWithTheirLine) {
   struct Case {
     sys::sound::Call call;
