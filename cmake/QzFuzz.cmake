@@ -31,7 +31,7 @@ function(qz_fuzz name)
     file(APPEND ${CMAKE_BINARY_DIR}/fuzz/targets.txt "${name} ${dirlist}\n")
     add_dependencies(fuzz_all fuzz_${name})
     if(ARG_SEEDS_FROM)
-      # Building one target (scripts/fuzz <name>) makes its seeds too.
+      # Also when the target is built alone (scripts/fuzz <name>).
       add_dependencies(fuzz_${name} fuzzseeds_${name})
     endif()
   else()

@@ -7,7 +7,10 @@
 #include "core/files/assetindex.h"
 #include "core/files/package.h"
 #include "core/files/pathalias.h"
+#include "core/gamestate/gamestate.h"
+#include "core/gamestate/pluginmodules.h"
 #include "core/platform/platform.h"
+#include "core/prefs/blowfishcipher.h"
 #include "core/render/renderer.h"
 #include "core/settings/commandline.h"
 #include "core/settings/configactions.h"
@@ -61,6 +64,7 @@ int EngineMain(const char* commandLineText, int showCommand, TGameInitCallback i
                bool allowMultiple) {
   sys::os::Module testHook;
   RunTestHook(commandLineText, testHook);
+  InstallSettingsCipher();
   const TString commandLine(commandLineText ? commandLineText : "");
 
   if (HasSwitch(commandLine, "-wnd=") || HasSwitch(commandLine, "--multiple")) allowMultiple = true;
@@ -97,6 +101,13 @@ int EngineMain(const char* commandLineText, int showCommand, TGameInitCallback i
   if (HasSwitch(commandLine, "--cheat")) SetConfig("cheatcode", GetCheatCode(commandLine));
   for (const auto& [key, value] : ParseSettingPairs(commandLine)) SetConfig(key, value);
 
+  LoadPluginModules();
+  if (TGameState* state = GetGameState()) {
+    state->SetState("cmdline", commandLine);
+    state->SetState("commondatadir", data->GetCommonDataFolder());
+    state->SetState("userdatadir", data->GetUserDataFolder());
+  }
+
   data->RegisterFrameworkCallbacks();
   data->GetFramework().SetClipCursorInFullScreen(true);
   facade->StartSound();
@@ -112,6 +123,7 @@ int EngineMain(const char* commandLineText, int showCommand, TGameInitCallback i
 
   if (TGameShutdownCallback callback = data->GetShutdownCallback()) callback();
   if (TWindowManager* manager = data->GetWindowManager()) manager->Teardown();
+  DeleteGameState();
   ReleasePlatform(facade, data);
   return exitCode;
 }
