@@ -10,6 +10,7 @@
 #include "core/settings/commandline.h"
 #include "core/settings/settings.h"
 #include "core/sound/soundmanagerdata.h"
+#include "core/text/minivecdraw.h"
 #include "core/windows/screen.h"
 #include "core/windows/windowmanager.h"
 #include "platform/dxtexturedata.h"
@@ -253,6 +254,8 @@ bool TPlatformData::OnDeviceReset() {
   if (TRendererBackend* backend = RendererBackend()) backend->OnDeviceEvent(0);
   if (renderer) renderer->SetOption("initcache", "1");
   SetCursorImage(mCursorPicture, mCursorHotX, mCursorHotY);
+  // Which pixels a one-pixel line lights may change with the device.
+  CalibrateMiniVecDraw();
   return true;
 }
 

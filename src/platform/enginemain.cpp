@@ -16,6 +16,8 @@
 #include "core/settings/configactions.h"
 #include "core/settings/settings.h"
 #include "core/sound/soundmanager.h"
+#include "core/text/fontcache.h"
+#include "core/text/minivecdraw.h"
 #include "core/windows/windowmanager.h"
 #include "platform/platformfacade.h"
 #include "platform/rendererimpl.h"
@@ -40,6 +42,8 @@ void RunTestHook(const char*& commandLine, sys::os::Module& module) {
 void ReleasePlatform(TPlatform* facade, TPlatformData* data) {
   data->DeleteWindowManager();
   facade->GetTaskList().Clear();
+  DestroyMiniVecDraw();
+  DestroyFontCache();
   if (TAssetManager* assets = data->GetAssetManager()) assets->StopLoader();
   data->GetFramework().Shutdown();
   SetConfig("shutdown", "1");

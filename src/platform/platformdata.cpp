@@ -15,6 +15,7 @@
 #include "core/settings/settings.h"
 #include "core/sound/sound.h"
 #include "core/sound/soundmanager.h"
+#include "core/strings/stringtable.h"
 #include "core/windows/windowmanager.h"
 #include "platform/loaderbinding.h"
 #include "system/app/applog.h"
@@ -48,6 +49,7 @@ TPlatformData::TPlatformData(const TString& commandLine, int showCommand, bool a
 
   mWindowManager = std::make_unique<TWindowManager>();
   mAssetManager = std::make_unique<TAssetManager>();
+  mStringTable = std::make_unique<TStringTable>();
   RegisterTextureAssetKinds();
   RegisterSoundAssetKinds();
   InstallLoaderContextBinding();
@@ -82,6 +84,7 @@ TPlatformData::~TPlatformData() {
   mCursorPicture.reset();
   mSystemCursor.reset();
   mFramework.Shutdown();
+  mStringTable.reset();
   mAssetManager.reset();
   sys::app::SetLogSink(nullptr);
   if (gPlatformData == this) gPlatformData = nullptr;

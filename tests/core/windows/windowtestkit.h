@@ -41,8 +41,10 @@ class FakeHost : public TPlatformHost {
   bool IsDeviceReady() override { return deviceReady; }
   int GetMouseMode() override { return mouseMode; }
   void Quit(int exitCode) override { quits.push_back(exitCode); }
+  TStringTable* GetStringTable() override { return strings; }
 
   TWindowManager* manager = nullptr;
+  TStringTable* strings = nullptr;
   bool hasWindow = true;
   bool deviceReady = true;
   int mouseMode = 0;
@@ -219,7 +221,10 @@ class ProbeButton : public ProbeWindow, public TButtonActions {
       : ProbeWindow(name), commandSucceeds(commandSucceeds) {
     if (flags) AddFlags(flags);
   }
-  void Click() override { Note("click"); }
+  bool Click() override {
+    Note("click");
+    return true;
+  }
   bool RunCommand() override {
     Note("command");
     return commandSucceeds;
