@@ -14,6 +14,7 @@
 #include "core/settings/commandline.h"
 #include "core/settings/configactions.h"
 #include "core/settings/settings.h"
+#include "core/sound/sound.h"
 #include "core/sound/soundmanager.h"
 #include "core/strings/stringtable.h"
 #include "core/windows/windowmanager.h"
@@ -52,6 +53,7 @@ TPlatformData::TPlatformData(const TString& commandLine, int showCommand, bool a
   mStringTable = std::make_unique<TStringTable>();
   RegisterTextureAssetKinds();
   RegisterAnimationAssetKinds();
+  RegisterSoundAssetKinds();
   InstallLoaderContextBinding();
 
   mProgramFolder = FolderWithSlash(GetConfig("programdir"));

@@ -12,6 +12,7 @@
 #include "core/settings/commandline.h"
 #include "core/settings/configactions.h"
 #include "core/settings/settings.h"
+#include "core/sound/oggdatasource.h"
 #include "core/strings/stringtable.h"
 #include "core/text/statsoverlay.h"
 #include "core/windows/windowmanager.h"
@@ -68,6 +69,7 @@ void InitialisePlatformFacade(TPlatform& facade, TPlatformData& data) {
   WriteLog("%s, version %s.", data.GetGameName(), data.GetVersion());
   SetConfig("gamename", data.GetGameName());
   SetConfig("version", data.GetVersion());
+  RegisterOggDataSource();
   if (TAssetManager* assets = data.GetAssetManager()) assets->UpdateLoader();
   if (IsEnabled("noflipcenter")) TTexture::SetNoFlipCenter();
 }

@@ -1,14 +1,12 @@
 #include "core/widgets/buttonsound.h"
 
-#include "core/assets/assetmanager.h"
+#include "core/sound/sound.h"
 
 std::shared_ptr<TAsset> LoadButtonSound(const TString& name) {
-  TAssetManager* manager = GetAssetManager();
-  if (!manager || name.IsEmpty()) return nullptr;
-  return manager->LoadAsset(name + "?inmemory", false, true);
+  if (name.IsEmpty()) return nullptr;
+  return TSound::Get(name + "?inmemory", false);
 }
 
 void PlayButtonSound(const std::shared_ptr<TAsset>& sound) {
-  // Sounds have no player yet: TSound::Play (flag 0, 0.0) goes here.
-  (void)sound;
+  if (std::shared_ptr<TSound> playable = CastToSound(sound)) playable->Play(false, 0.0f);
 }

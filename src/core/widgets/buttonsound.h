@@ -1,7 +1,6 @@
 #pragma once
-// Button sounds. They are asked for through the asset map by name (with
-// "?inmemory" appended); a name that makes no asset leaves the button silent
-// without a word. Playing is the one place where the sound system plugs in.
+// Button sounds: sound assets asked for by name with "?inmemory" appended; a
+// name with no sound file leaves the button silent without a word.
 #include <memory>
 
 #include "core/base/tstring.h"

@@ -1,6 +1,13 @@
 #include "core/widgets/button.h"
 
+#include "core/files/pathalias.h"
+#include "core/sound/oggdatasource.h"
+#include "core/sound/sound.h"
+#include "core/sound/soundmanager.h"
 #include "core/widgets/image.h"
+#include "soundgen.h"
+#include "support/tempdir.h"
+#include "system/sound/testhooks.h"
 #include "core/widgets/text.h"
 #include "widgetfixture.h"
 
@@ -183,6 +190,33 @@ TEST_F(ButtonTest, SoundsThatMakeNoAssetAreSilentAndSayNothing) {
   EXPECT_EQ(b->GetSound(2), nullptr);
   Click(20, 20);
   EXPECT_FALSE(Logged("click.ogg"));
+}
+
+TEST_F(ButtonTest, ClickAndRolloverSoundsPlayAndPlayOn) {
+  TempDir data;
+  SetDataFolders(TString(data.Path().c_str()), TString(), TString());
+  RegisterOggDataSource();
+  sys::sound::SetOpenMode(sys::sound::OpenMode::kCapture);
+  TSoundManager* sounds = CreateSoundManager();
+  soundgen::SoundSpec spec;
+  std::string error;
+  for (const char* line : {"click.ogg : tone 900 0.1", "over.ogg : tone 600 0.1"}) {
+    ASSERT_TRUE(soundgen::ParseSound(line, spec, error)) << error;
+    ASSERT_TRUE(soundgen::WriteSound(spec, data / spec.file, error)) << error;
+  }
+  TButton* b = MakeButton("loud", {{"sound", "user:click.ogg"}, {"rolloversound", "user:over.ogg"}});
+  auto click = CastToSound(b->GetSound(1));
+  ASSERT_NE(click, nullptr);
+  EXPECT_TRUE(click->IsInMemory()) << "button sounds are kept in memory";
+  Mouse(kEventMouseMove, 20, 20);
+  EXPECT_EQ(sounds->GetInstanceCount(), 1u) << "entering the hover plays the rollover sound";
+  Mouse(kEventMouseDown, 20, 20);
+  Mouse(kEventMouseUp, 20, 20);
+  // The click, and the rollover again as the release returns to the hover.
+  EXPECT_EQ(sounds->GetInstanceCount(), 3u) << "the instances play on with nobody holding them";
+  DestroySoundManager();
+  sys::sound::SetOpenMode(sys::sound::OpenMode::kSystem);
+  SetDataFolders(TString(), TString(), TString());
 }
 
 TEST_F(ButtonTest, StyleFlagsAndTheLabelWindow) {
