@@ -24,7 +24,9 @@ inline SceneElement Row(int32_t id, int32_t kind, const char* name, int32_t code
 
 class TestStages {
  public:
-  TestStages() { std::copy(std::begin(gStageTable), std::end(gStageTable), mStages.begin()); }
+  TestStages() {
+    for (size_t i = 0; i < mStages.size(); ++i) mStages[i] = gStageTable[i];
+  }
   // Gives the stage the element table (kept alive by this object).
   void SetElements(int stage, std::vector<SceneElement> rows) {
     mTables.push_back(std::move(rows));
