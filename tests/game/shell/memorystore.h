@@ -1,5 +1,6 @@
 #pragma once
-// A profile's stored values in memory, for the progress's saving and loading.
+// A profile's stored values in memory, for the progress's saving and loading
+// (the tests and the fuzzer).
 #include <cstring>
 #include <map>
 #include <string>
