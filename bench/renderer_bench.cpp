@@ -16,6 +16,7 @@
 #include "core/render/renderer.h"
 #include "platform/dxtexturedata.h"
 #include "platform/rendererimpl.h"
+#include "support/testbackend.h"
 #include "support/testsurface.h"
 #include "system/gfx/device.h"
 #include "system/gfx/window.h"
@@ -35,7 +36,7 @@ class BenchPlatform : public TRendererPlatform {
 };
 
 // A back end that takes the draws and sends nothing anywhere.
-class CountingBackend : public TRendererBackend {
+class CountingBackend : public TTestBackend {
  public:
   bool BeginDraw() override { return true; }
   uint32_t GetMaxPrimitiveCount() override { return 1048575; }

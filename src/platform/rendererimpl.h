@@ -52,7 +52,10 @@ class TRendererImpl : public TRendererBackend {
   bool BeginRenderTarget(const std::shared_ptr<TTexture>& texture) override;
   void EndRenderTarget() override;
   bool Begin2d() override;
+  void End2d() override {}
   bool Begin3d() override;
+  void End3d() override {}
+  void PostFrame() override {}
   void SetViewport(const TRect& rect) override;
   TRect GetViewport() override { return mViewport; }
   void SetScissorRect(const TRect& rect) override;

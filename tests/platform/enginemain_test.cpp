@@ -9,6 +9,7 @@
 #include "platform/gfxdevicehooks.h"
 #include "support/printers.h"
 #include "support/sdlinput.h"
+#include "support/testbackend.h"
 #include "system/os/programpaths.h"
 
 namespace {
@@ -205,7 +206,7 @@ TEST_F(EngineTest, HostWindowSwitchEndsAtOnceWithMinusOne) {
 namespace {
 
 // The renderer's device side as the platform's device callbacks drive it.
-class RecordingBackend : public TRendererBackend {
+class RecordingBackend : public TTestBackend {
  public:
   static std::vector<int>& Modes() {
     static std::vector<int> modes;

@@ -10,6 +10,7 @@
 #include "core/render/renderer.h"
 #include "core/render/texture.h"
 #include "core/render/texturedata.h"
+#include "support/testbackend.h"
 
 namespace renderfakes {
 
@@ -30,7 +31,7 @@ struct DrawCall {
   }
 };
 
-class FakeBackend : public TRendererBackend {
+class FakeBackend : public TTestBackend {
  public:
   bool BeginDraw() override {
     ++begins;
