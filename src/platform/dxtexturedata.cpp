@@ -104,6 +104,16 @@ TDxTextureData::~TDxTextureData() {
   ChangeTextureMemory(-int64_t(mDeviceWidth) * mDeviceHeight * 4);
 }
 
+std::shared_ptr<sys::gfx::Texture> TDxTextureData::GetSurfaceLevel(sys::DeviceError* error) const {
+  sys::DeviceError result = sys::kDeviceOk;
+  if (!mTexture)
+    result = sys::kGfxInvalidCall;
+  else if (!mTexture->HasDevice())
+    result = sys::kGfxDeviceLost;
+  if (error) *error = result;
+  return result == sys::kDeviceOk ? mTexture : nullptr;
+}
+
 void TDxTextureData::ReleaseDeviceObjects() {
   TMutexLock lock(RendererMutex());
   mTexture.reset();

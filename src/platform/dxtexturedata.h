@@ -14,6 +14,7 @@
 #include "core/render/texturedata.h"
 #include "platform/dxpixelformats.h"
 #include "system/gfx/gfxtypes.h"
+#include "system/os/deviceerror.h"
 
 namespace sys::gfx {
 class Device;
@@ -39,8 +40,9 @@ class TDxTextureData : public TTextureData {
   void Unlock() override;
   bool HasDeviceTexture() const override { return mTexture != nullptr; }
 
-  // Level 0 of the device texture; null without one.
-  std::shared_ptr<sys::gfx::Texture> GetSurfaceLevel() const { return mTexture; }
+  // Level 0 of the device texture as a surface of the device; null without
+  // one, or (with the error) when the device that made it is gone.
+  std::shared_ptr<sys::gfx::Texture> GetSurfaceLevel(sys::DeviceError* error = nullptr) const;
   const std::shared_ptr<sys::gfx::Texture>& GetDeviceTexture() const { return mTexture; }
   int GetLevelCount() const { return mLevelCount; }
 

@@ -113,6 +113,8 @@ TRendererImpl::~TRendererImpl() {
   UnregisterConfigAction("stopdxspecs");
   UnregisterConfigAction("dumpdxspecs");
   ResumeLoader();
+  // The cursor picture goes with the back end that set it.
+  if (sys::gfx::Device* device = GetDevice()) device->ClearCursor();
   mSavedTarget.reset();
   mCubeMap.reset();
   if (gImpl == this) {
@@ -366,10 +368,6 @@ bool TRendererImpl::ApplyTextureAddress() {
 
 bool TRendererImpl::ApplyBlendMode(int32_t mode) {
   if (!GetDevice()) return false;
-  if (mode < 0 || mode > 6) {
-    WriteLog("Unknown blendMode %x", mode);
-    return true;
-  }
   const bool alphaWrite = mApplied.alphaWrite != 0, colorWrite = mApplied.colorWrite != 0;
   // The destination alpha: written from the source, or kept.
   const Blend keepSource = alphaWrite ? Blend::One : Blend::Zero;
@@ -383,6 +381,11 @@ bool TRendererImpl::ApplyBlendMode(int32_t mode) {
     ok &= SetRenderStateCached(RenderState::DestBlend, uint32_t(Blend::One));
     ok &= SetRenderStateCached(RenderState::AlphaBlendEnable, 1);
     return ok;
+  }
+  if (mode < 0 || mode > 6) {
+    // The colour factors stay as they were; the applied state takes the mode anyway.
+    WriteLog("Unknown blendMode %x", mode);
+    return true;
   }
   const BlendRow& row = kBlendModes[mode];
   ok &= SetRenderStateCached(RenderState::SeparateAlphaBlendEnable, row.separate);

@@ -182,12 +182,47 @@ TEST_F(RendererDrawTest, RunsOfLikeQuadsReachTheDeviceAsOneDraw) {
   EXPECT_TRUE(Near(Pixel(30, 10), kBlue, 1, false));
 }
 
-TEST_F(RendererDrawTest, ACursorNeedsItsPicturesDeviceTexture) {
+TEST_F(RendererDrawTest, TheCursorPictureNeedsALiveDeviceTextureAndGoesWithTheBackEnd) {
   LogCapture log;
   auto picture = TTestSurface::Make(8, 8, kTextureAlpha);
-  picture->ReleaseDeviceObjects();
   impl->SetCursor(picture, 1, 1);
+  EXPECT_TRUE(device->HasCursor());
+  EXPECT_EQ(log.Text().find("ERROR setting cursor"), std::string::npos);
+  DestroyRenderer();
+  EXPECT_FALSE(device->HasCursor()) << "the back end takes its cursor picture with it";
+
+  renderer = GetRenderer();
+  StartDevice();
+  auto released = TTestSurface::Make(8, 8, kTextureAlpha);
+  released->ReleaseDeviceObjects();
+  impl->SetCursor(released, 1, 1);
   EXPECT_EQ(log.Count("ERROR setting cursor: Cursor surface null."), 1);
+
+  // A device texture whose device has gone gives no surface.
+  Close();
+  Open(64, 48);
+  impl->SetCursor(picture, 1, 1);
+  EXPECT_EQ(log.Count("ERROR setting cursor: GetSurfaceLevel failed."), 1);
+  const std::string text = log.Text();
+  EXPECT_NE(text.find("DX Error: ", text.find("GetSurfaceLevel failed.")), std::string::npos)
+      << "with the device's error line";
+  EXPECT_FALSE(device->HasCursor());
+}
+
+TEST_F(RendererDrawTest, TheBackEndReachesOnlyTheRendererThatOwnsIt) {
+  DestroyRenderer();
+  auto ownPlatform = std::make_unique<TestPlatform>();
+  ownPlatform->device = device.get();
+  TRendererImpl loose(std::move(ownPlatform));
+  EXPECT_EQ(loose.GetOwner(), nullptr);
+  // Without an owner there is no letterbox offset to ask for and no viewport
+  // stack to push; no renderer is made for it.
+  loose.SetScreenSize(64, 48);
+  loose.SetScissorRect(TRect(0, 0, 10, 10));
+  auto target = TTestSurface::Make(16, 16, kTextureRenderTarget | kTextureAlpha);
+  ASSERT_NE(target, nullptr);
+  EXPECT_FALSE(loose.BeginRenderTarget(target));
+  EXPECT_EQ(FindRenderer(), nullptr);
 }
 
 }  // namespace

@@ -77,6 +77,14 @@ DeviceError DeviceCore::Open(SDL_Window* sdlWindow, const DeviceParams& wanted) 
     caps.pixelShaderVersion = 0xFFFF0200;
     caps.vertexShaderVersion = 0xFFFE0200;
   }
+  // Whether the display shows colour cursors (the offscreen driver has none).
+  if (SDL_Surface* probe = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888)) {
+    if (SDL_Cursor* cursorProbe = SDL_CreateColorCursor(probe, 0, 0)) {
+      colorCursors = true;
+      SDL_FreeCursor(cursorProbe);
+    }
+    SDL_FreeSurface(probe);
+  }
   // The toon program samples units 2 and 3.
   caps.toonShading = caps.maxTextureUnits > kToonPictureStage && toonProgram.Build();
 

@@ -145,7 +145,9 @@ struct DeviceCore {
   GLuint whiteTexture = 0;
   ToonProgram toonProgram;
 
-  SDL_Cursor* cursor = nullptr;
+  SDL_Cursor* cursor = nullptr;  // the picture as the display shows it
+  bool hasCursor = false;         // a picture of the device's is the cursor
+  bool colorCursors = false;      // whether the display shows colour cursors
   bool cursorShown = true;
 };
 
