@@ -58,7 +58,7 @@ class PlainData : public TTextureData {
     mHeight = mDeviceHeight = uint32_t(h);
     return true;
   }
-  void CopyTo(int, int, const TRect*, const std::shared_ptr<TTexture>&) override {}
+  bool CopyTo(int, int, const TRect*, const std::shared_ptr<TTexture>&) override { return false; }
   void Clear() override {}
   bool Lock(uint32_t**, int*, int) override { return false; }
   void Unlock() override {}

@@ -32,7 +32,7 @@ class TDxTextureData : public TTextureData {
   void Restore() override;
   bool UploadRect(int width, int height, const uint32_t* pixels) override;
   bool SetSize(int width, int height, bool clear) override;
-  void CopyTo(int x, int y, const TRect* source, const std::shared_ptr<TTexture>& destination) override;
+  bool CopyTo(int x, int y, const TRect* source, const std::shared_ptr<TTexture>& destination) override;
   void Clear() override;
   // A8R8G8B8 textures are locked in place; other formats hand out a
   // converted copy. A render target's lock only reads.

@@ -118,7 +118,7 @@ class FakeData : public TTextureData {
     UpdateTexCoordScale();
     return true;
   }
-  void CopyTo(int, int, const TRect*, const std::shared_ptr<TTexture>&) override {}
+  bool CopyTo(int, int, const TRect*, const std::shared_ptr<TTexture>&) override { return false; }
   void Clear() override {}
   bool Lock(uint32_t** out, int* pitch, int) override {
     *out = pixels.data();
