@@ -118,15 +118,37 @@ TEST_F(RendererDrawTest, CaptureTakesTheGameAreaAtTheLetterboxOffset) {
 }
 
 TEST_F(RendererDrawTest, FillsClipToTheTextureAndClampTheirColour) {
+  // Rows of the texture follow each other in memory: a column past the right
+  // edge would land at the start of the next row, one before the left edge at
+  // the end of the row above. The rows filled here lie inside the texture, so
+  // a missing clip shows in these pixels rather than outside the buffer.
   auto picture = TTestSurface::Make(16, 16, kTextureAlpha);
-  renderer->FillRect(TRect(10, 10, 20, 20), TColor(1, 0, 0, 1), picture);
-  renderer->FillRect(TRect(-5, -5, 3, 3), TColor(2.0f, -1.0f, 0.5f, 1.0f), picture);
+  renderer->FillRect(TRect(12, 4, 20, 6), TColor(1, 0, 0, 1), picture);
+  renderer->FillRect(TRect(-3, 10, 2, 12), TColor(2.0f, -1.0f, 0.5f, 1.0f), picture);
   std::vector<uint32_t> pixels = picture->Pixels();
-  EXPECT_EQ(pixels[15 * 16 + 15], kRed);
-  EXPECT_EQ(pixels[9 * 16 + 9], 0u);
-  EXPECT_EQ(pixels[0], Argb(255, 255, 0, 127));
-  EXPECT_EQ(pixels[2 * 16 + 2], Argb(255, 255, 0, 127));
-  EXPECT_EQ(pixels[3 * 16 + 3], 0u);
+  auto at = [&](int x, int y) { return pixels[size_t(y) * 16 + size_t(x)]; };
+  EXPECT_EQ(at(12, 4), kRed);
+  EXPECT_EQ(at(15, 5), kRed);
+  EXPECT_EQ(at(11, 4), 0u);
+  for (int x = 0; x < 4; ++x) {
+    EXPECT_EQ(at(x, 5), 0u) << "right clip: row 4 wraps into row 5 at " << x;
+    EXPECT_EQ(at(x, 6), 0u) << "right clip: row 5 wraps into row 6 at " << x;
+  }
+  EXPECT_EQ(at(0, 10), Argb(255, 255, 0, 127));
+  EXPECT_EQ(at(1, 11), Argb(255, 255, 0, 127));
+  EXPECT_EQ(at(2, 10), 0u);
+  for (int x = 13; x < 16; ++x) {
+    EXPECT_EQ(at(x, 9), 0u) << "left clip: row 10 wraps into row 9 at " << x;
+    EXPECT_EQ(at(x, 10), 0u) << "left clip: row 11 wraps into row 10 at " << x;
+  }
+  // Above and below the texture.
+  renderer->FillRect(TRect(4, -5, 6, 1), TColor(0, 0, 1, 1), picture);
+  renderer->FillRect(TRect(4, 15, 6, 30), TColor(0, 0, 1, 1), picture);
+  pixels = picture->Pixels();
+  EXPECT_EQ(at(4, 0), kBlue);
+  EXPECT_EQ(at(5, 15), kBlue);
+  EXPECT_EQ(at(4, 1), 0u);
+  EXPECT_EQ(at(4, 14), 0u);
 
   // On the screen, outside a frame: the fill opens one of its own.
   ASSERT_EQ(device->BeginScene(), sys::kDeviceOk);
