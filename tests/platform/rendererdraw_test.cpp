@@ -204,6 +204,94 @@ TEST_F(RendererDrawTest, RunsOfLikeQuadsReachTheDeviceAsOneDraw) {
   EXPECT_TRUE(Near(Pixel(30, 10), kBlue, 1, false));
 }
 
+// Quads reach the device as four vertices each with one index pattern; they
+// must cover exactly the pixels their two triangles cover as a plain list.
+TEST_F(RendererDrawTest, QuadsDrawTheSamePixelsAsTheirTwoTriangles) {
+  std::vector<uint32_t> gradient(64);
+  for (int i = 0; i < 64; ++i) gradient[size_t(i)] = Argb(255, uint32_t(i * 4), uint32_t(255 - i * 4), uint32_t(i % 8 * 30));
+  auto picture = TTestSurface::Make(8, 8, kTextureAlpha, gradient);
+  struct Placement {
+    float x, y, scale, turn, alpha;
+    int flags;
+  } placements[] = {{4, 4, 1, 0, 1, 0},       {20.5f, 3.5f, 1, 0, 1, 0}, {33.25f, 9.75f, 1.7f, 0.3f, 0.6f, 1},
+                    {50, 30, 2.5f, 1.2f, 1, 2}, {10, 40, 3, 0, 0.5f, 3},   {60, 0, 1, 0.8f, 1, 0},
+                    {0, 47.5f, 1.4f, 2.0f, 0.8f, 0}};
+  std::vector<std::vector<TLitVertex>> quads;
+  for (const Placement& p : placements) {
+    TDrawParams params(TVec2(p.x, p.y), p.alpha, p.scale, p.flags);
+    params.transform.Rotate(p.turn);
+    TVec2 corners[4], uv[2];
+    picture->BuildQuad(params, corners, uv);
+    const float us[4] = {uv[0].x, uv[1].x, uv[1].x, uv[0].x}, vs[4] = {uv[0].y, uv[0].y, uv[1].y, uv[1].y};
+    std::vector<TLitVertex> quad(4);
+    for (int i = 0; i < 4; ++i) {
+      quad[size_t(i)].position = TVec3(corners[i], 0.1f);
+      quad[size_t(i)].color = TColor32(255, 255, 255, int(p.alpha * 255));
+      quad[size_t(i)].u = us[i];
+      quad[size_t(i)].v = vs[i];
+    }
+    quads.push_back(quad);
+  }
+  impl->ResetDeviceCallCounts();
+  Frame([&] {
+    Effect2d()->SetTexture(picture);
+    for (const auto& quad : quads) renderer->DrawVertices(kTriangleFan, TVertexSet(quad.data(), 4));
+  });
+  EXPECT_EQ(impl->GetDeviceCallCounts().draws, 1u);
+  const std::vector<uint32_t> asQuads = BackBuffer();
+  Frame([&] {
+    Effect2d()->SetTexture(picture);
+    for (const auto& quad : quads) {
+      const TLitVertex list[6] = {quad[0], quad[1], quad[2], quad[0], quad[2], quad[3]};
+      renderer->DrawVertices(kTriangleList, TVertexSet(list, 6));
+    }
+  });
+  const std::vector<uint32_t> asTriangles = BackBuffer();
+  ASSERT_EQ(asQuads.size(), asTriangles.size());
+  int differing = 0, drawn = 0;
+  for (size_t i = 0; i < asQuads.size(); ++i) {
+    differing += asQuads[i] != asTriangles[i];
+    drawn += asQuads[i] != kBlack;
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(drawn, 300);
+}
+
+// The rows and columns on the border are drawn, on the window and in a
+// render target.
+TEST_F(RendererDrawTest, TheBorderRowsAndColumnsAreDrawn) {
+  Frame([&] {
+    Quad(0, 0, 64, 1, kRed);
+    Quad(0, 47, 64, 48, kGreen);
+    Quad(0, 1, 1, 47, kBlue);
+    Quad(63, 1, 64, 47, kBlue);
+  });
+  std::vector<uint32_t> pixels = BackBuffer();
+  auto at = [&](int x, int y) { return pixels[size_t(y) * 64 + size_t(x)]; };
+  for (int x = 0; x < 64; ++x) {
+    EXPECT_TRUE(Near(at(x, 0), kRed, 1, false)) << x;
+    EXPECT_TRUE(Near(at(x, 47), kGreen, 1, false)) << x;
+  }
+  for (int y = 1; y < 47; ++y) {
+    EXPECT_TRUE(Near(at(0, y), kBlue, 1, false)) << y;
+    EXPECT_TRUE(Near(at(63, y), kBlue, 1, false)) << y;
+  }
+  EXPECT_TRUE(Near(at(1, 1), kBlack, 1, false));
+  EXPECT_TRUE(Near(at(62, 46), kBlack, 1, false));
+
+  auto target = TTestSurface::Make(16, 8, kTextureRenderTarget | kTextureAlpha);
+  ASSERT_NE(target, nullptr);
+  renderer->FillRect(TRect(0, 0, 16, 8), TColor(0, 0, 0, 1), target);
+  ASSERT_TRUE(renderer->BeginRenderTarget(target));
+  ASSERT_TRUE(renderer->Begin2d());
+  Quad(0, 0, 16, 1, kRed);
+  renderer->End2d();
+  renderer->EndRenderTarget();
+  std::vector<uint32_t> texels = target->Pixels();
+  for (int x = 0; x < 16; ++x) EXPECT_TRUE(Near(texels[size_t(x)], kRed)) << x;
+  EXPECT_TRUE(Near(texels[16], kBlack));
+}
+
 TEST_F(RendererDrawTest, TheCursorPictureNeedsALiveDeviceTextureAndGoesWithTheBackEnd) {
   LogCapture log;
   auto picture = TTestSurface::Make(8, 8, kTextureAlpha);
