@@ -50,6 +50,7 @@ DeviceError DeviceCore::Open(SDL_Window* sdlWindow, const DeviceParams& wanted) 
   bool bgraArrays = gl32 || HasGlExtension("GL_ARB_vertex_array_bgra") || HasGlExtension("GL_EXT_vertex_array_bgra");
   if (!VersionAtLeast(version, 2, 1) || !framebuffers || !provoking || !bgraArrays || !gl.Load())
     return kGfxNotAvailable;
+  hasSync = (gl32 || HasGlExtension("GL_ARB_sync")) && gl.HasSync();
 
   GLint got = 0;
   glGetIntegerv(GL_SAMPLES, &got);
@@ -259,9 +260,35 @@ DeviceError DeviceCore::UseBackBuffer(const DeviceParams& wanted) {
   return kDeviceOk;
 }
 
+void DeviceCore::FencePresentedFrame() {
+  // Without fences a flush at least starts drawing the frame at once.
+  if (!hasSync) {
+    glFlush();
+    return;
+  }
+  constexpr GLuint64 kWaitNs = 1000000000;  // a driver that never finishes does not hang the program
+  GLsync& oldest = frameFences[nextFence];
+  if (oldest) {
+    gl.ClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, kWaitNs);
+    gl.DeleteSync(oldest);
+  }
+  oldest = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  nextFence = (nextFence + 1) % 2;
+  glFlush();
+}
+
+void DeviceCore::DropFrameFences() {
+  for (GLsync& fence : frameFences) {
+    if (fence && gl.DeleteSync) gl.DeleteSync(fence);
+    fence = nullptr;
+  }
+  nextFence = 0;
+}
+
 DeviceCore::~DeviceCore() {
   if (!context) return;
   SDL_GL_MakeCurrent(window, context);
+  DropFrameFences();
   if (cursor) SDL_FreeCursor(cursor);
   for (auto& texture : stageTextures) texture.reset();
   target.reset();
@@ -421,6 +448,7 @@ DeviceError Device::Present() {
   } else {
     SDL_GL_SwapWindow(core.window);
   }
+  core.FencePresentedFrame();
   return ErrorFromGl(TakeGlError());
 }
 
