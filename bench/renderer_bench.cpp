@@ -44,6 +44,11 @@ class CountingBackend : public TTestBackend {
     ++draws;
     benchmark::DoNotOptimize(set.GetVertices());
   }
+  void DrawIndexedVertices(int, const TVertexSet& set, const uint16_t* indices, int) override {
+    ++draws;
+    benchmark::DoNotOptimize(set.GetVertices());
+    benchmark::DoNotOptimize(indices);
+  }
   uint64_t draws = 0;
 };
 
