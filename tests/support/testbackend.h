@@ -1,42 +1,6 @@
 #pragma once
-// A renderer back end that accepts every call and draws nothing: the base of
-// the tests' fakes, which override what they record. The viewport and the
-// transforms are kept, so that what was set reads back.
-#include "core/render/rendererbackend.h"
+// The base of the tests' renderer back ends: accepts every call and draws
+// nothing; a fake overrides what it records.
+#include "core/render/nullbackend.h"
 
-class TTestBackend : public TRendererBackend {
- public:
-  bool BeginDraw() override { return true; }
-  void EndDraw() override {}
-  bool BeginRenderTarget(const std::shared_ptr<TTexture>&) override { return false; }
-  void EndRenderTarget() override {}
-  bool Begin2d() override { return true; }
-  void End2d() override {}
-  bool Begin3d() override { return true; }
-  void End3d() override {}
-  void PostFrame() override {}
-
-  void SetViewport(const TRect& rect) override { mViewport = rect; }
-  TRect GetViewport() override { return mViewport; }
-  void SetScissorRect(const TRect&) override {}
-  void SetOrthoProjection(float, float) override {}
-  void SetTransform(TTransformType which, const TMat4& matrix) override { mTransforms[which] = matrix; }
-  TMat4 GetTransform(TTransformType which) override { return mTransforms[which]; }
-  void ClearZBuffer(float) override {}
-
-  void DrawVertices(int, const TVertexSet&) override {}
-  void DrawIndexedVertices(int, const TVertexSet&, const uint16_t*, int) override {}
-  void FillRect(const TRect&, const TColor&, const std::shared_ptr<TTexture>&) override {}
-
-  bool IsDeviceReady() override { return true; }
-  uint32_t GetMaxPrimitiveCount() override { return 0; }
-  void SetOption(const TString&, const TString&) override {}
-  TString GetOption(const TString&) override { return TString(); }
-  void OnDeviceEvent(int) override {}
-  void SetScreenSize(int, int) override {}
-  void ResetStateShadow() override {}
-
- private:
-  TRect mViewport;
-  TMat4 mTransforms[3];
-};
+class TTestBackend : public TNullBackend {};

@@ -3,6 +3,7 @@
 #include "core/assets/asset.h"
 #include "core/base/log.h"
 #include "core/render/effect.h"
+#include "core/render/nullbackend.h"
 #include "core/render/texture.h"
 #include "core/render/texturetracker.h"
 #include "core/settings/settings.h"
@@ -18,41 +19,13 @@ TRendererBackendFactory& Factory() {
 
 // A back end for a renderer made before the platform installed one: no frame
 // can begin, the rest is accepted and does nothing.
-class TNoBackend : public TRendererBackend {
+class TNoBackend : public TNullBackend {
  public:
   bool BeginDraw() override {
     WriteLog("ERROR: BeginDraw without a renderer back end");
     return false;
   }
-  void EndDraw() override {}
-  bool BeginRenderTarget(const std::shared_ptr<TTexture>&) override { return false; }
-  void EndRenderTarget() override {}
-  bool Begin2d() override { return true; }
-  void End2d() override {}
-  bool Begin3d() override { return true; }
-  void End3d() override {}
-  void PostFrame() override {}
-  void SetViewport(const TRect& rect) override { mViewport = rect; }
-  TRect GetViewport() override { return mViewport; }
-  void SetScissorRect(const TRect&) override {}
-  void SetOrthoProjection(float, float) override {}
-  void SetTransform(TTransformType which, const TMat4& matrix) override { mTransforms[which] = matrix; }
-  TMat4 GetTransform(TTransformType which) override { return mTransforms[which]; }
-  void ClearZBuffer(float) override {}
-  void DrawVertices(int, const TVertexSet&) override {}
-  void DrawIndexedVertices(int, const TVertexSet&, const uint16_t*, int) override {}
-  void FillRect(const TRect&, const TColor&, const std::shared_ptr<TTexture>&) override {}
-  bool IsDeviceReady() override { return true; }
-  uint32_t GetMaxPrimitiveCount() override { return 0; }
-  void SetOption(const TString&, const TString&) override {}
   TString GetOption(const TString& key) override { return key == "gfxnull" ? "1" : ""; }
-  void OnDeviceEvent(int) override {}
-  void SetScreenSize(int, int) override {}
-  void ResetStateShadow() override {}
-
- private:
-  TRect mViewport;
-  TMat4 mTransforms[3];
 };
 
 const TMat4 kIdentity;
