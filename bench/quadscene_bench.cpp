@@ -22,63 +22,16 @@
 #include "core/render/renderer.h"
 #include "core/render/surfacetexture.h"
 #include "core/settings/settings.h"
-#include "platform/dxtexturedata.h"
-#include "platform/rendererimpl.h"
+#include "devicerig.h"
 #include "system/gfx/device.h"
-#include "system/gfx/window.h"
 
 namespace {
 
 constexpr int kWidth = 800, kHeight = 600, kSide = 64, kFrames = 10;
 
-class ScenePlatform : public TRendererPlatform {
- public:
-  explicit ScenePlatform(sys::gfx::Device* device) : mDevice(device) {}
-  sys::gfx::Device* GetDevice() override { return mDevice; }
-  bool HasGraphics() override { return true; }
-
- private:
-  sys::gfx::Device* mDevice;
-};
-
-// The renderer on its device back end over an 800 x 600 offscreen window.
-struct SceneRig {
-  SceneRig() {
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    sys::gfx::SetWindowAttributes(0);
-    window = SDL_CreateWindow("quad scene", 0, 0, kWidth, kHeight, sys::gfx::WindowFlags());
-    sys::DeviceError error = sys::kErrFail;
-    device = sys::gfx::Device::Create(window, sys::gfx::DeviceParams{kWidth, kHeight, 0, false}, &error);
-    if (!device) return;
-    sys::gfx::Device* raw = device.get();
-    SetRendererBackendFactory([raw] { return std::make_unique<TRendererImpl>(std::make_unique<ScenePlatform>(raw)); });
-    SetTextureDataFactory([] { return std::make_unique<TDxTextureData>(); });
-    DestroyRenderer();
-    renderer = GetRenderer();
-    TDxTextureData::ChooseFormats(raw);
-    TRendererBackend* backend = renderer->GetBackend();
-    backend->SetScreenSize(kWidth, kHeight);
-    backend->OnDeviceEvent(2);
-    backend->OnDeviceEvent(1);
-    backend->OnDeviceEvent(0);
-    renderer->SetOption("initcache", "1");
-    renderer->SetOption("width", "800");
-    renderer->SetOption("height", "600");
-    renderer->SetViewport(TRect(0, 0, kWidth, kHeight));
-    renderer->PushClipRect(TRect(0, 0, kWidth, kHeight));
-    // As the game has it.
-    SetConfig("softwaretextureculling", "1");
-  }
-  ~SceneRig() {
-    DestroyRenderer();
-    SetRendererBackendFactory(nullptr);
-    SetTextureDataFactory(nullptr);
-    device.reset();
-    if (window) SDL_DestroyWindow(window);
-  }
-  SDL_Window* window = nullptr;
-  std::unique_ptr<sys::gfx::Device> device;
-  TRenderer* renderer = nullptr;
+// The renderer on the device, with software culling on as the game has it.
+struct SceneRig : DeviceRig {
+  SceneRig() : DeviceRig(kWidth, kHeight) { SetConfig("softwaretextureculling", "1"); }
 };
 
 std::shared_ptr<TTexture> MakePicture(uint32_t seed) {

@@ -14,6 +14,7 @@
 
 #include "core/render/effect.h"
 #include "core/render/renderer.h"
+#include "devicerig.h"
 #include "platform/dxtexturedata.h"
 #include "platform/rendererimpl.h"
 #include "support/testbackend.h"
@@ -24,16 +25,6 @@
 namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
-
-class BenchPlatform : public TRendererPlatform {
- public:
-  explicit BenchPlatform(sys::gfx::Device* device) : mDevice(device) {}
-  sys::gfx::Device* GetDevice() override { return mDevice; }
-  bool HasGraphics() override { return true; }
-
- private:
-  sys::gfx::Device* mDevice;
-};
 
 // A back end that takes the draws and sends nothing anywhere.
 class CountingBackend : public TTestBackend {
@@ -95,44 +86,6 @@ void DrawScene(Scene& scene) {
   for (size_t i = 0; i < scene.quads.size(); ++i) scene.textures[size_t(scene.textureOf[i])]->Draw(scene.quads[i]);
 }
 
-struct DeviceRig {
-  DeviceRig() {
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    sys::gfx::SetWindowAttributes(0);
-    window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, sys::gfx::WindowFlags());
-    sys::DeviceError error = sys::kErrFail;
-    device = sys::gfx::Device::Create(window, sys::gfx::DeviceParams{kWidth, kHeight, 0, false}, &error);
-    if (!device) return;
-    sys::gfx::Device* raw = device.get();
-    SetRendererBackendFactory([raw] { return std::make_unique<TRendererImpl>(std::make_unique<BenchPlatform>(raw)); });
-    SetTextureDataFactory([] { return std::make_unique<TDxTextureData>(); });
-    DestroyRenderer();
-    renderer = GetRenderer();
-    impl = static_cast<TRendererImpl*>(renderer->GetBackend());
-    TDxTextureData::ChooseFormats(raw);
-    impl->SetScreenSize(kWidth, kHeight);
-    impl->OnDeviceEvent(2);
-    impl->OnDeviceEvent(1);
-    impl->OnDeviceEvent(0);
-    renderer->SetOption("initcache", "1");
-    renderer->SetOption("width", "800");
-    renderer->SetOption("height", "600");
-    renderer->SetViewport(TRect(0, 0, kWidth, kHeight));
-    renderer->PushClipRect(TRect(0, 0, kWidth, kHeight));
-  }
-  ~DeviceRig() {
-    DestroyRenderer();
-    SetRendererBackendFactory(nullptr);
-    SetTextureDataFactory(nullptr);
-    device.reset();
-    if (window) SDL_DestroyWindow(window);
-  }
-  SDL_Window* window = nullptr;
-  std::unique_ptr<sys::gfx::Device> device;
-  TRenderer* renderer = nullptr;
-  TRendererImpl* impl = nullptr;
-};
-
 // The renderer on a back end that draws nothing, for its life.
 struct FrontEndRig {
   FrontEndRig() {
@@ -166,7 +119,7 @@ void Report(benchmark::State& state, int quads, double draws) {
 
 // Whole frames on the device; each waits until the device has drawn it.
 void BM_DeviceFrame(benchmark::State& state) {
-  DeviceRig rig;
+  DeviceRig rig(kWidth, kHeight);
   if (!rig.device) {
     state.SkipWithError("no graphics device");
     return;

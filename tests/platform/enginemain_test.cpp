@@ -270,28 +270,22 @@ TEST_F(EngineTest, SpecialFoldersAreThePerGameFoldersAndTheDesktop) {
 }
 
 TEST_F(EngineTest, ASecondStartInOneProcessFindsSettingsActingOnlyWhileItRuns) {
-  bool liveDuringRun = false;
-  Record().onUpdate = [&](int) {
-    liveDuringRun = AreConfigActionsLive();
-    TPlatform::GetInstance()->Quit(0);
-  };
-  EXPECT_EQ(Run(), 0);
-  EXPECT_TRUE(liveDuringRun);
-  EXPECT_FALSE(AreConfigActionsLive());
-  // Between the runs a setting only stores its value.
-  SetConfig("getspecs", "1");
-  EXPECT_EQ(GetConfig("specs"), "");
-  ClearConfig();
-
-  liveDuringRun = false;
-  Record() = EngineRecord();
-  Record().onUpdate = [&](int) {
-    liveDuringRun = AreConfigActionsLive();
-    TPlatform::GetInstance()->Quit(0);
-  };
-  EXPECT_EQ(Run(), 0);
-  EXPECT_TRUE(liveDuringRun);
-  EXPECT_FALSE(AreConfigActionsLive());
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    Record() = EngineRecord();
+    bool liveDuringRun = false;
+    Record().onUpdate = [&](int) {
+      liveDuringRun = AreConfigActionsLive();
+      TPlatform::GetInstance()->Quit(0);
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(liveDuringRun);
+    EXPECT_FALSE(AreConfigActionsLive());
+    // Between the runs a setting only stores its value.
+    SetConfig("getspecs", "1");
+    EXPECT_EQ(GetConfig("specs"), "");
+    ClearConfig();
+  }
 }
 
 TEST_F(EngineTest, HostWindowSwitchEndsAtOnceWithMinusOne) {
