@@ -2,7 +2,9 @@
 // The renderer on its device back end over an offscreen window of the
 // given size, as the platform sets it up after making the device.
 #include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "core/render/renderer.h"
@@ -61,3 +63,13 @@ struct DeviceRig {
   TRenderer* renderer = nullptr;
   TRendererImpl* impl = nullptr;
 };
+
+// Runs the benchmarks headless unless a video driver is named, then lets SDL go.
+inline int RunHeadless(int argc, char** argv) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  SDL_Quit();
+  return 0;
+}

@@ -128,11 +128,4 @@ BENCHMARK(BM_QuadScene)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  SDL_Quit();
-  return 0;
-}
+int main(int argc, char** argv) { return RunHeadless(argc, argv); }
