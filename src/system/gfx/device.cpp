@@ -266,10 +266,14 @@ void DeviceCore::FencePresentedFrame() {
     glFlush();
     return;
   }
-  constexpr GLuint64 kWaitNs = 1000000000;  // a driver that never finishes does not hang the program
+  // However long a frame takes, it is waited for; a driver that never
+  // finishes one gives up the wait after a while rather than hang the program.
+  constexpr GLuint64 kWaitStepNs = 100000000;
+  constexpr int kMostSteps = 100;
   GLsync& oldest = frameFences[nextFence];
   if (oldest) {
-    gl.ClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, kWaitNs);
+    for (int step = 0; step < kMostSteps; ++step)
+      if (gl.ClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, kWaitStepNs) != GL_TIMEOUT_EXPIRED) break;
     gl.DeleteSync(oldest);
   }
   oldest = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
