@@ -3,6 +3,7 @@
 // the device's life cycle.
 #include "platform/rendererimpl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -147,8 +148,9 @@ bool TRendererImpl::NeedsSquareTextures() const {
 }
 
 void TRendererImpl::SetTextureMemoryDelta(int64_t bytes) {
-  mTextureMemory += bytes;
-  if (mTextureMemory < 0) mTextureMemory = 0;
+  int64_t total = mTextureMemory.load();
+  while (!mTextureMemory.compare_exchange_weak(total, std::max<int64_t>(total + bytes, 0))) {
+  }
 }
 
 void TRendererImpl::SetOption(const TString& key, const TString& value) {
