@@ -53,8 +53,9 @@ class TTextureData {
   // the texture (cleared when asked). true also without a device.
   virtual bool SetSize(int width, int height, bool clear) = 0;
   // Copies a rectangle (the whole image when null) of this texture's pixels
-  // into the destination at (x, y). The caller clips.
-  virtual void CopyTo(int x, int y, const TRect* source, const std::shared_ptr<TTexture>& destination) = 0;
+  // into the destination at (x, y). The caller clips. false when either
+  // texture could not be locked.
+  virtual bool CopyTo(int x, int y, const TRect* source, const std::shared_ptr<TTexture>& destination) = 0;
   // Sets every image pixel to zero.
   virtual void Clear() = 0;
   // CPU access to level 0; the pitch counts pixels. Modes: TLockMode.

@@ -24,6 +24,7 @@
 #include "support/printers.h"
 #include "support/readfile.h"
 #include "support/steppedtime.h"
+#include "support/testbackend.h"
 #include "support/tempdir.h"
 
 // What happened, in order: "name:what".
@@ -57,7 +58,7 @@ struct FillCall {
   TRect scissor;
 };
 
-class FakeBackend : public TRendererBackend {
+class FakeBackend : public TTestBackend {
  public:
   bool BeginDraw() override {
     ++begins;
