@@ -9,6 +9,7 @@
 #include "core/settings/settings.h"
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
+#include "game/content/names/contentnames.h"
 #include "game/shell/game.h"
 #include "game/shell/playerprogress.h"
 #include "game/shell/shellhost.h"
@@ -71,7 +72,7 @@ bool GameInit(const char*) {
   if (TWindowManager* manager = TWindowManager::Instance()) manager->RegisterWindowType("GameWindow", C_Game::Create);
   if (TRenderer* renderer = GetRenderer()) renderer->SetOption("fps", "0");
   if (C_ShellHost* host = GetShellHost()) {
-    host->RunScript("scripts/mainloop.lua");
+    host->RunScript(kMainLoopScript);
   } else {
     WriteLog("Velmorrow: the screen scripts cannot run yet, so no screen opens; close the window to quit.");
   }
