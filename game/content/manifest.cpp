@@ -74,6 +74,10 @@ void ManifestBuilder::Add(AssetKind kind, const std::string& name, const std::st
 }
 
 void ManifestBuilder::Merge(AssetNeed need) {
+  if (!IsDataFolderName(need.name)) {
+    mErrors.push_back("\"" + need.name + "\" (" + need.from + "): names stay inside the data folder");
+    return;
+  }
   auto [found, added] = mIndex.emplace(need.name, mNeeds.size());
   if (added) mNeeds.push_back(need);
   AssetNeed& same = mNeeds[found->second];

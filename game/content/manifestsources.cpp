@@ -22,7 +22,8 @@ void AddShellNames(ManifestBuilder& b) {
   b.Add(AssetKind::kScript, kMainLoopScript, "the start script");
   b.Add(AssetKind::kScript, kPauseScript, "Escape in the game window");
   b.Add(AssetKind::kMusic, kMenuMusic, "the main menu");
-  // The cover is cut to its visible width, which starts at the full width.
+  // The cover is cut to its visible width, which starts at the picture's full
+  // width; its height is the stand-in's own.
   b.Picture(kSkipCoverPicture, "cover", "skip", "the skip cover", {kSkipCoverWidth, 36});
   b.Picture(kWinDialogDefaultHead, "portrait", BaseName(kWinDialogDefaultHead), "a completion without portrait");
   b.Add(AssetKind::kLabel, kAllGemsRewardLabel, "the reward for every gem");

@@ -26,7 +26,9 @@ State ReadState(const std::string& path) {
     const size_t blank = line.find(' ');
     if (blank == std::string::npos) continue;
     uint64_t recipe = 0;
-    if (std::sscanf(line.c_str(), "%" SCNx64, &recipe) == 1) state[line.substr(blank + 1)] = recipe;
+    // A damaged state file never makes the run remove anything outside the folder.
+    const std::string file = line.substr(blank + 1);
+    if (std::sscanf(line.c_str(), "%" SCNx64, &recipe) == 1 && IsDataFolderName(file)) state[file] = recipe;
   }
   return state;
 }

@@ -1,5 +1,6 @@
 #include "game/content/names/assetneed.h"
 
+#include <algorithm>
 #include <charconv>
 #include <iterator>
 
@@ -150,6 +151,19 @@ std::string AssetFile(const AssetNeed& need) {
   return file;
 }
 
+bool IsDataFolderName(std::string_view name) {
+  const std::string_view path = name.substr(0, name.find('?'));
+  if (path.empty() || path.find('\\') != std::string_view::npos) return false;
+  size_t start = 0;
+  while (start <= path.size()) {
+    const size_t end = std::min(path.find('/', start), path.size());
+    const std::string_view part = path.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 std::string VariantState(std::string_view ending) {
   if (ending.starts_with('_')) ending.remove_prefix(1);
   return std::string(ending.substr(0, ending.find('.')));
@@ -207,6 +221,10 @@ bool ParseNeed(std::string_view line, AssetNeed& need, std::string& error) {
       error = "not understood: \"" + word + "\"";
       return false;
     }
+  }
+  if (!IsDataFolderName(need.name) || (!need.of.empty() && !IsDataFolderName(need.of))) {
+    error = "names stay inside the data folder: \"" + (IsDataFolderName(need.name) ? need.of : need.name) + "\"";
+    return false;
   }
   const bool follows = need.kind == AssetKind::kVariant || need.kind == AssetKind::kMask ||
                        need.kind == AssetKind::kShape || need.kind == AssetKind::kBig;

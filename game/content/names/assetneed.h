@@ -62,6 +62,9 @@ bool IsPictureKind(AssetKind kind);
 // and a picture name without a picture extension given ".png", the form the
 // file layer tries when a name has none.
 std::string AssetFile(const AssetNeed& need);
+// A name stays inside the data folder: relative, no "." or ".." component, no
+// empty component, no backslash (options after "?" are not part of the path).
+bool IsDataFolderName(std::string_view name);
 // The state word of a picture ending ("_over.png" -> "over").
 std::string VariantState(std::string_view ending);
 

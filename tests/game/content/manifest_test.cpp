@@ -201,6 +201,7 @@ TEST(Manifest, ListingsMergeAndConflictsAreErrors) {
       {[](ManifestBuilder& m) { m.Picture("p", "button", "", "x"); m.Add(AssetKind::kSound, "p", "y"); },
        "two different things"},
       {[](ManifestBuilder& m) { m.Picture("p", "button", "", "x", {100, 10}, {50, 50}); }, "does not fit"},
+      {[](ManifestBuilder& m) { m.Add(AssetKind::kEffect, "effects/../../x.lua", "x"); }, "inside the data folder"},
   };
   for (const Case& c : cases) {
     ManifestBuilder m;
@@ -289,7 +290,9 @@ TEST(ManifestText, EveryNeedSurvivesItsTextForm) {
                          Bad{"mask a_mask.raw\n", "line 1: a mask names its picture"},
                          Bad{"picture \"a\n", "line 1: a quoted value is not closed"},
                          Bad{"picture a colour=red\n", "line 1: not understood"},
-                         Bad{"picture\n", "line 1: a kind and a name"}}) {
+                         Bad{"picture\n", "line 1: a kind and a name"},
+                         Bad{"picture graphics/../../etc/x\n", "line 1: names stay inside the data folder"},
+                         Bad{"mask graphics/a_mask.raw of=/tmp/a\n", "line 1: names stay inside the data folder"}}) {
     std::vector<AssetNeed> none;
     EXPECT_FALSE(ParseManifest(bad.text, none, error)) << bad.text;
     EXPECT_EQ(error.rfind(bad.reason, 0), 0u) << error;
@@ -309,6 +312,8 @@ TEST(ManifestText, TheFileANameStandsFor) {
   EXPECT_EQ(file(AssetKind::kShape, "graphics/a.b/c_shape"), "graphics/a.b/c_shape.png");
   EXPECT_EQ(file(AssetKind::kMask, "graphics/a/b_mask.raw"), "graphics/a/b_mask.raw");
   EXPECT_EQ(file(AssetKind::kMusic, "audio/menu.ogg?group=1"), "audio/menu.ogg");
+  for (const char* name : {"", "/a", "a//b", "a/./b", "a/..", "a\\b", "?x"}) EXPECT_FALSE(IsDataFolderName(name)) << name;
+  EXPECT_TRUE(IsDataFolderName("audio/a..b.ogg?group=../1"));
   EXPECT_EQ(VariantState("_click.png"), "click");
   EXPECT_EQ(VariantState("_over"), "over");
 }
