@@ -5,8 +5,8 @@
 // as text, and only nil, booleans and numbers read as booleans.
 //
 // Where the values come from is the subclass's business (Find): the Lua form
-// reads the description table and the default style chain; TMapWindowStyle
-// holds values filled from C++.
+// (TLuaWindowStyle, core/script) reads the description table and the default
+// style chain; TMapWindowStyle holds values filled from C++.
 #include <cstdint>
 #include <initializer_list>
 #include <map>
@@ -14,6 +14,9 @@
 #include <utility>
 
 #include "core/base/tstring.h"
+
+class TLuaFunction;
+class TLuaTable;
 
 struct TStyleValue {
   // Lua type numbers, for the log line of a value that is no boolean.
@@ -51,6 +54,17 @@ class TWindowStyle {
   // A boolean, or a number that is not 0; strings and other values log a line
   // and give false.
   bool GetBool(const TString& key, bool defaultValue) const;
+  // The value found as a holder of a Lua table or function (whatever its
+  // type; the caller owns it); null when the key is missing, and always for
+  // a style that holds no Lua values.
+  virtual TLuaTable* GetTable(const TString& key) const {
+    (void)key;
+    return nullptr;
+  }
+  virtual TLuaFunction* GetFunction(const TString& key) const {
+    (void)key;
+    return nullptr;
+  }
 
  protected:
   // The value of the key; kNil when the style and its defaults lack it.
