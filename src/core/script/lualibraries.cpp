@@ -124,12 +124,9 @@ int WrappedCoroutine(lua_State* L) {
   lua_insert(L, 1);
   lua_call(L, count + 1, LUA_MULTRET);
   if (!lua_toboolean(L, 1)) {
+    // The error goes on as it is: a position added at every level would grow
+    // with the depth of nested coroutines.
     lua_settop(L, 2);
-    if (lua_isstring(L, 2)) {
-      luaL_where(L, 1);
-      lua_insert(L, -2);
-      lua_concat(L, 2);
-    }
     return lua_error(L);
   }
   lua_remove(L, 1);

@@ -41,8 +41,14 @@ class FakeHost : public TPlatformHost {
   bool IsDeviceReady() override { return deviceReady; }
   int GetMouseMode() override { return mouseMode; }
   void Quit(int exitCode) override { quits.push_back(exitCode); }
+  void GetDisplayMode(int* width, int* height, bool*, bool*, int*) override {
+    if (width) *width = displayWidth;
+    if (height) *height = displayHeight;
+  }
 
   TWindowManager* manager = nullptr;
+  int displayWidth = 800;
+  int displayHeight = 600;
   bool hasWindow = true;
   bool deviceReady = true;
   int mouseMode = 0;

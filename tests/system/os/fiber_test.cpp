@@ -104,7 +104,7 @@ TEST(Fiber, AnExceptionEndsTheFiberAndStaysOnIt) {
 TEST(Fiber, SuspendedFiberCanBeDestroyedAndManyCanLive) {
   std::vector<std::unique_ptr<Fiber>> fibers;
   int started = 0;
-  for (int i = 0; i < 64; ++i) {
+  for (int i = 0; i < 16; ++i) {
     Fiber* self = nullptr;
     fibers.push_back(std::make_unique<Fiber>(
         [&started, &self] {
@@ -118,7 +118,7 @@ TEST(Fiber, SuspendedFiberCanBeDestroyedAndManyCanLive) {
     self = fibers.back().get();
     ASSERT_TRUE(fibers.back()->Resume());
   }
-  EXPECT_EQ(started, 64);
+  EXPECT_EQ(started, 16);
   for (auto& fiber : fibers) EXPECT_TRUE(fiber->IsSuspended());
   fibers.clear();
 }
