@@ -12,13 +12,13 @@
 
 #include "core/assets/assetmanager.h"
 #include "core/files/pathalias.h"
-#include "core/render/texture.h"
 #include "core/script/luaapi.h"
 #include "core/script/luathread.h"
 #include "core/script/script.h"
 #include "core/script/windowscript.h"
 #include "core/windows/windowtestkit.h"
 #include "support/tempdir.h"
+#include "support/testpicture.h"
 
 // Data files for a test: each is written below a temporary folder and
 // entered in the file registry under its engine name.
@@ -50,47 +50,6 @@ inline std::string LuaEval(lua_State* L, const std::string& expression) {
   lua_settop(L, top);
   return result;
 }
-
-// A picture of a given size, registered in the asset manager so that
-// TTexture::Get finds it; it records the parameters of its draws.
-class TestPicture : public TTexture {
- public:
-  TestPicture(int width, int height, bool alpha) : mWidth(width), mHeight(height), mAlpha(alpha) {
-    SetLoadState(kAssetLoaded);
-  }
-  static std::shared_ptr<TestPicture> Register(TAssetManager& manager, const std::string& name, int width,
-                                               int height, bool alpha) {
-    auto picture = std::make_shared<TestPicture>(width, height, alpha);
-    manager.RegisterAsset(TString(name), picture, false);
-    return picture;
-  }
-  void Draw(const TDrawParams& params) override {
-    ++draws;
-    last = params;
-  }
-  bool CopyTo(int, int, const TRect*, const std::shared_ptr<TTexture>&) override { return false; }
-  bool Lock(uint32_t**, int*, int) override { return false; }
-  void Unlock() override {}
-  int GetWidth() override { return mWidth; }
-  int GetHeight() override { return mHeight; }
-  TString GetFileName() override { return "picture"; }
-  bool IsSlow() override { return false; }
-  bool IsRenderTarget() override { return false; }
-  bool HasAlpha() override { return mAlpha; }
-  void Clear() override {}
-  bool Save(const TString&, float) override { return false; }
-  bool GetTexCoordTransform(float*, bool* rotated) override {
-    *rotated = false;
-    return false;
-  }
-
-  int draws = 0;
-  TDrawParams last;
-
- private:
-  int mWidth, mHeight;
-  bool mAlpha;
-};
 
 // A window manager with its root screen (WindowTest), an asset manager, the
 // window script installed as the manager's script, and data files.
