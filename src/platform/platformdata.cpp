@@ -10,6 +10,7 @@
 #include "core/platform/platform.h"
 #include "core/render/renderer.h"
 #include "core/render/texture.h"
+#include "core/script/scriptcode.h"
 #include "core/settings/commandline.h"
 #include "core/settings/configactions.h"
 #include "core/settings/settings.h"
@@ -48,6 +49,7 @@ TPlatformData::TPlatformData(const TString& commandLine, int showCommand, bool a
   mWindowManager = std::make_unique<TWindowManager>();
   mAssetManager = std::make_unique<TAssetManager>();
   RegisterTextureAssetKinds();
+  RegisterScriptAssetKind();
   InstallLoaderContextBinding();
 
   mProgramFolder = FolderWithSlash(GetConfig("programdir"));

@@ -100,6 +100,20 @@ TString CleanSearchPath(const TString& path) {
   return TString(out);
 }
 
+// Keeps a coroutine's thread alive while engine code works on its stack: the
+// coroutine may end, and its script let go of it, meanwhile.
+class TThreadKeeper {
+ public:
+  TThreadKeeper(lua_State* L, lua_State* own) {
+    if (L == own) return;
+    lua_pushthread(L);
+    mAnchor = std::make_unique<TLuaObjectWrapper>(L);
+  }
+
+ private:
+  std::unique_ptr<TLuaObjectWrapper> mAnchor;
+};
+
 }  // namespace
 
 const TString& TScript::GetDefaultSearchPath() {
@@ -248,6 +262,7 @@ void TScript::StartCoroutine() {
 int TScript::DoLuaString(const TString& code, int byteLength, int resultCount) {
   lua_State* L = GetLuaState();
   if (!L) return LUA_ERRRUN;
+  TThreadKeeper keeper(L, mState);
   int top = lua_gettop(L);
   size_t length = static_cast<size_t>(code.ByteLength());
   if (byteLength >= 0 && static_cast<size_t>(byteLength) < length) length = static_cast<size_t>(byteLength);
@@ -281,6 +296,7 @@ bool TScript::RunScript(const TString& fileName) {
   if (fileName.IsEmpty() || !FileExists(fileName)) return false;
   lua_State* L = GetLuaState();
   if (!L) return false;
+  TThreadKeeper keeper(L, mState);
   int top = lua_gettop(L);
   TString error;
   std::shared_ptr<TScriptCode> code;
