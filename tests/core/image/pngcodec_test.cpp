@@ -85,7 +85,7 @@ TEST_F(ImageTest, PngColourTypesDecodeToEnginePixels) {
   for (const PngCase& c : PngCases()) {
     SCOPED_TRACE(c.name);
     TString name = Put("case.png", EncodePng(c.spec));
-    TImage image;
+    TDecodedImage image;
     bool hasAlpha = !c.hasAlpha;
     ASSERT_TRUE(LoadPng(name, image, &hasAlpha));
     ASSERT_EQ(image.GetWidth(), c.spec.width);
@@ -99,7 +99,7 @@ TEST_F(ImageTest, PngColourTypesDecodeToEnginePixels) {
 TEST_F(ImageTest, PngGammaOtherThanTheScreensIsCorrected) {
   PngSpec spec = Spec(1, 1, PNG_COLOR_TYPE_GRAY, 8, {128});
   spec.gamma = 1.0;  // linear samples, shown on a 2.2 screen
-  TImage image;
+  TDecodedImage image;
   ASSERT_TRUE(LoadPng(Put("linear.png", EncodePng(spec)), image));
   int expected = static_cast<int>(std::lround(255 * std::pow(128 / 255.0, 1 / 2.2)));
   EXPECT_LE(ColourDistance(image.GetPixel(0, 0), Argb(255, expected, expected, expected)), 1);
@@ -163,7 +163,7 @@ TEST_F(ImageTest, HostilePngHeadersAreRefusedBeforeAnyAllocation) {
     EXPECT_FALSE(LoadPng(Put("hostile.png", c.bytes), sink));
     EXPECT_EQ(sink.calls, 0);
   }
-  TImage none;
+  TDecodedImage none;
   EXPECT_FALSE(LoadPng("user:missing.png", none));
   EXPECT_TRUE(LogHas("LoadPng user:missing.png: cannot open the file"));
 }
@@ -176,7 +176,7 @@ TEST_F(ImageTest, SavedPngReadsBackExactlyWithAlpha) {
   for (int i = 0; i < 6; ++i)
     for (int b = 0; b < 4; ++b) pixels[(i / 3) * 16 + (i % 3) * 4 + b] = static_cast<uint8_t>(colours[i] >> (8 * b));
   ASSERT_TRUE(SavePng("user:shots/out.png", 0.5f, 3, 2, 16, pixels.data()));
-  TImage image;
+  TDecodedImage image;
   bool hasAlpha = false;
   ASSERT_TRUE(LoadPng("user:shots/out.png", image, &hasAlpha));
   EXPECT_TRUE(hasAlpha);
