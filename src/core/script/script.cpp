@@ -150,6 +150,7 @@ TScript::TScript(lua_State* state) : mOwnerThread(GetThreadNumber()), mAlive(std
     WriteLog("TScript: no memory for a Lua state");
     return;
   }
+  mOwner = this;
   NoteLuaStateOpen(mState);
   lua_pushlightuserdata(mState, const_cast<char*>(&kScriptKey));
   lua_pushlightuserdata(mState, this);
@@ -161,6 +162,8 @@ TScript::TScript(lua_State* state) : mOwnerThread(GetThreadNumber()), mAlive(std
 TScript::TScript(lua_State* thread, ThreadTag)
     : mState(thread), mOwnerThread(GetThreadNumber()), mAlive(std::make_shared<bool>(true)) {
   Unschedule();
+  mOwner = FromState(thread);
+  if (!mOwner) mOwner = this;
   PrepareFunctions(thread);
 }
 
@@ -387,8 +390,8 @@ void TScript::QueueDeferredDelete(TLuaObjectWrapper* holder) {
 }
 
 void TScript::FlushDeferredDeletes() {
-  TScript* owner = mState ? FromState(mState) : nullptr;
-  if (!owner) owner = this;
+  TScript* owner = mOwner ? mOwner : this;
+  if (owner->mDeferred.empty()) return;
   // Holders queued while a bound call runs may still be in its hands.
   uint64_t limit = owner->mDeferScopes.empty() ? UINT64_MAX : *owner->mDeferScopes.begin();
   size_t count = 0;

@@ -128,6 +128,9 @@ class TScript : public TAnimTask {
   void DeleteRetiredChildren();
 
   TLuaThread* mChild = nullptr;
+  // The script that owns the state (this one, or a thread's parent): its
+  // deferred list is the one flushed.
+  TScript* mOwner = nullptr;
   // Children replaced while running, deleted once off the stack.
   std::vector<TLuaThread*> mRetired;
   int32_t mOwnerThread;
