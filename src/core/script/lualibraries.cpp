@@ -1,6 +1,7 @@
 #include "core/script/lualibraries.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -61,8 +62,32 @@ int LoadFileFunction(lua_State* L) {
   return 2;
 }
 
+// Script files nested deeper than this (a file running itself) are an error
+// long before the C stack runs short.
+constexpr int kMaxFileDepth = 100;
+
+// Counts the files dofile runs on the current C stack (each fiber has its own).
+class TFileDepth {
+ public:
+  TFileDepth() : mDepth(++Depths()[sys::os::Fiber::Current()]) {}
+  ~TFileDepth() {
+    auto found = Depths().find(sys::os::Fiber::Current());
+    if (found != Depths().end() && --found->second == 0) Depths().erase(found);
+  }
+  int Get() const { return mDepth; }
+
+ private:
+  static std::map<const sys::os::Fiber*, int>& Depths() {
+    thread_local std::map<const sys::os::Fiber*, int> depths;
+    return depths;
+  }
+  int mDepth;
+};
+
 int DoFileFunction(lua_State* L) {
   CheckScriptStack(L);
+  TFileDepth depth;
+  if (depth.Get() > kMaxFileDepth) return luaL_error(L, "script files nested too deep");
   {
     TString name(luaL_checkstring(L, 1));
     lua_settop(L, 0);

@@ -132,16 +132,21 @@ TEST_F(RestrictedLibraryTest, RootsConfineAState) {
   EXPECT_EQ(Eval("dofile('scripts/screen.lua')"), "screen");
 }
 
-TEST_F(RestrictedLibraryTest, RecursionThroughCEndsInAnError) {
-  const char* cases[] = {
-      "local function f() return (string.gsub('ab', 'b', function() return f() end)) end f()",
-      "local f; f = function() local r = string.format('%s', setmetatable({}, {__tostring = f})) return r end f()",
-      "local f; f = function() local r = print(setmetatable({}, {__tostring = f})) return r end f()",
-      "local co; co = function() local r = coroutine.wrap(co)() return r end co()",
-      "local co; co = function() local ok, r = coroutine.resume(coroutine.create(co)) error(r, 0) end co()",
-  };
+// Each case recurses through a C function that calls back into Lua.
+class CStackTest : public RestrictedLibraryTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CStackTest, RecursionThroughCEndsInAnError) {
   data.Write("scripts/self.lua", "local r = dofile('scripts/self.lua') return r");
-  for (const char* code : cases) EXPECT_NE(Run(code), "") << code;
-  EXPECT_NE(Run("dofile('scripts/self.lua')"), "");
+  EXPECT_NE(Run(GetParam()), "");
   EXPECT_EQ(Eval("1"), "1");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CStackTest,
+    ::testing::Values(
+        "local function f() return (string.gsub('ab', 'b', function() return f() end)) end f()",
+        "local f; f = function() local r = string.format('%s', setmetatable({}, {__tostring = f})) return r end f()",
+        "local f; f = function() local r = print(setmetatable({}, {__tostring = f})) return r end f()",
+        "local co; co = function() local r = coroutine.wrap(co)() return r end co()",
+        "local co; co = function() local ok, r = coroutine.resume(coroutine.create(co)) error(r, 0) end co()",
+        "dofile('scripts/self.lua')"));
