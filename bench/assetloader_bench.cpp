@@ -116,7 +116,7 @@ void BM_LoaderAgainstPlainDecode(benchmark::State& state) {
     // Plain decodes, one after the other.
     Clock::time_point start = Clock::now();
     for (const TString& name : pictures.names) {
-      TDecodedImage image;
+      TPixelImage image;
       TImageFileInfo info;
       benchmark::DoNotOptimize(LoadImageFile(name, TString(), image, info));
     }

@@ -1,11 +1,12 @@
-# qz_fuzz(<name> SOURCES ... DEPS ... [SEEDS_FROM <target> <dir>])
+# qz_fuzz(<name> SOURCES ... DEPS ... [SEEDS_FROM <program>])
 # A libFuzzer target: fuzz/<name>.cpp defines LLVMFuzzerTestOneInput.
 # - QZ_FUZZ builds (clang, scripts/fuzz): fuzz_<name>, linked with libFuzzer.
 # - Normal builds: replay_<name>, which runs every input under fuzz/corpus/<name>
 #   (the seeds and the regression inputs) once; a CTest test per target, so every
 #   change replays every corpus.
-# SEEDS_FROM: a build-time program that writes larger seeds into <dir> under the
-# build folder; they are replayed and fuzzed beside the checked-in ones.
+# SEEDS_FROM: a program built here that writes larger seeds into the folder it is
+# given (build/fuzz/seeds/<name>); they are replayed and fuzzed beside the
+# checked-in ones. Sources include fuzz/support/ headers as "support/...".
 function(qz_fuzz name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SEEDS_FROM" ${ARGN})
   set(corpus ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
@@ -24,6 +25,7 @@ function(qz_fuzz name)
   endif()
   if(QZ_FUZZ)
     add_executable(fuzz_${name} ${ARG_SOURCES})
+    target_include_directories(fuzz_${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
     target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     set_property(GLOBAL APPEND PROPERTY QZ_FUZZ_TARGETS ${name})
@@ -31,10 +33,12 @@ function(qz_fuzz name)
     file(APPEND ${CMAKE_BINARY_DIR}/fuzz/targets.txt "${name} ${dirlist}\n")
     add_dependencies(fuzz_all fuzz_${name})
     if(ARG_SEEDS_FROM)
-      add_dependencies(fuzz_all fuzzseeds_${name})
+      # Also when the target is built alone (scripts/fuzz <name>).
+      add_dependencies(fuzz_${name} fuzzseeds_${name})
     endif()
   else()
     add_executable(replay_${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/support/replaymain.cpp)
+    target_include_directories(replay_${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
     target_link_libraries(replay_${name} PRIVATE ${ARG_DEPS})
     if(QZ_TESTS)
       add_test(NAME Fuzz.${name} COMMAND replay_${name} ${dirs})

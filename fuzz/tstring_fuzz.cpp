@@ -20,6 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const int32_t length = text.Length();
   for (int32_t i = 0; i < length && i < 64; ++i) (void)text.CharAt(i);
+  // Backwards from the cached position, as a text layout walks back.
+  for (int32_t i = length - 1; i >= 0 && i >= length - 64; --i) (void)text.Substr(i, 1 + (i & 1));
   (void)text.CharAt(a);
   (void)text.Substr(a, b);
   (void)text.Find(pattern, TFindFlags(static_cast<uint32_t>(b) & 31u), a);
@@ -38,5 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)edited.CharAt(b);
 
   (void)FormatString(format, text, a, static_cast<unsigned>(b), 1.5f, pattern.CStr());
+  (void)FormatString(format, static_cast<unsigned long>(a), -2.5, static_cast<long long>(b), edited);
   return 0;
 }

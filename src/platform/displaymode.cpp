@@ -9,6 +9,8 @@
 #include "core/render/texture.h"
 #include "core/settings/commandline.h"
 #include "core/settings/settings.h"
+#include "core/sound/soundmanagerdata.h"
+#include "core/text/minivecdraw.h"
 #include "core/windows/screen.h"
 #include "core/windows/windowmanager.h"
 #include "platform/dxtexturedata.h"
@@ -16,6 +18,7 @@
 #include "platform/platformdata.h"
 #include "platform/rendererimpl.h"
 #include "platform/systemcursor.h"
+#include "system/sound/device.h"
 
 namespace {
 
@@ -74,8 +77,14 @@ void TPlatformData::CreateWindowAndDevice(int width, int height, bool fullScreen
       mFramework.Quit(-1);
       return;
     }
-    // No sound device of its own is tied to the window here; a missing one
-    // never stops the window and device from being made.
+    // The sound device learns of the window; a missing device never stops
+    // the window and graphics device from being made.
+    if (sys::sound::Device* sound = GetDirectSound()) {
+      if (uint32_t error = sound->SetCooperativeLevel(mFramework.Window().Handle())) {
+        LogDxError(error, "platformdata", 2273);
+        return;
+      }
+    }
   }
   if (TRendererBackend* backend = RendererBackend()) backend->SetScreenSize(width, height);
 
@@ -245,6 +254,8 @@ bool TPlatformData::OnDeviceReset() {
   if (TRendererBackend* backend = RendererBackend()) backend->OnDeviceEvent(0);
   if (renderer) renderer->SetOption("initcache", "1");
   SetCursorImage(mCursorPicture, mCursorHotX, mCursorHotY);
+  // Which pixels a one-pixel line lights may change with the device.
+  CalibrateMiniVecDraw();
   return true;
 }
 

@@ -7,12 +7,17 @@
 #include "core/files/assetindex.h"
 #include "core/files/package.h"
 #include "core/files/pathalias.h"
+#include "core/gamestate/gamestate.h"
+#include "core/gamestate/pluginmodules.h"
 #include "core/platform/platform.h"
+#include "core/prefs/blowfishcipher.h"
 #include "core/render/renderer.h"
 #include "core/settings/commandline.h"
 #include "core/settings/configactions.h"
 #include "core/settings/settings.h"
 #include "core/sound/soundmanager.h"
+#include "core/text/fontcache.h"
+#include "core/text/minivecdraw.h"
 #include "core/windows/windowmanager.h"
 #include "platform/platformfacade.h"
 #include "platform/rendererimpl.h"
@@ -37,6 +42,8 @@ void RunTestHook(const char*& commandLine, sys::os::Module& module) {
 void ReleasePlatform(TPlatform* facade, TPlatformData* data) {
   data->DeleteWindowManager();
   facade->GetTaskList().Clear();
+  DestroyMiniVecDraw();
+  DestroyFontCache();
   if (TAssetManager* assets = data->GetAssetManager()) assets->StopLoader();
   data->GetFramework().Shutdown();
   SetConfig("shutdown", "1");
@@ -61,6 +68,7 @@ int EngineMain(const char* commandLineText, int showCommand, TGameInitCallback i
                bool allowMultiple) {
   sys::os::Module testHook;
   RunTestHook(commandLineText, testHook);
+  InstallSettingsCipher();
   const TString commandLine(commandLineText ? commandLineText : "");
 
   if (HasSwitch(commandLine, "-wnd=") || HasSwitch(commandLine, "--multiple")) allowMultiple = true;
@@ -97,6 +105,13 @@ int EngineMain(const char* commandLineText, int showCommand, TGameInitCallback i
   if (HasSwitch(commandLine, "--cheat")) SetConfig("cheatcode", GetCheatCode(commandLine));
   for (const auto& [key, value] : ParseSettingPairs(commandLine)) SetConfig(key, value);
 
+  LoadPluginModules();
+  if (TGameState* state = GetGameState()) {
+    state->SetState("cmdline", commandLine);
+    state->SetState("commondatadir", data->GetCommonDataFolder());
+    state->SetState("userdatadir", data->GetUserDataFolder());
+  }
+
   data->RegisterFrameworkCallbacks();
   data->GetFramework().SetClipCursorInFullScreen(true);
   facade->StartSound();
@@ -112,6 +127,7 @@ int EngineMain(const char* commandLineText, int showCommand, TGameInitCallback i
 
   if (TGameShutdownCallback callback = data->GetShutdownCallback()) callback();
   if (TWindowManager* manager = data->GetWindowManager()) manager->Teardown();
+  DeleteGameState();
   ReleasePlatform(facade, data);
   return exitCode;
 }

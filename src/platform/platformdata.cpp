@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "core/anim/animatedtexture.h"
 #include "core/assets/assetmanager.h"
 #include "core/base/log.h"
 #include "core/base/platformtimer.h"
@@ -14,7 +15,9 @@
 #include "core/settings/commandline.h"
 #include "core/settings/configactions.h"
 #include "core/settings/settings.h"
+#include "core/sound/sound.h"
 #include "core/sound/soundmanager.h"
+#include "core/strings/stringtable.h"
 #include "core/windows/windowmanager.h"
 #include "platform/loaderbinding.h"
 #include "system/app/applog.h"
@@ -48,7 +51,10 @@ TPlatformData::TPlatformData(const TString& commandLine, int showCommand, bool a
 
   mWindowManager = std::make_unique<TWindowManager>();
   mAssetManager = std::make_unique<TAssetManager>();
+  mStringTable = std::make_unique<TStringTable>();
   RegisterTextureAssetKinds();
+  RegisterAnimationAssetKinds();
+  RegisterSoundAssetKinds();
   RegisterScriptAssetKind();
   InstallLoaderContextBinding();
 
@@ -82,6 +88,7 @@ TPlatformData::~TPlatformData() {
   mCursorPicture.reset();
   mSystemCursor.reset();
   mFramework.Shutdown();
+  mStringTable.reset();
   mAssetManager.reset();
   sys::app::SetLogSink(nullptr);
   if (gPlatformData == this) gPlatformData = nullptr;

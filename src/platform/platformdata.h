@@ -17,6 +17,7 @@
 #include "system/os/instancelock.h"
 
 class TAssetManager;
+class TStringTable;
 class TTexture;
 class TWindowManager;
 
@@ -81,8 +82,8 @@ class TPlatformData : public TPlatformHost {
   bool MsgProc(const sys::app::Message& message);
 
   // Display modes (displaymode.cpp).
-  TPoint GetScreenOffset() const;
-  bool GetViewScale(float& scale) const;
+  TPoint GetScreenOffset() const override;
+  bool GetViewScale(float& scale) const override;
   bool IsSuspended() const { return mSuspended; }
 
   // TPlatformHost.
@@ -102,6 +103,7 @@ class TPlatformData : public TPlatformHost {
   void ShowCursor(bool shown) override;
   void SetDialogBoxMode(bool on) override;
   bool IsWindowActive() override;
+  TStringTable* GetStringTable() override { return mStringTable.get(); }
 
   // Relative mouse mode: movements are measured from the window centre.
   void SetMouseMode(int mode);
@@ -147,6 +149,7 @@ class TPlatformData : public TPlatformHost {
   bool mLeaveTracking = false;
   std::unique_ptr<TWindowManager> mWindowManager;
   std::unique_ptr<TAssetManager> mAssetManager;
+  std::unique_ptr<TStringTable> mStringTable;
   int mMouseMode = 0;
   TPoint mCentre;      // window pixels
   TPoint mGameCentre;  // game pixels

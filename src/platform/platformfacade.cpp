@@ -13,10 +13,32 @@
 #include "core/settings/commandline.h"
 #include "core/settings/configactions.h"
 #include "core/settings/settings.h"
+#include "core/sound/oggdatasource.h"
+#include "core/strings/stringtable.h"
+#include "core/text/statsoverlay.h"
 #include "core/windows/windowmanager.h"
 #include "platform/platformdata.h"
 #include "platform/systemcursor.h"
 #include "system/os/machineid.h"
+
+namespace {
+
+// "strings.xml", then every "string*.xml" of the user and common folders.
+void LoadStringTables(TPlatformData& data) {
+  TStringTable* table = data.GetStringTable();
+  if (!table) return;
+  if (table->Load("strings.xml"))
+    if (TWindowManager* manager = data.GetWindowManager()) manager->SetScriptFlag(true);
+  for (const char* prefix : {"user:", "common:"}) {
+    TString name;
+    while (FindNextAlias(prefix, name, false)) {
+      TString file = name.Substr(TString(prefix).Length());
+      if (file.View().substr(0, 6) == "string" && file.Find(".xml") >= 0) table->LoadFile(name);
+    }
+  }
+}
+
+}  // namespace
 
 void InitialisePlatformFacade(TPlatform& facade, TPlatformData& data) {
   const TString& commandLine = data.GetCommandLine();
@@ -44,11 +66,14 @@ void InitialisePlatformFacade(TPlatform& facade, TPlatformData& data) {
   SetDataFolders(data.GetUserDataFolder(), data.GetCommonDataFolder(), data.GetDesktopFolder());
   BuildAssetIndex(IsEnabled("vardomine"), GetConfig("activex") == "1");
   RegisterSystemCursor();
+  LoadStringTables(data);
+  InstallStatsOverlayText();
 
   SetConfig("buildtag", data.GetInternalName());
   WriteLog("%s, version %s.", data.GetGameName(), data.GetVersion());
   SetConfig("gamename", data.GetGameName());
   SetConfig("version", data.GetVersion());
+  RegisterOggDataSource();
   if (TAssetManager* assets = data.GetAssetManager()) assets->UpdateLoader();
   if (IsEnabled("noflipcenter")) TTexture::SetNoFlipCenter();
 }

@@ -33,6 +33,9 @@ class DeviceTest : public FileLayerTest {
  protected:
   static constexpr int kWidth = 64, kHeight = 48;
 
+  // A test of another screen size sets these in its constructor.
+  int screenWidth = kWidth, screenHeight = kHeight;
+
   static void SetUpTestSuite() {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   }
@@ -40,10 +43,11 @@ class DeviceTest : public FileLayerTest {
   void SetUp() override {
     FileLayerTest::SetUp();
     sys::app::DeviceSettings settings;
-    settings.width = kWidth;
-    settings.height = kHeight;
+    settings.width = screenWidth;
+    settings.height = screenHeight;
     mHooks.PrepareWindow(settings);
-    mWindow = SDL_CreateWindow("devicetest", 0, 0, kWidth, kHeight, sys::gfx::WindowFlags() | SDL_WINDOW_HIDDEN);
+    mWindow = SDL_CreateWindow("devicetest", 0, 0, screenWidth, screenHeight,
+                               sys::gfx::WindowFlags() | SDL_WINDOW_HIDDEN);
     ASSERT_NE(mWindow, nullptr) << SDL_GetError();
     manager = std::make_unique<TAssetManager>();
     RegisterTextureAssetKinds();
@@ -58,15 +62,15 @@ class DeviceTest : public FileLayerTest {
     impl = GetRendererImpl();
     ASSERT_NE(impl, nullptr);
     TDxTextureData::ChooseFormats(device);
-    impl->SetScreenSize(kWidth, kHeight);
+    impl->SetScreenSize(screenWidth, screenHeight);
     impl->OnDeviceEvent(2);
     impl->OnDeviceEvent(1);
     impl->OnDeviceEvent(0);
     renderer->SetOption("initcache", "1");
-    renderer->SetOption("width", TString::Format("%d", kWidth));
-    renderer->SetOption("height", TString::Format("%d", kHeight));
-    renderer->SetViewport(TRect(0, 0, kWidth, kHeight));
-    renderer->PushClipRect(TRect(0, 0, kWidth, kHeight));
+    renderer->SetOption("width", TString::Format("%d", screenWidth));
+    renderer->SetOption("height", TString::Format("%d", screenHeight));
+    renderer->SetViewport(TRect(0, 0, screenWidth, screenHeight));
+    renderer->PushClipRect(TRect(0, 0, screenWidth, screenHeight));
   }
 
   void TearDown() override {
@@ -91,7 +95,7 @@ class DeviceTest : public FileLayerTest {
     device->SimulateLoss();
   }
   void ResetDevice() {
-    ASSERT_EQ(device->Reset(sys::gfx::DeviceParams{kWidth, kHeight, 0, true}), sys::kDeviceOk);
+    ASSERT_EQ(device->Reset(sys::gfx::DeviceParams{screenWidth, screenHeight, 0, true}), sys::kDeviceOk);
     manager->RaisePause();
     impl->OnDeviceEvent(1);
     TDxTextureData::ChooseFormats(device);

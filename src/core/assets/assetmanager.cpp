@@ -55,7 +55,9 @@ TAssetManager::TAssetManager() {
 
 TAssetManager::~TAssetManager() {
   ReleaseDeviceObjects();
-  // While the loader stops its last job may still reach the registry.
+  // While the loader stops its last job may still reach the registry and
+  // ask the manager about the loader: the thread ends before the loader goes.
+  StopLoader();
   mLoader.reset();
   SetAssetLoaderLink(nullptr);
   TAssetManager* self = this;

@@ -17,6 +17,7 @@
 #include "core/base/tstring.h"
 
 class TLoader;
+class TSound;
 
 class TAssetManagerBase {
  public:
@@ -112,9 +113,16 @@ class TAssetMap {
   void AddAsset(const TString& name, const std::shared_ptr<TAsset>& asset = nullptr, bool quiet = false);
   // AddAsset for each name up to a null entry.
   void AddAssets(const char* const* names);
+  // The sound stored under the name (backslashes as "/"); null for another
+  // kind. A missing name is loaded first when auto-load is on; else, or when
+  // that fails, "Sound asset not found: %s" and null. Built with the sounds
+  // (core_sound).
+  std::shared_ptr<TSound> GetSound(const TString& name);
+  void SetAutoLoad(bool autoLoad) { mAutoLoad = autoLoad; }
   // Drops every reference.
   void Clear() { mAssets.clear(); }
 
  private:
   std::map<TString, std::shared_ptr<TAsset>> mAssets;
+  bool mAutoLoad = false;
 };

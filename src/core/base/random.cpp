@@ -57,18 +57,27 @@ void TRandom::SeedByArray(const uint32_t* key, int length) {
   mEngine.seed(seed);
 }
 
-float TRandom::NextFloat() {
+float TRandom::UnitFloat(uint32_t u) {
   static const double kScale = 1.0 / (4294967296.0 + 128.0);
-  return static_cast<float>(static_cast<double>(NextUInt32()) * kScale);
+  return static_cast<float>(static_cast<double>(u) * kScale);
 }
 
-double TRandom::NextDouble() {
-  uint32_t a = NextUInt32() >> 5;
-  uint32_t b = NextUInt32() >> 6;
+double TRandom::UnitDouble(uint32_t first, uint32_t second) {
+  const uint32_t a = first >> 5, b = second >> 6;
   return (a * 67108864.0 + b) / 9007199254740992.0;
 }
 
+float TRandom::NextFloat() { return UnitFloat(NextUInt32()); }
+
+double TRandom::NextDouble() {
+  const uint32_t first = NextUInt32();
+  return UnitDouble(first, NextUInt32());
+}
+
 int32_t TRandom::NextInRange(int32_t a, int32_t b) {
-  double span = static_cast<double>(b) - static_cast<double>(a) + 1.0;
-  return a + static_cast<int32_t>(std::trunc(NextDouble() * span));
+  const double span = static_cast<double>(b) - static_cast<double>(a) + 1.0;
+  // The offset can pass the int32 range (the whole range spans 2^32 values);
+  // the sum always lies between a and b.
+  const int64_t offset = static_cast<int64_t>(std::trunc(NextDouble() * span));
+  return static_cast<int32_t>(static_cast<int64_t>(a) + offset);
 }

@@ -18,6 +18,10 @@ class TRandom {
   // a + trunc(NextDouble() * (b - a + 1)).
   int32_t NextInRange(int32_t a, int32_t b);
 
+  // The conversions behind NextFloat and NextDouble, from drawn words.
+  static float UnitFloat(uint32_t u);
+  static double UnitDouble(uint32_t first, uint32_t second);
+
  private:
   std::mt19937 mEngine;
 };

@@ -7,7 +7,9 @@ class TQzSemaphore {
   TQzSemaphore() : mSemaphore(10000000) {}
   virtual ~TQzSemaphore() = default;
   void Release() { mSemaphore.Release(); }
-  void Acquire() { mSemaphore.Acquire(); }
+  // Waits for one count; a wait that fails returns at once, with the log line
+  // "Acquire error # <errno>: <its text>".
+  void Acquire();
   // false when no count arrived within the time.
   bool TryAcquire(uint32_t milliseconds) { return mSemaphore.TryAcquireFor(milliseconds); }
 

@@ -22,7 +22,8 @@ int TruncateToInt(double value) {
 // The parts of one conversion that may safely reach the C library: flags,
 // width, precision and the terminator. Length modifiers are chosen from the
 // argument actually passed, never taken from the format, and anything else
-// ("*", "$", "%n") makes the conversion print as literal text.
+// ("*", "$", "%n", a width or precision above 1,024) makes the conversion
+// print as literal text.
 struct SafeConversion {
   std::string head;       // "%", flags, width, precision
   std::string modifiers;  // as written
@@ -30,16 +31,30 @@ struct SafeConversion {
   bool valid = false;
 };
 
+// Widths and precisions above this come only from broken or hostile formats;
+// the C library would allocate (or overflow) for them.
+constexpr int kMaxFieldSize = 1024;
+
+// Copies a run of digits; false when its value is above kMaxFieldSize.
+bool CopyFieldSize(const char*& p, std::string& out) {
+  int value = 0;
+  for (; *p >= '0' && *p <= '9'; out += *p++) {
+    value = value * 10 + (*p - '0');
+    if (value > kMaxFieldSize) return false;
+  }
+  return true;
+}
+
 SafeConversion ParseSafe(const TString& conversion) {
   SafeConversion out;
   const char* p = conversion.CStr();
   if (*p != '%') return out;
   out.head = *p++;
   while (*p && std::strchr("-+ #0'", *p)) out.head += *p++;
-  while (*p >= '0' && *p <= '9') out.head += *p++;
+  if (!CopyFieldSize(p, out.head)) return out;
   if (*p == '.') {
     out.head += *p++;
-    while (*p >= '0' && *p <= '9') out.head += *p++;
+    if (!CopyFieldSize(p, out.head)) return out;
   }
   while (*p && std::strchr("hlLqjztw", *p)) out.modifiers += *p++;
   if (!*p || p[1] != 0 || !std::strchr("cdieEfgGosuxXpn", *p)) return out;

@@ -1,5 +1,7 @@
 #include "core/base/thread.h"
 
+#include "core/base/log.h"
+#include "core/base/stringformatter.h"
 #include "core/base/threadnumber.h"
 #include "system/os/thread.h"
 
@@ -25,8 +27,15 @@ bool TThread::IsStopRequested() const { return !mRecord || mRecord->state->stop.
 
 void TThread::Start(TThreadPriority priority) {
   if (!mRecord) return;
-  // A previous thread runs on by itself, as when its handle is closed.
-  if (mRecord->thread.joinable()) mRecord->thread.detach();
+  if (mRecord->thread.joinable()) {
+    // A body still running keeps its thread: a second one would share the
+    // object's state with it, and detaching it could leave it on freed state.
+    if (mRecord->state->running.load() || mRecord->thread.get_id() == std::this_thread::get_id()) {
+      WriteLog("ERROR: TThread::Start: the thread %s still runs; not started again", GetPointerId(this));
+      return;
+    }
+    mRecord->thread.join();  // its body has returned: this ends at once
+  }
   sys::os::ThreadPriority native = sys::os::ThreadPriority::Normal;
   switch (priority) {
     case kThreadPriorityAboveNormal: native = sys::os::ThreadPriority::AboveNormal; break;

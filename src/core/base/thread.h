@@ -25,6 +25,8 @@ class TThread {
   // Sets the stop flag; a derived thread may also wake itself here.
   virtual void RequestStop();
 
+  // Starts the body on a new thread. While an earlier body still runs, nothing
+  // is started and the log says so.
   void Start(TThreadPriority priority = kThreadPriorityNormal);
   bool IsStopRequested() const;
   // Requests a stop, waits for the body to return, then clears the flag.

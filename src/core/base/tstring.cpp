@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <set>
 #include <strings.h>
 
@@ -104,22 +105,43 @@ int32_t TStringBuffer::Bytes() {
   return bytes;
 }
 
+bool TStringBuffer::IsWellFormed() {
+  int8_t known = wellFormed.load(std::memory_order_relaxed);
+  if (known >= 0) return known == 1;
+  bool ok = true;
+  for (const auto* p = reinterpret_cast<const uint8_t*>(text); ok && *p;) {
+    if ((*p & 0xC0) == 0x80) {
+      ok = false;  // a continuation byte without its lead
+      break;
+    }
+    int n = Utf8SequenceLength(*p++);
+    for (int i = 1; i < n; ++i, ++p)
+      if ((*p & 0xC0) != 0x80) {
+        ok = false;  // cut short, by the terminator or by another lead
+        break;
+      }
+  }
+  wellFormed.store(ok ? 1 : 0, std::memory_order_relaxed);
+  return ok;
+}
+
 int32_t TStringBuffer::ByteOffset(int32_t index) {
   if (index <= 0) return 0;
-  int32_t reached;
-  int32_t offset;
+  int32_t reached = 0;
+  int32_t offset = 0;
   if (index >= cacheIndex) {
     reached = cacheIndex;
     offset = cacheOffset;
-  } else if (index > cacheIndex / 2) {
+  } else if (index > cacheIndex / 2 && IsWellFormed()) {
+    // Only in well-formed text does skipping continuation bytes backwards meet
+    // the same character starts as the forward walk; elsewhere the walk starts
+    // over from the beginning.
     offset = cacheOffset;
-    for (reached = cacheIndex; reached > index; --reached) {
+    for (reached = cacheIndex; reached > index && offset > 0; --reached) {
       --offset;
       while (offset > 0 && (static_cast<uint8_t>(text[offset]) & 0xC0) == 0x80) --offset;
     }
-  } else {
-    reached = 0;
-    offset = 0;
+    if (reached > index) reached = offset = 0;  // the cache was wrong; never below the start
   }
   const char* p = text + offset;
   while (reached < index && *p) {
@@ -137,6 +159,11 @@ int32_t TStringBuffer::ByteOffset(int32_t index) {
 // ---- construction and assignment --------------------------------------------
 
 namespace {
+
+// Right after ByteOffset(index): the index really found at the offset it gave
+// (fewer than asked when the text ended first). Index 0 is answered without
+// the cache.
+int32_t ReachedIndex(const TStringBuffer* buffer, int32_t index) { return index <= 0 ? 0 : buffer->cacheIndex; }
 
 TStringBuffer* BufferFromBytes(const char* text, int32_t bytes) {
   TStringBuffer* buffer = TStringBuffer::Create(bytes + 1);
@@ -451,6 +478,7 @@ TString& TString::operator+=(const TString& other) {
   int32_t addedCount = keep.mBuffer->charCount.load(std::memory_order_relaxed);
   mBuffer->charCount.store(count >= 0 && addedCount >= 0 ? count + addedCount : -1, std::memory_order_relaxed);
   mBuffer->byteLength.store(bytes + added, std::memory_order_relaxed);
+  mBuffer->TextAppended(bytes);
   return *this;
 }
 
@@ -476,6 +504,7 @@ void TString::AppendChar(uint32_t codePoint) {
   mBuffer->byteLength.store(bytes + n, std::memory_order_relaxed);
   int32_t count = mBuffer->charCount.load(std::memory_order_relaxed);
   if (count >= 0) mBuffer->charCount.store(count + 1, std::memory_order_relaxed);
+  mBuffer->TextAppended(bytes);
 }
 
 TString operator+(const TString& a, const TString& b) {
@@ -512,6 +541,7 @@ void TString::Insert(const TString& text, int32_t index) {
   }
   MakePrivate();
   int32_t offset = mBuffer->ByteOffset(index);
+  int32_t reached = ReachedIndex(mBuffer, index);
   int32_t bytes = mBuffer->Bytes();
   int32_t added = keep.ByteLength();
   Grow(bytes + added + 1);
@@ -521,7 +551,7 @@ void TString::Insert(const TString& text, int32_t index) {
   int32_t count = mBuffer->charCount.load(std::memory_order_relaxed);
   int32_t addedCount = keep.mBuffer->charCount.load(std::memory_order_relaxed);
   mBuffer->charCount.store(count >= 0 && addedCount >= 0 ? count + addedCount : -1, std::memory_order_relaxed);
-  // The cache now points at the first inserted character, which is still right.
+  mBuffer->TextChangedFrom(reached, offset);
 }
 
 void TString::Erase(int32_t start, int32_t count) {
@@ -531,6 +561,7 @@ void TString::Erase(int32_t start, int32_t count) {
   if (start >= length) return;
   MakePrivate();
   int32_t from = mBuffer->ByteOffset(start);
+  int32_t reached = ReachedIndex(mBuffer, start);
   if (count < 0 || static_cast<int64_t>(start) + count >= length) {
     mBuffer->text[from] = 0;
     mBuffer->byteLength.store(from, std::memory_order_relaxed);
@@ -542,8 +573,7 @@ void TString::Erase(int32_t start, int32_t count) {
     mBuffer->byteLength.store(bytes - (to - from), std::memory_order_relaxed);
     mBuffer->charCount.store(length - count, std::memory_order_relaxed);
   }
-  mBuffer->cacheIndex = start;
-  mBuffer->cacheOffset = from;
+  mBuffer->TextChangedFrom(reached, from);
 }
 
 void TString::Replace(const TString& find, const TString& replacement, TFindFlags flags, int32_t start) {
@@ -561,6 +591,7 @@ void TString::Replace(const TString& find, const TString& replacement, TFindFlag
     int32_t match = Find(what, findFlags, start);
     if (match < 0) return;
     int32_t offset = mBuffer->ByteOffset(match);
+    int32_t reached = ReachedIndex(mBuffer, match);
     int32_t bytes = mBuffer->Bytes();
     int32_t newBytes = bytes - findBytes + withBytes;
     Grow(newBytes + 1);
@@ -570,6 +601,9 @@ void TString::Replace(const TString& find, const TString& replacement, TFindFlag
     mBuffer->byteLength.store(newBytes, std::memory_order_relaxed);
     int32_t count = mBuffer->charCount.load(std::memory_order_relaxed);
     if (count >= 0) mBuffer->charCount.store(count - findCount + withCount, std::memory_order_relaxed);
+    // The rewrite moved every character after the match; the match's own
+    // start is the one cached position still true.
+    mBuffer->TextChangedFrom(reached, offset);
     if (!flags.Has(kFindAll)) return;
     // Inserted text is never searched again.
     start = backwards ? match - 1 : match + withCount;
@@ -609,7 +643,8 @@ TString TString::VFormat(const char* format, va_list args) {
   va_copy(copy, args);
   int n = std::vsnprintf(stack, sizeof stack, format, copy);
   va_end(copy);
-  if (n < 0) return {};
+  // A length whose terminator would not fit an int is refused, not wrapped.
+  if (n < 0 || n >= std::numeric_limits<int32_t>::max()) return {};
   if (n < static_cast<int>(sizeof stack)) return TString(stack, n);
   TStringBuffer* buffer = TStringBuffer::Create(n + 1);
   va_copy(copy, args);

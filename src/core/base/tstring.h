@@ -47,6 +47,10 @@ struct TStringBuffer {
   int32_t cacheIndex = 0;            // last character index looked up
   int32_t cacheOffset = 0;           // and its byte offset
   int32_t owner = 0;                 // engine thread number of the creator
+  // 1: every lead byte is followed by exactly its continuation bytes and no
+  // continuation byte stands alone, so a backward walk agrees with the forward
+  // one; 0: not so; -1: not yet known. Any rewrite of the text forgets it.
+  std::atomic<int8_t> wellFormed{-1};
 
   static TStringBuffer* Create(int32_t capacity);
   void Destroy();
@@ -54,6 +58,22 @@ struct TStringBuffer {
   int32_t Bytes();
   int32_t ByteOffset(int32_t index);
   void ResetCache() { cacheIndex = cacheOffset = 0; }
+  // After a rewrite from a character start on: that start is the one position
+  // still known; the form is unknown.
+  void TextChangedFrom(int32_t index, int32_t offset) {
+    cacheIndex = index;
+    cacheOffset = offset;
+    wellFormed.store(-1, std::memory_order_relaxed);
+  }
+  // After an append to oldBytes of text: a cached end may have been the end of
+  // a sequence cut short, which the appended bytes now complete.
+  void TextAppended(int32_t oldBytes) {
+    if (cacheOffset >= oldBytes) ResetCache();
+    wellFormed.store(-1, std::memory_order_relaxed);
+  }
+
+ private:
+  bool IsWellFormed();
 };
 
 class TString {

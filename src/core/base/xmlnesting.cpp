@@ -1,54 +1,255 @@
 #include "core/base/xmlnesting.h"
 
+#include <cctype>
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
-// The position just after the first occurrence of the marker, or end.
+// The parser's UTF-8 sequence lengths: it takes this many bytes for a
+// character whatever they are, so a lead byte must be followed by that many
+// continuation bytes.
+int ParserSequenceLength(uint8_t lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 1;
+}
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// The parser's name characters: letters, "_" and every byte from 127 up.
+bool IsNameStart(char c) {
+  auto u = static_cast<uint8_t>(c);
+  return u >= 127 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_';
+}
+bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':'; }
+
+bool StartsWith(const char* p, const char* end, const char* marker) {
+  size_t length = std::strlen(marker);
+  return static_cast<size_t>(end - p) >= length && std::memcmp(p, marker, length) == 0;
+}
+
+bool StartsWithXmlDeclaration(const char* p, const char* end) {
+  static const char kMarker[] = "<?xml";
+  if (end - p < 5) return false;
+  for (int i = 0; i < 5; ++i) {
+    char c = p[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != kMarker[i]) return false;
+  }
+  return true;
+}
+
+// The position just after the first occurrence of the marker, or null.
 const char* After(const char* from, const char* end, const char* marker) {
   size_t length = std::strlen(marker);
   for (const char* p = from; p + length <= end; ++p)
     if (std::memcmp(p, marker, length) == 0) return p + length;
-  return end;
+  return nullptr;
 }
+
+class Scan {
+ public:
+  Scan(const char* text, size_t size, int limit) : mEnd(text + size), mLimit(limit), mP(text) {}
+
+  const char* Run() {
+    for (const char* p = mP; p < mEnd; ++p) {
+      int n = ParserSequenceLength(static_cast<uint8_t>(*p));
+      for (int i = 1; i < n; ++i)
+        if (p + i >= mEnd || (static_cast<uint8_t>(p[i]) & 0xC0) != 0x80) return "a UTF-8 sequence is cut short";
+    }
+    // With every sequence whole, the parser stops at the first NUL.
+    if (const void* nul = std::memchr(mP, 0, static_cast<size_t>(mEnd - mP))) mEnd = static_cast<const char*>(nul);
+    if (!CharacterReferencesArePlain()) return "a character reference holds markup";
+    while (mP < mEnd && !mHazard) {
+      if (*mP != '<') {
+        ++mP;
+        continue;
+      }
+      Markup();
+    }
+    return mHazard;
+  }
+
+ private:
+  // The parser reads "&#" up to the first ";" after it, and takes the whole
+  // stretch as one character when the digits before that ";" follow a "#"
+  // (or hex digits an "x") anywhere in it: "&#<!--#1;" hides the comment
+  // mark. Only references made of their digits alone are let through.
+  bool CharacterReferencesArePlain() const {
+    const char* semicolon = nullptr;  // the first ";" at or after the last search start
+    for (const char* p = mP; p + 1 < mEnd; ++p) {
+      if (p[0] != '&' || p[1] != '#') continue;
+      const char* from = p + 2;
+      const bool hex = from < mEnd && *from == 'x';
+      if (hex) ++from;
+      if (from >= mEnd) continue;
+      if (!semicolon || semicolon < from) {
+        const void* found = std::memchr(from, ';', static_cast<size_t>(mEnd - from));
+        semicolon = found ? static_cast<const char*>(found) : mEnd;
+      }
+      if (semicolon == mEnd) continue;  // no ";": the parser fails here
+      const char* q = semicolon - 1;
+      while (q >= from && (hex ? std::isxdigit(static_cast<uint8_t>(*q)) : std::isdigit(static_cast<uint8_t>(*q)))) --q;
+      if (q >= from && *q == (hex ? 'x' : '#')) return false;
+    }
+    return true;
+  }
+
+  // Skips to just after the marker; the rest of the text when it is missing
+  // (the parser reads to the end too).
+  void SkipPast(const char* marker) {
+    const char* after = After(mP, mEnd, marker);
+    mP = after ? after : mEnd;
+  }
+
+  void Markup() {
+    const char* next = mP + 1;
+    if (next >= mEnd) {
+      mP = mEnd;
+    } else if (StartsWith(mP, mEnd, "<!--")) {
+      mP += 4;
+      SkipPast("-->");
+    } else if (StartsWith(mP, mEnd, "<![CDATA[")) {
+      mP += 9;
+      SkipPast("]]>");
+    } else if (StartsWithXmlDeclaration(mP, mEnd)) {
+      Declaration();
+    } else if (*next == '/') {
+      // An end tag; at the top level the parser takes it as an unknown tag.
+      if (mDepth > 0) --mDepth;
+      SkipPast(">");
+    } else if (IsNameStart(*next)) {
+      mP = next;
+      Element();
+    } else {
+      SkipPast(">");  // "<!", "<1" and the like are unknown tags
+    }
+  }
+
+  // "<?xml...>": the parser ends it at the first ">", but reads the quoted
+  // values of the declaration's own attributes whole. Only plain name="value"
+  // forms without "<" or ">" inside values are taken, so both ends agree.
+  // Other "<?" tags are unknown tags and end at the first ">" in any case.
+  void Declaration() {
+    mP += 5;
+    char last = 0;
+    while (mP < mEnd && *mP != '>') {
+      char c = *mP;
+      if (c == '"' || c == '\'') {
+        if (last != '=') return (void)Refuse("a declaration holds a quote outside a value");
+        const char* close = static_cast<const char*>(std::memchr(mP + 1, c, static_cast<size_t>(mEnd - mP - 1)));
+        if (!close) return (void)Refuse("a declaration value is not closed");
+        for (const char* q = mP + 1; q < close; ++q)
+          if (*q == '<' || *q == '>') return (void)Refuse("a declaration value holds markup");
+        mP = close + 1;
+        last = c;
+        continue;
+      }
+      if (c == '<') return (void)Refuse("a declaration holds markup");
+      if (!IsSpace(c)) last = c;
+      ++mP;
+    }
+    if (mP < mEnd) ++mP;
+  }
+
+  // At the name of a start tag.
+  void Element() {
+    while (mP < mEnd && IsNameChar(*mP)) ++mP;
+    int attributes = 0;
+    for (;;) {
+      while (mP < mEnd && IsSpace(*mP)) ++mP;
+      if (mP >= mEnd) return;  // cut short: the parser fails here
+      if (*mP == '/') {
+        if (mP + 1 < mEnd && mP[1] == '>') {
+          mP += 2;
+          return;
+        }
+        return (void)Refuse("a start tag holds a stray \"/\"");
+      }
+      if (*mP == '>') {
+        ++mP;
+        if (++mDepth > mLimit) (void)Refuse("elements are nested too deeply");
+        return;
+      }
+      if (!Attribute()) return;
+      if (++attributes > kXmlAttributeLimit) return (void)Refuse("an element has too many attributes");
+    }
+  }
+
+  // name = "value", name = 'value' or name = value; false when refused.
+  bool Attribute() {
+    if (!IsNameStart(*mP)) return Refuse("a start tag holds something other than attributes");
+    while (mP < mEnd && IsNameChar(*mP)) ++mP;
+    while (mP < mEnd && IsSpace(*mP)) ++mP;
+    if (mP >= mEnd || *mP != '=') return Refuse("an attribute has no value");
+    ++mP;
+    while (mP < mEnd && IsSpace(*mP)) ++mP;
+    if (mP >= mEnd) return false;
+    if (*mP == '"' || *mP == '\'') {
+      const char* close = static_cast<const char*>(std::memchr(mP + 1, *mP, static_cast<size_t>(mEnd - mP - 1)));
+      if (!close) return Refuse("an attribute value is not closed");
+      mP = close + 1;
+      return true;
+    }
+    while (mP < mEnd && !IsSpace(*mP) && *mP != '/' && *mP != '>') {
+      if (*mP == '"' || *mP == '\'') return Refuse("an unquoted attribute value holds a quote");
+      ++mP;
+    }
+    return true;
+  }
+
+  // Stops the scan with the reason; false, for the callers that answer.
+  bool Refuse(const char* why) {
+    if (!mHazard) mHazard = why;
+    mP = mEnd;
+    return false;
+  }
+
+  const char* mEnd;
+  int mLimit;
+  const char* mP;
+  int mDepth = 0;
+  const char* mHazard = nullptr;
+};
 
 }  // namespace
 
-bool XmlNestingWithin(const char* text, size_t size, int limit) {
-  const char* end = text + size;
-  int depth = 0;
-  for (const char* p = text; p < end; ++p) {
-    if (*p != '<') continue;
-    const char* next = p + 1;
-    if (next >= end) break;
-    if (*next == '/') {
-      if (depth > 0) --depth;
+const char* XmlParseHazard(const char* text, size_t size, int limit) { return Scan(text, size, limit).Run(); }
+
+bool XmlNestingWithin(const char* text, size_t size, int limit) { return XmlParseHazard(text, size, limit) == nullptr; }
+
+bool IsWellFormedUtf8(const char* text, size_t size) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  const unsigned char* end = p + size;
+  while (p < end) {
+    const unsigned char lead = *p;
+    if (lead < 0x80) {
+      ++p;
       continue;
     }
-    if (*next == '!') {
-      p = After(next, end, end - next >= 3 && std::memcmp(next, "!--", 3) == 0 ? "-->"
-                           : (end - next >= 8 && std::memcmp(next, "![CDATA[", 8) == 0 ? "]]>" : ">")) - 1;
-      continue;
+    // The second byte's range rules out overlong forms, surrogates and code
+    // points past U+10FFFF.
+    int length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return false;
     }
-    if (*next == '?') {
-      p = After(next, end, "?>") - 1;
-      continue;
-    }
-    // A start tag: find its end outside quoted values.
-    char quote = 0;
-    const char* q = next;
-    for (; q < end; ++q) {
-      if (quote) {
-        if (*q == quote) quote = 0;
-      } else if (*q == '"' || *q == '\'') {
-        quote = *q;
-      } else if (*q == '>') {
-        break;
-      }
-    }
-    if (q >= end) break;
-    if (q[-1] != '/' && ++depth > limit) return false;
-    p = q;
+    if (end - p < length || p[1] < low || p[1] > high) return false;
+    for (int i = 2; i < length; ++i)
+      if (p[i] < 0x80 || p[i] > 0xBF) return false;
+    p += length;
   }
   return true;
 }

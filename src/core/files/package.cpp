@@ -89,7 +89,11 @@ void MountPackage(const TString& path) {
   TFile file;
   if (!file.Open(path, kFileRead)) return;
   char magic[4];
-  if (file.Read(magic, 4) != 4 || std::memcmp(magic, "QZPK", 4) != 0) return;
+  if (file.Read(magic, 4) != 4) {
+    WriteLog("ERROR: package %s is empty or too short to be a package", path);
+    return;
+  }
+  if (std::memcmp(magic, "QZPK", 4) != 0) return;
   RegisterEntries(file, path, index);
 
   // A fresh mapping: readers of the old one keep theirs until they close.

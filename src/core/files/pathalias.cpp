@@ -1,6 +1,7 @@
 #include "core/files/pathalias.h"
 
 #include <map>
+#include <optional>
 
 #include "core/base/collation.h"
 #include "core/files/exclusions.h"
@@ -52,33 +53,48 @@ constexpr Prefix kPrefixes[] = {
     {"desktop:", &DataFolders::desktop},
 };
 
-// key: the normalised name; original: the same with its case kept.
-TResolvedPath ResolveLocked(const TString& key, const TString& original, bool forReading) {
+// key: the normalised name; original: the same with its case kept. Nothing
+// when the name is to be resolved again without its "assets/" in front.
+std::optional<TResolvedPath> ResolveOnce(const TString& key, const TString& original, bool forReading) {
   auto found = Aliases().find(key);
-  if (found != Aliases().end() && found->second.IsNotEmpty()) return {KindOfAlias(found->second), found->second};
+  if (found != Aliases().end() && found->second.IsNotEmpty())
+    return TResolvedPath{KindOfAlias(found->second), found->second};
 
   std::string_view name = key.View();
   if (name.starts_with("::")) {
     // A disk path as written: on a case-sensitive disk its case matters.
     TString rest = original.Substr(2);
-    if (!StaysInside(rest.View()) || !PathAccess(rest, kAccessExists)) return {};
-    return {TPathKind::Disk, rest};
+    if (!StaysInside(rest.View()) || !PathAccess(rest, kAccessExists)) return TResolvedPath();
+    return TResolvedPath{TPathKind::Disk, rest};
   }
 
-  if (forReading && !IsNotExcluded(key)) return {};
+  if (forReading && !IsNotExcluded(key)) return TResolvedPath();
 
   for (const Prefix& prefix : kPrefixes) {
     if (!name.starts_with(prefix.text)) continue;
     std::string_view rest = name.substr(std::char_traits<char>::length(prefix.text));
     const TString& folder = Folders().*prefix.folder;
-    if (folder.IsEmpty() || !StaysInside(rest)) return {};
+    if (folder.IsEmpty() || !StaysInside(rest)) return TResolvedPath();
     TString path = folder + "/" + TString(rest);
-    if (forReading && !PathAccess(path, kAccessExists)) return {};
-    return {TPathKind::Disk, path};
+    if (forReading && !PathAccess(path, kAccessExists)) return TResolvedPath();
+    return TResolvedPath{TPathKind::Disk, path};
   }
 
-  if (name.starts_with("assets/")) return ResolveLocked(key.Substr(7), original.Substr(7), forReading);
-  return {};
+  if (name.starts_with("assets/")) return std::nullopt;
+  return TResolvedPath();
+}
+
+// "assets/" in front of a name is dropped, as often as it stands there; the
+// map is asked after each step, as it may hold the name with the prefix.
+TResolvedPath ResolveLocked(const TString& key, const TString& original, bool forReading) {
+  std::string_view name = key.View();
+  std::string_view kept = original.View();
+  for (;;) {
+    std::optional<TResolvedPath> resolved = ResolveOnce(TString(name), TString(kept), forReading);
+    if (resolved) return *resolved;
+    name.remove_prefix(7);
+    kept.remove_prefix(7);
+  }
 }
 
 }  // namespace
@@ -101,6 +117,8 @@ TMutex& GetExclusionMutex() {
 }
 
 TResolvedPath ResolveEnginePath(const TString& name, bool forReading) {
+  // No file has a name this long; refusing it keeps hostile names cheap.
+  if (name.ByteLength() > kMaxEngineNameBytes) return {};
   TString original = name;
   if (original.FindChar('\\') >= 0) original.Replace("\\", "/", kFindAll);
   TString key = NormaliseEngineName(name);

@@ -22,6 +22,9 @@ struct TResolvedPath {
   TString path;  // disk path, package entry or memory block id
 };
 
+// Longer names resolve to nothing.
+constexpr int32_t kMaxEngineNameBytes = 1024;
+
 // Where a name's bytes are. forReading: the file is to be read, so excluded
 // names are refused and prefixed names must exist. Names under a prefix or "::"
 // that climb out of their folder ("..") or are absolute are refused.

@@ -2,7 +2,7 @@
 // Decoded pictures in the engine's pixel layout: 4 bytes per pixel in the order
 // blue, green, red, alpha (one little-endian 0xAARRGGBB word), rows top to
 // bottom. Readers write into a TImageSink, so a caller can decode straight into
-// storage of its own; TDecodedImage is the plain owning form.
+// storage of its own; TPixelImage is the plain owning form.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -31,9 +31,9 @@ class TImageSink {
   virtual TPixelRows Allocate(uint32_t width, uint32_t height) = 0;
 };
 
-class TDecodedImage : public TImageSink {
+class TPixelImage : public TImageSink {
  public:
-  TDecodedImage() = default;
+  TPixelImage() = default;
 
   // A zero-filled image; false (and empty) when the size is not allowed.
   bool Resize(uint32_t width, uint32_t height);

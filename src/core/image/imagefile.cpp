@@ -42,7 +42,7 @@ TString BesideMaskName(const TString& jpegName) {
 }
 
 // Where the sizes differ only the overlap is merged.
-void MergeMask(const TRecordingSink& image, const TDecodedImage& mask, const TString& name, const TString& maskName) {
+void MergeMask(const TRecordingSink& image, const TPixelImage& mask, const TString& name, const TString& maskName) {
   if (image.width != mask.GetWidth() || image.height != mask.GetHeight())
     WriteLog("ERROR: Attempting to merge two textures that don't have identical dimensions! [%s][%s]", name,
              maskName);
@@ -93,7 +93,7 @@ bool LoadImageFile(const TString& name, const TString& maskName, TImageSink& sin
 
   // A mask in neither PNG nor JPEG has no pixels: the merge reports the
   // mismatch and leaves the image as it is.
-  TDecodedImage maskImage;
+  TPixelImage maskImage;
   TImageFormat maskFormat = GetImageFormat(info.maskName);
   if ((maskFormat == TImageFormat::Png || maskFormat == TImageFormat::Jpeg) &&
       !ReadImage(maskFormat, info.maskName, maskImage, nullptr))

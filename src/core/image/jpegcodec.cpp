@@ -21,6 +21,9 @@ namespace {
 
 // The decoder's working memory (a progressive file's coefficients) stays below this.
 constexpr long kJpegMemoryLimit = 0x1000000;
+// Every scan of a progressive file passes over the whole picture; real files
+// have about ten, a hostile one thousands that take minutes to decode.
+constexpr int kMaxJpegScans = 100;
 constexpr size_t kBufferBytes = 4096;
 
 struct JpegError {
@@ -63,12 +66,24 @@ void InitError(JpegError& error, const char* operation, const TString& fileName)
 struct JpegReadState {
   jpeg_decompress_struct cinfo;
   JpegError error;
+  jpeg_progress_mgr progress;
   jpeg_source_mgr source;
   TFile* file;
   JOCTET buffer[kBufferBytes];
 };
 
 JpegReadState* ReadStateOf(j_decompress_ptr cinfo) { return static_cast<JpegReadState*>(cinfo->client_data); }
+
+// Called while the decoder reads the file: stops it at too many scans.
+void OnJpegProgress(j_common_ptr cinfo) {
+  auto* decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
+  if (decompress->input_scan_number <= kMaxJpegScans) return;
+  auto* error = reinterpret_cast<JpegError*>(cinfo->err);
+  char text[64];
+  std::snprintf(text, sizeof text, "more than %d scans", kMaxJpegScans);
+  error->message.Set(text);
+  std::longjmp(error->jump, 1);
+}
 
 void OnSourceInit(j_decompress_ptr) {}
 
@@ -116,6 +131,8 @@ bool ReadJpegHeader(JpegReadState* s) {
   s->source.resync_to_restart = jpeg_resync_to_restart;
   s->source.term_source = OnSourceTerm;
   s->cinfo.src = &s->source;
+  s->progress.progress_monitor = OnJpegProgress;
+  s->cinfo.progress = &s->progress;
   jpeg_read_header(&s->cinfo, TRUE);
   s->cinfo.out_color_space = JCS_EXT_BGRA;
   return true;

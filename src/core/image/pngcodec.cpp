@@ -54,6 +54,11 @@ bool ReadPngHeader(PngState* s, PngHeader* header) {
   png_set_sig_bytes(png, 8);
   png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
   png_set_chunk_malloc_max(png, kMaxChunkBytes);
+  // Text chunks are never used, and the chunk limit above is only a warning
+  // for them: a file claiming 2 GiB of text would have it allocated. Skipped,
+  // their bytes are read past in small pieces.
+  static const png_byte kTextChunks[] = {'t', 'E', 'X', 't', 0, 'z', 'T', 'X', 't', 0, 'i', 'T', 'X', 't', 0};
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kTextChunks, 3);
   png_read_info(png, info);
 
   int depth = png_get_bit_depth(png, info);

@@ -27,6 +27,15 @@ TWindowManager* TPlatform::GetWindowManager() { return mHost ? mHost->GetWindowM
 
 TAssetManager* TPlatform::GetAssetManager() { return mHost ? mHost->GetAssetManager() : nullptr; }
 
+TStringTable* TPlatform::GetStringTable() { return mHost ? mHost->GetStringTable() : nullptr; }
+
+TPoint TPlatform::GetScreenOffset() const { return mHost ? mHost->GetScreenOffset() : TPoint(); }
+
+bool TPlatform::GetViewScale(float& scale) const {
+  scale = 1.0f;
+  return mHost && mHost->GetViewScale(scale);
+}
+
 uint32_t TPlatform::GetTimer() { return platformtimer::Now(); }
 
 void TPlatform::Quit(int exitCode) {

@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/base/mathtypes.h"
 #include "core/base/random.h"
 #include "core/base/tasklist.h"
 #include "core/base/tstring.h"
 
 class TAssetManager;
 class TPlatformHost;
+class TStringTable;
 class TTexture;
 class TWindowManager;
 
@@ -28,6 +30,8 @@ class TPlatform {
   TWindowManager* GetWindowManager();
   // The asset manager of the platform object; null without one.
   TAssetManager* GetAssetManager();
+  // The localised string table; null without one.
+  TStringTable* GetStringTable();
   TTaskList& GetTaskList() { return mTasks; }
   void AddTask(TTask* task) { mTasks.Add(task); }
   bool RemoveTask(TTask* task) { return mTasks.Remove(task); }
@@ -63,6 +67,9 @@ class TPlatform {
   void SetCursorImage(const std::shared_ptr<TTexture>& texture, int hotX, int hotY);
   void ShowCursor(bool shown);
   void SetDialogBoxMode(bool on);
+  // The game area's offset in the back buffer; the hosted view scale.
+  TPoint GetScreenOffset() const;
+  bool GetViewScale(float& scale) const;
 
   TPlatformHost* GetHost() const { return mHost; }
 

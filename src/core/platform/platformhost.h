@@ -4,9 +4,11 @@
 // implements it; tests implement a fake. The facade forwards to it.
 #include <memory>
 
+#include "core/base/mathtypes.h"
 #include "core/base/tstring.h"
 
 class TAssetManager;
+class TStringTable;
 class TTexture;
 class TWindowManager;
 
@@ -48,4 +50,10 @@ class TPlatformHost {
   virtual void ShowCursor(bool shown) { (void)shown; }
   virtual void SetDialogBoxMode(bool on) { (void)on; }
   virtual bool IsWindowActive() { return true; }
+  // The localised string table the platform object owns; null without one.
+  virtual TStringTable* GetStringTable() { return nullptr; }
+  // Where the game area lies in the back buffer (the letterbox offset), and
+  // whether a hosted game scales its view (with the scale).
+  virtual TPoint GetScreenOffset() const { return TPoint(); }
+  virtual bool GetViewScale(float& scale) const { return (void)scale, false; }
 };

@@ -32,3 +32,33 @@ bool TBasicEffect::Apply(TRendererBackend& backend, TRendererData& state) {
 }
 
 std::shared_ptr<TEffect> T2dEffect::Create() { return std::make_shared<T2dEffect>(); }
+
+TClassId TEffect::ClassId() {
+  static const char id = 0;
+  return &id;
+}
+
+TClassId TBasicEffect::ClassId() {
+  static const char id = 0;
+  return &id;
+}
+
+TClassId T2dEffect::ClassId() {
+  static const char id = 0;
+  return &id;
+}
+
+std::shared_ptr<TEffect> TEffect::Clone() const { return std::shared_ptr<TEffect>(new TEffect(*this)); }
+std::shared_ptr<TEffect> TBasicEffect::Clone() const { return std::shared_ptr<TEffect>(new TBasicEffect(*this)); }
+std::shared_ptr<TEffect> T2dEffect::Clone() const { return std::shared_ptr<TEffect>(new T2dEffect(*this)); }
+
+void TEffect::Set3dDefaults() {
+  SetCullMode(3);
+  SetDepthTest(true);
+  SetDepthWrite(true);
+}
+
+void TBasicEffect::Set3dDefaults() {
+  SetTextureAddress(1, 1);
+  TEffect::Set3dDefaults();
+}

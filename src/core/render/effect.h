@@ -4,21 +4,41 @@
 // TBasicEffect adds a texture with its filter and address modes; T2dEffect is
 // the renderer's default 2D effect. Later effects (3D, toon shading) derive
 // from these and add their own state in Apply.
+//
+// Effects are stored in the model files' Effect message, one part per class
+// level (effectmessage.cpp): Save fills the parts of the class and its bases,
+// Load reads them back, and Create builds the class that the parts present
+// ask for.
 #include <cstdint>
 #include <memory>
 
+#include "core/assets/asset.h"
 #include "core/render/drawtypes.h"
 
 class TRendererBackend;
 struct TRendererData;
 class TTexture;
+namespace VxProtoBuf {
+class Effect;
+}
 
 class TEffect : public std::enable_shared_from_this<TEffect> {
  public:
+  static TClassId ClassId();
+  // The effect an Effect message describes, loaded from it; null when the
+  // message asks for no effect or for one that cannot be built. path: the
+  // file the message came from (textures are looked for beside it).
+  static std::shared_ptr<TEffect> Create(const TString& path, const VxProtoBuf::Effect& message);
+
   TEffect() = default;
   virtual ~TEffect() = default;
-  TEffect(const TEffect&) = delete;
   TEffect& operator=(const TEffect&) = delete;
+
+  virtual TString GetClassName() const { return "TEffect"; }
+  virtual bool IsKindOf(TClassId id) const { return id == ClassId(); }
+  virtual bool CheckKindOf(TClassId id) const { return IsKindOf(id); }
+  // A copy of every field; the texture and the next pass are shared.
+  virtual std::shared_ptr<TEffect> Clone() const;
 
   // Writes the pass's states into the back end's wanted state. true: the
   // renderer batches the vertices itself; false: DrawVertices draws them.
@@ -36,6 +56,12 @@ class TEffect : public std::enable_shared_from_this<TEffect> {
   }
   // The texture the pass draws with; empty here.
   virtual const std::shared_ptr<TTexture>& GetTexture() const;
+  // Cull mode 3, depth test and depth write on.
+  virtual void Set3dDefaults();
+  // Fills the message's parts of this class and its bases, and the next pass.
+  virtual void Save(VxProtoBuf::Effect& message) const;
+  // Reads the same parts back; a next pass is built with Create and chained.
+  virtual void Load(const TString& path, const VxProtoBuf::Effect& message);
 
   // Blend modes 0..6; modes 1 and 5 switch the alpha test off (threshold 0),
   // every other mode sets threshold 1.
@@ -59,6 +85,8 @@ class TEffect : public std::enable_shared_from_this<TEffect> {
   TEffect* GetNextPass() const { return mNextPass.get(); }
 
  protected:
+  TEffect(const TEffect&) = default;
+
   template <typename T, typename V>
   void Change(T& field, V value) {
     if (field != static_cast<T>(value)) {
@@ -81,6 +109,14 @@ class TEffect : public std::enable_shared_from_this<TEffect> {
 
 class TBasicEffect : public TEffect {
  public:
+  static TClassId ClassId();
+
+  TBasicEffect() = default;
+
+  TString GetClassName() const override { return "TBasicEffect"; }
+  bool IsKindOf(TClassId id) const override { return id == ClassId() || TEffect::IsKindOf(id); }
+  bool CheckKindOf(TClassId id) const override { return IsKindOf(id); }
+  std::shared_ptr<TEffect> Clone() const override;
   // Writes the filter and stage-0 address modes, then TEffect's states.
   bool Apply(TRendererBackend& backend, TRendererData& state) override;
   const std::shared_ptr<TTexture>& GetTexture() const override { return mTexture; }
@@ -96,6 +132,13 @@ class TBasicEffect : public TEffect {
   int32_t GetTextureFilter() const { return mTextureFilter; }
   int32_t GetAddressU() const { return mAddressU; }
   int32_t GetAddressV() const { return mAddressV; }
+  // Address modes U and V wrap, then TEffect's defaults; the filter stays.
+  void Set3dDefaults() override;
+  void Save(VxProtoBuf::Effect& message) const override;
+  void Load(const TString& path, const VxProtoBuf::Effect& message) override;
+
+ protected:
+  TBasicEffect(const TBasicEffect&) = default;
 
  private:
   std::shared_ptr<TTexture> mTexture;
@@ -107,5 +150,18 @@ class TBasicEffect : public TEffect {
 // The renderer's default 2D effect: a basic effect that adds nothing.
 class T2dEffect : public TBasicEffect {
  public:
+  static TClassId ClassId();
   static std::shared_ptr<TEffect> Create();
+
+  T2dEffect() = default;
+
+  TString GetClassName() const override { return "T2dEffect"; }
+  bool IsKindOf(TClassId id) const override { return id == ClassId() || TBasicEffect::IsKindOf(id); }
+  bool CheckKindOf(TClassId id) const override { return IsKindOf(id); }
+  std::shared_ptr<TEffect> Clone() const override;
+  // As TBasicEffect, and marks the message's 2D part present.
+  void Save(VxProtoBuf::Effect& message) const override;
+
+ protected:
+  T2dEffect(const T2dEffect&) = default;
 };

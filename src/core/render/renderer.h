@@ -148,6 +148,10 @@ class TDraw2dScope {
   bool mOpen;
 };
 
+using TStatsTextFactory = std::unique_ptr<TStatsText> (*)();
+// The maker of the statistics overlay's text layout.
+void SetStatsTextFactory(TStatsTextFactory factory);
+
 using TRendererBackendFactory = std::function<std::unique_ptr<TRendererBackend>()>;
 
 // The platform installs the back end's maker before the renderer is first used.

@@ -17,6 +17,16 @@ class TTexture;
 
 constexpr int kStatsFrames = 60;
 
+// The statistics overlay's text layout. The text library makes it (it
+// installs the maker with SetStatsTextFactory); without one the overlay is
+// its box alone.
+class TStatsText {
+ public:
+  virtual ~TStatsText() = default;
+  // Lays the marked-up text out and draws it at the top-left corner.
+  virtual void Draw(const TString& text) = 0;
+};
+
 struct TRendererData {
   // ---- frame statistics ----
   uint32_t textureBytes[kStatsFrames] = {};  // texture thrash per frame
@@ -33,6 +43,8 @@ struct TRendererData {
   // The statistics line ("fps"), composed about once a second.
   TString statsLine;
   bool statsLogLine = true;
+  // Made on the overlay's first use.
+  std::unique_ptr<TStatsText> statsTextLayout;
 
   // ---- textures of the current draw ----
   std::shared_ptr<TTexture> requestedTexture;

@@ -18,8 +18,11 @@ namespace {
 constexpr int kVersion[4] = {5, 0, 4, 4};
 constexpr uint32_t kStatsIntervalMs = 1000;
 const TRect kOverlayBox(0, 0, 320, 64);
+TStatsTextFactory gStatsTextFactory = nullptr;
 
 }  // namespace
+
+void SetStatsTextFactory(TStatsTextFactory factory) { gStatsTextFactory = factory; }
 
 template <typename Add>
 void TRenderer::DrawPasses(const char* refusal, int type, const TVertexSet& set, const uint16_t* indices,
@@ -178,7 +181,7 @@ void TRenderer::DrawStatsOverlay() {
   bool began = Begin2d();
   // The fill replaces the colour, so the box is black.
   FillRect(kOverlayBox, TColor(0, 0, 0, 0));
-  // The text itself is drawn by the text layout, which the text subsystem
-  // brings; until then the overlay is the box alone.
+  if (!d.statsTextLayout && gStatsTextFactory) d.statsTextLayout = gStatsTextFactory();
+  if (d.statsTextLayout) d.statsTextLayout->Draw(d.statsText);
   if (began) End2d();
 }

@@ -8,6 +8,7 @@
 #include "core/assets/assetname.h"
 #include "core/assets/loader.h"
 #include "core/base/log.h"
+#include "core/render/atlasframesource.h"
 #include "core/render/proxytexture.h"
 #include "core/render/renderer.h"
 #include "core/render/surfacetexture.h"
@@ -55,6 +56,7 @@ bool TTextureAtlasData::Process() {
   while (!StopRequested()) {
     if (Braked()) return false;
     if (records.empty()) {
+      if (!CollectFrames()) break;
       placed.store(queued.load());
       return true;
     }
@@ -92,6 +94,75 @@ bool TTextureAtlasData::BuildTextures() {
     record->source = source;
     record->name = source->GetFileName();
     records.push_back(std::move(record));
+  }
+  return BuildFrameRecords();
+}
+
+bool TTextureAtlasData::BuildFrameRecords() {
+  const int largest = TTexture::GetMaxSize();
+  // The animated textures stay queued until their frames are collected; those
+  // in front of the mark have their records already.
+  auto entry = animated.begin();
+  std::advance(entry, std::min(framed, animated.size()));
+  while (entry != animated.end()) {
+    if (StopRequested()) {
+      WriteLog("TTextureAtlasData::BuildTextures: Aborting the build (second loop)!");
+      return false;
+    }
+    if (Braked()) return false;
+    std::shared_ptr<TTexture> texture = entry->lock();
+    if (!texture) {
+      entry = animated.erase(entry);  // its owner let it go before the build
+      continue;
+    }
+    TTexture& animation = *texture;
+    if (animation.GetLoadState() == kAssetNotLoaded)
+      animation.SetLoadState(animation.Load() ? kAssetLoaded : kAssetFailed);
+    if (Braked()) return false;
+    TAtlasFrameSource* frames = AsAtlasFrameSource(&animation);
+    const int count = frames && animation.GetLoadState() == kAssetLoaded ? frames->GetFrameCount() : 0;
+    if (count > 1) queued.fetch_add(count - 1);
+    std::shared_ptr<TTexture> image = count > 0 ? frames->GetSourceImage() : nullptr;
+    const TString base = StripAssetOptions(animation.GetFileName());
+    if (count > 0 && !image)
+      WriteLog("TTextureAtlasData::BuildTextures: %s has no source image; its frames stay out of the atlas", base);
+    const int imageWidth = image ? image->GetWidth() : 0, imageHeight = image ? image->GetHeight() : 0;
+    for (int i = 0; image && i < count; ++i) {
+      const TRect rect = frames->GetFrameRect(i);
+      const int width = rect.GetWidth(), height = rect.GetHeight();
+      if (width <= 0 || height <= 0 || width > largest || height > largest || rect.right <= 0 || rect.bottom <= 0 ||
+          rect.left >= imageWidth || rect.top >= imageHeight) {
+        WriteLog("TTextureAtlasData::BuildTextures: frame %d of %s (%d,%d %dx%d) does not fit its image or a page; "
+                 "it stays out of the atlas", i, base, rect.left, rect.top, width, height);
+        continue;
+      }
+      auto record = std::make_unique<TTextureImageInfo>();
+      record->rect = TRect(0, 0, width, height);
+      record->source = image;
+      record->sourceRect = rect;
+      record->name = base + TString::Format("[%d]", i);
+      records.push_back(std::move(record));
+    }
+    if (frames) frames->ReleaseSourceImage();
+    ++framed;
+    ++entry;
+    Advance(2);
+  }
+  return true;
+}
+
+bool TTextureAtlasData::CollectFrames() {
+  while (!animated.empty()) {
+    if (StopRequested()) return false;
+    std::shared_ptr<TTexture> texture = animated.front().lock();
+    animated.pop_front();
+    if (framed > 0) --framed;
+    TAtlasFrameSource* frames = AsAtlasFrameSource(texture.get());
+    if (!frames) continue;
+    frames->CollectFrameTextures();
+    // The last reference to the owner goes on the main thread.
+    if (frames->GetOwnAtlas() == owner)
+      if (TAssetManager* manager = GetAssetManager()) manager->DeferRelease(texture);
   }
   return true;
 }
@@ -137,15 +208,22 @@ void TTextureAtlasData::CopyRecord(const TTextureImageInfo& record, const std::s
     return;
   }
   // Source pixel (left + k, top + i) lands on page pixel (x + i, y + w - 1 - k).
+  // A frame rectangle may reach past its image: only pixels inside it are read.
   TRenderer* renderer = FindRenderer();
   TMutexLock lock(renderer ? &renderer->GetMutex() : nullptr);
   const int x = record.rect.left, y = record.rect.top, w = source.GetWidth();
+  const int sourceWidth = record.source->GetWidth(), sourceHeight = record.source->GetHeight();
   WithLock(record.source, kLockReadOnly, [&](const uint32_t* from, int fromPitch) {
     WithLock(page, kLockReadWrite, [&](uint32_t* to, int toPitch) {
-      for (int i = 0; i < source.GetHeight(); ++i)
-        for (int k = 0; k < w; ++k)
-          to[size_t(y + w - 1 - k) * toPitch + size_t(x + i)] =
-              from[size_t(source.top + i) * fromPitch + size_t(source.left + k)];
+      for (int i = 0; i < source.GetHeight(); ++i) {
+        const int row = source.top + i;
+        if (row < 0 || row >= sourceHeight) continue;
+        for (int k = 0; k < w; ++k) {
+          const int column = source.left + k;
+          if (column < 0 || column >= sourceWidth) continue;
+          to[size_t(y + w - 1 - k) * toPitch + size_t(x + i)] = from[size_t(row) * fromPitch + size_t(column)];
+        }
+      }
     });
   });
 }
@@ -218,11 +296,20 @@ TTextureAtlas::~TTextureAtlas() {
 void TTextureAtlas::AddTexture(const std::shared_ptr<TTexture>& texture) {
   if (!texture) return;
   TMutexLock lock(mData.buildMutex);
-  mData.sources.push_back(texture);
+  if (TAtlasFrameSource* frames = AsAtlasFrameSource(texture.get())) {
+    mData.animated.push_back(texture);
+    if (frames->GetOwnAtlas() != this) mData.keptAnimated.push_back(texture);
+  } else {
+    mData.sources.push_back(texture);
+  }
   mData.queued.fetch_add(texture->GetLoadState() == kAssetNotLoaded ? 2 : 1);
 }
 
 void TTextureAtlas::AddImage(const TString& name) {
+  if (std::shared_ptr<TTexture> animated = MakeAnimatedTexture(AddAssetOptions(name, "slow,alpha,proxyload,keepsurface"))) {
+    AddTexture(animated);
+    return;
+  }
   if (std::shared_ptr<TTexture> texture = TTexture::Get(AddAssetOptions(name, "slow,proxyload"))) AddTexture(texture);
 }
 
@@ -234,6 +321,8 @@ void TTextureAtlas::Build(bool loadSourcesNow) {
     {
       TMutexLock lock(mData.buildMutex);
       sources = mData.sources;
+      for (const std::weak_ptr<TTexture>& animated : mData.animated)
+        if (std::shared_ptr<TTexture> texture = animated.lock()) sources.push_back(texture);
     }
     for (const std::shared_ptr<TTexture>& source : sources) source->EnsureLoaded();
   }

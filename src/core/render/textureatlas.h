@@ -9,7 +9,8 @@
 // rebuild.
 //
 // Sources that failed to load, and images larger than a page can be, stay
-// out of the atlas (logged); they keep their own textures.
+// out of the atlas (logged); they keep their own textures. Animated textures
+// bring one image per frame, cut from their source image (atlasframesource.h).
 #include <atomic>
 #include <list>
 #include <memory>
@@ -19,6 +20,8 @@
 #include "core/base/mutex.h"
 #include "core/image/rectpacker.h"
 #include "core/render/texture.h"
+
+class TTextureAtlas;
 
 // One image to place: its source texture and the name its proxy carries.
 struct TTextureImageInfo : TImageInfo {
@@ -37,6 +40,14 @@ class TTextureAtlasData {
   bool Process();
 
   std::list<std::shared_ptr<TTexture>> sources;
+  // Animated textures whose frames this atlas lays out, until their frames
+  // are collected. The atlas keeps every one alive but the one that owns it
+  // (which holds the atlas: a strong reference each way would keep both for
+  // ever when the build never runs).
+  std::list<std::weak_ptr<TTexture>> animated;
+  std::list<std::shared_ptr<TTexture>> keptAnimated;
+  const TTextureAtlas* owner = nullptr;
+  size_t framed = 0;  // animated textures (from the front) with frame records
   std::vector<std::shared_ptr<TTexture>> proxies;
   std::vector<std::unique_ptr<TImageInfo>> records;
   std::vector<std::shared_ptr<TTexture>> pages;
@@ -50,6 +61,10 @@ class TTextureAtlasData {
 
  private:
   bool BuildTextures();
+  // One record per frame of the animated textures; false on a stop.
+  bool BuildFrameRecords();
+  // Hands each animated texture its frame proxies; false on a stop.
+  bool CollectFrames();
   bool BuildPage();
   // Size of the page the records need, and how many of them it holds.
   unsigned PackPage(int& width, int& height);
@@ -66,7 +81,7 @@ class TTextureAtlas : public TAsset {
   // Registered under the name, or "atlas:<address>" when it is empty.
   static std::shared_ptr<TTextureAtlas> Create(const TString& name);
 
-  TTextureAtlas() = default;
+  TTextureAtlas() { mData.owner = this; }
   ~TTextureAtlas() override;
 
   TString GetClassName() const override { return "TTextureAtlas"; }
@@ -79,8 +94,11 @@ class TTextureAtlas : public TAsset {
   // placed / queued while the build runs, else 0.
   virtual float GetProgress();
 
+  // An animated texture joins with its frames.
   void AddTexture(const std::shared_ptr<TTexture>& texture);
-  // The image of the name, loaded as a slow source ("slow,proxyload" added).
+  // The animated texture of the name ("slow,alpha,proxyload,keepsurface"
+  // added) when it has an animation description, else the image of the name
+  // loaded as a slow source ("slow,proxyload" added).
   void AddImage(const TString& name);
   // Only the first call acts. loadSourcesNow loads every source at once and
   // queues the build as the next job.

@@ -1,5 +1,7 @@
 #include "core/script/luawindowstyle.h"
 
+#include <algorithm>
+
 #include "core/base/log.h"
 #include "core/script/luafunction.h"
 
@@ -32,6 +34,38 @@ void PushField(lua_State* L, int table) {
     lua_pushnil(L);
   }
   lua_remove(L, key);
+}
+
+// Nested tables deeper than this, and array elements past this count, are
+// not copied: widgets read short lists ({name, size, colour}).
+constexpr int kMaxTableDepth = 4;
+constexpr int kMaxTableItems = 256;
+
+// The value at the index, tables with their array part (raw reads).
+TStyleValue ToStyleValue(lua_State* L, int index, int depth) {
+  switch (lua_type(L, index)) {
+    case LUA_TNIL: return TStyleValue();
+    case LUA_TBOOLEAN: return TStyleValue(lua_toboolean(L, index) != 0);
+    case LUA_TNUMBER: return TStyleValue(static_cast<double>(lua_tonumber(L, index)));
+    case LUA_TSTRING: {
+      size_t length = 0;
+      const char* text = lua_tolstring(L, index, &length);
+      return TStyleValue(TString(text, static_cast<int>(length)));
+    }
+    case LUA_TTABLE: {
+      TStyleValue value = TStyleValue::OfType(TStyleValue::kTable);
+      if (depth >= kMaxTableDepth) return value;
+      int table = index < 0 ? lua_gettop(L) + index + 1 : index;
+      int count = std::min(static_cast<int>(lua_objlen(L, table)), kMaxTableItems);
+      for (int i = 1; i <= count; ++i) {
+        lua_rawgeti(L, table, i);
+        value.items.push_back(ToStyleValue(L, -1, depth + 1));
+        lua_pop(L, 1);
+      }
+      return value;
+    }
+    default: return TStyleValue::OfType(static_cast<TStyleValue::Type>(lua_type(L, index)));
+  }
 }
 
 }  // namespace
@@ -74,18 +108,7 @@ bool TLuaWindowStyle::PushFound(lua_State* L, const TString& key) const {
 TStyleValue TLuaWindowStyle::Find(const TString& key) const {
   lua_State* L = mTable.GetLuaState();
   if (!L || !PushFound(L, key)) return TStyleValue();
-  TStyleValue value;
-  switch (lua_type(L, -1)) {
-    case LUA_TBOOLEAN: value = TStyleValue(lua_toboolean(L, -1) != 0); break;
-    case LUA_TNUMBER: value = TStyleValue(static_cast<double>(lua_tonumber(L, -1))); break;
-    case LUA_TSTRING: {
-      size_t length = 0;
-      const char* text = lua_tolstring(L, -1, &length);
-      value = TStyleValue(TString(text, static_cast<int>(length)));
-      break;
-    }
-    default: value = TStyleValue::OfType(static_cast<TStyleValue::Type>(lua_type(L, -1))); break;
-  }
+  TStyleValue value = ToStyleValue(L, -1, 0);
   lua_pop(L, 1);
   return value;
 }

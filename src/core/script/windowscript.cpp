@@ -11,7 +11,13 @@
 #include "core/script/luathread.h"
 #include "core/script/luawindowstyle.h"
 #include "core/script/embeddedsources.h"
-#include "core/windows/image.h"
+#include "core/script/luabuttonaction.h"
+#include "core/widgets/button.h"
+#include "core/widgets/image.h"
+#include "core/widgets/slider.h"
+#include "core/widgets/text.h"
+#include "core/widgets/textedit.h"
+#include "core/widgets/xsellwindow.h"
 #include "core/windows/message.h"
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
@@ -53,9 +59,14 @@ TWindowScript::TWindowScript(lua_State* state) : TScript(state) {
     lua_pop(L, 1);
   }
   RegisterFunctions();
+  DefineWindowType("Slider", &TSlider::Create);
   DefineWindowType("Bitmap", &TImage::Create);
+  DefineWindowType("Button", &TButton::Create);
+  DefineWindowType("Text", &TText::Create);
+  DefineWindowType("TextEdit", &TTextEdit::Create);
   DefineWindowType("Window", &TWindow::Create);
   LuaMessage::CreateMetatable(L);
+  TButton::SetScriptHooks(&TLuaButtonAction::ReadCommand, &TLuaButtonAction::SetReturnValue);
   for (TSetup setup : Setups()) setup(*this);
   const TString& library = GetScreenLibrarySource();
   if (LoadScriptText(L, library.CStr(), static_cast<size_t>(library.ByteLength()), "gScreenInit") != 0 ||
@@ -107,6 +118,15 @@ TWindowFactory TWindowScript::FindWindowType(const TString& name) const {
 void TWindowScript::RegisterManagerFunctions() {
   lua_State* L = GetOwnState();
   if (!L) return;
+  DefineWindowType("XSellWindow", &TXSellWindow::Create);
+  // The cross-sell functions reach the last cross-sell window made (none
+  // once it is gone).
+  RegisterFunction(L, "SetupXSell", +[]() {
+    if (TXSellWindow* window = TXSellWindow::GetCurrent()) window->SetupXSell();
+  });
+  RegisterFunction(L, "LaunchGameLink", +[](int index) {
+    if (TXSellWindow* window = TXSellWindow::GetCurrent()) window->LaunchGameLink(index);
+  });
   RegisterFunction(L, "SetTopModalOnly", +[](bool on) {
     if (TWindowManager* manager = TWindowManager::Instance()) manager->SetTopModalOnly(on);
   });
@@ -125,7 +145,9 @@ void TWindowScript::PopParent() {
   if (mCreation.size() > 1) mCreation.pop_back();
 }
 
-void TWindowScript::OnWindowDestroyed(TWindow* window) { std::replace(mCreation.begin(), mCreation.end(), window, static_cast<TWindow*>(nullptr)); }
+void TWindowScript::OnWindowDestroyed(TWindow* window) {
+  std::replace(mCreation.begin(), mCreation.end(), window, static_cast<TWindow*>(nullptr));
+}
 
 void TWindowScript::AddWindow(TWindow* window, const TLuaTable& description) {
   TWindow* parent = GetCreationParent();

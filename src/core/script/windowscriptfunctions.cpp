@@ -3,9 +3,6 @@
 // errors: the function does nothing or answers its empty value. Names are
 // compared exactly.
 //
-// Widgets register the functions that work on their own classes themselves:
-// GetLabel, SetLabel, SetCommand, GetButtonToggleState and
-// SetButtonToggleState.
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -15,14 +12,19 @@
 #include "core/render/renderer.h"
 #include "core/render/texture.h"
 #include "core/script/assetloader.h"
+#include "core/gamestate/gamestate.h"
 #include "core/script/luabinding.h"
+#include "core/script/luabuttonaction.h"
 #include "core/script/luamessage.h"
 #include "core/script/luathread.h"
 #include "core/script/luawindowstyle.h"
 #include "core/script/windowscript.h"
 #include "core/settings/settings.h"
+#include "core/strings/stringtable.h"
+#include "core/widgets/button.h"
+#include "core/widgets/text.h"
 #include "core/windows/buttonactions.h"
-#include "core/windows/image.h"
+#include "core/widgets/image.h"
 #include "core/windows/layeredwindow.h"
 #include "core/windows/message.h"
 #include "core/windows/modalwindow.h"
@@ -44,8 +46,55 @@ TImage* AsImage(TWindow* window) {
   return window && window->IsKindOf(TImage::ClassId()) ? static_cast<TImage*>(window) : nullptr;
 }
 
+TButton* AsButton(TWindow* window) {
+  return window && window->IsKindOf(TButton::ClassId()) ? static_cast<TButton*>(window) : nullptr;
+}
+
+TText* AsText(TWindow* window) {
+  return window && window->IsKindOf(TText::ClassId()) ? static_cast<TText*>(window) : nullptr;
+}
+
 // Raw functions read their own arguments.
 TString ArgText(lua_State* L, int index) { return LuaRead<TString>(L, index); }
+
+TString GetLabelFunction(TString name) {
+  TWindowManager* manager = Manager();
+  if (!manager || !manager->GetTopModal()) return TString();
+  TWindow* window = TWindowScript::FindInTopModal(name);
+  if (!window) return name + "_is_not_found";
+  if (TText* text = AsText(window)) return text->GetLabel();
+  if (TButton* button = AsButton(window)) return button->GetLabel();
+  return name + "_is_not_a_TText_window_or_TButton";
+}
+
+void SetLabelFunction(TString name, TString label) {
+  TWindow* window = TWindowScript::FindInTopModal(name);
+  if (TText* text = AsText(window))
+    text->SetLabel(label);
+  else if (TButton* button = AsButton(window))
+    button->SetLabel(label);
+}
+
+// SetCommand (button name, function): the function becomes the button's
+// command; on anything but a button nothing is kept.
+int SetCommand(lua_State* L) {
+  TButton* button = AsButton(TWindowScript::FindInTopModal(ArgText(L, 1)));
+  if (!button || !lua_isfunction(L, 2)) return 0;
+  lua_pushvalue(L, 2);
+  button->SetAction(std::make_unique<TLuaButtonAction>(std::make_unique<TLuaFunction>(L)));
+  return 0;
+}
+
+bool GetButtonToggleStateFunction(TString name) {
+  TButton* button = AsButton(TWindowScript::FindUpModalChain(name));
+  return button && button->GetToggleState();
+}
+
+void SetButtonToggleStateFunction(TString name, bool on) {
+  TWindowManager* manager = Manager();
+  for (TWindow* window = manager ? manager->GetTopModal() : nullptr; window; window = window->GetParent())
+    if (TButton* button = AsButton(window->FindChild(name, -1))) button->SetToggleState(on);
+}
 
 void RegisterHotkeyFunction(TString description, TString button) {
   TWindowManager* manager = Manager();
@@ -209,12 +258,38 @@ int PostMessageWith(lua_State* L, bool toParent) {
 int PostMessageFunction(lua_State* L) { return PostMessageWith(L, false); }
 int PostMessageToParentFunction(lua_State* L) { return PostMessageWith(L, true); }
 
-// Until the string table registers its own: a "#" label gives its rest,
-// any other the label itself.
-int GetStringFunction(lua_State* L) {
-  TString label = ArgText(L, 1);
-  LuaPush(L, label.View().starts_with("#") ? label.Substr(1) : label);
-  return 1;
+// A "#" label gives its rest; any other is looked up in the string table
+// (the label itself without one).
+TString GetStringFunction(TString label, TString a1, TString a2, TString a3, TString a4, TString a5) {
+  if (label.View().starts_with("#")) return label.Substr(1);
+  TPlatform* platform = TPlatform::GetInstance();
+  TStringTable* table = platform ? platform->GetStringTable() : nullptr;
+  return table ? table->GetString(label, a1, a2, a3, a4, a5) : label;
+}
+
+// The game-state store's functions, on the store of the moment.
+TString GetStateFunction(TString key) {
+  TGameState* state = GetGameState();
+  return state ? state->GetState(key) : TString();
+}
+
+void SetStateFunction(TString key, TString value) {
+  if (TGameState* state = GetGameState()) state->SetState(key, value);
+}
+
+bool QueryMuteGameFunction() {
+  TGameState* state = GetGameState();
+  return state && state->QueryMuteGame();
+}
+
+bool QueryRestartModeFunction() {
+  TGameState* state = GetGameState();
+  return state && state->QueryRestartMode();
+}
+
+bool QueryJumpToMenuFunction() {
+  TGameState* state = GetGameState();
+  return state && state->QueryJumpToMenu();
 }
 
 // There is no movie player on this platform: every movie fails to start.
@@ -262,10 +337,13 @@ void TWindowScript::RegisterFunctions() {
   RegisterFunction(L, "_Load", this, &TWindowScript::Load);
   RegisterFunction(L, "_Unload", this, &TWindowScript::Unload);
   RegisterFunction(L, "PostCreate", &PostCreate);
+  RegisterFunction(L, "GetLabel", &GetLabelFunction);
   RegisterFunction(L, "_RegisterHotkey", &RegisterHotkeyFunction);
+  RegisterFunction(L, "SetLabel", &SetLabelFunction);
   RegisterFunction(L, "TagHotKey", &TagHotKeyFunction);
   RegisterFunction(L, "_SetBitmap", &SetBitmapFunction);
   RegisterFunction(L, "SetPosition", &SetPositionFunction);
+  RegisterFunction(L, "SetCommand", &SetCommand);
   RegisterFunction(L, "StripKeyFromLabel", &StripKeyFromLabel);
   RegisterFunction(L, "SetWindowName", &SetWindowName);
   RegisterFunction(L, "FillRect", &FillRectFunction);
@@ -274,6 +352,8 @@ void TWindowScript::RegisterFunctions() {
   RegisterFunction(L, "IsEnabled", &IsEnabledFunction);
   RegisterFunction(L, "DoSelectLayer", &DoSelectLayer);
   RegisterFunction(L, "SetWindowVisible", &SetWindowVisibleFunction);
+  RegisterFunction(L, "GetButtonToggleState", &GetButtonToggleStateFunction);
+  RegisterFunction(L, "SetButtonToggleState", &SetButtonToggleStateFunction);
   RegisterFunction(L, "PopWindow", &PopWindow);
   RegisterFunction(L, "RealSetFocus", &RealSetFocus);
   RegisterFunction(L, "StringToClipboard", &StringToClipboardFunction);
@@ -298,6 +378,11 @@ void TWindowScript::RegisterFunctions() {
   RegisterFunction(L, "ImageLoaded", &ImageLoadedFunction);
   RegisterFunction(L, "DestroyWindow", &DestroyWindow);
   RegisterFunction(L, "DoFitToChildren", &DoFitToChildren);
+  RegisterFunction(L, "GetState", &GetStateFunction);
+  RegisterFunction(L, "_SetState", &SetStateFunction);
+  RegisterFunction(L, "QueryMuteGame", &QueryMuteGameFunction);
+  RegisterFunction(L, "QueryRestartMode", &QueryRestartModeFunction);
+  RegisterFunction(L, "QueryJumpToMenu", &QueryJumpToMenuFunction);
 }
 
 int TWindowScript::GenericCreate(lua_State* L) {

@@ -67,6 +67,8 @@ void ClearConfig() {
   store.values.clear();
 }
 
+bool IsScriptReadableConfig(const TString& key) { return key.View() != "encryptionkey"; }
+
 void SetCheatCodeDecipher(TCheatDecipher decipher) {
   Store& store = TheStore();
   std::lock_guard guard(store.lock);

@@ -19,6 +19,9 @@ bool HasConfig(const TString& key);
 bool IsEnabled(const TString& key);
 // Empties the map (at shutdown).
 void ClearConfig();
+// false for settings that scripts may not read through "GetConfig" and
+// "IsEnabled": the preferences key, a secret of the program.
+bool IsScriptReadableConfig(const TString& key);
 
 // The hidden cheat mode: "cheatmode" is "1" when "cheatcode" deciphered under
 // "encryptionkey" equals "computerid", else "0" (also while one of the three or

@@ -5,8 +5,9 @@
 class TButtonActions {
  public:
   virtual ~TButtonActions() = default;
-  // As if the player clicked the button.
-  virtual void Click() = 0;
+  // As if the player clicked the button; false when the button is left in
+  // its normal state (its command closed its screen, or the screen is not on top).
+  virtual bool Click() = 0;
   // Runs the button's command; true when it reported success.
   virtual bool RunCommand() = 0;
 };

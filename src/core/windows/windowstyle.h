@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/base/tstring.h"
 
@@ -34,11 +35,20 @@ struct TStyleValue {
     v.type = t;
     return v;
   }
+  // A table with these values as its array part.
+  static TStyleValue List(std::initializer_list<TStyleValue> values) {
+    TStyleValue v = OfType(kTable);
+    v.items = values;
+    return v;
+  }
 
   Type type = kNil;
   bool boolean = false;
   double number = 0;
   TString text;
+  // A table's array part, element 1 first (what widgets read of "font" and
+  // "graphics").
+  std::vector<TStyleValue> items;
 };
 
 class TWindowStyle {
@@ -54,6 +64,8 @@ class TWindowStyle {
   // A boolean, or a number that is not 0; strings and other values log a line
   // and give false.
   bool GetBool(const TString& key, bool defaultValue) const;
+  // The value as it is (tables with their array part); kNil when absent.
+  TStyleValue GetValue(const TString& key) const { return Find(key); }
   // The value found as a holder of a Lua table or function (whatever its
   // type; the caller owns it); null when the key is missing, and always for
   // a style that holds no Lua values.

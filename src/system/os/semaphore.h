@@ -1,24 +1,28 @@
 #pragma once
 // Counting semaphore, initial count 0, with a ceiling on the count.
-#include <condition_variable>
+#include <semaphore.h>
+
 #include <cstdint>
-#include <mutex>
 
 namespace sys::os {
 
 class Semaphore {
  public:
-  explicit Semaphore(uint32_t maximum) : mMaximum(maximum) {}
+  explicit Semaphore(uint32_t maximum);
+  ~Semaphore();
+  Semaphore(const Semaphore&) = delete;
+  Semaphore& operator=(const Semaphore&) = delete;
+
   // false when the count is already at its ceiling.
   bool Release();
-  void Acquire();
+  // Waits for one count: 0, or the errno value of a wait that failed (a wait
+  // interrupted by a signal handler is resumed, not failed).
+  int Acquire();
   // false when no count arrived within the time.
   bool TryAcquireFor(uint32_t ms);
 
  private:
-  std::mutex mLock;
-  std::condition_variable mWake;
-  uint32_t mCount = 0;
+  sem_t mSemaphore;
   uint32_t mMaximum;
 };
 

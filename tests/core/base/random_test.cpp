@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <set>
 
@@ -49,6 +51,40 @@ TEST(TRandom, ConversionsStayInRange) {
     seen.insert(r.NextInRange(0, 1));
   }
   EXPECT_EQ(seen, (std::set<int>{0, 1}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TRandom, ConversionEdges) {
+  EXPECT_EQ(TRandom::UnitFloat(0), 0.0f);
+  // The largest word gives the float just below 1, never 1.
+  EXPECT_EQ(TRandom::UnitFloat(0xFFFFFFFFu), std::nextafter(1.0f, 0.0f));
+  EXPECT_EQ(TRandom::UnitDouble(0, 0), 0.0);
+  EXPECT_EQ(TRandom::UnitDouble(0xFFFFFFFFu, 0xFFFFFFFFu), 1.0 - std::ldexp(1.0, -53));
+  // Only the top 27 and 26 bits count.
+  EXPECT_EQ(TRandom::UnitDouble(31, 63), 0.0);
+}
+
+TEST(TRandom, RangesAtTheEdgesOfInt32) {
+  TRandom r;
+  r.Seed(5489);
+  int negative = 0, positive = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const int32_t v = r.NextInRange(INT32_MIN, INT32_MAX);
+    if (v < 0) ++negative;
+    if (v > 0) ++positive;
+  }
+  // Both halves of the whole range come up about equally often.
+  EXPECT_GT(negative, 1800);
+  EXPECT_GT(positive, 1800);
+  for (int i = 0; i < 1000; ++i) {
+    const int32_t down = r.NextInRange(INT32_MAX, INT32_MIN);
+    EXPECT_GT(down, INT32_MIN);
+    EXPECT_EQ(r.NextInRange(INT32_MAX, INT32_MAX), INT32_MAX);
+    EXPECT_EQ(r.NextInRange(INT32_MIN, INT32_MIN), INT32_MIN);
+  }
 }
 
 }  // namespace

@@ -64,6 +64,26 @@ TEST(FormatString, UnsafeConversionsPrintAsText) {
   EXPECT_EQ(FormatString("%ls", TString("narrow")), TString("narrow"));
 }
 
+TEST(FormatString, HugeWidthsAndPrecisionsPrintAsText) {
+  // A width near INT_MAX once overflowed the result length; a large precision
+  // allocated gigabytes. Up to 1,024 still formats.
+  EXPECT_EQ(FormatString("[%2147483647d]", 5), TString("[%2147483647d]"));
+  EXPECT_EQ(FormatString("[%999999999d]", 5), TString("[%999999999d]"));
+  EXPECT_EQ(FormatString("[%.999999999f]", 1.5f), TString("[%.999999999f]"));
+  EXPECT_EQ(FormatString("[%99999999999999999999s]", TString("x")), TString("[%99999999999999999999s]"));
+  EXPECT_EQ(FormatString("%1024d", 5).ByteLength(), 1024);
+  EXPECT_EQ(FormatString("%.1024f", 1.0f).ByteLength(), 1026);
+  EXPECT_EQ(FormatString("[%1025d]", 5), TString("[%1025d]"));
+}
+
+TEST(FormatString, MalformedUtf8Format) {
+  // Stray continuation bytes in a format from data: the walk by characters
+  // stays inside the text.
+  EXPECT_EQ(FormatString("\x80\x80\x80\x80\x80%s\x80", TString("X")), TString("\x80\x80\x80\x80\x80X\x80"));
+  // A lead byte takes the next bytes with it, whatever they are.
+  EXPECT_EQ(FormatString("\xF0%d\xC3%s", 7), TString("\xF0%d\xC3" "7"));
+}
+
 TEST(FormatString, LiteralText) {
   EXPECT_EQ(FormatString("100%", 1), TString("100%"));  // no terminator after the last "%"
   EXPECT_EQ(FormatString("%d %", 1), TString("1 %"));

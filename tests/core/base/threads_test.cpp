@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <array>
 #include <atomic>
 #include <cstring>
@@ -13,6 +16,7 @@
 #include "core/base/thread.h"
 #include "core/base/threadnumber.h"
 #include "core/base/tls.h"
+#include "support/logcapture.h"
 
 namespace {
 
@@ -112,6 +116,27 @@ TEST(TThread, StopAfterTheBodyReturned) {
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(100));
 }
 
+TEST(TThread, StartWhileRunningIsRefusedAndSaysSo) {
+  LogCapture log;
+  Worker worker;
+  worker.Start();
+  while (!worker.started) std::this_thread::yield();
+  const int first = worker.number;
+  worker.Start();  // once detached the running body, which then used freed state
+  EXPECT_NE(log.Text().find("ERROR: TThread::Start: the thread ["), std::string::npos) << log.Text();
+  EXPECT_NE(log.Text().find("still runs; not started again"), std::string::npos);
+  worker.Stop();
+  EXPECT_EQ(worker.loops, 1) << "one body ran";
+  EXPECT_EQ(worker.number, first);
+  // Once the body has returned, the thread starts again.
+  worker.started = false;
+  worker.Start();
+  while (!worker.started) std::this_thread::yield();
+  worker.Stop();
+  EXPECT_EQ(worker.loops, 2);
+  EXPECT_NE(worker.number, first);
+}
+
 TEST(ThreadNumbers, EachThreadGetsItsOwn) {
   std::set<int> numbers;
   std::array<Worker, 3> workers;
@@ -141,6 +166,46 @@ TEST(TQzSemaphore, WakesAWaiter) {
   waiter.join();
   EXPECT_TRUE(woke);
   EXPECT_FALSE(semaphore.TryAcquire(1));
+}
+
+void OnTestSignal(int) {}
+
+TEST(TQzSemaphore, ASignalDuringTheWaitIsNoFailure) {
+  // A handler installed without SA_RESTART interrupts the wait; only a real
+  // failure may end it without a count, with its log line.
+  LogCapture log;
+  struct sigaction action {};
+  struct sigaction old {};
+  action.sa_handler = OnTestSignal;
+  sigemptyset(&action.sa_mask);
+  ASSERT_EQ(sigaction(SIGUSR1, &action, &old), 0);
+  TQzSemaphore semaphore;
+  std::atomic<bool> woke{false};
+  std::thread waiter([&] {
+    semaphore.Acquire();
+    woke = true;
+  });
+  for (int i = 0; i < 5; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    pthread_kill(waiter.native_handle(), SIGUSR1);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(woke) << "the wait ended without a count";
+  semaphore.Release();
+  waiter.join();
+  EXPECT_TRUE(woke);
+  sigaction(SIGUSR1, &old, nullptr);
+  EXPECT_EQ(log.Text().find("Acquire error"), std::string::npos) << log.Text();
+}
+
+TEST(TQzSemaphore, TheCountStopsAtItsCeiling) {
+  sys::os::Semaphore semaphore(2);
+  EXPECT_TRUE(semaphore.Release());
+  EXPECT_TRUE(semaphore.Release());
+  EXPECT_FALSE(semaphore.Release());
+  EXPECT_EQ(semaphore.Acquire(), 0);
+  EXPECT_TRUE(semaphore.TryAcquireFor(0));
+  EXPECT_FALSE(semaphore.TryAcquireFor(5));
 }
 
 TEST(TQzTLS, SlotPerThread) {

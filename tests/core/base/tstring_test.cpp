@@ -3,6 +3,7 @@
 #include "support/printers.h"
 
 #include <thread>
+#include <vector>
 
 #include "core/base/threadnumber.h"
 #include "core/base/tstring.h"
@@ -48,6 +49,45 @@ TEST(TString, TruncatedSequenceEndsTheText) {
   EXPECT_EQ(s.Length(), 3);
   EXPECT_EQ(s.CharAt(2), 0u);  // malformed, and nothing past the terminator is read
   EXPECT_EQ(s.Substr(2), TString("\xF0"));
+}
+
+TEST(TString, MalformedTextWalksAgreeBothWays) {
+  // Lone continuation bytes are one character each going forwards; walking
+  // backwards from a cached position must meet the same starts and never go
+  // below the first byte.
+  const char* const texts[] = {"\x80\x80\x80\x80\x80X", "a\xC3X\x80\x80" "b", "\xF0\xF0\xF0\xF0\x80\x80\x80z",
+                               "\xE2\x82\xAC\xBF\xC3\xA9\x80q"};
+  for (const char* text : texts) {
+    TString s(text);
+    const int32_t length = s.Length();
+    std::vector<uint32_t> forwards;
+    std::vector<TString> pieces;
+    for (int32_t i = 0; i < length; ++i) forwards.push_back(TString(text).CharAt(i));
+    for (int32_t i = 0; i < length; ++i) pieces.push_back(TString(text).Substr(i, 1));
+    for (int32_t i = length - 1; i >= 0; --i) {
+      EXPECT_EQ(s.CharAt(i), forwards[static_cast<size_t>(i)]) << text << " @" << i;
+      EXPECT_EQ(s.Substr(i, 1), pieces[static_cast<size_t>(i)]) << text << " @" << i;
+    }
+    TString erased(text);
+    (void)erased.CharAt(length - 1);
+    erased.Erase(length - 2, 1);  // once a write before the buffer
+    EXPECT_EQ(erased.Length(), length - 1) << text;
+    EXPECT_EQ(erased.CharAt(-1), forwards.back()) << text;
+  }
+}
+
+TEST(TString, ReplaceKeepsThePositionCacheTrue) {
+  // Two U+F8F8 replaced backwards by a shorter text: every later index must be
+  // found in the rewritten bytes, not at the old offsets.
+  const TString pattern("\xEF\xA3\xB8");
+  TString s = pattern + pattern;
+  s.Replace(pattern, "xy", kFindAll | kFindBackwards);
+  EXPECT_EQ(s, TString("xyxy"));
+  EXPECT_EQ(s.CharAt(3), 'y');
+  s += TString("\xEF\xA3\xB8-");
+  s.Replace(pattern, "", kFindAll);
+  EXPECT_EQ(s, TString("xyxy-"));
+  EXPECT_EQ(s.Substr(2, 3), TString("xy-"));
 }
 
 TEST(TString, CodePointConstructionAndAppend) {

@@ -46,6 +46,15 @@ TEST_F(FileLayerTest, AnEmptyPackageTakesANumber) {
   EXPECT_EQ(ReadAll("b.txt"), "b");
 }
 
+TEST_F(FileLayerTest, AnEmptyFileIsNoPackageAndSaysSo) {
+  Write("assets/empty.qzp", "");
+  Write("assets/short.qzp", "QZ");
+  MountPackages("assets");
+  EXPECT_NE(LogText().find("ERROR: package ::assets/empty.qzp is empty or too short to be a package"),
+            std::string::npos);
+  EXPECT_NE(LogText().find("ERROR: package ::assets/short.qzp is empty"), std::string::npos);
+}
+
 TEST_F(FileLayerTest, EntriesOutsideThePackageAreRefusedWithALogLine) {
   std::string good = "good bytes";
   std::string directory = BuildPackageDirectory(

@@ -15,6 +15,24 @@ TEST_F(FileLayerTest, NamesResolveThroughTheAliasMapCaseBlind) {
   EXPECT_EQ(ResolvePath("other/mainmenu.lua", false), "");
 }
 
+TEST_F(FileLayerTest, ManyAssetsPrefixesResolveInALoop) {
+  // Each "assets/" once cost a recursion and a copy of the rest of the name.
+  SetAlias("assets/kept.txt", "kept");
+  SetAlias("x.txt", "x");
+  std::string chain;
+  for (int i = 0; i < 140; ++i) chain += "assets/";
+  EXPECT_EQ(ResolvePath(TString(chain + "x.txt"), true), "x");
+  EXPECT_EQ(ResolvePath(TString(chain + "kept.txt"), true), "kept");  // the map is asked at each step
+  // Names longer than any file name resolve to nothing.
+  std::string huge;
+  for (int i = 0; i < 20000; ++i) huge += "assets/";
+  EXPECT_EQ(ResolvePath(TString(huge + "x.txt"), true), "");
+  EXPECT_EQ(ResolvePath(TString(std::string(kMaxEngineNameBytes - 5, 'a') + "x.txt"), false), "");
+  SetAlias(TString(std::string(kMaxEngineNameBytes - 5, 'a') + "x.txt"), "long");
+  EXPECT_EQ(ResolvePath(TString(std::string(kMaxEngineNameBytes - 5, 'a') + "x.txt"), false), "long");
+  EXPECT_EQ(ResolvePath(TString(std::string(kMaxEngineNameBytes - 4, 'a') + "x.txt"), false), "");
+}
+
 TEST_F(FileLayerTest, WorkingFolderNamesMustExist) {
   EXPECT_EQ(ResolvePath("::assets/settings.xml", true), "");
   EXPECT_EQ(ResolvePath("::assets/settings.xml", false), "");

@@ -87,7 +87,7 @@ TEST_F(ImageTest, PvrIsRecognisedButNotRead) {
 
 TEST_F(ImageTest, TheReaderFollowsTheFinalExtension) {
   // JPEG data under "...png.jpg" and PNG data under "...jpg.png".
-  TDecodedImage image;
+  TPixelImage image;
   TImageFileInfo info;
   ASSERT_TRUE(LoadImageFile(Put("odd.png.jpg", FlatJpeg(4, 2, 200, 100, 50)), "", image, info));
   EXPECT_EQ(info.format, TImageFormat::Jpeg);
@@ -101,7 +101,7 @@ TEST_F(ImageTest, TheReaderFollowsTheFinalExtension) {
 TEST_F(ImageTest, AMaskBesideAJpegGivesItsRedChannelAsAlpha) {
   Put("pic.jpg", FlatJpeg(8, 6, 0, 0, 255));
   Put("pic.mask.png", RgbaPng(8, 6, MaskPattern));
-  TDecodedImage image;
+  TPixelImage image;
   TImageFileInfo info;
   ASSERT_TRUE(LoadImageFile("user:pic.jpg?noalpha", "", image, info));
   EXPECT_EQ(info.fileName, "user:pic.jpg");
@@ -124,7 +124,7 @@ TEST_F(ImageTest, AMaskOptionNamesTheMaskAndWinsOverTheOneBeside) {
   Put("photo.mask.png", RgbaPng(5, 4, [](uint32_t, uint32_t) { return Argb(255, 1, 1, 1); }));
   for (const char* name : {"user:pic.png?mask=user:m.png,mipmap", "user:photo.jpg?mipmap,mask=user:m.png"}) {
     SCOPED_TRACE(name);
-    TDecodedImage image;
+    TPixelImage image;
     TImageFileInfo info;
     ASSERT_TRUE(LoadImageFile(name, "", image, info));
     EXPECT_EQ(info.maskName, "user:m.png");
@@ -133,7 +133,7 @@ TEST_F(ImageTest, AMaskOptionNamesTheMaskAndWinsOverTheOneBeside) {
       for (uint32_t x = 0; x < 5; ++x) EXPECT_EQ(image.GetPixel(x, y) >> 24, 100 + 9 * x + y);
   }
   // The caller's mask name serves when the options name none.
-  TDecodedImage image;
+  TPixelImage image;
   TImageFileInfo info;
   ASSERT_TRUE(LoadImageFile("user:pic.png", "user:m", image, info));
   EXPECT_EQ(info.maskName, "user:m.png");
@@ -143,7 +143,7 @@ TEST_F(ImageTest, AMaskOptionNamesTheMaskAndWinsOverTheOneBeside) {
 TEST_F(ImageTest, AMaskOfAnotherSizeMergesTheOverlapAndSaysSo) {
   Put("pic.png", RgbaPng(6, 4, Pattern));
   Put("small.png", RgbaPng(3, 2, MaskPattern));
-  TDecodedImage image;
+  TPixelImage image;
   TImageFileInfo info;
   ASSERT_TRUE(LoadImageFile("user:pic.png?mask=user:small.png", "", image, info));
   for (uint32_t y = 0; y < 4; ++y)
@@ -158,7 +158,7 @@ TEST_F(ImageTest, AMaskOfAnotherSizeMergesTheOverlapAndSaysSo) {
 TEST_F(ImageTest, MissingOrBrokenMasksFailTheLoad) {
   Put("pic.png", RgbaPng(2, 2, Pattern));
   Put("broken.png", "\x89PNG\r\n\x1a\n cut");
-  TDecodedImage image;
+  TPixelImage image;
   TImageFileInfo info;
   EXPECT_FALSE(LoadImageFile("user:pic.png?mask=user:nothing.png", "", image, info));
   EXPECT_TRUE(LogHas("no mask file: user:nothing.png"));
@@ -193,7 +193,7 @@ TEST_F(ImageTest, ImagesLoadFromPackagesAndMemoryBlocks) {
   RegisterMemoryFile("memory/pic.png", block.data(), static_cast<uint32_t>(block.size()));
   for (const char* name : {"packed/pic", "memory/pic"}) {
     SCOPED_TRACE(name);
-    TDecodedImage image;
+    TPixelImage image;
     TImageFileInfo info;
     ASSERT_TRUE(LoadImageFile(name, "", image, info));
     EXPECT_EQ(image.GetPixel(2, 1), Pattern(2, 1));
@@ -210,7 +210,7 @@ TEST_F(ImageTest, ReadersRunOnSeveralThreadsAtOnce) {
   for (int t = 0; t < 6; ++t)
     threads.emplace_back([&, t] {
       for (int round = 0; round < 15; ++round) {
-        TDecodedImage image;
+        TPixelImage image;
         bool ok = false;
         switch (t % 3) {
           case 0: ok = LoadPng(png, image) && image.GetPixel(15, 15) == Pattern(15, 15); break;

@@ -188,3 +188,12 @@ std::string FlatJpeg(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint
   for (uint32_t i = 0; i < width * height; ++i) samples.insert(samples.end(), {r, g, b});
   return EncodeJpeg(width, height, JCS_RGB, 3, samples.data(), width * 3, 100);
 }
+
+std::string RepeatLastScan(const std::string& jpeg, int times) {
+  size_t scan = jpeg.rfind("\xFF\xDA");
+  size_t end = jpeg.rfind("\xFF\xD9");
+  if (scan == std::string::npos || end == std::string::npos || end < scan) throw std::runtime_error("no scan to repeat");
+  std::string result = jpeg.substr(0, end);
+  for (int i = 0; i < times; ++i) result += jpeg.substr(scan, end - scan);
+  return result + jpeg.substr(end);
+}

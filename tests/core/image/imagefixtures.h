@@ -38,6 +38,10 @@ struct Jp2Component {
 std::string EncodeJp2(bool codeStream, uint32_t width, uint32_t height, OPJ_COLOR_SPACE space,
                       const std::vector<Jp2Component>& components);
 
+// The JPEG with its last scan repeated until it has that many more: a
+// progressive file that a decoder passes over again and again.
+std::string RepeatLastScan(const std::string& jpeg, int times);
+
 // An RGBA PNG whose pixel (x, y) is colour(x, y) as 0xAARRGGBB.
 std::string RgbaPng(uint32_t width, uint32_t height, const std::function<uint32_t(uint32_t, uint32_t)>& colour);
 // A JPEG of one colour, at full quality.

@@ -19,7 +19,7 @@ class CountingSink : public TImageSink {
     return image.Allocate(width, height);
   }
   int calls = 0;
-  TDecodedImage image;
+  TPixelImage image;
 };
 
 class ImageTest : public FileLayerTest {

@@ -67,7 +67,7 @@ TEST_F(ImageTest, Jp2ImagesDecodeToEnginePixels) {
     SCOPED_TRACE(c.name);
     // Code streams sit in ".jp2" files too: the content tells them apart.
     TString name = Put("pic.jp2", EncodeJp2(c.codeStream, kWidth, kHeight, c.space, c.components));
-    TDecodedImage image;
+    TPixelImage image;
     bool hasAlpha = !c.hasAlpha;
     ASSERT_TRUE(LoadJp2(name, image, &hasAlpha)) << LogText();
     ASSERT_EQ(image.GetWidth(), kWidth);

@@ -28,7 +28,7 @@ uint32_t GradientPixel(int x, int y, bool grey) {
   return grey ? Argb(255, r, r, r) : Argb(255, r, g, b);
 }
 
-void ExpectGradient(const TDecodedImage& image, bool grey, int tolerance) {
+void ExpectGradient(const TPixelImage& image, bool grey, int tolerance) {
   ASSERT_EQ(image.GetWidth(), 16u);
   ASSERT_EQ(image.GetHeight(), 16u);
   for (int y = 0; y < 16; ++y)
@@ -56,7 +56,7 @@ TEST_F(ImageTest, JpegColourGreyAndProgressiveFilesLoadOpaque) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TDecodedImage image;
+    TPixelImage image;
     ASSERT_TRUE(LoadJpeg(Put("pic.jpg", c.bytes), image));
     ExpectGradient(image, c.grey, 3);
   }
@@ -102,11 +102,23 @@ TEST_F(ImageTest, DamagedJpegFailsWithTheLibrarysMessage) {
   }
 }
 
+TEST_F(ImageTest, AProgressiveJpegWithTooManyScansIsRefused) {
+  // Every scan passes over the whole picture: 20,000 scans once took 20 s.
+  std::vector<uint8_t> rgb = Gradient(3);
+  std::string progressive = EncodeJpeg(16, 16, JCS_RGB, 3, rgb.data(), 48, 90, true);
+  TPixelImage image;
+  ASSERT_TRUE(LoadJpeg(Put("fifty.jpg", RepeatLastScan(progressive, 50)), image));
+  EXPECT_EQ(image.GetWidth(), 16u);  // the repeated refinements change the pixels
+  CountingSink sink;
+  EXPECT_FALSE(LoadJpeg(Put("many.jpg", RepeatLastScan(progressive, 150)), sink));
+  EXPECT_TRUE(LogHas("ERROR: LoadJpeg user:many.jpg: more than 100 scans")) << LogText();
+}
+
 TEST_F(ImageTest, AJpegMissingOnlyItsEndMarkerLoadsWithAWarning) {
   std::vector<uint8_t> rgb = Gradient(3);
   std::string whole = EncodeJpeg(16, 16, JCS_RGB, 3, rgb.data(), 48, 100);
   ASSERT_EQ(whole.substr(whole.size() - 2), "\xFF\xD9");
-  TDecodedImage image;
+  TPixelImage image;
   ASSERT_TRUE(LoadJpeg(Put("open.jpg", whole.substr(0, whole.size() - 2)), image));
   ExpectGradient(image, false, 3);
   EXPECT_TRUE(LogHas("Warning: LoadJpeg user:open.jpg: Premature end of JPEG file"));
@@ -120,7 +132,7 @@ TEST_F(ImageTest, SaveJpegWritesTheQualityAskedFor) {
   // The same pixels through the library at quality 90 give the same file.
   EXPECT_EQ(ReadBytes(Path("user/out.jpg")), EncodeJpeg(16, 16, JCS_EXT_BGRX, 4, pixels.data(), 64, 90, false, false));
   // Saved with the library's default halved chroma, so colours move further.
-  TDecodedImage image;
+  TPixelImage image;
   ASSERT_TRUE(LoadJpeg("user:out.jpg", image));
   ExpectGradient(image, false, 10);
 

@@ -85,7 +85,7 @@ TEST_F(ImageTest, PngColourTypesDecodeToEnginePixels) {
   for (const PngCase& c : PngCases()) {
     SCOPED_TRACE(c.name);
     TString name = Put("case.png", EncodePng(c.spec));
-    TDecodedImage image;
+    TPixelImage image;
     bool hasAlpha = !c.hasAlpha;
     ASSERT_TRUE(LoadPng(name, image, &hasAlpha));
     ASSERT_EQ(image.GetWidth(), c.spec.width);
@@ -99,7 +99,7 @@ TEST_F(ImageTest, PngColourTypesDecodeToEnginePixels) {
 TEST_F(ImageTest, PngGammaOtherThanTheScreensIsCorrected) {
   PngSpec spec = Spec(1, 1, PNG_COLOR_TYPE_GRAY, 8, {128});
   spec.gamma = 1.0;  // linear samples, shown on a 2.2 screen
-  TDecodedImage image;
+  TPixelImage image;
   ASSERT_TRUE(LoadPng(Put("linear.png", EncodePng(spec)), image));
   int expected = static_cast<int>(std::lround(255 * std::pow(128 / 255.0, 1 / 2.2)));
   EXPECT_LE(ColourDistance(image.GetPixel(0, 0), Argb(255, expected, expected, expected)), 1);
@@ -163,7 +163,15 @@ TEST_F(ImageTest, HostilePngHeadersAreRefusedBeforeAnyAllocation) {
     EXPECT_FALSE(LoadPng(Put("hostile.png", c.bytes), sink));
     EXPECT_EQ(sink.calls, 0);
   }
-  TDecodedImage none;
+  // A text chunk that claims 2 GiB: skipped, not allocated.
+  for (const char* type : {"tEXt", "zTXt", "iTXt"}) {
+    SCOPED_TRACE(type);
+    std::string claim = small.substr(0, 33) + std::string("\x7F\xFF\xFF\xF0", 4) + type + std::string("k\0v\0", 4);
+    CountingSink sink;
+    EXPECT_FALSE(LoadPng(Put("text.png", claim), sink));
+    EXPECT_EQ(sink.calls, 0);
+  }
+  TPixelImage none;
   EXPECT_FALSE(LoadPng("user:missing.png", none));
   EXPECT_TRUE(LogHas("LoadPng user:missing.png: cannot open the file"));
 }
@@ -176,7 +184,7 @@ TEST_F(ImageTest, SavedPngReadsBackExactlyWithAlpha) {
   for (int i = 0; i < 6; ++i)
     for (int b = 0; b < 4; ++b) pixels[(i / 3) * 16 + (i % 3) * 4 + b] = static_cast<uint8_t>(colours[i] >> (8 * b));
   ASSERT_TRUE(SavePng("user:shots/out.png", 0.5f, 3, 2, 16, pixels.data()));
-  TDecodedImage image;
+  TPixelImage image;
   bool hasAlpha = false;
   ASSERT_TRUE(LoadPng("user:shots/out.png", image, &hasAlpha));
   EXPECT_TRUE(hasAlpha);

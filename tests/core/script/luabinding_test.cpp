@@ -242,7 +242,8 @@ TEST_F(BindingTest, LuaStyleLooksUpTheDefaultChain) {
     delete table;
   }
 
-  Run("s = {fit = 'yes', one = 1, zero = 0, f = function() return 9 end, t = {1}}; gCurrentDefaultStyle = {}");
+  Run("s = {fit = 'yes', one = 1, zero = 0, f = function() return 9 end, t = {1}, "
+      "font = {'serif', 12, {1, 0.5, 0}}}; gCurrentDefaultStyle = {}");
   TLuaTable* table = TableOf("s");
   TLuaWindowStyle style(*table);
   EXPECT_FALSE(style.GetBool("fit", true));
@@ -260,6 +261,14 @@ TEST_F(BindingTest, LuaStyleLooksUpTheDefaultChain) {
   ASSERT_NE(sub, nullptr);
   EXPECT_EQ(sub->GetNumber(1, 0), 1);
   EXPECT_EQ(style.GetTable("missing"), nullptr);
+  // Widgets read short lists through GetValue.
+  TStyleValue font = style.GetValue("font");
+  ASSERT_EQ(font.type, TStyleValue::kTable);
+  ASSERT_EQ(font.items.size(), 3u);
+  EXPECT_EQ(Text(font.items[0].text), "serif");
+  EXPECT_EQ(font.items[1].number, 12);
+  ASSERT_EQ(font.items[2].items.size(), 3u);
+  EXPECT_EQ(font.items[2].items[1].number, 0.5);
   delete sub;
   delete function;
   delete table;

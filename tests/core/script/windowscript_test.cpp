@@ -7,7 +7,7 @@
 #include "core/script/luabinding.h"
 #include "core/script/luafunction.h"
 #include "core/script/luamessage.h"
-#include "core/windows/image.h"
+#include "core/widgets/image.h"
 #include "scripttestkit.h"
 
 namespace {

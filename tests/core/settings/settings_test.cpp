@@ -48,6 +48,12 @@ TEST_F(SettingsTest, ValuesAreStoredByExactKey) {
   EXPECT_FALSE(HasConfig("windowtitle"));
 }
 
+TEST_F(SettingsTest, ScriptsCannotReadThePreferencesKey) {
+  EXPECT_FALSE(IsScriptReadableConfig("encryptionkey"));
+  EXPECT_TRUE(IsScriptReadableConfig("windowtitle"));
+  EXPECT_TRUE(IsScriptReadableConfig("encryption"));
+}
+
 TEST_F(SettingsTest, IsEnabledReadsALeadingNumber) {
   struct Case {
     const char* value;

@@ -7,6 +7,7 @@
 #include "core/files/pathalias.h"
 #include "core/settings/settings.h"
 #include "core/settings/settingsfile.h"
+#include "support/logcapture.h"
 #include "support/packagewriter.h"
 #include "support/printers.h"
 #include "support/tempdir.h"
@@ -66,10 +67,35 @@ TEST_F(SettingsFileTest, AMissingOrBrokenFileStoresNothing) {
   EXPECT_EQ(GetConfig("a"), "1");
   // Nested deeply enough to exhaust the parser's stack: refused unread.
   std::string deep = "<settings><windowtitle>x</windowtitle>";
-  for (int i = 0; i < 300000; ++i) deep += "<a>";
+  for (int i = 0; i < 20000; ++i) deep += "<a>";
   WriteBytes(mTemp.Path() / "assets/settings.xml", deep);
   EXPECT_FALSE(ReadSettingsXml(kSettingsFileName));
   EXPECT_FALSE(HasConfig("windowtitle"));
+}
+
+TEST_F(SettingsFileTest, AFileThatIsRefusedSaysWhyInTheLog) {
+  LogCapture log;
+  struct Case {
+    std::string text;
+    const char* line;
+  } cases[] = {
+      {"<settings><windowtitle>cut", "does not parse"},
+      {"", "does not parse"},
+      {"<settings><windowtitle>Velmorrow\xF0", "is not read: a UTF-8 sequence is cut short"},
+      {std::string(64 * 1024 + 1, ' '), "is larger than 65536 bytes"},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(mTemp.Path() / "assets/settings.xml", c.text);
+    EXPECT_FALSE(ReadSettingsXml(kSettingsFileName));
+    EXPECT_NE(log.Text().find(c.line), std::string::npos) << c.line;
+  }
+  // One element with 90,000 attributes took the parser over a minute: now the
+  // file is too large, and a smaller one too many attributes.
+  std::string wide = "<settings";
+  for (int i = 0; wide.size() < 60000; ++i) wide += " a" + std::to_string(i) + "=''";
+  WriteBytes(mTemp.Path() / "assets/settings.xml", wide + "/>");
+  EXPECT_FALSE(ReadSettingsXml(kSettingsFileName));
+  EXPECT_NE(log.Text().find("too many attributes"), std::string::npos);
 }
 
 TEST_F(SettingsFileTest, TheFileIsReadThroughTheFileLayer) {

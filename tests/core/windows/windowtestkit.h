@@ -41,12 +41,14 @@ class FakeHost : public TPlatformHost {
   bool IsDeviceReady() override { return deviceReady; }
   int GetMouseMode() override { return mouseMode; }
   void Quit(int exitCode) override { quits.push_back(exitCode); }
+  TStringTable* GetStringTable() override { return strings; }
   void GetDisplayMode(int* width, int* height, bool*, bool*, int*) override {
     if (width) *width = displayWidth;
     if (height) *height = displayHeight;
   }
 
   TWindowManager* manager = nullptr;
+  TStringTable* strings = nullptr;
   int displayWidth = 800;
   int displayHeight = 600;
   bool hasWindow = true;
@@ -225,7 +227,10 @@ class ProbeButton : public ProbeWindow, public TButtonActions {
       : ProbeWindow(name), commandSucceeds(commandSucceeds) {
     if (flags) AddFlags(flags);
   }
-  void Click() override { Note("click"); }
+  bool Click() override {
+    Note("click");
+    return true;
+  }
   bool RunCommand() override {
     Note("command");
     return commandSucceeds;

@@ -1,0 +1,9 @@
+#pragma once
+// The "lua" key frames' way into the screen scripts: their text runs in the
+// window manager's script, on the main thread, each time the key frame is
+// entered.
+#include "core/base/tstring.h"
+
+// false when there is no window script to run it (logged) or it failed
+// (logged by the script).
+bool RunKeyFrameLua(const TString& code);

@@ -1,0 +1,354 @@
+#include "core/prefs/prefsstorage.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "core/base/log.h"
+
+namespace {
+
+// A stored value is at most a few megabytes; a longer string or blob in the
+// file is refused by SQLite itself.
+constexpr int kLengthLimit = 32 << 20;
+constexpr int kBusyMilliseconds = 2000;
+
+const char* const kSchema =
+    "CREATE TABLE metaglobals(key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL);"
+    "CREATE TABLE install(id INTEGER PRIMARY KEY, key TEXT NOT NULL UNIQUE);"
+    "CREATE TABLE globals(install INTEGER NOT NULL, key TEXT NOT NULL, value BLOB NOT NULL,"
+    " PRIMARY KEY(install, key));"
+    "CREATE TABLE users(id INTEGER PRIMARY KEY, install INTEGER NOT NULL);"
+    "CREATE INDEX users_by_install ON users(install, id);"
+    "CREATE TABLE uservalues(user INTEGER NOT NULL, key TEXT NOT NULL, value BLOB NOT NULL,"
+    " PRIMARY KEY(user, key));";
+
+class Statement {
+ public:
+  Statement() = default;
+  ~Statement() { sqlite3_finalize(mStatement); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  bool Prepare(sqlite3* db, const char* sql) {
+    return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &mStatement, nullptr) == SQLITE_OK;
+  }
+  // Starts a use; the statement is reset again when the use ends.
+  Statement& Begin() {
+    sqlite3_reset(mStatement);
+    sqlite3_clear_bindings(mStatement);
+    return *this;
+  }
+  void End() { sqlite3_reset(mStatement); }
+  Statement& Int(int index, int64_t value) {
+    sqlite3_bind_int64(mStatement, index, value);
+    return *this;
+  }
+  Statement& Text(int index, std::string_view text) {
+    sqlite3_bind_text64(mStatement, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    return *this;
+  }
+  Statement& Blob(int index, std::string_view bytes) {
+    if (bytes.empty())
+      sqlite3_bind_zeroblob(mStatement, index, 0);
+    else
+      sqlite3_bind_blob64(mStatement, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+    return *this;
+  }
+  int Step() { return sqlite3_step(mStatement); }
+  int64_t ColumnInt(int column) { return sqlite3_column_int64(mStatement, column); }
+  std::string ColumnBytes(int column) {
+    const void* data = sqlite3_column_blob(mStatement, column);
+    int size = sqlite3_column_bytes(mStatement, column);
+    return data && size > 0 ? std::string(static_cast<const char*>(data), static_cast<size_t>(size)) : std::string();
+  }
+
+ private:
+  sqlite3_stmt* mStatement = nullptr;
+};
+
+// Ends a statement's use on every path out of a scope.
+class Use {
+ public:
+  explicit Use(Statement& statement) : mStatement(statement.Begin()) {}
+  ~Use() { mStatement.End(); }
+  Statement* operator->() { return &mStatement; }
+
+ private:
+  Statement& mStatement;
+};
+
+bool IsDamage(int code) {
+  code &= 0xFF;
+  return code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_FORMAT || code == SQLITE_ERROR;
+}
+
+// Moves the file, and the journal files that belong to it, to "<path>.damaged".
+bool SetAside(const std::string& path, const std::string& asidePath) {
+  std::error_code error;
+  std::filesystem::rename(path, asidePath, error);
+  if (error) return false;
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    std::error_code ignored;
+    std::filesystem::remove(asidePath + suffix, ignored);
+    if (std::filesystem::exists(path + suffix, ignored)) std::filesystem::rename(path + suffix, asidePath + suffix, ignored);
+  }
+  return true;
+}
+
+}  // namespace
+
+struct TPrefsStorage::Statements {
+  Statement metaGet, metaPut, installFind, installAdd, userList, userAdd, userDelete, userValuesDelete, globalGet,
+      globalPut, userGet, userPut;
+
+  bool Prepare(sqlite3* db) {
+    return metaGet.Prepare(db, "SELECT value FROM metaglobals WHERE key = ?1") &&
+           metaPut.Prepare(db, "INSERT OR REPLACE INTO metaglobals(key, value) VALUES(?1, ?2)") &&
+           installFind.Prepare(db, "SELECT id FROM install WHERE key = ?1") &&
+           installAdd.Prepare(db, "INSERT INTO install(key) VALUES(?1)") &&
+           userList.Prepare(db, "SELECT id FROM users WHERE install = ?1 ORDER BY id") &&
+           userAdd.Prepare(db, "INSERT INTO users(install) VALUES(?1)") &&
+           userDelete.Prepare(db, "DELETE FROM users WHERE id = ?1") &&
+           userValuesDelete.Prepare(db, "DELETE FROM uservalues WHERE user = ?1") &&
+           globalGet.Prepare(db, "SELECT value FROM globals WHERE install = ?1 AND key = ?2") &&
+           globalPut.Prepare(db, "INSERT OR REPLACE INTO globals(install, key, value) VALUES(?1, ?2, ?3)") &&
+           userGet.Prepare(db, "SELECT value FROM uservalues WHERE user = ?1 AND key = ?2") &&
+           userPut.Prepare(db, "INSERT OR REPLACE INTO uservalues(user, key, value) VALUES(?1, ?2, ?3)");
+  }
+};
+
+TPrefsStorage::TPrefsStorage(bool save) : mSave(save) {}
+
+TPrefsStorage::~TPrefsStorage() {
+  if (mDb) Exec(mSave && mOnDisk ? "COMMIT" : "ROLLBACK");
+  Close();
+}
+
+void TPrefsStorage::Open(const std::string& path) {
+  Close();
+  OpenResult result = OpenResult::Failed;
+  if (!path.empty()) {
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    result = TryOpen(path);
+    if (result == OpenResult::Damaged) {
+      Close();
+      const std::string aside = path + ".damaged";
+      if (SetAside(path, aside)) {
+        WriteLog("ERROR: the preferences file %s is damaged or not a preferences file; it is kept as %s and a "
+                 "new one is started",
+                 path, aside);
+        result = TryOpen(path);
+      } else {
+        WriteLog("ERROR: the preferences file %s is damaged and cannot be set aside", path);
+      }
+    }
+  }
+  if (result == OpenResult::Ok) {
+    mOnDisk = true;
+    return;
+  }
+  Close();
+  if (!path.empty()) WriteLog("ERROR: preferences cannot be saved in %s; they are kept for this session only", path);
+  if (TryOpen(":memory:") != OpenResult::Ok) {
+    WriteLog("ERROR: preferences cannot be kept at all");
+    Close();
+  }
+}
+
+TPrefsStorage::OpenResult TPrefsStorage::TryOpen(const std::string& path) {
+  int code = sqlite3_open_v2(path.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (code != SQLITE_OK) {
+    LogError("opening the file");
+    return OpenResult::Failed;
+  }
+  // The file is outside input: nothing in it may run code or rewrite our
+  // statements' effects.
+  sqlite3_db_config(mDb, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(mDb, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_db_config(mDb, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+  sqlite3_db_config(mDb, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+  sqlite3_limit(mDb, SQLITE_LIMIT_LENGTH, kLengthLimit);
+  sqlite3_busy_timeout(mDb, kBusyMilliseconds);
+
+  sqlite3_stmt* check = nullptr;
+  code = sqlite3_prepare_v2(mDb, "PRAGMA integrity_check(1)", -1, &check, nullptr);
+  bool healthy = false;
+  if (code == SQLITE_OK) {
+    code = sqlite3_step(check);
+    if (code == SQLITE_ROW) {
+      const unsigned char* text = sqlite3_column_text(check, 0);
+      healthy = text && std::string_view(reinterpret_cast<const char*>(text)) == "ok";
+      code = SQLITE_OK;
+    }
+  }
+  sqlite3_finalize(check);
+  if (code != SQLITE_OK && code != SQLITE_DONE) {
+    LogError("checking the file");
+    return IsDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
+  }
+  if (!healthy) return OpenResult::Damaged;
+
+  // A new file gets every table at once; a file that has tables already is
+  // not changed before its layout has proved to be ours.
+  sqlite3_stmt* count = nullptr;
+  int64_t objects = -1;
+  if (sqlite3_prepare_v2(mDb, "SELECT count(*) FROM sqlite_master", -1, &count, nullptr) == SQLITE_OK &&
+      sqlite3_step(count) == SQLITE_ROW)
+    objects = sqlite3_column_int64(count, 0);
+  sqlite3_finalize(count);
+  if (objects == 0 &&
+      sqlite3_exec(mDb, (std::string("BEGIN;") + kSchema + "COMMIT;").c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    code = sqlite3_errcode(mDb);
+    LogError("making the tables");
+    if (!sqlite3_get_autocommit(mDb)) Exec("ROLLBACK");
+    return IsDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
+  }
+  if (objects < 0) {
+    LogError("reading the layout");
+    return OpenResult::Damaged;
+  }
+  mStatements = new Statements;
+  if (!mStatements->Prepare(mDb)) {
+    LogError("preparing the statements");
+    return OpenResult::Damaged;
+  }
+  return Exec("BEGIN") ? OpenResult::Ok : OpenResult::Failed;
+}
+
+void TPrefsStorage::Close() {
+  delete mStatements;
+  mStatements = nullptr;
+  if (mDb) sqlite3_close(mDb);
+  mDb = nullptr;
+  mOnDisk = false;
+  mInstall = -1;
+  mUsers.clear();
+}
+
+bool TPrefsStorage::Exec(const char* sql) {
+  if (!mDb) return false;
+  if (sqlite3_exec(mDb, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  LogError(sql);
+  return false;
+}
+
+void TPrefsStorage::LogError(const char* doing) {
+  WriteLog("ERROR: preferences database, %s: %s", doing, mDb ? sqlite3_errmsg(mDb) : "out of memory");
+}
+
+bool TPrefsStorage::GetMeta(std::string_view key, std::string& value) {
+  if (!mStatements) return false;
+  Use query(mStatements->metaGet);
+  query->Text(1, key);
+  int code = query->Step();
+  if (code == SQLITE_ROW) {
+    value = query->ColumnBytes(0);
+    return true;
+  }
+  if (code != SQLITE_DONE) LogError("reading a bookkeeping value");
+  return false;
+}
+
+void TPrefsStorage::SetMeta(std::string_view key, std::string_view value) {
+  if (!mStatements) return;
+  Use query(mStatements->metaPut);
+  query->Text(1, key).Blob(2, value);
+  if (query->Step() != SQLITE_DONE) LogError("writing a bookkeeping value");
+}
+
+bool TPrefsStorage::SelectInstall(std::string_view key) {
+  mInstall = -1;
+  mUsers.clear();
+  if (!mStatements) return false;
+  bool added = false;
+  {
+    Use find(mStatements->installFind);
+    find->Text(1, key);
+    int code = find->Step();
+    if (code == SQLITE_ROW) mInstall = find->ColumnInt(0);
+    else if (code != SQLITE_DONE) LogError("finding the installation");
+  }
+  if (mInstall < 0) {
+    Use add(mStatements->installAdd);
+    add->Text(1, key);
+    if (add->Step() != SQLITE_DONE) {
+      LogError("adding the installation");
+      return false;
+    }
+    mInstall = sqlite3_last_insert_rowid(mDb);
+    added = true;
+  }
+  Use list(mStatements->userList);
+  list->Int(1, mInstall);
+  int code;
+  while ((code = list->Step()) == SQLITE_ROW) mUsers.push_back(list->ColumnInt(0));
+  if (code != SQLITE_DONE) LogError("listing the users");
+  return added;
+}
+
+bool TPrefsStorage::Read(int slot, std::string_view key, std::string& value) {
+  if (!mStatements || mInstall < 0 || slot < -1 || slot >= GetUserCount()) return false;
+  Use query(slot < 0 ? mStatements->globalGet : mStatements->userGet);
+  query->Int(1, slot < 0 ? mInstall : mUsers[static_cast<size_t>(slot)]).Text(2, key);
+  int code = query->Step();
+  if (code == SQLITE_ROW) {
+    value = query->ColumnBytes(0);
+    return true;
+  }
+  if (code != SQLITE_DONE) LogError("reading a value");
+  return false;
+}
+
+bool TPrefsStorage::Write(int slot, std::string_view key, std::string_view value) {
+  if (!mStatements || mInstall < 0 || slot < -1) return false;
+  while (slot >= GetUserCount()) {
+    Use add(mStatements->userAdd);
+    add->Int(1, mInstall);
+    if (add->Step() != SQLITE_DONE) {
+      LogError("adding a user");
+      return false;
+    }
+    mUsers.push_back(sqlite3_last_insert_rowid(mDb));
+  }
+  Use query(slot < 0 ? mStatements->globalPut : mStatements->userPut);
+  query->Int(1, slot < 0 ? mInstall : mUsers[static_cast<size_t>(slot)]).Text(2, key).Blob(3, value);
+  if (query->Step() == SQLITE_DONE) return true;
+  LogError("writing a value");
+  return false;
+}
+
+bool TPrefsStorage::DeleteUser(int slot) {
+  if (!mStatements || slot < 0 || slot >= GetUserCount()) return false;
+  const int64_t id = mUsers[static_cast<size_t>(slot)];
+  // The row and its values go together or not at all.
+  if (!Exec("SAVEPOINT deleteuser")) return false;
+  bool done = false;
+  {
+    Use values(mStatements->userValuesDelete);
+    values->Int(1, id);
+    done = values->Step() == SQLITE_DONE;
+  }
+  if (done) {
+    Use user(mStatements->userDelete);
+    user->Int(1, id);
+    done = user->Step() == SQLITE_DONE;
+  }
+  if (!done) {
+    LogError("deleting a user");
+    Exec("ROLLBACK TO deleteuser");
+  }
+  Exec("RELEASE deleteuser");
+  if (done) mUsers.erase(mUsers.begin() + slot);
+  return done;
+}
+
+void TPrefsStorage::Commit() {
+  if (!mSave || !mOnDisk) return;
+  Exec("COMMIT");
+  // A failed commit may leave its transaction open; otherwise start the next.
+  if (sqlite3_get_autocommit(mDb)) Exec("BEGIN");
+}

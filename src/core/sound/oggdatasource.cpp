@@ -1,0 +1,185 @@
+#include "core/sound/oggdatasource.h"
+
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "core/base/log.h"
+#include "core/files/file.h"
+#include "core/settings/settings.h"
+#include "core/sound/memdatasource.h"
+
+namespace {
+
+// The whole compressed file, for sounds kept in memory.
+struct OggMemoryReader {
+  std::unique_ptr<uint8_t[]> data;
+  int32_t size = 0;
+  int32_t position = 0;
+};
+
+int EngineOrigin(int whence) {
+  switch (whence) {
+    case SEEK_SET: return kSeekStart;
+    case SEEK_CUR: return kSeekCurrent;
+    case SEEK_END: return kSeekEnd;
+    default: return -1;
+  }
+}
+
+size_t FileReadCallback(void* buffer, size_t size, size_t count, void* source) {
+  if (size == 0) return 0;
+  auto* file = static_cast<TFile*>(source);
+  const size_t wanted = std::min<size_t>(size * count, UINT_MAX / 2);
+  const unsigned got = FileRead(file, buffer, static_cast<unsigned>(wanted));
+  // Only whole elements count; the rest goes back to the file.
+  if (const size_t rest = got % size) FileSeek(file, -static_cast<int>(rest), kSeekCurrent);
+  return got / size;
+}
+
+int FileSeekCallback(void* source, ogg_int64_t offset, int whence) {
+  const int origin = EngineOrigin(whence);
+  if (origin < 0 || offset < INT_MIN || offset > INT_MAX) return -1;
+  return FileSeek(static_cast<TFile*>(source), static_cast<int>(offset), origin);
+}
+
+int FileCloseCallback(void* source) {
+  CloseFile(static_cast<TFile*>(source));
+  return 0;
+}
+
+long FileTellCallback(void* source) { return FileTell(static_cast<TFile*>(source)); }
+
+size_t MemoryReadCallback(void* buffer, size_t size, size_t count, void* source) {
+  auto* reader = static_cast<OggMemoryReader*>(source);
+  const size_t left = static_cast<size_t>(reader->size - reader->position);
+  const size_t take = std::min(size * count, left);
+  std::memcpy(buffer, reader->data.get() + reader->position, take);
+  reader->position += static_cast<int32_t>(take);
+  return take;
+}
+
+int MemorySeekCallback(void* source, ogg_int64_t offset, int whence) {
+  auto* reader = static_cast<OggMemoryReader*>(source);
+  ogg_int64_t target;
+  switch (whence) {
+    case SEEK_SET: target = offset; break;
+    case SEEK_CUR: target = reader->position + offset; break;
+    case SEEK_END: target = reader->size + offset; break;
+    default: return -1;
+  }
+  reader->position = static_cast<int32_t>(std::clamp<ogg_int64_t>(target, 0, reader->size));
+  return 0;
+}
+
+int MemoryCloseCallback(void* source) {
+  delete static_cast<OggMemoryReader*>(source);
+  return 0;
+}
+
+long MemoryTellCallback(void* source) { return static_cast<OggMemoryReader*>(source)->position; }
+
+const ov_callbacks kFileCallbacks = {FileReadCallback, FileSeekCallback, FileCloseCallback, FileTellCallback};
+const ov_callbacks kMemoryCallbacks = {MemoryReadCallback, MemorySeekCallback, MemoryCloseCallback,
+                                       MemoryTellCallback};
+
+// The whole file in memory; null when it cannot be read or is too large.
+OggMemoryReader* ReadWholeFile(TFile* file) {
+  if (!file->Seek(0, kSeekEnd)) return nullptr;
+  const int size = file->Tell();
+  if (size < 0 || static_cast<uint32_t>(size) > kMaxSoundMemoryBytes || !file->Seek(0, kSeekStart)) return nullptr;
+  auto* reader = new OggMemoryReader;
+  reader->data.reset(new uint8_t[size > 0 ? size : 1]);
+  reader->size = static_cast<int32_t>(file->Read(reader->data.get(), static_cast<unsigned>(size)));
+  return reader;
+}
+
+TOggDataSourceBuilder gOggBuilder;
+
+}  // namespace
+
+TOggDataSource::TOggDataSource() = default;
+
+TOggDataSource::~TOggDataSource() {
+  if (mDecoder) ov_clear(mDecoder.get());
+}
+
+bool TOggDataSource::Open(const TString& fileName, bool stream) {
+  auto decoder = std::make_unique<OggVorbis_File>();
+  std::memset(decoder.get(), 0, sizeof(OggVorbis_File));
+  TFile* file = OpenFile(fileName, kFileRead);
+  if (!file) file = OpenFile(fileName + ".ogg", kFileRead);
+  if (!file) return false;
+
+  int opened;
+  void* source;
+  if (stream) {
+    source = file;
+    opened = ov_open_callbacks(source, decoder.get(), nullptr, 0, kFileCallbacks);
+    // On failure the decoder has not taken the file.
+    if (opened < 0) CloseFile(file);
+  } else {
+    OggMemoryReader* reader = ReadWholeFile(file);
+    CloseFile(file);
+    source = reader;
+    opened = reader ? ov_open_callbacks(source, decoder.get(), nullptr, 0, kMemoryCallbacks) : OV_EREAD;
+    if (opened < 0) delete reader;
+  }
+  if (opened < 0) {
+    WriteLog("OGG file could not be opened");
+    return false;
+  }
+
+  const vorbis_info* info = ov_info(decoder.get(), -1);
+  const ogg_int64_t frames = ov_pcm_total(decoder.get(), -1);
+  const double duration = ov_time_total(decoder.get(), -1);
+  // A header may claim anything; a sound needs a rate, channels and a length.
+  if (!info || info->rate <= 0 || info->rate > INT_MAX || info->channels <= 0 || frames < 0 || duration < 0) {
+    ov_clear(decoder.get());
+    WriteLog("OGG file could not be opened");
+    return false;
+  }
+  mSampleRate = static_cast<int32_t>(info->rate);
+  mChannels = info->channels;
+  mDuration = duration;
+  mByteLength = static_cast<uint64_t>(frames) * static_cast<uint64_t>(mChannels) * 2u;
+  mDecoder = std::move(decoder);
+  ov_pcm_seek(mDecoder.get(), 0);
+  mPosition = 0;
+  return true;
+}
+
+uint32_t TOggDataSource::Read(void* buffer, uint32_t position, uint32_t count) {
+  if (!mDecoder) return 0;
+  if (position != mPosition) {
+    mPosition = position;
+    ov_pcm_seek(mDecoder.get(), position / (2u * static_cast<uint32_t>(mChannels)));
+  }
+  auto* out = static_cast<char*>(buffer);
+  uint32_t done = 0;
+  while (done < count) {
+    int bitstream = 0;
+    const int want = static_cast<int>(std::min<uint32_t>(count - done, INT_MAX));
+    const long got = ov_read(mDecoder.get(), out + done, want, 0, 2, 1, &bitstream);
+    // 0 is the end of the stream; below 0 a hole or a damaged page.
+    if (got <= 0) break;
+    done += static_cast<uint32_t>(std::min<long>(got, want));
+  }
+  mPosition += done;
+  return done;
+}
+
+std::shared_ptr<TSoundDataSource> TOggDataSourceBuilder::CreateDataSource(const TString& fileName, bool stream) {
+  auto source = std::make_shared<TOggDataSource>();
+  if (!source->Open(fileName, stream)) return nullptr;
+  if (stream) return source;
+  if ((source->GetDuration() < kDecodeWholeBelowSeconds || IsEnabled("keepogguncompressed")) &&
+      source->GetByteLength() <= kMaxSoundMemoryBytes)
+    return std::make_shared<TMemDataSource>(source);
+  return source;
+}
+
+void RegisterOggDataSource() { RegisterSoundDataSourceBuilder("ogg", &gOggBuilder); }

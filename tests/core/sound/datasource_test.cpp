@@ -1,0 +1,173 @@
+// Sound data sources: Ogg Vorbis from a file or from memory, sounds decoded
+// whole, finding files by extension, reading by position, damaged files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/files/filelayerfixture.h"
+#include "core/settings/settings.h"
+#include "core/sound/memdatasource.h"
+#include "core/sound/oggdatasource.h"
+#include "soundtestkit.h"
+
+namespace {
+
+using soundtest::MakeOgg;
+using soundtest::ReadSamples;
+
+class DataSourceTest : public FileLayerTest {
+ protected:
+  void SetUp() override {
+    FileLayerTest::SetUp();
+    RegisterOggDataSource();
+  }
+  void TearDown() override {
+    ClearConfig();
+    FileLayerTest::TearDown();
+  }
+  // The sound is written to the user-data folder; answers its engine name.
+  std::string Ogg(const std::string& line) {
+    const std::string path = MakeOgg(mTemp.Path() / "user", line);
+    return "user:" + std::filesystem::path(path).lexically_relative(mTemp.Path() / "user").string();
+  }
+  static TString Name(const std::string& path) { return TString(path.c_str()); }
+  int LogCount(const std::string& line) const { return soundtest::CountLines(LogText(), line); }
+};
+
+TEST_F(DataSourceTest, FileAndMemoryGiveTheSameSamples) {
+  const std::string path = Ogg("tone.ogg rate=44100 channels=2 : chirp 300 3000 1.0 0.6 ; tone 500 0.5 0.3 left");
+  TOggDataSource file, memory;
+  ASSERT_TRUE(file.Open(Name(path), true));
+  ASSERT_TRUE(memory.Open(Name(path), false));
+  for (TSoundDataSource* source : {static_cast<TSoundDataSource*>(&file), static_cast<TSoundDataSource*>(&memory)}) {
+    EXPECT_EQ(source->GetSampleRate(), 44100);
+    EXPECT_EQ(source->GetChannels(), 2);
+    EXPECT_DOUBLE_EQ(source->GetDuration(), 1.5);
+    EXPECT_EQ(source->GetByteLength(), 66150u * 4);
+  }
+  const std::vector<int16_t> samples = ReadSamples(file);
+  EXPECT_EQ(samples.size(), 66150u * 2);
+  EXPECT_EQ(ReadSamples(memory, 4096), samples);
+  // The last half second sounds in the left channel only (the codec lets a
+  // little through).
+  double left = 0, right = 0;
+  for (size_t frame = 44100 + 100; frame < 66150; ++frame) {
+    left += std::abs(samples[2 * frame]);
+    right += std::abs(samples[2 * frame + 1]);
+  }
+  EXPECT_LT(right, left * 0.05);
+  int loud = 0;
+  for (size_t frame = 0; frame < 44100; ++frame) loud += std::abs(samples[2 * frame]) > 10000;
+  EXPECT_GT(loud, 10000) << "the chirp is there at about its level";
+}
+
+// In memory, sounds shorter than 2 s are decoded whole at load; longer ones
+// keep their compressed bytes, unless "keepogguncompressed" is on.
+TEST_F(DataSourceTest, ShortSoundsAreDecodedWholeInMemory) {
+  const std::string exact = Ogg("two.ogg rate=44100 channels=1 : tone 440 88200f");
+  const std::string shorter = Ogg("short.ogg rate=44100 channels=1 : tone 440 87759f");
+  TOggDataSourceBuilder builder;
+  auto two = builder.CreateDataSource(Name(exact), false);
+  auto oneNinetyNine = builder.CreateDataSource(Name(shorter), false);
+  auto streamed = builder.CreateDataSource(Name(shorter), true);
+  ASSERT_TRUE(two && oneNinetyNine && streamed);
+  EXPECT_NE(dynamic_cast<TOggDataSource*>(two.get()), nullptr) << "2.0 s stays compressed";
+  EXPECT_NE(dynamic_cast<TMemDataSource*>(oneNinetyNine.get()), nullptr) << "1.99 s is decoded";
+  EXPECT_NE(dynamic_cast<TOggDataSource*>(streamed.get()), nullptr) << "a streamed sound never is";
+  EXPECT_EQ(oneNinetyNine->GetByteLength(), 87759u * 2);
+  EXPECT_EQ(oneNinetyNine->GetSampleRate(), 44100);
+  EXPECT_EQ(ReadSamples(*oneNinetyNine), ReadSamples(*streamed));
+
+  SetConfig("keepogguncompressed", "1");
+  auto kept = builder.CreateDataSource(Name(exact), false);
+  EXPECT_NE(dynamic_cast<TMemDataSource*>(kept.get()), nullptr);
+  EXPECT_EQ(ReadSamples(*kept), ReadSamples(*two));
+}
+
+TEST_F(DataSourceTest, NamesFindTheirFileByExtension) {
+  Ogg("a.ogg rate=22050 channels=1 : tone 440 0.1");
+  std::filesystem::create_directories(Path("user/sub.d"));
+  Ogg("sub.d/b.ogg rate=22050 channels=1 : tone 440 0.1");
+  Write("user/c.spx", "not a speex file");
+  EXPECT_EQ(ResolveSoundFile("user:a"), TString("user:a.ogg"));
+  EXPECT_EQ(ResolveSoundFile("user:a.ogg"), TString("user:a.ogg"));
+  EXPECT_EQ(ResolveSoundFile("user:missing"), TString());
+  ASSERT_NE(CreateSoundDataSource("user:a", true), nullptr) << "no extension: the registered ones are tried";
+  // The last dot lies in a folder name: no builder for "d/b", so ".ogg" is appended.
+  ASSERT_NE(CreateSoundDataSource("user:sub.d/b", true), nullptr);
+  EXPECT_EQ(CreateSoundDataSource("user:c.spx", true), nullptr) << "nothing reads .spx";
+  EXPECT_EQ(CreateSoundDataSource("user:missing.ogg", true), nullptr);
+  TOggDataSource appended;
+  EXPECT_TRUE(appended.Open("user:a", true)) << "the source itself tries the name with .ogg";
+  EXPECT_EQ(LogText().find("OGG file could not be opened"), std::string::npos) << "missing files log nothing";
+}
+
+TEST_F(DataSourceTest, ReadsSeekToTheirPosition) {
+  const std::string path = Ogg("long.ogg rate=44100 channels=2 : chirp 100 5000 3.0 0.5");
+  TOggDataSource source;
+  ASSERT_TRUE(source.Open(Name(path), true));
+  const std::vector<int16_t> all = ReadSamples(source);
+  std::vector<int16_t> piece(2 * 1000);
+  // After other reads, byte 176,400 is frame 44,100.
+  ASSERT_EQ(source.Read(piece.data(), 1000, 4000), 4000u);
+  ASSERT_EQ(source.Read(piece.data(), 176400, 4000), 4000u);
+  EXPECT_TRUE(std::equal(piece.begin(), piece.end(), all.begin() + 2 * 44100));
+  // Reading on needs no seek and goes on in order.
+  ASSERT_EQ(source.Read(piece.data(), 180400, 4000), 4000u);
+  EXPECT_TRUE(std::equal(piece.begin(), piece.end(), all.begin() + 2 * 45100));
+  // After the end, position 0 is the start again (looping reads).
+  EXPECT_EQ(source.Read(piece.data(), static_cast<uint32_t>(source.GetByteLength()), 4000), 0u);
+  ASSERT_EQ(source.Read(piece.data(), 0, 4000), 4000u);
+  EXPECT_TRUE(std::equal(piece.begin(), piece.end(), all.begin()));
+}
+
+// A source that claims more than it gives.
+class ShortSource : public soundtest::PatternSource {
+ public:
+  ShortSource() : PatternSource(50000, 2) {}
+  uint32_t Read(void* buffer, uint32_t position, uint32_t count) override {
+    if (position >= 30000) return 0;
+    return PatternSource::Read(buffer, position, std::min(count, 30000 - position));
+  }
+};
+
+TEST_F(DataSourceTest, MemorySourceHoldsWhatWasDecoded) {
+  TMemDataSource memory(std::make_shared<ShortSource>());
+  EXPECT_EQ(memory.GetByteLength(), 30000u) << "the bytes decoded, not the length claimed";
+  EXPECT_EQ(memory.GetChannels(), 2);
+  std::vector<uint8_t> bytes(4000, 0xAB);
+  EXPECT_EQ(memory.Read(bytes.data(), 29000, 4000), 1000u) << "reads stop at the end";
+  EXPECT_EQ(bytes[999], static_cast<uint8_t>(uint16_t(soundtest::PatternSource::Sample(7499, 1)) >> 8));
+  EXPECT_EQ(bytes[1000], 0xAB) << "nothing is written past it";
+  EXPECT_EQ(memory.Read(bytes.data(), 30000, 4), 0u);
+  EXPECT_EQ(memory.Read(bytes.data(), 90000, 4), 0u);
+}
+
+TEST_F(DataSourceTest, DamagedFilesFailOrGiveWhatTheyHold) {
+  const std::string path = Ogg("whole.ogg rate=44100 channels=2 : chirp 200 8000 6 0.5");
+  const std::vector<int16_t> whole = soundtest::Decode(path);
+  std::ifstream in(Path("user/whole.ogg"), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+  // Cut past the headers: what is left decodes as the start of the sound.
+  Write("user/cut.ogg", std::string_view(bytes).substr(0, bytes.size() * 6 / 10));
+  for (bool stream : {true, false}) {
+    auto source = TOggDataSourceBuilder().CreateDataSource("user:cut.ogg", stream);
+    ASSERT_NE(source, nullptr) << stream;
+    const std::vector<int16_t> samples = ReadSamples(*source);
+    EXPECT_GT(samples.size(), 0u);
+    EXPECT_LT(samples.size(), whole.size());
+    EXPECT_LE(samples.size() * 2, source->GetByteLength());
+    EXPECT_TRUE(std::equal(samples.begin(), samples.end(), whole.begin())) << stream;
+  }
+  // The headers alone, a stranger's bytes, nothing at all.
+  Write("user/headers.ogg", std::string_view(bytes).substr(0, 200));
+  Write("user/text.ogg", "this is not an Ogg Vorbis file at all, only text");
+  Write("user/empty.ogg", "");
+  for (const char* name : {"user:headers.ogg", "user:text.ogg", "user:empty.ogg"})
+    for (bool stream : {true, false}) EXPECT_EQ(CreateSoundDataSource(name, stream), nullptr) << name;
+  EXPECT_EQ(LogCount("OGG file could not be opened"), 6);
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+#include "core/strings/stringtable.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "core/files/assetindex.h"
+#include "core/files/filelayerfixture.h"
+#include "core/settings/settings.h"
+
+namespace {
+
+std::string Row(const std::string& label, const std::string& text) {
+  return "<Row ss:Height=\"12\"><Cell><Data ss:Type=\"String\">" + label +
+         "</Data></Cell><Cell><Data ss:Type=\"String\">" + text + "</Data></Cell></Row>\n";
+}
+
+std::string Sheet(const std::string& rows) {
+  return "<?xml version=\"1.0\"?>\n<Workbook><Worksheet><Table>\n" + rows + "</Table></Worksheet></Workbook>\n";
+}
+
+std::string Compress(const std::string& text, int declaredPacked = -1, int declaredText = -1) {
+  uLongf size = compressBound(uLong(text.size()));
+  std::string packed(size, '\0');
+  compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(text.data()), uLong(text.size()));
+  packed.resize(size);
+  std::string out = "ZXML";
+  for (uint32_t v : {uint32_t(declaredPacked < 0 ? packed.size() : size_t(declaredPacked)),
+                     uint32_t(declaredText < 0 ? text.size() : size_t(declaredText))})
+    for (int i = 0; i < 4; ++i) out += char(v >> (8 * i));
+  return out + packed;
+}
+
+class StringTableTest : public FileLayerTest {
+ protected:
+  void SetUp() override {
+    FileLayerTest::SetUp();
+    Write("assets/strings.xml", Sheet(Row("hello", "Hello, %1%!") + Row("name", "Vel &amp; Row &#x263A; &#65;&lt;") +
+                               Row("percent", "100%% sure") + Row("ref", "See %name%.") + Row("args", "%1%-%2%-%5%") +
+                               Row("argref", "[%1%]") + Row("nested", "%ref%") + Row("tail", "ends in %") +
+                               Row("open", "50% off") + Row("opennum", "take %1") + Row("two", "abcde fghij") +
+                               "<Row><Cell><Data ss:Type=\"String\">solo</Data></Cell></Row>\n" +
+                               "<Row><Cell></Cell></Row>\n"));
+    BuildAssetIndex(false, false);
+    ASSERT_TRUE(table.Load("strings.xml"));
+  }
+  void TearDown() override {
+    ClearConfig();
+    FileLayerTest::TearDown();
+  }
+  TStringTable table;
+};
+
+TEST_F(StringTableTest, ReadsRowsAndDecodesTheirEntities) {
+  EXPECT_EQ(table.GetCount(), 12u);
+  EXPECT_EQ(table.GetRaw("name"), "Vel & Row \xE2\x98\xBA A<");
+  // A row with one cell has an empty text; a row without a cell adds nothing.
+  EXPECT_TRUE(table.Has("solo"));
+  EXPECT_EQ(table.GetRaw("solo"), "");
+  EXPECT_EQ(DecodeXmlEntities("a &bogus; &#; &#xZZ; &#0; &quot;&apos;"), "a &bogus; &#; &#xZZ; &#0; \"'");
+}
+
+TEST_F(StringTableTest, FillsArgumentsLabelsAndPercentSigns) {
+  struct Case {
+    const char* label;
+    std::vector<TString> args;
+    const char* expected;
+  } cases[] = {
+      {"hello", {"120"}, "Hello, 120!"},
+      {"percent", {}, "100% sure"},
+      {"ref", {}, "See Vel & Row \xE2\x98\xBA A<."},
+      {"nested", {}, "See %name%."},  // inserted text is not filled again
+      {"args", {"a", "b", "", "", "e"}, "a-b-e"},
+      {"argref", {"%name%"}, "[Vel & Row \xE2\x98\xBA A<]"},
+      {"argref", {"%%"}, "[%]"},
+      {"argref", {"%nolabel%"}, "#####"},
+      {"argref", {"%odd"}, "#####"},
+      {"tail", {}, "ends in %"},
+      {"open", {}, "#####"},            // "% off" names no label
+      {"opennum", {"x"}, "take x1"},  // the unclosed escape, filled, then copied
+      {"missing", {}, "#####"},
+  };
+  for (const Case& c : cases) {
+    TString args[5];
+    for (size_t i = 0; i < c.args.size(); ++i) args[i] = c.args[i];
+    EXPECT_EQ(table.GetString(c.label, args[0], args[1], args[2], args[3], args[4]), c.expected) << c.label;
+  }
+  // Argument 6 does not exist.
+  const TString one[1] = {"x"};
+  EXPECT_EQ(table.Lookup("hello", 1, one), "Hello, x!");
+  TStringTable other;
+  other.AddRows(Sheet(Row("six", "%6%")), "six");
+  EXPECT_EQ(other.GetString("six"), "#####");
+  const std::string log = LogText();
+  EXPECT_NE(log.find(" ##### : Missing string for label 'missing'"), std::string::npos);
+  EXPECT_NE(log.find("Non-matched percent (%) escape found in string open, '50% off'"), std::string::npos);
+}
+
+TEST_F(StringTableTest, StringTestModeMasksEveryCharacterButBlanks) {
+  SetConfig("stringtest", "1");
+  EXPECT_EQ(table.GetString("two"), "xxxxx xxxxx");
+  EXPECT_EQ(table.GetString("name"), "xxx x xxx x xx");
+}
+
+TEST_F(StringTableTest, LaterFilesWinAndLoadEmptiesFirst) {
+  Write("user/strings2.xml", Sheet(Row("hello", "Hi") + Row("extra", "More")));
+  EXPECT_TRUE(table.LoadFile("user:strings2.xml"));
+  EXPECT_EQ(table.GetRaw("hello"), "Hi");
+  EXPECT_EQ(table.GetRaw("percent"), "100%% sure");
+  EXPECT_FALSE(table.LoadFile("nothere.xml"));
+  EXPECT_EQ(table.GetCount(), 13u);
+  EXPECT_FALSE(table.Load("nothere.xml"));
+  EXPECT_EQ(table.GetCount(), 0u);
+}
+
+TEST_F(StringTableTest, CompressedFilesLoadTheSameRowsAsPlainOnes) {
+  const std::string plain = Sheet(Row("a", "one &amp; two") + Row("b", "%1% and %a%"));
+  Write("assets/plain.xml", plain);
+  Write("assets/packed.xml", Compress(plain));
+  BuildAssetIndex(false, false);
+  TStringTable fromPlain, fromPacked;
+  ASSERT_TRUE(fromPlain.Load("plain.xml"));
+  ASSERT_TRUE(fromPacked.Load("packed.xml"));
+  EXPECT_EQ(fromPacked.GetRows(), fromPlain.GetRows());
+  EXPECT_EQ(fromPacked.GetCount(), 2u);
+}
+
+TEST_F(StringTableTest, BadCompressedFilesGiveAnEmptyTableAndALogLine) {
+  const std::string plain = Sheet(Row("a", "one"));
+  std::string corrupt = Compress(plain);
+  corrupt[14] = char(corrupt[14] ^ 0x55);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* log;
+  } cases[] = {
+      {"short.xml", "ZXML\x01\x00", "the compressed header is cut short"},
+      {"long.xml", Compress(plain, 100000), "do not fit the file"},
+      {"huge.xml", Compress(plain, -1, 0x7FFFFFFF), "do not fit the file"},
+      {"corrupt.xml", corrupt, "could not be decompressed"},
+      {"small.xml", Compress(plain, -1, 10), "could not be decompressed"},
+  };
+  for (const Case& c : cases) {
+    Write(std::string("assets/") + c.name, c.bytes);
+    BuildAssetIndex(false, false);
+    TStringTable t;
+    EXPECT_TRUE(t.Load(c.name)) << c.name;
+    EXPECT_EQ(t.GetCount(), 0u) << c.name;
+    EXPECT_NE(LogText().find(std::string("ERROR: String table ") + c.name), std::string::npos) << c.name;
+    EXPECT_NE(LogText().find(c.log), std::string::npos) << c.name;
+  }
+}
+
+TEST_F(StringTableTest, FlashLabelsAreListed) {
+  TStringTable t;
+  t.AddRows(Sheet(Row("flash01_02", "x") + Row("flash1_x", "x") + Row("flash07", "x") + Row("other", "x")), "f");
+  std::vector<TString> labels;
+  t.GetFlashStrings(labels);
+  EXPECT_EQ(labels, (std::vector<TString>{"flash01_02", "flash07", "flash1_x"}));
+  t.AddRows(Sheet(Row("FLASH_title", "x")), "f");
+  labels.clear();
+  t.GetFlashStrings(labels);
+  EXPECT_EQ(labels, (std::vector<TString>{"FLASH_title"}));
+}
+
+}  // namespace
