@@ -11,6 +11,7 @@
 #include "core/platform/platform.h"
 #include "core/render/renderer.h"
 #include "core/render/texture.h"
+#include "core/script/scriptcode.h"
 #include "core/settings/commandline.h"
 #include "core/settings/configactions.h"
 #include "core/settings/settings.h"
@@ -54,6 +55,7 @@ TPlatformData::TPlatformData(const TString& commandLine, int showCommand, bool a
   RegisterTextureAssetKinds();
   RegisterAnimationAssetKinds();
   RegisterSoundAssetKinds();
+  RegisterScriptAssetKind();
   InstallLoaderContextBinding();
 
   mProgramFolder = FolderWithSlash(GetConfig("programdir"));

@@ -9,8 +9,11 @@
 #include "core/files/appfolders.h"
 #include "core/files/pathalias.h"
 #include "core/render/renderer.h"
+#include "core/script/windowscript.h"
 #include "core/settings/configactions.h"
 #include "core/settings/settings.h"
+#include "core/windows/message.h"
+#include "core/windows/windowmanager.h"
 #include "core/sound/soundmanager.h"
 #include "enginetestkit.h"
 #include "platform/gfxdevicehooks.h"
@@ -20,6 +23,14 @@
 #include "system/os/programpaths.h"
 
 namespace {
+
+// The value of a Lua expression as text.
+std::string LuaEval(lua_State* L, const char* expression) {
+  lua_getglobal(L, expression);
+  std::string text = lua_tostring(L, -1) ? lua_tostring(L, -1) : "nil";
+  lua_pop(L, 1);
+  return text;
+}
 
 uint32_t WindowId() { return SDL_GetWindowID(GetPlatformData()->GetFramework().Window().Handle()); }
 
@@ -346,3 +357,27 @@ TEST_F(EngineTest, SimulatedLossReleasesAndRestoresOnceAndDrawingGoesOn) {
 }
 
 }  // namespace
+
+TEST_F(EngineTest, TheWindowScriptRunsFromTheStart) {
+  std::string heard;
+  Record().onInit = [&] {
+    TPlatform::GetInstance()->SetDisplayMode(800, 600, false, false, 0);
+    TWindowScript* script = TWindowScript::Instance();
+    EXPECT_NE(script, nullptr);
+    EXPECT_TRUE(TPlatform::GetInstance()->GetTaskList().Contains(script));
+    // The script's loop starts as the game's main loop would.
+    return script && script->DoLuaString("return function() heard = WaitForMessage().name end");
+  };
+  Record().onUpdate = [&](int n) {
+    // The game's update callback runs the window manager's frame.
+    TWindowManager* manager = TWindowManager::Instance();
+    if (n == 1) manager->PostMessage(new TMessage(kUserMessageBase, "hello"));
+    manager->Update(0);
+    if (n == 3) {
+      heard = LuaEval(TWindowScript::Instance()->GetOwnState(), "heard");
+      TPlatform::GetInstance()->Quit(0);
+    }
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(heard, "hello");
+}

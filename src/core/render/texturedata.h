@@ -8,6 +8,7 @@
 //
 // Pixel buffers are engine pixels: 32 bits, one little-endian 0xAARRGGBB word
 // per pixel, rows top to bottom, packed unless a pitch (in pixels) is given.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -104,7 +105,8 @@ class TTextureData {
  protected:
   TString mFileName;
   TString mMaskName;
-  uint32_t mWidth = 0, mHeight = 0;
+  // Read by the main thread while the loader thread may be setting them.
+  std::atomic<uint32_t> mWidth{0}, mHeight{0};
   uint32_t mDeviceWidth = 0, mDeviceHeight = 0;
   std::vector<uint32_t> mKeptPixels;
   float mTexCoords[4] = {0, 0, 1, 1};

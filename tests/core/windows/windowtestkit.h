@@ -43,9 +43,15 @@ class FakeHost : public TPlatformHost {
   int GetMouseMode() override { return mouseMode; }
   void Quit(int exitCode) override { quits.push_back(exitCode); }
   TStringTable* GetStringTable() override { return strings; }
+  void GetDisplayMode(int* width, int* height, bool*, bool*, int*) override {
+    if (width) *width = displayWidth;
+    if (height) *height = displayHeight;
+  }
 
   TWindowManager* manager = nullptr;
   TStringTable* strings = nullptr;
+  int displayWidth = 800;
+  int displayHeight = 600;
   bool hasWindow = true;
   bool deviceReady = true;
   int mouseMode = 0;
