@@ -4,6 +4,7 @@
 #include <iterator>
 #include <span>
 
+#include "core/text/fontcache.h"
 #include "game/content/manifest.h"
 #include "game/content/tables.h"
 
@@ -19,6 +20,7 @@ std::string RowLabel(const SceneElement& row) { return *row.name ? std::string(r
 void AddShellNames(ManifestBuilder& b) {
   b.Add(AssetKind::kData, "settings.xml", "the settings read before the engine starts");
   b.Add(AssetKind::kData, "strings.xml", "the string table");
+  b.Add(AssetKind::kFont, kDefaultFontFile, "the face text falls back to");
   b.Add(AssetKind::kScript, kMainLoopScript, "the start script");
   b.Add(AssetKind::kScript, kPauseScript, "Escape in the game window");
   b.Add(AssetKind::kMusic, kMenuMusic, "the main menu");

@@ -120,11 +120,7 @@ class ContentCheck : public ::testing::Test {
   }
 
   void ExportManifest() {
-    std::vector<std::string> args = {MANIFESTEXPORT, "--out", temp / "manifest.txt", "--scripts", QZ_SCRIPTS_DIR};
-    for (const std::string& layout : Split(QZ_LAYOUTS, '|')) {
-      args.push_back("--layouts");
-      args.push_back(layout);
-    }
+    const std::vector<std::string> args = {MANIFESTEXPORT, "--out", temp / "manifest.txt", "--data", QZ_DATA_SOURCE};
     const int err = open((temp / "export.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const pid_t pid = SpawnProcess(args, -1, err);
     close(err);

@@ -1,9 +1,10 @@
 // manifestexport: writes the content manifest, every name the game can open
 // with what it needs: the names of the tables and the shell (through the
-// manifest sources of game/content/manifest.h), the names the screen scripts
-// spell out, and the layout descriptions' pictures with their sizes.
+// manifest sources of game/content/manifest.h), and the names the
+// hand-written data folder spells out (datanames.h): its scripts and layout
+// descriptions.
 //
-//   manifestexport --out <file> [--scripts <folder>] [--layouts <file>]...
+//   manifestexport --out <file> [--data <folder>]
 //
 // The file is rewritten only when its text changes, so that nothing made from
 // it is made again for nothing. Problems end it with exit code 1.
@@ -13,8 +14,8 @@
 #include <iostream>
 #include <sstream>
 
+#include "datanames.h"
 #include "game/content/manifest.h"
-#include "scriptnames.h"
 
 namespace {
 
@@ -24,50 +25,6 @@ bool ReadText(const std::string& path, std::string& text) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   text = bytes.str();
-  return true;
-}
-
-bool AddScripts(ManifestBuilder& builder, const std::string& folder, std::string& error) {
-  std::error_code failure;
-  if (!std::filesystem::is_directory(folder, failure)) return true;  // no screen scripts yet
-  std::vector<std::filesystem::path> scripts;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, failure))
-    if (entry.is_regular_file() && entry.path().extension() == ".lua") scripts.push_back(entry.path());
-  std::sort(scripts.begin(), scripts.end());
-  for (const std::filesystem::path& path : scripts) {
-    std::string text;
-    if (!ReadText(path.string(), text)) {
-      error = path.string() + ": cannot be read";
-      return false;
-    }
-    const std::string script =
-        "scripts/" + std::filesystem::relative(path, folder).generic_string();
-    for (const content::ScriptName& found : content::FindScriptNames(text)) {
-      AssetNeed need;
-      need.kind = *content::KindOfScriptName(found.name);
-      need.name = found.name;
-      need.from = script + " line " + std::to_string(found.line);
-      builder.Need(need);
-    }
-  }
-  return true;
-}
-
-bool AddLayouts(ManifestBuilder& builder, const std::string& path, std::string& error) {
-  std::string text;
-  if (!ReadText(path, text)) {
-    error = path + ": missing (a layout description)";
-    return false;
-  }
-  std::vector<AssetNeed> needs;
-  if (!ParseManifest(text, needs, error)) {
-    error = path + ": " + error;
-    return false;
-  }
-  for (AssetNeed& need : needs) {
-    if (need.from.empty()) need.from = std::filesystem::path(path).filename().string();
-    builder.Need(need);
-  }
   return true;
 }
 
@@ -85,10 +42,11 @@ int main(int argc, char** argv) {
       error = option + " needs a value";
     } else if (option == "--out") {
       out = argv[i + 1];
-    } else if (option == "--scripts") {
-      ok = AddScripts(builder, argv[i + 1], error);
-    } else if (option == "--layouts") {
-      ok = AddLayouts(builder, argv[i + 1], error);
+    } else if (option == "--data") {
+      std::vector<AssetNeed> needs;
+      ok = content::ReadDataFolderNames(argv[i + 1], needs, error);
+      if (!ok) error = std::string(argv[i + 1]) + "/" + error;
+      for (AssetNeed& need : needs) builder.Need(std::move(need));
     } else {
       ok = false;
       error = "unknown option " + option;
@@ -96,7 +54,7 @@ int main(int argc, char** argv) {
   }
   if (ok && out.empty()) {
     ok = false;
-    error = "usage: manifestexport --out <file> [--scripts <folder>] [--layouts <file>]...";
+    error = "usage: manifestexport --out <file> [--data <folder>]";
   }
   if (!ok) {
     std::cerr << "manifestexport: " << error << "\n";

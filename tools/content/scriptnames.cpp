@@ -32,6 +32,56 @@ bool LooksLikeName(std::string_view text) {
   return KindOfScriptName(text).has_value();
 }
 
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsWordChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The position just before the blanks that end text[0, end).
+size_t SkipBlanksBack(std::string_view text, size_t end) {
+  while (end > 0 && IsSpace(text[end - 1])) --end;
+  return end;
+}
+
+// The identifier ending at text[end - 1], if any.
+std::string_view WordBefore(std::string_view text, size_t end) {
+  size_t start = end;
+  while (start > 0 && IsWordChar(text[start - 1])) --start;
+  return text.substr(start, end - start);
+}
+
+// Whether a literal starting at text[at] is given as a label: a window's
+// "label =" field, GetString's first argument or SetLabel's second.
+bool IsLabelPlace(std::string_view text, size_t at) {
+  size_t end = SkipBlanksBack(text, at);
+  if (end == 0) return false;
+  const char before = text[end - 1];
+  if (before == '=') {
+    if (end >= 2 && (text[end - 2] == '=' || text[end - 2] == '~' || text[end - 2] == '<' || text[end - 2] == '>'))
+      return false;
+    return WordBefore(text, SkipBlanksBack(text, end - 1)) == "label";
+  }
+  if (before == '(') return WordBefore(text, SkipBlanksBack(text, end - 1)) == "GetString";
+  if (before == ',') {
+    // SetLabel(<name>, 'key'): a first argument without calls or commas in it.
+    size_t open = end - 1;
+    while (open > 0 && text[open - 1] != '(') {
+      const char c = text[open - 1];
+      if (c == ')' || c == ',' || c == '\n') return false;
+      --open;
+    }
+    return open > 0 && WordBefore(text, SkipBlanksBack(text, open - 1)) == "SetLabel";
+  }
+  return false;
+}
+
+bool LooksLikeLabel(std::string_view text) {
+  if (text.empty() || text.find_first_not_of("0123456789.") == std::string_view::npos) return false;
+  for (char c : text)
+    if (!IsWordChar(c) && c != '-' && c != '.') return false;
+  return true;
+}
+
 }  // namespace
 
 std::optional<AssetKind> KindOfScriptName(std::string_view name) {
@@ -71,7 +121,10 @@ std::vector<ScriptName> FindScriptNames(std::string_view lua) {
         if (lua[j] == '\\' && j + 1 < lua.size()) ++j;
         text += lua[j];
       }
-      if (!escaped && LooksLikeName(text)) names.push_back({text, line});
+      if (!escaped && LooksLikeName(text))
+        names.push_back({text, line, *KindOfScriptName(text)});
+      else if (!escaped && LooksLikeLabel(text) && IsLabelPlace(lua, i))
+        names.push_back({text, line, AssetKind::kLabel});
       i = j < lua.size() && lua[j] == c ? j + 1 : j;
     } else {
       ++i;

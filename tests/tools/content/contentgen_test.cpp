@@ -9,7 +9,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
+#include "datanames.h"
 #include "descriptions.h"
 #include "picture.h"
 #include "plan.h"
@@ -346,19 +348,61 @@ TEST(ScriptNames, TheNamesAScriptSpellsOut) {
       "PlaySound('audio/sfx/033.ogg?group=0') Music('audio/menu.ogg?group=1')\n"
       "local s = [==[graphics/long]==] .. 'graphics/pieces/' .. n\n"
       "Fmt('graphics/%s_over') Effect('effects/win_big.lua') Font('fonts/roman_caps.mvec')\n"
-      "Anim('graphics/menu_main/butterflyanim.xml') Text('hello') Esc('graphics/a\\'b')\n";
-  std::vector<std::pair<std::string, int>> found;
-  for (const content::ScriptName& name : content::FindScriptNames(lua)) found.emplace_back(name.name, name.line);
-  const std::vector<std::pair<std::string, int>> expected = {
-      {"graphics/menu_main/menu_bg.jpg", 2}, {"scripts/pause.lua", 3},      {"audio/sfx/033.ogg?group=0", 6},
-      {"audio/menu.ogg?group=1", 6},         {"effects/win_big.lua", 8},     {"fonts/roman_caps.mvec", 8},
-      {"graphics/menu_main/butterflyanim.xml", 9}};
+      "Anim('graphics/menu_main/butterflyanim.xml') Text('hello') Esc('graphics/a\\'b')\n"
+      // Labels: a window's label field, GetString's first and SetLabel's second argument.
+      "Text{ name = 'title', label = 'menu_title' } Button{label=\"btn_play\"}\n"
+      "local t = GetString( 'dialog_win1', 3) SetLabel('title', 'menu_options')\n"
+      // Not labels: shown as written, compared, another word, nested calls.
+      "Text{label='#As is'} Text{label = '12'} if label == 'x_y' then end mylabel = 'z'\n"
+      "SetLabel(F('a', 'b'), 'c') GetString(x, 'not_first') Other('key')\n";
+  std::vector<std::tuple<std::string, int, AssetKind>> found;
+  for (const content::ScriptName& name : content::FindScriptNames(lua)) found.emplace_back(name.name, name.line, name.kind);
+  const std::vector<std::tuple<std::string, int, AssetKind>> expected = {
+      {"graphics/menu_main/menu_bg.jpg", 2, AssetKind::kPicture},
+      {"scripts/pause.lua", 3, AssetKind::kScript},
+      {"audio/sfx/033.ogg?group=0", 6, AssetKind::kSound},
+      {"audio/menu.ogg?group=1", 6, AssetKind::kMusic},
+      {"effects/win_big.lua", 8, AssetKind::kEffect},
+      {"fonts/roman_caps.mvec", 8, AssetKind::kFont},
+      {"graphics/menu_main/butterflyanim.xml", 9, AssetKind::kAnimation},
+      {"menu_title", 10, AssetKind::kLabel},
+      {"btn_play", 10, AssetKind::kLabel},
+      {"dialog_win1", 11, AssetKind::kLabel},
+      {"menu_options", 11, AssetKind::kLabel}};
   EXPECT_EQ(found, expected);
   EXPECT_EQ(content::KindOfScriptName("graphics/a/b.xml"), AssetKind::kAnimation);
   EXPECT_EQ(content::KindOfScriptName("graphics/a/b"), AssetKind::kPicture);
   EXPECT_EQ(content::KindOfScriptName("audio/sfx/1.ogg"), AssetKind::kSound);
   EXPECT_EQ(content::KindOfScriptName("audio/a.ogg"), AssetKind::kMusic);
   EXPECT_FALSE(content::KindOfScriptName("strings.xml").has_value());
+}
+
+TEST(DataNames, EveryScriptAndLayoutOfTheDataFolder) {
+  TempDir temp;
+  auto write = [&](const std::string& relative, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(temp / relative).parent_path());
+    std::ofstream(temp / relative, std::ios::binary) << text;
+  };
+  write("scripts/menu.lua", "\nShow('graphics/menu/bg.jpg')\n");
+  write("effects/fire.lua", "Texture('graphics/particles/spark')\n");
+  write("content/layouts/menu.txt", "# the menu\npicture graphics/menu/bg.jpg look=background label=\"Main menu\" size=800x600\n");
+  write("content/layouts/notes.md", "picture graphics/not/a/layout\n");
+  write("strings.xml", "'graphics/not/a/script'");
+  std::vector<AssetNeed> needs;
+  std::string error;
+  ASSERT_TRUE(content::ReadDataFolderNames(temp.Path().string(), needs, error)) << error;
+  std::vector<std::pair<std::string, std::string>> found;
+  for (const AssetNeed& need : needs) found.emplace_back(need.name, need.from);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"graphics/particles/spark", "effects/fire.lua line 1"},
+      {"graphics/menu/bg.jpg", "scripts/menu.lua line 2"},
+      {"graphics/menu/bg.jpg", "content/layouts/menu.txt"}};
+  EXPECT_EQ(found, expected);
+  EXPECT_EQ(needs.back().size, (AssetSize{800, 600}));
+
+  write("content/layouts/menu.txt", "picture graphics/a\npicture graphics/b size=wide\n");
+  EXPECT_FALSE(content::ReadDataFolderNames(temp.Path().string(), needs, error));
+  EXPECT_EQ(error, "content/layouts/menu.txt: line 2: not understood: \"size=wide\"");
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+#pragma once
+// The names the hand-written data folder spells out, for the manifest: the
+// content names and labels in every Lua file below it (screen scripts,
+// effect scripts, ...; scriptnames.h says what is seen) and the needs written
+// out in the layout descriptions content/layouts/*.txt, in the manifest's own
+// form, for what scripts put together at run time.
+#include <string>
+#include <vector>
+
+#include "game/content/names/assetneed.h"
+
+namespace content {
+
+inline constexpr const char* kLayoutsFolder = "content/layouts";
+
+// Files in name order, each need's "from" naming its file and line. false
+// with "<file>: <reason>" (a layout's line number included) in error.
+bool ReadDataFolderNames(const std::string& folder, std::vector<AssetNeed>& needs, std::string& error);
+
+}  // namespace content
