@@ -124,6 +124,9 @@ bool ParseLooks(std::string_view text, const std::string& fileName, Looks& looks
     const std::string& statement = words[0];
     std::string why;
     if (statement == "font" && words.size() == 2) {
+      // A file of the font folder, by its plain name.
+      if (words[1].find('/') != std::string::npos || words[1] == "." || words[1] == "..")
+        return fail("a font is named without its folder: " + line);
       looks.font = words[1];
       looks.commonLines += line + "\n";
     } else if (statement == "silhouette" && words.size() == 4) {

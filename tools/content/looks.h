@@ -2,7 +2,7 @@
 // The look of the stand-in pictures, read from a short text description
 // (data/content/looks.txt). One statement per line, "#" starts a comment:
 //
-//   font <file>                     the labels' font, in the font folder
+//   font <file>                     the labels' font, in the font folder (no "/")
 //   silhouette <r> <g> <b>          the colour of "_shape" silhouettes
 //   look <name> [key=value ...]     a kind of picture; keys:
 //       size=<w>x<h>                its size when the game does not fix one

@@ -81,7 +81,7 @@ bool ParseSize(std::string_view text, AssetSize& size) {
   if (x == std::string_view::npos) return false;
   auto number = [](std::string_view digits, int32_t& value) {
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    return ec == std::errc() && end == digits.data() + digits.size() && value > 0 && value <= 16384;
+    return ec == std::errc() && end == digits.data() + digits.size() && value > 0 && value <= kMaxAssetSide;
   };
   return number(text.substr(0, x), size.width) && number(text.substr(x + 1), size.height);
 }

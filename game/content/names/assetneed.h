@@ -33,6 +33,9 @@ enum class AssetKind {
 const char* AssetKindName(AssetKind kind);
 std::optional<AssetKind> AssetKindFromName(std::string_view name);
 
+// The largest side a size in the manifest may give.
+inline constexpr int32_t kMaxAssetSide = 4096;
+
 struct AssetSize {
   int32_t width = 0, height = 0;
   bool IsSet() const { return width > 0 && height > 0; }
