@@ -2,24 +2,14 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "descriptions.h"
 #include "scriptnames.h"
 
 namespace content {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool ReadText(const fs::path& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  text = bytes.str();
-  return true;
-}
 
 // Regular files below folder with the extension, in name order.
 std::vector<fs::path> FilesBelow(const fs::path& folder, const char* extension, bool recursive) {
@@ -44,7 +34,7 @@ bool ReadDataFolderNames(const std::string& folder, std::vector<AssetNeed>& need
   std::string text;
   for (const fs::path& path : FilesBelow(folder, ".lua", true)) {
     const std::string file = fs::relative(path, folder).generic_string();
-    if (!ReadText(path, text)) {
+    if (!ReadTextFile(path.string(), text)) {
       error = file + ": cannot be read";
       return false;
     }
@@ -59,7 +49,7 @@ bool ReadDataFolderNames(const std::string& folder, std::vector<AssetNeed>& need
   for (const fs::path& path : FilesBelow(fs::path(folder) / kLayoutsFolder, ".txt", false)) {
     const std::string file = fs::relative(path, folder).generic_string();
     std::vector<AssetNeed> layout;
-    if (!ReadText(path, text) || !ParseManifest(text, layout, error)) {
+    if (!ReadTextFile(path.string(), text) || !ParseManifest(text, layout, error)) {
       error = file + ": " + (error.empty() ? "cannot be read" : error);
       return false;
     }

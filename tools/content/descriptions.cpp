@@ -12,15 +12,9 @@ namespace content {
 namespace {
 
 bool ReadText(const std::string& path, std::string& text, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": missing (a description the content is made from)";
-    return false;
-  }
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  text = bytes.str();
-  return true;
+  if (ReadTextFile(path, text)) return true;
+  error = path + ": missing (a description the content is made from)";
+  return false;
 }
 
 // The lines of a sounds file that describe a sound, by the sound's file.
@@ -47,6 +41,15 @@ soundgen::Part Tone(double fromHz, double toHz, double seconds, int rate, double
 }
 
 }  // namespace
+
+bool ReadTextFile(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  text = bytes.str();
+  return !in.bad();
+}
 
 bool LoadDescriptions(const DescriptionFiles& files, Descriptions& descriptions, std::string& error) {
   descriptions = Descriptions();

@@ -35,6 +35,9 @@ struct DescriptionFiles {
   std::string fonts;       // where the labels' font is found
 };
 
+// The whole of a text file; false when it cannot be read.
+bool ReadTextFile(const std::string& path, std::string& text);
+
 // Reads every description; false with "<file>:<line>: <reason>" in error,
 // naming a missing file as missing.
 bool LoadDescriptions(const DescriptionFiles& files, Descriptions& descriptions, std::string& error);

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <sstream>
 
 #include "descriptions.h"
 #include "plan.h"
@@ -20,14 +19,12 @@
 namespace {
 
 bool ReadManifest(const std::string& path, std::vector<AssetNeed>& needs, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!content::ReadTextFile(path, text)) {
     error = path + ": missing (run the manifest exporter first)";
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (ParseManifest(text.str(), needs, error)) return true;
+  if (ParseManifest(text, needs, error)) return true;
   error = path + ": " + error;
   return false;
 }

@@ -12,23 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "datanames.h"
+#include "descriptions.h"
 #include "game/content/manifest.h"
-
-namespace {
-
-bool ReadText(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  text = bytes.str();
-  return true;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   std::string out, error;
@@ -69,7 +56,7 @@ int main(int argc, char** argv) {
     if (need.kind == AssetKind::kPicture && need.look.empty()) need.look = "picture";
   const std::string text = FormatManifest(needs);
   std::string old;
-  if (ReadText(out, old) && old == text) return 0;
+  if (content::ReadTextFile(out, old) && old == text) return 0;
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(out).parent_path(), ignored);
   std::ofstream file(out, std::ios::binary | std::ios::trunc);
