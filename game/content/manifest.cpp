@@ -78,12 +78,14 @@ void ManifestBuilder::Merge(AssetNeed need) {
     mErrors.push_back("\"" + need.name + "\" (" + need.from + "): names stay inside the data folder");
     return;
   }
-  auto [found, added] = mIndex.emplace(need.name, mNeeds.size());
+  // One file is one need, however it is spelt ("graphics/a" and "graphics/a.png").
+  const std::string key = need.kind == AssetKind::kLabel ? "label " + need.name : AssetFile(need);
+  auto [found, added] = mIndex.emplace(key, mNeeds.size());
   if (added) mNeeds.push_back(need);
   AssetNeed& same = mNeeds[found->second];
   const std::string where = need.name + " (" + same.from + (added ? "" : "; " + need.from) + ")";
   if (!added) {
-    if (same.kind != need.kind || same.of != need.of) {
+    if (same.kind != need.kind || (same.of != need.of && PictureFileOf(same.of) != PictureFileOf(need.of))) {
       mErrors.push_back(where + ": listed as two different things");
     } else if (need.size.IsSet() && same.size.IsSet() && need.size != same.size) {
       mErrors.push_back(where + ": two different sizes");

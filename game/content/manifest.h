@@ -50,7 +50,8 @@ class ManifestBuilder {
   // A source that cannot name its content reports why; the export fails.
   void Fail(const std::string& message) { mErrors.push_back(message); }
 
-  // A name listed again merges with its first listing: the tighter bound
+  // A name listed again, or another name of the same file, merges with its
+  // first listing: the tighter bound
   // holds, and two different sizes, looks or kinds for one name are errors.
   const std::vector<AssetNeed>& Needs() const { return mNeeds; }
   const std::vector<std::string>& Errors() const { return mErrors; }
@@ -59,7 +60,7 @@ class ManifestBuilder {
   void Merge(AssetNeed need);
 
   std::vector<AssetNeed> mNeeds;
-  std::unordered_map<std::string, size_t> mIndex;  // name -> its need
+  std::unordered_map<std::string, size_t> mIndex;  // file (or label) -> its need
   std::vector<std::string> mErrors;
 };
 

@@ -142,7 +142,7 @@ class ContentCheck : public ::testing::Test {
   }
 
   void CheckPictures() {
-    std::map<std::string, AssetSize> sizes;  // pictures by name
+    std::map<std::string, AssetSize> sizes;  // pictures by file
     for (const AssetNeed& need : needs) {
       if (need.kind != AssetKind::kPicture) continue;
       const PictureSize read = ReadPictureSize(need.name);
@@ -150,14 +150,14 @@ class ContentCheck : public ::testing::Test {
         Problem(need, "no picture opens");
         continue;
       }
-      sizes[need.name] = read.size;
+      sizes[AssetFile(need)] = read.size;
       if (need.size.IsSet() && read.size != need.size) Problem(need, "the game relies on another size");
       if (need.max.IsSet() && (read.size.width > need.max.width || read.size.height > need.max.height))
         Problem(need, "larger than the room it has");
     }
     for (const AssetNeed& need : needs) {
       if (!IsPictureKind(need.kind) || need.kind == AssetKind::kPicture) continue;
-      auto base = sizes.find(need.of);
+      auto base = sizes.find(PictureFileOf(need.of));
       if (base == sizes.end()) continue;  // reported with its picture
       AssetSize expected = base->second;
       if (need.kind == AssetKind::kMask) {

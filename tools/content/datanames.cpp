@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "descriptions.h"
+#include "game/content/names/contentnames.h"
 #include "scriptnames.h"
 
 namespace content {
@@ -28,6 +29,46 @@ std::vector<fs::path> FilesBelow(const fs::path& folder, const char* extension, 
   return files;
 }
 
+// A picture a script names may be a face, mask, silhouette or large copy of
+// another picture (by the endings the screens append): it is listed as such,
+// with the picture it follows, so that it keeps that picture's outline.
+void AddScriptPicture(AssetNeed need, std::vector<AssetNeed>& needs) {
+  struct Ending {
+    const char* text;
+    AssetKind kind;
+  };
+  static constexpr Ending kEndings[] = {{"_over", AssetKind::kVariant},  {"_click", AssetKind::kVariant},
+                                        {"_done", AssetKind::kVariant},  {"_shape", AssetKind::kShape},
+                                        {"_big", AssetKind::kBig}};
+  const std::string path = need.name.substr(0, need.name.find('?'));
+  std::string base;
+  if (path.ends_with(kMaskEnding)) {
+    need.kind = AssetKind::kMask;
+    base = path.substr(0, path.size() - kMaskEnding.size());
+  } else {
+    const std::string file = AssetFile(need);  // with its extension
+    const size_t dot = file.rfind('.');
+    const std::string stem = file.substr(0, dot), extension = file.substr(dot);
+    for (const Ending& ending : kEndings)
+      if (stem.ends_with(ending.text)) {
+        const std::string picture = stem.substr(0, stem.size() - std::string_view(ending.text).size());
+        if (picture.empty() || picture.back() == '/') break;  // a file named only by the ending
+        need.kind = ending.kind;
+        if (ending.kind == AssetKind::kVariant) need.state = ending.text + 1;
+        base = picture + (extension == ".png" ? std::string() : extension);
+        break;
+      }
+  }
+  if (!base.empty()) {
+    AssetNeed picture;
+    picture.name = base;
+    picture.from = need.from;
+    needs.push_back(picture);
+    need.of = base;
+  }
+  needs.push_back(std::move(need));
+}
+
 }  // namespace
 
 bool ReadDataFolderNames(const std::string& folder, std::vector<AssetNeed>& needs, std::string& error) {
@@ -43,7 +84,10 @@ bool ReadDataFolderNames(const std::string& folder, std::vector<AssetNeed>& need
       need.kind = found.kind;
       need.name = found.name;
       need.from = file + " line " + std::to_string(found.line);
-      needs.push_back(std::move(need));
+      if (need.kind == AssetKind::kPicture)
+        AddScriptPicture(std::move(need), needs);
+      else
+        needs.push_back(std::move(need));
     }
   }
   for (const fs::path& path : FilesBelow(fs::path(folder) / kLayoutsFolder, ".txt", false)) {

@@ -3,7 +3,9 @@
 // content names and labels in every Lua file below it (screen scripts,
 // effect scripts, ...; scriptnames.h says what is seen) and the needs written
 // out in the layout descriptions content/layouts/*.txt, in the manifest's own
-// form, for what scripts put together at run time.
+// form, for what scripts put together at run time. A picture a script names
+// with an ending the screens append ("_over", "_click", "_done", "_shape",
+// "_big", "_mask.raw") is listed as that file of the picture it follows.
 #include <string>
 #include <vector>
 

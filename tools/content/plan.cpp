@@ -67,13 +67,15 @@ bool PlanPictures(const std::vector<AssetNeed>& needs, const Descriptions& descr
                   std::string& error) {
   std::map<std::string, std::vector<const AssetNeed*>> followers;
   std::set<std::string> pictures;
+  // By file: a picture may be named with or without its extension.
   for (const AssetNeed& need : needs) {
-    if (need.kind == AssetKind::kPicture) pictures.insert(need.name);
-    if (IsPictureKind(need.kind) && need.kind != AssetKind::kPicture) followers[need.of].push_back(&need);
+    if (need.kind == AssetKind::kPicture) pictures.insert(AssetFile(need));
+    if (IsPictureKind(need.kind) && need.kind != AssetKind::kPicture)
+      followers[PictureFileOf(need.of)].push_back(&need);
   }
-  for (const auto& [of, list] : followers)
-    if (!pictures.count(of)) {
-      error = Where(*list.front()) + ": its picture " + of + " is not in the manifest";
+  for (const auto& [file, list] : followers)
+    if (!pictures.count(file)) {
+      error = Where(*list.front()) + ": its picture " + list.front()->of + " is not in the manifest";
       return false;
     }
 
@@ -94,7 +96,7 @@ bool PlanPictures(const std::vector<AssetNeed>& needs, const Descriptions& descr
     Job job;
     job.what = need.name;
     job.outputs.push_back(AssetFile(need));
-    for (const AssetNeed* follower : followers[need.name]) {
+    for (const AssetNeed* follower : followers[AssetFile(need)]) {
       Family::Face face{*follower, {}};
       if (follower->kind == AssetKind::kVariant) {
         auto variant = descriptions.looks.variants.find(follower->state);

@@ -164,6 +164,13 @@ bool IsDataFolderName(std::string_view name) {
   return true;
 }
 
+std::string PictureFileOf(const std::string& picture) {
+  if (picture.empty()) return picture;
+  AssetNeed need;
+  need.name = picture;
+  return AssetFile(need);
+}
+
 std::string VariantState(std::string_view ending) {
   if (ending.starts_with('_')) ending.remove_prefix(1);
   return std::string(ending.substr(0, ending.find('.')));

@@ -65,6 +65,8 @@ bool IsPictureKind(AssetKind kind);
 // and a picture name without a picture extension given ".png", the form the
 // file layer tries when a name has none.
 std::string AssetFile(const AssetNeed& need);
+// The file of the picture a face, mask, silhouette or large copy follows.
+std::string PictureFileOf(const std::string& picture);
 // A name stays inside the data folder: relative, no "." or ".." component, no
 // empty component, no backslash (options after "?" are not part of the path).
 bool IsDataFolderName(std::string_view name);

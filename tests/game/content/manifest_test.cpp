@@ -187,6 +187,11 @@ TEST(Manifest, ListingsMergeAndConflictsAreErrors) {
   ASSERT_EQ(b.Needs().size(), 1u);
   EXPECT_EQ(b.Needs()[0].max, (AssetSize{200, 200}));
   EXPECT_EQ(b.Needs()[0].from, "first");
+  // One file however it is spelt; a label is no file.
+  b.Picture("graphics/a.png", "button", "", "third", {}, {100, 300});
+  b.Add(AssetKind::kLabel, "graphics/a", "fourth");
+  ASSERT_EQ(b.Needs().size(), 2u);
+  EXPECT_EQ(b.Needs()[0].max, (AssetSize{100, 200}));
   EXPECT_TRUE(b.Errors().empty());
 
   struct Case {
@@ -198,7 +203,7 @@ TEST(Manifest, ListingsMergeAndConflictsAreErrors) {
        "two different sizes"},
       {[](ManifestBuilder& m) { m.Picture("p", "button", "", "x"); m.Picture("p", "object", "", "y"); },
        "two different looks"},
-      {[](ManifestBuilder& m) { m.Picture("p", "button", "", "x"); m.Add(AssetKind::kSound, "p", "y"); },
+      {[](ManifestBuilder& m) { m.Picture("p", "button", "", "x"); m.Add(AssetKind::kSound, "p.png", "y"); },
        "two different things"},
       {[](ManifestBuilder& m) { m.Picture("p", "button", "", "x", {100, 10}, {50, 50}); }, "does not fit"},
       {[](ManifestBuilder& m) { m.Add(AssetKind::kEffect, "effects/../../x.lua", "x"); }, "inside the data folder"},

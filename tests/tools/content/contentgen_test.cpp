@@ -385,6 +385,8 @@ TEST(DataNames, EveryScriptAndLayoutOfTheDataFolder) {
   };
   write("scripts/menu.lua", "\nShow('graphics/menu/bg.jpg')\n");
   write("effects/fire.lua", "Texture('graphics/particles/spark')\n");
+  write("scripts/play.lua", "Button{ over = 'graphics/p/play_over.png', mask = 'graphics/p/play_mask.raw' }\n"
+                            "Image{ 'graphics/p/bg_big.jpg' } Image{ 'graphics/p/_over' }\n");
   write("content/layouts/menu.txt", "# the menu\npicture graphics/menu/bg.jpg look=background label=\"Main menu\" size=800x600\n");
   write("content/layouts/notes.md", "picture graphics/not/a/layout\n");
   write("strings.xml", "'graphics/not/a/script'");
@@ -396,9 +398,24 @@ TEST(DataNames, EveryScriptAndLayoutOfTheDataFolder) {
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"graphics/particles/spark", "effects/fire.lua line 1"},
       {"graphics/menu/bg.jpg", "scripts/menu.lua line 2"},
+      {"graphics/p/play", "scripts/play.lua line 1"},
+      {"graphics/p/play_over.png", "scripts/play.lua line 1"},
+      {"graphics/p/play", "scripts/play.lua line 1"},
+      {"graphics/p/play_mask.raw", "scripts/play.lua line 1"},
+      {"graphics/p/bg.jpg", "scripts/play.lua line 2"},
+      {"graphics/p/bg_big.jpg", "scripts/play.lua line 2"},
+      {"graphics/p/_over", "scripts/play.lua line 2"},
       {"graphics/menu/bg.jpg", "content/layouts/menu.txt"}};
   EXPECT_EQ(found, expected);
   EXPECT_EQ(needs.back().size, (AssetSize{800, 600}));
+  // Faces follow their picture.
+  EXPECT_EQ(needs[3].kind, AssetKind::kVariant);
+  EXPECT_EQ(needs[3].of, "graphics/p/play");
+  EXPECT_EQ(needs[3].state, "over");
+  EXPECT_EQ(needs[5].kind, AssetKind::kMask);
+  EXPECT_EQ(needs[7].kind, AssetKind::kBig);
+  EXPECT_EQ(needs[7].of, "graphics/p/bg.jpg");
+  EXPECT_EQ(needs[8].kind, AssetKind::kPicture);
 
   write("content/layouts/menu.txt", "picture graphics/a\npicture graphics/b size=wide\n");
   EXPECT_FALSE(content::ReadDataFolderNames(temp.Path().string(), needs, error));
