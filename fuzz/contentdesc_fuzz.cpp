@@ -1,7 +1,8 @@
 // The content tool's readers of text descriptions: the manifest form (layout
 // descriptions are written in it), the looks, the names a script spells out,
 // the sounds and the animations. The first byte picks the reader ('0' to '4',
-// any other byte by its value), the rest is the text. What reads as a
+// any other byte by its value), the rest is the text. The pictures a script
+// names are sorted into faces and the pictures they follow. What reads as a
 // manifest must survive its own text form unchanged and name nothing outside
 // the data folder.
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "animgen.h"
+#include "datanames.h"
 #include "game/content/names/assetneed.h"
 #include "looks.h"
 #include "scriptnames.h"
@@ -35,8 +37,16 @@ void Looks(const std::string& text) {
 }
 
 void Script(const std::string& text) {
-  for (const content::ScriptName& found : content::FindScriptNames(text))
+  for (const content::ScriptName& found : content::FindScriptNames(text)) {
     if (found.name.empty() || found.line < 1) std::abort();
+    if (found.kind != AssetKind::kPicture) continue;
+    AssetNeed need;
+    need.name = found.name;
+    std::vector<AssetNeed> needs;
+    content::AddScriptPicture(need, needs);
+    // A face follows a picture listed before it, in the same folder.
+    if (needs.size() == 2 && (needs[0].name.empty() || needs[1].of != needs[0].name)) std::abort();
+  }
 }
 
 void Sounds(const std::string& text) {

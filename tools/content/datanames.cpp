@@ -29,9 +29,8 @@ std::vector<fs::path> FilesBelow(const fs::path& folder, const char* extension, 
   return files;
 }
 
-// A picture a script names may be a face, mask, silhouette or large copy of
-// another picture (by the endings the screens append): it is listed as such,
-// with the picture it follows, so that it keeps that picture's outline.
+}  // namespace
+
 void AddScriptPicture(AssetNeed need, std::vector<AssetNeed>& needs) {
   struct Ending {
     const char* text;
@@ -68,8 +67,6 @@ void AddScriptPicture(AssetNeed need, std::vector<AssetNeed>& needs) {
   }
   needs.push_back(std::move(need));
 }
-
-}  // namespace
 
 bool ReadDataFolderNames(const std::string& folder, std::vector<AssetNeed>& needs, std::string& error) {
   std::string text;

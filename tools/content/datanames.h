@@ -15,6 +15,11 @@ namespace content {
 
 inline constexpr const char* kLayoutsFolder = "content/layouts";
 
+// Lists a picture a script names (need.kind is kPicture): as a face, mask,
+// silhouette or large copy of the picture it follows, after that picture,
+// when its name has such an ending; else as it is.
+void AddScriptPicture(AssetNeed need, std::vector<AssetNeed>& needs);
+
 // Files in name order, each need's "from" naming its file and line. false
 // with "<file>: <reason>" (a layout's line number included) in error.
 bool ReadDataFolderNames(const std::string& folder, std::vector<AssetNeed>& needs, std::string& error);
