@@ -179,6 +179,34 @@ TEST_F(GameRun, StartsOnTheMainMenuWithItsPictureAndTextAndQuitEndsWithZero) {
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
 }
 
+TEST_F(GameRun, LosingTheFocusFreezesTheTopScreensClockUntilItComesBack) {
+  int phase = 0, at = 0;
+  bool pausedWhileAway = false, runningAgain = false;
+  gDriver.onUpdate = [&](int n) {
+    if (n == 1) UseAWindow();
+    SdlInput input(WindowId());
+    if (phase == 0 && TopName() == "mainmenu" && n > 5) {
+      Click("play");
+      phase = 1;
+    } else if (phase == 1 && TopName() == "comicstrip") {
+      input.Window(SDL_WINDOWEVENT_FOCUS_LOST);
+      phase = 2;
+      at = n;
+    } else if (phase == 2 && n == at + 5) {
+      pausedWhileAway = Top()->GetClock()->IsPaused();
+      input.Window(SDL_WINDOWEVENT_FOCUS_GAINED);
+      phase = 3;
+    } else if (phase == 3 && n == at + 10) {
+      runningAgain = !Top()->GetClock()->IsPaused();
+      TPlatform::GetInstance()->Quit(0);
+    }
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(phase, 3);
+  EXPECT_TRUE(pausedWhileAway);
+  EXPECT_TRUE(runningAgain);
+}
+
 // Plays on from the main menu: each new screen gets one click (its first
 // location, "win", "solve" or "continue"), until the closing map that offers
 // no location. Restarts after the stages in restartAfter: once the next

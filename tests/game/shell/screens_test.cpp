@@ -67,6 +67,14 @@ TEST_F(ScreensTest, ProfileAndOptionFunctionsReachTheSettingsWhileTheyLive) {
   EXPECT_FALSE(Run("GetNumUsers()")) << "a call after the object went is an error in Lua, not a call into it";
 }
 
+TEST_F(ScreensTest, ScriptsCannotReadThePreferencesKey) {
+  SetConfig("windowtitle", "Velmorrow");
+  EXPECT_EQ(Eval("GetConfig('windowtitle', 'none')"), "Velmorrow");
+  EXPECT_EQ(Eval("GetConfig(kEncryptionKey, 'none')"), "none");
+  SetConfig("encryptionkey", "1234");
+  EXPECT_EQ(Eval("IsEnabled('encryptionkey')"), "false");
+}
+
 TEST_F(ScreensTest, AScreensFunctionsGoWithItButALaterScreensStay) {
   CreateUserSettings();
   ASSERT_TRUE(Run("PushModal('first') MakeDialog{ StandInWindow{ name = 'stage' } }"));
