@@ -8,6 +8,7 @@
 #include "core/files/pathalias.h"
 #include "core/settings/settings.h"
 #include "core/script/scripttestkit.h"
+#include "core/widgets/button.h"
 #include "core/widgets/image.h"
 #include "game/content/tables.h"
 #include "game/shell/gameentry.h"
@@ -65,6 +66,21 @@ TEST_F(ScreensTest, ProfileAndOptionFunctionsReachTheSettingsWhileTheyLive) {
                            "ToggleFullScreen", "QuitToMainMenu"})
     EXPECT_EQ(Eval(std::string("type(") + name + ")"), "nil") << name;
   EXPECT_FALSE(Run("GetNumUsers()")) << "a call after the object went is an error in Lua, not a call into it";
+}
+
+TEST_F(ScreensTest, ThePauseScreenOpensOverTheGameAndResumes) {
+  for (const char* name : {"scripts/pause.lua", "scripts/standin.lua"})
+    SetAlias(name, TString(std::string(DATA_FOLDER) + "/" + name));
+  StartCoroutine("DoModal('scripts/pause.lua') resumed = true");
+  EXPECT_EQ(TopName(), "scripts/pause.lua");
+  TWindow* resume = Top()->FindChild("resume", -1);
+  ASSERT_NE(resume, nullptr);
+  ASSERT_NE(Top()->FindChild("menu", -1), nullptr);
+  ASSERT_TRUE(resume->IsKindOf(TButton::ClassId()));
+  static_cast<TButton*>(resume)->RunCommand();
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(Eval("resumed"), "true");
+  EXPECT_EQ(Top(), root);
 }
 
 TEST_F(ScreensTest, ScriptsCannotReadThePreferencesKey) {
