@@ -24,6 +24,7 @@
 #include "platform/enginemain.h"
 #include "platform/gfxdevicehooks.h"
 #include "platform/platformdata.h"
+#include "support/pinlibraries.h"
 #include "support/readfile.h"
 #include "support/sdlinput.h"
 #include "support/tempdir.h"
@@ -42,7 +43,8 @@ Driver gDriver;
 
 void TestUpdate(float seconds) {
   GameUpdate(seconds);
-  ++gDriver.updates;
+  // The window exists: the driver libraries stay loaded for the leak check.
+  if (++gDriver.updates == 1) PinLoadedLibraries();
   if (gDriver.onUpdate) gDriver.onUpdate(gDriver.updates);
   // A run that goes wrong ends on its own.
   if (gDriver.updates > 20000) TPlatform::GetInstance()->Quit(9);
