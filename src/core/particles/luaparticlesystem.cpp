@@ -120,6 +120,9 @@ void TLuaParticleSystem::MakeScript() {
     lua_call(L, 1, 0);
     InstallParticleStateGlobals(L);
     lua_settop(L, top);
+    // Effects reach other files only under the effect folders.
+    SetScriptRoots(L, {"effects/", "fx/"});
+    mScript->SetSearchPath("effects/?.lua;fx/?.lua");
   }
   if (sharedMode) {
     shared.script = mScript;
@@ -264,12 +267,13 @@ int32_t TLuaParticleSystem::AddParameter(const TString& name, const TParticleFun
 }
 
 void TLuaParticleSystem::SetTexture(const TString& name) {
-  TAssetManager* manager = GetAssetManager();
-  if (!manager || name.IsEmpty()) return;
+  if (name.IsEmpty()) return;
   if (!IsDataFileName(name) || (mEffectFolder.IsNotEmpty() && !IsDataFileName(mEffectFolder + name))) {
     WriteLog("TLuaParticleSystem: SetTexture: not a picture of the data: %s", name);
     return;
   }
+  TAssetManager* manager = GetAssetManager();
+  if (!manager) return;
   const TString beside = mEffectFolder + name;
   auto usable = [](const std::shared_ptr<TAsset>& asset) {
     if (!asset) return false;

@@ -10,7 +10,7 @@
 
 void TLuaParticleSystem::SetNumParticles(double n) {
   int32_t count = 0;
-  if (!TruncToInt(n, count)) count = n > 0 ? kMaxParticles : 0;
+  if (!TruncToInt(n, count)) count = n > 0 ? kMaxParticles + 1 : 0;
   if (count <= 0 || count > kMaxParticles) {
     int32_t kept = count <= 0 ? 0 : kMaxParticles;
     WriteLog("SetNumParticles: %f particles asked for; %d kept (0 to %d)", n, kept, kMaxParticles);

@@ -249,7 +249,7 @@ bool FPick::Evaluate(TParticleState&, TParticleEvalContext& context) {
   return context.PushResult(result, context.Width(k));
 }
 
-int FSelect::GetResultWidth(int, const uint8_t* widths) const { return widths[0]; }
+int FSelect::GetResultWidth(int, const uint8_t* widths) const { return widths[1]; }
 TString FSelect::CheckOperands(int count, const uint8_t* widths) const {
   if (count < 2) return FormatString("needs an index and a value, has %d operands", count);
   return ScalarProblem(count, widths, 0, 1);
