@@ -114,7 +114,18 @@ struct TParticleEvalContext {
   }
   // Replaces the operands with the result (1 to 4 floats); false when the
   // stack is full or n is out of range.
-  bool PushResult(const float* floats, int n);
+  bool PushResult(const float* floats, int n) {
+    if (n < 1 || n > kParticleSlotFloats || first >= capacity || first >= kParticleStackSlots) return false;
+    stack->widths[first] = static_cast<uint8_t>(n);
+    const int32_t start = stack->offsets[first];
+    stack->offsets[first + 1] = start + n;
+    // Forward: the result slot never lies after its source.
+    float* out = stack->values + start;
+    for (int i = 0; i < n; ++i) out[i] = floats[i];
+    first = static_cast<uint8_t>(first + 1);
+    depth = first;
+    return true;
+  }
 
   // Operand k (0 .. operandCount - 1) of the current node.
   const float* Operand(int k) const { return stack->values + stack->offsets[first + k]; }
@@ -125,7 +136,12 @@ struct TParticleEvalContext {
 
 // Truncation toward zero that refuses values with no integer (NaN, infinite
 // or beyond 32 bits), so no float-to-int conversion is ever undefined.
-bool TruncToInt(double value, int32_t& out);
+inline bool TruncToInt(double value, int32_t& out) {
+  // Written so that NaN fails both comparisons.
+  if (!(value > -2147483649.0 && value < 2147483648.0)) return false;
+  out = static_cast<int32_t>(value);
+  return true;
+}
 
 // The failure reporter: one log line per report.
 class TFailure {
