@@ -47,7 +47,8 @@ class TPoint2 : public TParticleFunction {
 };
 
 bool Escaped(TLuaParticleSystem& system) {
-  lua_State* L = system.GetScript()->GetOwnState();
+  lua_State* L = system.GetScript() ? system.GetScript()->GetOwnState() : nullptr;
+  if (!L) return false;
   lua_getglobal(L, "FUZZ_ESCAPED");
   bool escaped = !lua_isnil(L, -1);
   lua_pop(L, 1);

@@ -179,8 +179,8 @@ bool TLuaParticleSystem::LoadScript(const TString& name) {
   int slash = -1;
   for (int i = name.ByteLength() - 1; i >= 0 && slash < 0; --i)
     if (name.CStr()[i] == '/') slash = i;
-  mEffectFolder = slash >= 0 ? TString(name.CStr(), slash + 1) : TString();
-  const TString searchPath = mEffectFolder + "?.lua;" + mEffectFolder + "?;fx/?.lua;fx/?";
+  const TString folder = slash >= 0 ? TString(name.CStr(), slash + 1) : TString();
+  const TString searchPath = folder + "?.lua;" + folder + "?;fx/?.lua;fx/?";
   TString error;
   std::shared_ptr<TScriptCode> code = TScriptCode::Compile(name, searchPath, &error);
   if (!code) {
@@ -188,6 +188,7 @@ bool TLuaParticleSystem::LoadScript(const TString& name) {
     return false;
   }
   mScriptCode = code;
+  mEffectFolder = folder;
   // require, dofile and loadfile reach the effect folders and the effect's own.
   std::vector<TString> roots{"effects/", "fx/"};
   if (mEffectFolder.IsNotEmpty()) roots.push_back(mEffectFolder);
