@@ -10,6 +10,7 @@
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
 #include "game/shell/game.h"
+#include "game/shell/tutorial.h"
 #include "game/shell/playerprogress.h"
 #include "game/shell/shellhost.h"
 #include "game/shell/usersettings.h"
@@ -68,7 +69,10 @@ bool GameInit(const char*) {
   DefineGameStatistics();
   CreateUserSettings();
   GetUserSettings()->ApplyStartupSettings();
-  if (TWindowManager* manager = TWindowManager::Instance()) manager->RegisterWindowType("GameWindow", C_Game::Create);
+  if (TWindowManager* manager = TWindowManager::Instance()) {
+    manager->RegisterWindowType("GameWindow", C_Game::Create);
+    manager->RegisterWindowType("TutorialWindow", C_Tutorial::Create);
+  }
   if (TRenderer* renderer = GetRenderer()) renderer->SetOption("fps", "0");
   if (C_ShellHost* host = GetShellHost()) {
     host->RunScript("scripts/mainloop.lua");
