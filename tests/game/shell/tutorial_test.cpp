@@ -22,8 +22,9 @@ class Tutorial : public ScreenControlsTest {
   std::string Opaque() const {
     std::string pages;
     for (int page = 1; page <= 5; ++page) {
-      auto* picture = static_cast<TImage*>(Get(("tutorial0" + std::to_string(page) + "_bg").c_str()));
-      if (picture && picture->GetAlpha() == 1) pages += std::to_string(page);
+      TWindow* window = Get(("tutorial0" + std::to_string(page) + "_bg").c_str());
+      if (window && window->IsKindOf(TImage::ClassId()) && static_cast<TImage*>(window)->GetAlpha() == 1)
+        pages += std::to_string(page);
     }
     return pages;
   }
