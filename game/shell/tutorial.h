@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/windows/window.h"
-#include "game/shell/screenbindings.h"
+#include "game/shell/scriptbindings.h"
 
 class C_Tutorial : public TWindow {
  public:
@@ -33,5 +33,5 @@ class C_Tutorial : public TWindow {
 
  private:
   int32_t mPage = 1;
-  C_ScreenBindings mBindings;
+  C_ScriptBindings mBindings;
 };

@@ -7,24 +7,6 @@ void UnregisterFunction(lua_State* L, const char* name) {
   lua_setglobal(L, name);
 }
 
-bool UnregisterFunctionOf(lua_State* L, const char* name, const void* object) {
-  lua_getglobal(L, name);
-  bool bound = false;
-  // A bound method's one upvalue is its record, which begins with the object.
-  if (lua_iscfunction(L, -1) && lua_getupvalue(L, -1, 1)) {
-    const void* record = lua_touserdata(L, -1);
-    const void* boundTo = nullptr;
-    if (record && lua_objlen(L, -1) >= sizeof boundTo) {
-      std::memcpy(&boundTo, record, sizeof boundTo);
-      bound = boundTo == object;
-    }
-    lua_pop(L, 1);
-  }
-  lua_pop(L, 1);
-  if (bound) UnregisterFunction(L, name);
-  return bound;
-}
-
 namespace luabinding {
 
 TCallScope::TCallScope(lua_State* L) : mScript(TScript::FromState(L)), mMark(0) {

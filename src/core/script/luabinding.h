@@ -110,10 +110,6 @@ T LuaRead(lua_State* L, int index) {
 
 // Sets the global to nil.
 void UnregisterFunction(lua_State* L, const char* name);
-// Sets the global to nil only while it is a function that RegisterFunction
-// bound to this object, so an object going away never unbinds a name that a
-// later object has taken over. Answers whether it did.
-bool UnregisterFunctionOf(lua_State* L, const char* name, const void* object);
 
 namespace luabinding {
 

@@ -1,10 +1,8 @@
-// The tutorial pages, and the script functions that screens bind.
+// The tutorial pages.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/script/luaapi.h"
-#include "game/shell/screenbindings.h"
 #include "game/shell/tutorial.h"
 #include "screentesting.h"
 
@@ -57,49 +55,6 @@ TEST_F(Tutorial, AMissingPageShowsNothingButTheTurnsGoOn) {
   EXPECT_EQ(Opaque(), "");
   tutorial->ClickTutorialNext();
   EXPECT_EQ(Opaque(), "4");
-}
-
-struct Screen {
-  int Calls(int n) { return calls += n; }
-  int calls = 0;
-};
-
-int CallGlobal(lua_State* L, const char* name) {
-  lua_getglobal(L, name);
-  if (lua_isnil(L, -1)) {
-    lua_pop(L, 1);
-    return -1;
-  }
-  lua_pushinteger(L, 1);
-  EXPECT_EQ(lua_pcall(L, 1, 1, 0), 0);
-  const int result = static_cast<int>(lua_tointeger(L, -1));
-  lua_pop(L, 1);
-  return result;
-}
-
-TEST(ScreenBindings, AScreenThatGoesUnbindsOnlyWhatIsStillItsOwn) {
-  lua_State* L = luaL_newstate();
-  Screen first, second;
-  auto firstBindings = std::make_unique<C_ScreenBindings>(L);
-  firstBindings->Bind("SendGameMessage", &first, &Screen::Calls);
-  firstBindings->Bind("ButtonSkip", &first, &Screen::Calls);
-  {
-    C_ScreenBindings secondBindings(L);
-    secondBindings.Bind("SendGameMessage", &second, &Screen::Calls);
-    EXPECT_EQ(CallGlobal(L, "SendGameMessage"), 1);
-    EXPECT_EQ(second.calls, 1);
-    // The first screen goes: its own name goes, the one taken over stays.
-    firstBindings.reset();
-    EXPECT_EQ(CallGlobal(L, "ButtonSkip"), -1);
-    EXPECT_EQ(CallGlobal(L, "SendGameMessage"), 2);
-    EXPECT_EQ(first.calls, 0);
-  }
-  EXPECT_EQ(CallGlobal(L, "SendGameMessage"), -1);
-  // A plain function bound under a name is no screen's.
-  RegisterFunction(L, "Plain", +[](int n) { return n; });
-  EXPECT_FALSE(UnregisterFunctionOf(L, "Plain", &first));
-  EXPECT_EQ(CallGlobal(L, "Plain"), 1);
-  lua_close(L);
 }
 
 }  // namespace
