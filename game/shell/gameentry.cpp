@@ -16,6 +16,7 @@
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
 #include "game/shell/game.h"
+#include "game/shell/tutorial.h"
 #include "game/shell/playerprogress.h"
 #include "game/shell/scriptshellhost.h"
 #include "game/shell/shellhost.h"
@@ -84,6 +85,7 @@ void RegisterGameWindowTypes() {
   // The game's screens, in the order of their type table; the ones still to
   // be built join here in their place.
   manager->RegisterWindowType("GameWindow", C_Game::Create);
+  manager->RegisterWindowType("TutorialWindow", C_Tutorial::Create);
   // The screens that stand in for those still to be built.
   manager->RegisterWindowType("StandInWindow", C_StandInScreen::Create);
   manager->RegisterWindowType("StandInMenuWindow", C_StandInMenu::Create);
