@@ -1,6 +1,7 @@
 #include "core/text/glyphrasteriser.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -17,6 +18,41 @@ int FloorDiv4(int v) { return v >> 2; }  // arithmetic shift: floor for negative
 int RoundQuarter(float v) { return v >= 0 ? int(v + 0.5f) : -int(-v + 0.5f); }
 
 int16_t Read16(const uint8_t* p) { return int16_t(uint16_t(p[0] | (p[1] << 8))); }
+
+// floor for finite values well inside the int range.
+int FloorInt(float v) {
+  const int i = int(v);
+  return i - (float(i) > v);
+}
+
+// Two sample rows of one pixel: 8 bits of crossings (4 columns each) and
+// whether each row starts inside (2 bits) give the samples covered (bits
+// 0-3) and whether each row ends inside (bits 4-5).
+constexpr std::array<uint8_t, 1024> MakePairTable() {
+  std::array<uint8_t, 1024> table{};
+  for (int carry = 0; carry < 4; ++carry)
+    for (int bits = 0; bits < 256; ++bits) {
+      int covered = 0, out = 0;
+      for (int row = 0; row < 2; ++row) {
+        int inside = (carry >> row) & 1;
+        for (int column = 0; column < 4; ++column) {
+          inside ^= (bits >> (4 * row + column)) & 1;
+          covered += inside;
+        }
+        out |= inside << row;
+      }
+      table[size_t(carry << 8 | bits)] = uint8_t(covered | out << 4);
+    }
+  return table;
+}
+constexpr std::array<uint8_t, 1024> kPairTable = MakePairTable();
+
+// Samples covered in a pixel whose rows are all inside or outside (4 bits).
+constexpr uint8_t kWholeRows[16] = {0, 4, 4, 8, 4, 8, 8, 12, 4, 8, 8, 12, 8, 12, 12, 16};
+
+// The crossing grid holds at most this many pixels; taller glyphs are
+// scan-converted in bands of rows.
+constexpr size_t kMaxGridPixels = size_t(1) << 16;
 
 }  // namespace
 
@@ -187,24 +223,22 @@ void TGlyphRasteriser::AddEdge(float x0, float y0, float x1, float y1, int layer
     std::swap(x0, x1);
     std::swap(y0, y1);
   }
-  if (std::floor(y0) == std::floor(y1)) return;
   const float limit = float(kMaxRows * 4);
-  if (y1 < -limit || y0 > limit) return;
+  if (y1 < -limit || y0 > limit || y0 == y1) return;
   const float slope = (x1 - x0) / (y1 - y0);
   if (y0 < -limit) {
     x0 += (-limit - y0) * slope;
     y0 = -limit;
   }
-  if (y1 > limit) {
-    x1 -= (y1 - limit) * slope;
-    y1 = limit;
-  }
+  if (y1 > limit) y1 = limit;
+  // The sample rows s with y0 < s <= y1; none when both ends fall in one row.
+  const int first = FloorInt(y0) + 1, last = FloorInt(y1);
+  if (first > last) return;
   Edge e;
-  e.x0 = x0;
-  e.y0 = y0;
-  e.x1 = x1;
-  e.y1 = y1;
+  e.x = x0 + slope * (float(first) - y0);
   e.slope = slope;
+  e.first = first;
+  e.last = last;
   e.layer = uint8_t(layer);
   // Pens count the winding: up +1 (with the pen's colour), down -1.
   e.color = uint8_t(layer < 2 ? (up ? 255 - layer : 0) : color);
@@ -256,18 +290,109 @@ void TGlyphRasteriser::EmitRow(int row, std::vector<TGlyphSpan>& out) {
   }
 }
 
+// Most glyphs fill one layer with one colour: whether a sample is covered is
+// then the parity of the crossings left of it in its row, whatever the order
+// in which the edges are walked.
+bool TGlyphRasteriser::IsOneColour() const {
+  const Edge& front = mEdges.front();
+  if (front.layer < 2) return false;
+  for (const Edge& e : mEdges)
+    if (e.layer != front.layer || e.color != front.color) return false;
+  return true;
+}
+
+// Each edge marks the sample where it crosses each of its rows in a grid of
+// the glyph's pixels (16 bits a pixel, one per sample); a sweep along each
+// pixel row then counts the samples inside from the running parity, pixel
+// by pixel, and emits the runs of equal coverage.
+void TGlyphRasteriser::ScanConvertOneColour(std::vector<TGlyphSpan>& out) {
+  float minX = mEdges.front().x, maxX = minX;
+  int firstRow = mEdges.front().first, lastRow = mEdges.front().last;
+  for (const Edge& e : mEdges) {
+    // (An infinite slope makes the end not a number: the comparisons skip it.)
+    const float end = e.x + e.slope * float(e.last - e.first);
+    for (float v : {e.x, end}) {
+      if (v < minX) minX = v;
+      if (v > maxX) maxX = v;
+    }
+    firstRow = std::min(firstRow, e.first);
+    lastRow = std::max(lastRow, e.last);
+  }
+  // Columns of the grid: the box with a pixel to spare each side (x is
+  // advanced row by row, so it may stray a little past the ends), within
+  // reach; the column at +kHalfWidth only takes crossings past the last pixel.
+  const float reach = float(kHalfWidth * 4);
+  const int left = std::max(FloorDiv4(RoundQuarter(std::max(minX, -reach))) - 1, -kHalfWidth);
+  const int right = std::min(FloorDiv4(RoundQuarter(std::min(maxX, reach))) + 1, kHalfWidth);
+  const int width = right - left + 1;
+  const int shown = std::min(right, kHalfWidth - 1) - left + 1;
+  const float lowX = float(left * 4), highX = float(right * 4 + 3);
+  const int slot = SlotOfColor(mEdges.front().color);
+  const int bandRows = std::max(1, int(kMaxGridPixels / size_t(width)));
+  const size_t gridSize = size_t(width) * size_t(std::min(bandRows, FloorDiv4(lastRow) - FloorDiv4(firstRow) + 1));
+  if (mCrossings.size() < gridSize) mCrossings.resize(gridSize);
+  uint16_t* const grid = mCrossings.data();
+
+  for (int top = FloorDiv4(firstRow); top <= FloorDiv4(lastRow); top += bandRows) {
+    const int bottom = std::min(top + bandRows - 1, FloorDiv4(lastRow));
+    const int lastSample = bottom * 4 + 3;
+    // Each edge goes on from where the band above left it.
+    for (Edge& e : mEdges) {
+      const int stop = std::min(e.last, lastSample);
+      float x = e.x;
+      int s = e.first;
+      for (; s <= stop; ++s) {
+        const int sample = RoundQuarter(x > lowX ? (x < highX ? x : highX) : lowX) - left * 4;
+        grid[size_t(((s >> 2) - top) * width + (sample >> 2))] ^= uint16_t(1u << ((s & 3) * 4 + (sample & 3)));
+        x += e.slope;
+      }
+      e.x = x;
+      e.first = s;
+    }
+    for (int row = top; row <= bottom; ++row) {
+      uint16_t* cells = grid + size_t(row - top) * size_t(width);
+      int inside = 0, whole = 0, run = 0, runStart = 0;
+      auto emit = [&](int end) {
+        TGlyphSpan span;
+        span.x0 = int16_t(left + runStart);
+        span.x1 = int16_t(left + end);
+        span.row = int16_t(row);
+        span.level = uint8_t(run - 1);
+        span.slot = uint8_t(slot);
+        out.push_back(span);
+      };
+      for (int i = 0; i < shown; ++i) {
+        int covered = whole;
+        if (const unsigned bits = cells[i]) {
+          cells[i] = 0;
+          const unsigned upper = kPairTable[(inside & 3) << 8 | (bits & 0xFF)];
+          const unsigned lower = kPairTable[(inside >> 2) << 8 | bits >> 8];
+          covered = int((upper & 15) + (lower & 15));
+          inside = int(upper >> 4 | (lower >> 4) << 2);
+          whole = kWholeRows[inside];
+        }
+        if (covered != run) {
+          if (run) emit(i);
+          run = covered;
+          runStart = i;
+        }
+      }
+      if (run) emit(shown);
+      for (int i = shown; i < width; ++i) cells[i] = 0;
+    }
+  }
+}
+
 void TGlyphRasteriser::ScanConvert(std::vector<TGlyphSpan>& out) {
   if (mEdges.empty()) return;
-  std::sort(mEdges.begin(), mEdges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
-  float highestY = mEdges.front().y1;
-  // Most glyphs fill one layer with one colour: their crossings pair up.
-  bool simple = true;
-  for (const Edge& e : mEdges) {
-    highestY = std::max(highestY, e.y1);
-    simple = simple && e.layer == mEdges.front().layer && e.layer >= 2 && e.color == mEdges.front().color;
+  if (IsOneColour()) {
+    ScanConvertOneColour(out);
+    return;
   }
-  const int simpleSlot = SlotOfColor(mEdges.front().color);
-  const int first = int(std::floor(mEdges.front().y0)) + 1, last = int(std::floor(highestY));
+  std::sort(mEdges.begin(), mEdges.end(), [](const Edge& a, const Edge& b) { return a.first < b.first; });
+  int last = mEdges.front().last;
+  for (const Edge& e : mEdges) last = std::max(last, e.last);
+  const int first = mEdges.front().first;
 
   uint8_t fills[kLayers];
   int pens[2];
@@ -275,7 +400,7 @@ void TGlyphRasteriser::ScanConvert(std::vector<TGlyphSpan>& out) {
   const int layers = std::max(mLayerCount, 3);
   const float reach = float((kHalfWidth + 1) * 4);
   size_t next = 0;
-  float firstEnd = highestY;  // the lowest y1 among the active edges
+  int firstEnd = last;  // the lowest last row among the active edges
   std::vector<Active>& active = mActive;
   active.clear();
   int row = FloorDiv4(first);
@@ -284,18 +409,15 @@ void TGlyphRasteriser::ScanConvert(std::vector<TGlyphSpan>& out) {
       EmitRow(row, out);
       row = FloorDiv4(s);
     }
-    const float y = float(s);
-    // An edge counts on the sample rows s with y0 < s <= y1; its x is kept
-    // for the current row.
-    if (y > firstEnd) {
-      std::erase_if(active, [y](const Active& a) { return a.y1 < y; });
-      firstEnd = highestY;
-      for (const Active& a : active) firstEnd = std::min(firstEnd, a.y1);
+    if (s > firstEnd) {
+      std::erase_if(active, [s](const Active& a) { return a.last < s; });
+      firstEnd = last;
+      for (const Active& a : active) firstEnd = std::min(firstEnd, a.last);
     }
-    while (next < mEdges.size() && mEdges[next].y0 < y) {
+    while (next < mEdges.size() && mEdges[next].first <= s) {
       const Edge& e = mEdges[next++];
-      active.push_back({e.x0 + e.slope * (y - e.y0), e.slope, e.y1, e.color, e.layer});
-      firstEnd = std::min(firstEnd, e.y1);
+      active.push_back({e.x, e.slope, e.last, e.color, e.layer});
+      firstEnd = std::min(firstEnd, e.last);
     }
     const size_t n = active.size();
     if (n == 0) continue;
@@ -306,27 +428,21 @@ void TGlyphRasteriser::ScanConvert(std::vector<TGlyphSpan>& out) {
       for (; j > 0 && active[j - 1].x > a.x; --j) active[j] = active[j - 1];
       active[j] = a;
     }
-    if (simple) {
-      for (size_t i = 0; i + 1 < n; i += 2)
-        AddRun(simpleSlot, RoundQuarter(std::clamp(active[i].x, -reach, reach)),
-               RoundQuarter(std::clamp(active[i + 1].x, -reach, reach)));
-    } else {
-      std::memset(fills, 0, size_t(layers));
-      pens[0] = pens[1] = 0;
-      int color = 0, previous = 0;
-      for (const Active& e : active) {
-        const int x = RoundQuarter(std::clamp(e.x, -reach, reach));
-        if (color) AddRun(SlotOfColor(color), previous, x);
-        if (e.layer < 2)
-          pens[e.layer] += e.color ? 1 : -1;
-        else
-          fills[e.layer] = fills[e.layer] ? 0 : e.color;
-        color = 0;
-        for (int l = layers - 1; l >= 2 && !color; --l) color = fills[l];
-        if (!color && pens[1]) color = kPenColor1;
-        if (!color && pens[0]) color = kPenColor0;
-        previous = x;
-      }
+    std::memset(fills, 0, size_t(layers));
+    pens[0] = pens[1] = 0;
+    int color = 0, previous = 0;
+    for (const Active& e : active) {
+      const int x = RoundQuarter(std::clamp(e.x, -reach, reach));
+      if (color) AddRun(SlotOfColor(color), previous, x);
+      if (e.layer < 2)
+        pens[e.layer] += e.color ? 1 : -1;
+      else
+        fills[e.layer] = fills[e.layer] ? 0 : e.color;
+      color = 0;
+      for (int l = layers - 1; l >= 2 && !color; --l) color = fills[l];
+      if (!color && pens[1]) color = kPenColor1;
+      if (!color && pens[0]) color = kPenColor0;
+      previous = x;
     }
     for (Active& a : active) a.x += a.slope;
   }

@@ -72,10 +72,12 @@ class TGlyphRasteriser {
   size_t GetEdgeCapacity() const { return mEdges.capacity(); }
 
  private:
+  // An edge as the scan conversion walks it: it crosses the sample rows
+  // first..last (y0 < s <= y1), with x at row first and advancing by slope.
   struct Edge {
-    float x0, y0, x1, y1;  // quarter pixels, y0 < y1
-    float slope;           // x per row
-    uint8_t color;         // fill layers: the colour; pens: the colour when going up, 0 going down
+    float x, slope;  // quarter pixels
+    int32_t first, last;
+    uint8_t color;  // fill layers: the colour; pens: the colour when going up, 0 going down
     uint8_t layer;
   };
 
@@ -83,6 +85,8 @@ class TGlyphRasteriser {
   void AddLine(float x0, float y0, float x1, float y1);
   void Stroke(int pen, float x0, float y0, float x1, float y1);
   void AddEdge(float x0, float y0, float x1, float y1, int layer, int color);
+  bool IsOneColour() const;
+  void ScanConvertOneColour(std::vector<TGlyphSpan>& out);
   void ScanConvert(std::vector<TGlyphSpan>& out);
   void AddRun(int slot, int from, int to);
   void EmitRow(int row, std::vector<TGlyphSpan>& out);
@@ -94,12 +98,17 @@ class TGlyphRasteriser {
   // The interpreter's state.
   int mLayer = 2, mLayerCount = 2, mColorBase = 0, mColorCount = 0;
   int mLeftColor = 0, mRightColor = 0;
-  // Coverage rows, one per slot, with the pixels touched.
+  // One-colour glyphs: per pixel of the glyph's box, the sample positions
+  // where an edge crosses its sample row (bit 4 x row + column), kept
+  // all zero between glyphs.
+  std::vector<uint16_t> mCrossings;
+  // Other glyphs: coverage rows, one per slot, with the pixels touched.
   std::vector<uint8_t> mCoverage[kSlots];
   int mDirtyLow[kSlots], mDirtyHigh[kSlots];
   // An edge crossing the current sample row.
   struct Active {
-    float x, slope, y1;
+    float x, slope;
+    int32_t last;
     uint8_t color, layer;
   };
   std::vector<Active> mActive;
