@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <span>
 
 #include "core/text/vecfont.h"
 
@@ -11,13 +14,27 @@ namespace {
 
 constexpr float kUnit = 1.0f / 128.0f;
 constexpr int kLayers = 256;
+constexpr float kRowLimit = float(TGlyphRasteriser::kMaxRows * 4);
 
 int FloorDiv4(int v) { return v >> 2; }  // arithmetic shift: floor for negatives too
 
 // To the nearest sample, halves away from zero (the value is clamped first).
-int RoundQuarter(float v) { return v >= 0 ? int(v + 0.5f) : -int(-v + 0.5f); }
+int RoundQuarter(float v) {
+  const int r = int(std::fabs(v) + 0.5f);
+  return v < 0 ? -r : r;
+}
 
-int16_t Read16(const uint8_t* p) { return int16_t(uint16_t(p[0] | (p[1] << 8))); }
+int16_t Read16(const uint8_t* p) {
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  if constexpr (std::endian::native == std::endian::big) v = uint16_t(v >> 8 | v << 8);
+  return int16_t(v);
+}
+
+// Into [low, high]; not a number goes to low.
+float ClampX(float x, float low, float high) { return x > low ? (x < high ? x : high) : low; }
+
+uint32_t Swap32(uint32_t v) { return v >> 24 | (v >> 8 & 0xFF00) | (v << 8 & 0xFF0000) | v << 24; }
 
 // floor for finite values well inside the int range.
 int FloorInt(float v) {
@@ -25,11 +42,11 @@ int FloorInt(float v) {
   return i - (float(i) > v);
 }
 
-// Two sample rows of one pixel: 8 bits of crossings (4 columns each) and
-// whether each row starts inside (2 bits) give the samples covered (bits
-// 0-3) and whether each row ends inside (bits 4-5).
-constexpr std::array<uint8_t, 1024> MakePairTable() {
-  std::array<uint8_t, 1024> table{};
+// Two sample rows of one pixel: whether each starts inside (2 bits, at bit
+// 8) and its crossings (4 columns each, bits 0-7) give the samples covered
+// (bits 0-3) and whether each row ends inside (2 bits, at bit 8).
+constexpr std::array<uint16_t, 1024> MakePairTable() {
+  std::array<uint16_t, 1024> table{};
   for (int carry = 0; carry < 4; ++carry)
     for (int bits = 0; bits < 256; ++bits) {
       int covered = 0, out = 0;
@@ -41,18 +58,26 @@ constexpr std::array<uint8_t, 1024> MakePairTable() {
         }
         out |= inside << row;
       }
-      table[size_t(carry << 8 | bits)] = uint8_t(covered | out << 4);
+      table[size_t(carry << 8 | bits)] = uint16_t(covered | out << 8);
     }
   return table;
 }
-constexpr std::array<uint8_t, 1024> kPairTable = MakePairTable();
+constexpr std::array<uint16_t, 1024> kPairTable = MakePairTable();
 
-// Samples covered in a pixel whose rows are all inside or outside (4 bits).
-constexpr uint8_t kWholeRows[16] = {0, 4, 4, 8, 4, 8, 8, 12, 4, 8, 8, 12, 8, 12, 12, 16};
+// The quadratic Bezier's weights (1 - t)^2, 2t(1 - t) and t^2 at t = 1/3
+// and 2/3, worked out in floats.
+constexpr float CurveWeight(int i, int k) {
+  const float t = float(i) / 3.0f, u = 1.0f - t;
+  return k == 0 ? u * u : k == 1 ? 2 * t * u : t * t;
+}
+constexpr float kCurveWeights[2][3] = {{CurveWeight(1, 0), CurveWeight(1, 1), CurveWeight(1, 2)},
+                                       {CurveWeight(2, 0), CurveWeight(2, 1), CurveWeight(2, 2)}};
 
 // The crossing grid holds at most this many pixels; taller glyphs are
 // scan-converted in bands of rows.
 constexpr size_t kMaxGridPixels = size_t(1) << 16;
+// Spans gathered before they are appended to the caller's list.
+constexpr size_t kRowSpanBuffer = 4096;
 
 }  // namespace
 
@@ -62,7 +87,7 @@ TGlyphRasteriser::TGlyphRasteriser() {
     mDirtyLow[s] = 2 * kHalfWidth;
     mDirtyHigh[s] = -1;
   }
-  mEdges.reserve(512);
+  mEdges.resize(512);
 }
 
 void TGlyphRasteriser::Rasterise(const uint8_t* program, size_t length, const TGlyphSettings& settings, int phaseX,
@@ -70,114 +95,232 @@ void TGlyphRasteriser::Rasterise(const uint8_t* program, size_t length, const TG
   mSettings = settings;
   mPhaseX = float(phaseX);
   mPhaseY = float(phaseY);
-  mEdges.clear();
+  mEdgeCount = 0;
   mEdgesCut = false;
-  mLayer = 2;
   mLayerCount = 2;
-  mColorBase = 0;
-  mColorCount = 0;
-  mLeftColor = mRightColor = 0;
-  if (program) Interpret(program, length, colors);
-  ScanConvert(out);
+  mOneColour = true;
+  if (!program) return;
+  // Font coordinates stay within +-256 units, so up to this scale every
+  // point lies within the rows the rasteriser reaches.
+  constexpr float kPlainScale = 16;
+  const bool plain = !settings.italic && settings.sine == 0 && !(settings.pen[0] > 0) &&
+                     std::fabs(settings.scaleX) < kPlainScale && std::fabs(settings.scaleY) < kPlainScale;
+  if (plain)
+    Interpret<true>(program, length, colors);
+  else
+    Interpret<false>(program, length, colors);
+  if (mEdgeCount == 0) return;
+  if (mOneColour)
+    ScanConvertOneColour(out);
+  else
+    ScanConvert(out);
 }
 
+template <bool kPlain>
 void TGlyphRasteriser::Interpret(const uint8_t* program, size_t length, const ColorSink& colors) {
+  // The edge list and what it covers live in locals while the program runs.
+  Edge* edges = mEdges.data();
+  size_t count = 0, capacity = mEdges.size();
+  float minX = std::numeric_limits<float>::infinity(), maxX = -minX;
+  int firstRow = std::numeric_limits<int>::max(), lastRow = std::numeric_limits<int>::min(), kind = -1;
+  bool oneColour = true;
+  const float scaleX = mSettings.scaleX, scaleY = mSettings.scaleY, phaseX = mPhaseX, phaseY = mPhaseY - 0.5f;
+  auto place = [&](float x, float y) -> Point {
+    if constexpr (kPlain) {
+      y = y * scaleY + phaseY;
+      return {x * scaleX + phaseX, y, FloorInt(y)};
+    } else {
+      return Place(x, y);
+    }
+  };
+  // (Forced inline: its locals then stay in registers.)
+  auto addEdge = [&](Point from, Point to, int layer, int color) __attribute__((always_inline)) {
+    // None when both ends fall in one sample row.
+    if (from.row == to.row) return;
+    const bool up = to.y < from.y;
+    if (up) std::swap(from, to);
+    float x0 = from.x, y0 = from.y;
+    const float slope = (to.x - x0) / (to.y - y0);
+    // The sample rows s with y0 < s <= y1.
+    int first = from.row + 1, last = to.row;
+    if constexpr (!kPlain) {
+      // (A point off the plane fails both tests.)
+      if (!(to.y >= -kRowLimit && y0 <= kRowLimit)) return;
+      if (y0 < -kRowLimit) {
+        x0 += (-kRowLimit - y0) * slope;
+        y0 = -kRowLimit;
+      }
+      first = FloorInt(y0) + 1;
+      last = FloorInt(std::min(to.y, kRowLimit));
+      if (first > last) return;
+    }
+    if (count == capacity) {
+      mEdgeCount = count;
+      if (!GrowEdges()) return;
+      edges = mEdges.data();
+      capacity = mEdges.size();
+    }
+    Edge& e = edges[count++];
+    e.x = x0 + slope * (float(first) - y0);
+    e.slope = slope;
+    e.first = first;
+    e.last = last;
+    e.layer = uint8_t(layer);
+    // Pens count the winding: up +1 (with the pen's colour), down -1.
+    e.color = uint8_t(layer < 2 ? (up ? 255 - layer : 0) : color);
+    const int edgeKind = layer << 8 | e.color;
+    if (edgeKind != kind) {
+      oneColour = oneColour && kind < 0 && layer >= 2;
+      kind = edgeKind;
+    }
+    firstRow = std::min(firstRow, first);
+    lastRow = std::max(lastRow, last);
+    // (An infinite slope can leave x0 not a number: the comparisons skip it.)
+    minX = x0 < minX ? x0 : minX;
+    maxX = x0 > maxX ? x0 : maxX;
+    minX = to.x < minX ? to.x : minX;
+    maxX = to.x > maxX ? to.x : maxX;
+  };
+
+  int layer = 2, colorBase = 0, colorCount = 0, leftColor = 0, rightColor = 0;
+  // A segment in font units with its ends placed: the pens' outlines first,
+  // then the edge itself in the fill colour.
+  auto segment = [&](float x0, float y0, float x1, float y1, Point from, Point to) {
+    if constexpr (!kPlain) {
+      for (int pen = 0; pen < 2 && mSettings.pen[pen] > 0; ++pen) {
+        Point points[14];
+        const int n = Stroke(pen, x0, y0, x1, y1, points);
+        for (int i = 0; i < n; ++i) addEdge(points[i], points[(i + 1) % n], pen, 0);
+      }
+    }
+    const int color = leftColor ? leftColor : rightColor;
+    if (color) addEdge(from, to, layer, color);
+  };
+
   size_t pos = 0;
   float cx = 0, cy = 0;
+  Point current = place(0, 0);
   auto fits = [&](size_t n) { return pos + n <= length; };
-  auto point = [&](float& x, float& y) {
+  auto read = [&](float& x, float& y) {
     x = float(Read16(program + pos)) * kUnit;
     y = float(Read16(program + pos + 2)) * kUnit;
     pos += 4;
   };
   auto colorValue = [&](uint8_t c) {
-    int value = c ? c + mColorBase : 0;
+    int value = c ? c + colorBase : 0;
     return value > 253 ? 0 : value;  // never a pen's index
   };
-  while (pos < length) {
+  bool more = true;
+  while (more && pos < length) {
     switch (program[pos++]) {
       case kOutlineNewLayer:
         if (mLayerCount < kLayers) {
-          mLayer = mLayerCount++;
-          mColorBase = mColorCount;
-          mLeftColor = mRightColor = 0;
+          layer = mLayerCount++;
+          colorBase = colorCount;
+          leftColor = rightColor = 0;
         }
         break;
       case kOutlineLeftColor:
       case kOutlineRightColor: {
-        if (!fits(1)) return;
+        if (!(more = fits(1))) break;
         int value = colorValue(program[pos]);
-        (program[pos - 1] == kOutlineLeftColor ? mLeftColor : mRightColor) = value;
+        (program[pos - 1] == kOutlineLeftColor ? leftColor : rightColor) = value;
         ++pos;
         break;
       }
       case kOutlineMoveTo:
-        if (!fits(4)) return;
-        point(cx, cy);
+        if (!(more = fits(4))) break;
+        read(cx, cy);
+        current = place(cx, cy);
         break;
-      case kOutlineLineTo: {
-        if (!fits(4)) return;
-        float x, y;
-        point(x, y);
-        AddLine(cx, cy, x, y);
-        cx = x;
-        cy = y;
-        break;
-      }
+      case kOutlineLineTo:
       case kOutlineCurveTo: {
-        if (!fits(8)) return;
-        float qx, qy, x, y;
-        point(qx, qy);
-        point(x, y);
-        // Flattened at t = 1/3, 2/3 and 1.
-        float px = cx, py = cy;
-        for (int i = 1; i <= 3; ++i) {
-          float t = float(i) / 3.0f, u = 1.0f - t;
-          float nx = i == 3 ? x : u * u * cx + 2 * t * u * qx + t * t * x;
-          float ny = i == 3 ? y : u * u * cy + 2 * t * u * qy + t * t * y;
-          AddLine(px, py, nx, ny);
-          px = nx;
-          py = ny;
+        // A line is one piece; a curve is flattened at t = 1/3, 2/3 and 1.
+        const bool curve = program[pos - 1] == kOutlineCurveTo;
+        if (!(more = fits(curve ? 8 : 4))) break;
+        float xs[3], ys[3];
+        int pieces = 1;
+        if (curve) {
+          float qx, qy;
+          read(qx, qy);
+          read(xs[2], ys[2]);
+          for (int i = 0; i < 2; ++i) {
+            xs[i] = kCurveWeights[i][0] * cx + kCurveWeights[i][1] * qx + kCurveWeights[i][2] * xs[2];
+            ys[i] = kCurveWeights[i][0] * cy + kCurveWeights[i][1] * qy + kCurveWeights[i][2] * ys[2];
+          }
+          pieces = 3;
+        } else {
+          read(xs[0], ys[0]);
         }
-        cx = x;
-        cy = y;
+        for (int i = 0; i < pieces; ++i) {
+          const Point next = place(xs[i], ys[i]);
+          segment(cx, cy, xs[i], ys[i], current, next);
+          cx = xs[i];
+          cy = ys[i];
+          current = next;
+        }
         break;
       }
       case kOutlineDefineColor:
-        if (!fits(3)) return;
-        if (mColorCount < 253) {
-          ++mColorCount;
-          if (colors) colors(mColorCount, program[pos], program[pos + 1], program[pos + 2]);
+        if (!(more = fits(3))) break;
+        if (colorCount < 253) {
+          ++colorCount;
+          if (colors) colors(colorCount, program[pos], program[pos + 1], program[pos + 2]);
         }
         pos += 3;
         break;
       default:  // the end mark, or an opcode this reader does not know
-        return;
+        more = false;
+        break;
     }
   }
+  mEdgeCount = count;
+  mOneColour = oneColour;
+  mMinX = minX;
+  mMaxX = maxX;
+  mFirstRow = firstRow;
+  mLastRow = lastRow;
 }
 
-void TGlyphRasteriser::AddLine(float x0, float y0, float x1, float y1) {
-  if (mSettings.pen[0] > 0) {
-    Stroke(0, x0, y0, x1, y1);
-    if (mSettings.pen[1] > 0) Stroke(1, x0, y0, x1, y1);
+bool TGlyphRasteriser::GrowEdges() {
+  if (mEdges.size() >= kMaxEdges) {
+    mEdgesCut = true;
+    return false;
   }
-  int color = mLeftColor ? mLeftColor : mRightColor;
-  if (color) AddEdge(x0, y0, x1, y1, mLayer, color);
+  mEdges.resize(std::max<size_t>(512, mEdges.size() * 2));
+  return true;
 }
 
-// A closed polygon of two half circles, round the start point from +n
-// through -d to -n and round the end point from -n through +d to +n.
-void TGlyphRasteriser::Stroke(int pen, float x0, float y0, float x1, float y1) {
+// Slant, scale and turn; then the phase, with the samples at the middle of
+// each quarter-pixel row.
+TGlyphRasteriser::Point TGlyphRasteriser::Place(float x, float y) const {
+  if (mSettings.italic) x -= y / 3.0f;
+  x *= mSettings.scaleX;
+  y *= mSettings.scaleY;
+  if (mSettings.sine != 0) {
+    const float rx = x * mSettings.cosine - y * mSettings.sine;
+    const float ry = x * mSettings.sine + y * mSettings.cosine;
+    x = rx;
+    y = ry;
+  }
+  x += mPhaseX;
+  y += mPhaseY - 0.5f;
+  if (!std::isfinite(x) || !std::isfinite(y)) return {x, std::numeric_limits<float>::quiet_NaN(), 0};
+  // Rows past the limit all count as one row beyond it.
+  return {x, y, FloorInt(std::clamp(y, -kRowLimit - 1, kRowLimit + 1))};
+}
+
+// Two half circles, round the start point from +n through -d to -n and
+// round the end point from -n through +d to +n.
+int TGlyphRasteriser::Stroke(int pen, float x0, float y0, float x1, float y1, Point* points) const {
   const float dx = x1 - x0, dy = y1 - y0;
   const float length = std::sqrt(dx * dx + dy * dy);
-  if (!(length > 0) || !std::isfinite(length) || mSettings.scaleX == 0 || mSettings.scaleY == 0) return;
+  if (!(length > 0) || !std::isfinite(length) || mSettings.scaleX == 0 || mSettings.scaleY == 0) return 0;
   const float width = mSettings.pen[pen];
   const float rx = width * 4.0f / mSettings.scaleX, ry = width * 4.0f / mSettings.scaleY;
   const float ux = dx / length, uy = dy / length;  // d
   const float nx = -uy, ny = ux;                   // n
   const int step = width <= 2 ? 90 : width <= 4 ? 45 : 30;
-  float px[14], py[14];
   int count = 0;
   for (int end = 0; end < 2; ++end) {
     const float cx = end ? x1 : x0, cy = end ? y1 : y0;
@@ -185,64 +328,10 @@ void TGlyphRasteriser::Stroke(int pen, float x0, float y0, float x1, float y1) {
     for (int a = from; a <= from + 180; a += step) {
       const float r = float(a) * 3.14159265358979f / 180.0f;
       const float c = std::cos(r), s = std::sin(r);
-      px[count] = cx + (c * ux + s * nx) * rx;
-      py[count] = cy + (c * uy + s * ny) * ry;
-      ++count;
+      points[count++] = Place(cx + (c * ux + s * nx) * rx, cy + (c * uy + s * ny) * ry);
     }
   }
-  for (int i = 0; i < count; ++i) {
-    int j = (i + 1) % count;
-    AddEdge(px[i], py[i], px[j], py[j], pen, 0);
-  }
-}
-
-void TGlyphRasteriser::AddEdge(float x0, float y0, float x1, float y1, int layer, int color) {
-  if (mEdges.size() >= kMaxEdges) {
-    mEdgesCut = true;
-    return;
-  }
-  auto place = [this](float& x, float& y) {
-    if (mSettings.italic) x -= y / 3.0f;
-    x *= mSettings.scaleX;
-    y *= mSettings.scaleY;
-    if (mSettings.sine != 0) {
-      float rx = x * mSettings.cosine - y * mSettings.sine;
-      float ry = x * mSettings.sine + y * mSettings.cosine;
-      x = rx;
-      y = ry;
-    }
-    // Samples sit at the middle of each quarter-pixel row.
-    x += mPhaseX;
-    y += mPhaseY - 0.5f;
-  };
-  place(x0, y0);
-  place(x1, y1);
-  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
-  bool up = y1 < y0;
-  if (up) {
-    std::swap(x0, x1);
-    std::swap(y0, y1);
-  }
-  const float limit = float(kMaxRows * 4);
-  if (y1 < -limit || y0 > limit || y0 == y1) return;
-  const float slope = (x1 - x0) / (y1 - y0);
-  if (y0 < -limit) {
-    x0 += (-limit - y0) * slope;
-    y0 = -limit;
-  }
-  if (y1 > limit) y1 = limit;
-  // The sample rows s with y0 < s <= y1; none when both ends fall in one row.
-  const int first = FloorInt(y0) + 1, last = FloorInt(y1);
-  if (first > last) return;
-  Edge e;
-  e.x = x0 + slope * (float(first) - y0);
-  e.slope = slope;
-  e.first = first;
-  e.last = last;
-  e.layer = uint8_t(layer);
-  // Pens count the winding: up +1 (with the pen's colour), down -1.
-  e.color = uint8_t(layer < 2 ? (up ? 255 - layer : 0) : color);
-  mEdges.push_back(e);
+  return count;
 }
 
 inline void TGlyphRasteriser::AddRun(int slot, int from, int to) {
@@ -262,7 +351,6 @@ inline void TGlyphRasteriser::AddRun(int slot, int from, int to) {
   mDirtyLow[slot] = std::min(mDirtyLow[slot], p0 + kHalfWidth);
   mDirtyHigh[slot] = std::max(mDirtyHigh[slot], p1 + kHalfWidth);
 }
-
 void TGlyphRasteriser::EmitRow(int row, std::vector<TGlyphSpan>& out) {
   for (int slot = 0; slot < kSlots; ++slot) {
     int low = mDirtyLow[slot], high = mDirtyHigh[slot];
@@ -290,109 +378,122 @@ void TGlyphRasteriser::EmitRow(int row, std::vector<TGlyphSpan>& out) {
   }
 }
 
-// Most glyphs fill one layer with one colour: whether a sample is covered is
-// then the parity of the crossings left of it in its row, whatever the order
-// in which the edges are walked.
-bool TGlyphRasteriser::IsOneColour() const {
-  const Edge& front = mEdges.front();
-  if (front.layer < 2) return false;
-  for (const Edge& e : mEdges)
-    if (e.layer != front.layer || e.color != front.color) return false;
-  return true;
-}
-
 // Each edge marks the sample where it crosses each of its rows in a grid of
-// the glyph's pixels (16 bits a pixel, one per sample); a sweep along each
+// the glyph's pixels (4 bytes a pixel, a bit per sample); a sweep along each
 // pixel row then counts the samples inside from the running parity, pixel
-// by pixel, and emits the runs of equal coverage.
+// by pixel, and emits the runs of equal coverage. Whether a sample is inside
+// depends only on the crossings left of it, so the edges need no sorting.
 void TGlyphRasteriser::ScanConvertOneColour(std::vector<TGlyphSpan>& out) {
-  float minX = mEdges.front().x, maxX = minX;
-  int firstRow = mEdges.front().first, lastRow = mEdges.front().last;
-  for (const Edge& e : mEdges) {
-    // (An infinite slope makes the end not a number: the comparisons skip it.)
-    const float end = e.x + e.slope * float(e.last - e.first);
-    for (float v : {e.x, end}) {
-      if (v < minX) minX = v;
-      if (v > maxX) maxX = v;
-    }
-    firstRow = std::min(firstRow, e.first);
-    lastRow = std::max(lastRow, e.last);
-  }
   // Columns of the grid: the box with a pixel to spare each side (x is
   // advanced row by row, so it may stray a little past the ends), within
   // reach; the column at +kHalfWidth only takes crossings past the last pixel.
   const float reach = float(kHalfWidth * 4);
-  const int left = std::max(FloorDiv4(RoundQuarter(std::max(minX, -reach))) - 1, -kHalfWidth);
-  const int right = std::min(FloorDiv4(RoundQuarter(std::min(maxX, reach))) + 1, kHalfWidth);
+  auto column = [reach](float x) { return FloorDiv4(RoundQuarter(ClampX(x, -reach, reach))); };
+  const int left = std::max(column(mMinX) - 1, -kHalfWidth);
+  const int right = std::max(std::min(column(mMaxX) + 1, kHalfWidth), left);
   const int width = right - left + 1;
   const int shown = std::min(right, kHalfWidth - 1) - left + 1;
   const float lowX = float(left * 4), highX = float(right * 4 + 3);
-  const int slot = SlotOfColor(mEdges.front().color);
+  const int origin = left * 4;
+  const uint8_t slot = uint8_t(SlotOfColor(mEdges.front().color));
+  const auto edges = std::span(mEdges.data(), mEdgeCount);
+  const int topRow = FloorDiv4(mFirstRow), bottomRow = FloorDiv4(mLastRow);
   const int bandRows = std::max(1, int(kMaxGridPixels / size_t(width)));
-  const size_t gridSize = size_t(width) * size_t(std::min(bandRows, FloorDiv4(lastRow) - FloorDiv4(firstRow) + 1));
+  const size_t gridSize = size_t(width) * 4 * size_t(std::min(bandRows, bottomRow - topRow + 1));
   if (mCrossings.size() < gridSize) mCrossings.resize(gridSize);
-  uint16_t* const grid = mCrossings.data();
+  if (mRowSpans.size() < kRowSpanBuffer) mRowSpans.resize(kRowSpanBuffer);
+  if (mChanges.size() < size_t(shown) + 1) mChanges.resize(size_t(shown) + 1);
+  uint8_t* const grid = mCrossings.data();
+  uint32_t* const changes = mChanges.data();
+  TGlyphSpan* const spans = mRowSpans.data();
+  size_t used = 0;
 
-  for (int top = FloorDiv4(firstRow); top <= FloorDiv4(lastRow); top += bandRows) {
-    const int bottom = std::min(top + bandRows - 1, FloorDiv4(lastRow));
+  for (int top = topRow; top <= bottomRow; top += bandRows) {
+    const int bottom = std::min(top + bandRows - 1, bottomRow);
     const int lastSample = bottom * 4 + 3;
     // Each edge goes on from where the band above left it.
-    for (Edge& e : mEdges) {
+    for (Edge& e : edges) {
       const int stop = std::min(e.last, lastSample);
-      float x = e.x;
       int s = e.first;
-      for (; s <= stop; ++s) {
-        const int sample = RoundQuarter(x > lowX ? (x < highX ? x : highX) : lowX) - left * 4;
-        grid[size_t(((s >> 2) - top) * width + (sample >> 2))] ^= uint16_t(1u << ((s & 3) * 4 + (sample & 3)));
-        x += e.slope;
+      if (s > stop) continue;
+      float x = e.x;
+      const float slope = e.slope;
+      uint8_t* cells = grid + size_t(FloorDiv4(s) - top) * size_t(width) * 4;
+      auto cross = [&](int row) {
+        const int sample = RoundQuarter(ClampX(x, lowX, highX)) - origin;
+        cells[(sample & ~3) | row] ^= uint8_t(1u << (sample & 3));
+        x += slope;
+      };
+      // A pixel row at a time: whole ones unrolled.
+      for (int row = s & 3; s <= stop; row = 0, cells += size_t(width) * 4) {
+        const int end = std::min(3, row + (stop - s));
+        if (row == 0 && end == 3) {
+          cross(0);
+          cross(1);
+          cross(2);
+          cross(3);
+        } else {
+          for (int k = row; k <= end; ++k) cross(k);
+        }
+        s += end - row + 1;
       }
       e.x = x;
       e.first = s;
     }
     for (int row = top; row <= bottom; ++row) {
-      uint16_t* cells = grid + size_t(row - top) * size_t(width);
-      int inside = 0, whole = 0, run = 0, runStart = 0;
-      auto emit = [&](int end) {
-        TGlyphSpan span;
-        span.x0 = int16_t(left + runStart);
-        span.x1 = int16_t(left + end);
-        span.row = int16_t(row);
-        span.level = uint8_t(run - 1);
-        span.slot = uint8_t(slot);
-        out.push_back(span);
-      };
-      for (int i = 0; i < shown; ++i) {
-        int covered = whole;
-        if (const unsigned bits = cells[i]) {
-          cells[i] = 0;
-          const unsigned upper = kPairTable[(inside & 3) << 8 | (bits & 0xFF)];
-          const unsigned lower = kPairTable[(inside >> 2) << 8 | bits >> 8];
-          covered = int((upper & 15) + (lower & 15));
-          inside = int(upper >> 4 | (lower >> 4) << 2);
-          whole = kWholeRows[inside];
-        }
-        if (covered != run) {
-          if (run) emit(i);
-          run = covered;
-          runStart = i;
-        }
+      if (used + size_t(shown) + 1 > kRowSpanBuffer) {
+        out.insert(out.end(), spans, spans + used);
+        used = 0;
       }
-      if (run) emit(shown);
-      for (int i = shown; i < width; ++i) cells[i] = 0;
+      // The pixels where the coverage changes (pixel << 8 | coverage), with
+      // no branches: a record is written at every pixel and kept only where
+      // the coverage differs from the pixel before.
+      uint8_t* cells = grid + size_t(row - top) * size_t(width) * 4;
+      uint32_t* change = changes;
+      unsigned upper = 0, lower = 0;  // whether the sample rows are inside, at bit 8
+      unsigned run = 0;
+      for (int i = 0; i < shown; ++i) {
+        uint32_t bits;
+        std::memcpy(&bits, cells + 4 * i, 4);
+        std::memset(cells + 4 * i, 0, 4);
+        // Two sample rows a byte: 4 bits of the first, 4 of the second.
+        if constexpr (std::endian::native == std::endian::big) bits = Swap32(bits);
+        bits |= bits >> 4;
+        const unsigned a = kPairTable[upper | (bits & 0xFF)], b = kPairTable[lower | ((bits >> 16) & 0xFF)];
+        const unsigned covered = (a + b) & 31;
+        upper = a & 0x300;
+        lower = b & 0x300;
+        *change = uint32_t(i) << 8 | covered;
+        change += covered != run;
+        run = covered;
+      }
+      *change = uint32_t(shown) << 8;
+      change += run != 0;
+      std::memset(cells + 4 * shown, 0, size_t(width - shown) * 4);
+      // A span from each change to the next, where the coverage is not 0.
+      TGlyphSpan* next = spans + used;
+      for (const uint32_t* c = changes; c + 1 < change; ++c) {
+        TGlyphSpan span;
+        span.x0 = int16_t(left + int(c[0] >> 8));
+        span.x1 = int16_t(left + int(c[1] >> 8));
+        span.row = int16_t(row);
+        span.level = uint8_t((c[0] & 31) - 1);
+        span.slot = slot;
+        *next = span;
+        next += (c[0] & 31) != 0;
+      }
+      used = size_t(next - spans);
     }
   }
+  out.insert(out.end(), spans, spans + used);
 }
 
+// Glyphs of several colours, layers or pens: the edges crossing each sample
+// row are walked in x order and the colour in force decides each run.
 void TGlyphRasteriser::ScanConvert(std::vector<TGlyphSpan>& out) {
-  if (mEdges.empty()) return;
-  if (IsOneColour()) {
-    ScanConvertOneColour(out);
-    return;
-  }
-  std::sort(mEdges.begin(), mEdges.end(), [](const Edge& a, const Edge& b) { return a.first < b.first; });
-  int last = mEdges.front().last;
-  for (const Edge& e : mEdges) last = std::max(last, e.last);
-  const int first = mEdges.front().first;
+  const auto edges = std::span(mEdges.data(), mEdgeCount);
+  std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.first < b.first; });
+  const int first = mFirstRow, last = mLastRow;
 
   uint8_t fills[kLayers];
   int pens[2];
@@ -414,8 +515,8 @@ void TGlyphRasteriser::ScanConvert(std::vector<TGlyphSpan>& out) {
       firstEnd = last;
       for (const Active& a : active) firstEnd = std::min(firstEnd, a.last);
     }
-    while (next < mEdges.size() && mEdges[next].first <= s) {
-      const Edge& e = mEdges[next++];
+    while (next < edges.size() && edges[next].first <= s) {
+      const Edge& e = edges[next++];
       active.push_back({e.x, e.slope, e.last, e.color, e.layer});
       firstEnd = std::min(firstEnd, e.last);
     }
@@ -432,7 +533,7 @@ void TGlyphRasteriser::ScanConvert(std::vector<TGlyphSpan>& out) {
     pens[0] = pens[1] = 0;
     int color = 0, previous = 0;
     for (const Active& e : active) {
-      const int x = RoundQuarter(std::clamp(e.x, -reach, reach));
+      const int x = RoundQuarter(ClampX(e.x, -reach, reach));
       if (color) AddRun(SlotOfColor(color), previous, x);
       if (e.layer < 2)
         pens[e.layer] += e.color ? 1 : -1;

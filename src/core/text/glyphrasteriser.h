@@ -2,9 +2,10 @@
 // TGlyphRasteriser: turns one glyph's outline program into anti-aliased
 // horizontal spans. The program is read into straight edges (curves flattened
 // at thirds, outline pens stroked into closed polygons), the edges are
-// scan-converted with 4 x 4 samples per pixel, and each pixel row comes out
-// as runs of equal coverage: one span per run, its level the number of
-// covered samples less one (0..15), its slot the coverage ramp it draws with.
+// scan-converted with 4 x 4 samples per pixel (one sample at the middle of
+// each quarter pixel), and each pixel row comes out as runs of equal
+// coverage: one span per run, its level the number of covered samples less
+// one (0..15), its slot the coverage ramp it draws with.
 //
 // Every read stays inside the program's bytes: an unknown opcode or an
 // operand cut off by the end finishes the glyph with what was read. Edge
@@ -68,10 +69,16 @@ class TGlyphRasteriser {
                  std::vector<TGlyphSpan>& out, const ColorSink& colors = nullptr);
 
   // Edges of the last glyph (for tests and statistics).
-  size_t GetEdgeCount() const { return mEdges.size(); }
-  size_t GetEdgeCapacity() const { return mEdges.capacity(); }
+  size_t GetEdgeCount() const { return mEdgeCount; }
+  size_t GetEdgeCapacity() const { return mEdges.size(); }
 
  private:
+  // A point in quarter pixels (sample rows at whole y) with the floor of
+  // its y, or y not a number when it does not lie in the plane.
+  struct Point {
+    float x, y;
+    int row;
+  };
   // An edge as the scan conversion walks it: it crosses the sample rows
   // first..last (y0 < s <= y1), with x at row first and advancing by slope.
   struct Edge {
@@ -81,11 +88,15 @@ class TGlyphRasteriser {
     uint8_t layer;
   };
 
+  // Plain: no slant, turn or pen, and a scale that keeps every point finite.
+  template <bool kPlain>
   void Interpret(const uint8_t* program, size_t length, const ColorSink& colors);
-  void AddLine(float x0, float y0, float x1, float y1);
-  void Stroke(int pen, float x0, float y0, float x1, float y1);
-  void AddEdge(float x0, float y0, float x1, float y1, int layer, int color);
-  bool IsOneColour() const;
+  Point Place(float x, float y) const;
+  // The closed polygon a pen draws round a segment (font units), placed;
+  // returns the number of points.
+  int Stroke(int pen, float x0, float y0, float x1, float y1, Point* points) const;
+  // Room for more edges; false when the list is at its cap.
+  bool GrowEdges();
   void ScanConvertOneColour(std::vector<TGlyphSpan>& out);
   void ScanConvert(std::vector<TGlyphSpan>& out);
   void AddRun(int slot, int from, int to);
@@ -93,15 +104,21 @@ class TGlyphRasteriser {
 
   TGlyphSettings mSettings;
   float mPhaseX = 0, mPhaseY = 0;
-  std::vector<Edge> mEdges;
+  std::vector<Edge> mEdges;  // the first mEdgeCount in use
+  size_t mEdgeCount = 0;
   bool mEdgesCut = false;
-  // The interpreter's state.
-  int mLayer = 2, mLayerCount = 2, mColorBase = 0, mColorCount = 0;
-  int mLeftColor = 0, mRightColor = 0;
+  int mLayerCount = 2;
+  // What the edges cover, and whether they all fill one layer with one colour.
+  float mMinX = 0, mMaxX = 0;
+  int mFirstRow = 0, mLastRow = 0;
+  bool mOneColour = true;
   // One-colour glyphs: per pixel of the glyph's box, the sample positions
-  // where an edge crosses its sample row (bit 4 x row + column), kept
-  // all zero between glyphs.
-  std::vector<uint16_t> mCrossings;
+  // where an edge crosses its sample row (a byte per row, a bit per
+  // column), kept all zero between glyphs; the pixels of a row where the
+  // coverage changes; and the spans of the rows swept so far.
+  std::vector<uint8_t> mCrossings;
+  std::vector<uint32_t> mChanges;
+  std::vector<TGlyphSpan> mRowSpans;
   // Other glyphs: coverage rows, one per slot, with the pixels touched.
   std::vector<uint8_t> mCoverage[kSlots];
   int mDirtyLow[kSlots], mDirtyHigh[kSlots];
