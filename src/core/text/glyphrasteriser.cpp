@@ -88,6 +88,7 @@ TGlyphRasteriser::TGlyphRasteriser() {
     mDirtyHigh[s] = -1;
   }
   mEdges.resize(512);
+  mPoints.resize(1024);
 }
 
 void TGlyphRasteriser::Rasterise(const uint8_t* program, size_t length, const TGlyphSettings& settings, int phaseX,
@@ -99,6 +100,11 @@ void TGlyphRasteriser::Rasterise(const uint8_t* program, size_t length, const TG
   mEdgesCut = false;
   mLayerCount = 2;
   mOneColour = true;
+  mKind = -1;
+  mMinX = std::numeric_limits<float>::infinity();
+  mMaxX = -mMinX;
+  mFirstRow = std::numeric_limits<int>::max();
+  mLastRow = std::numeric_limits<int>::min();
   if (!program) return;
   // Font coordinates stay within +-256 units, so up to this scale every
   // point lies within the rows the rasteriser reaches.
@@ -118,88 +124,54 @@ void TGlyphRasteriser::Rasterise(const uint8_t* program, size_t length, const TG
 
 template <bool kPlain>
 void TGlyphRasteriser::Interpret(const uint8_t* program, size_t length, const ColorSink& colors) {
-  // The edge list and what it covers live in locals while the program runs.
-  Edge* edges = mEdges.data();
-  size_t count = 0, capacity = mEdges.size();
-  float minX = std::numeric_limits<float>::infinity(), maxX = -minX;
-  int firstRow = std::numeric_limits<int>::max(), lastRow = std::numeric_limits<int>::min(), kind = -1;
-  bool oneColour = true;
   const float scaleX = mSettings.scaleX, scaleY = mSettings.scaleY, phaseX = mPhaseX, phaseY = mPhaseY - 0.5f;
   auto place = [&](float x, float y) -> Point {
     if constexpr (kPlain) {
       y = y * scaleY + phaseY;
-      return {x * scaleX + phaseX, y, FloorInt(y)};
+      return {x * scaleX + phaseX, y, FloorInt(y), kNoEdge};
     } else {
       return Place(x, y);
     }
   };
-  // (Forced inline: its locals then stay in registers.)
-  auto addEdge = [&](Point from, Point to, int layer, int color) __attribute__((always_inline)) {
-    // None when both ends fall in one sample row.
-    if (from.row == to.row) return;
-    const bool up = to.y < from.y;
-    if (up) std::swap(from, to);
-    float x0 = from.x, y0 = from.y;
-    const float slope = (to.x - x0) / (to.y - y0);
-    // The sample rows s with y0 < s <= y1.
-    int first = from.row + 1, last = to.row;
-    if constexpr (!kPlain) {
-      // (A point off the plane fails both tests.)
-      if (!(to.y >= -kRowLimit && y0 <= kRowLimit)) return;
-      if (y0 < -kRowLimit) {
-        x0 += (-kRowLimit - y0) * slope;
-        y0 = -kRowLimit;
-      }
-      first = FloorInt(y0) + 1;
-      last = FloorInt(std::min(to.y, kRowLimit));
-      if (first > last) return;
-    }
+  // The placed points, each with the edge from the one before; turned into
+  // edges whenever the buffer fills, the last point kept to go on from.
+  Point* const points = mPoints.data();
+  const size_t capacity = mPoints.size();
+  size_t count = 0;
+  auto push = [&](Point p, int edge) {
+    p.edge = edge;
+    points[count++] = p;
     if (count == capacity) {
-      mEdgeCount = count;
-      if (!GrowEdges()) return;
-      edges = mEdges.data();
-      capacity = mEdges.size();
+      AddEdges<kPlain>(points, count);
+      points[0] = points[count - 1];
+      count = 1;
     }
-    Edge& e = edges[count++];
-    e.x = x0 + slope * (float(first) - y0);
-    e.slope = slope;
-    e.first = first;
-    e.last = last;
-    e.layer = uint8_t(layer);
-    // Pens count the winding: up +1 (with the pen's colour), down -1.
-    e.color = uint8_t(layer < 2 ? (up ? 255 - layer : 0) : color);
-    const int edgeKind = layer << 8 | e.color;
-    if (edgeKind != kind) {
-      oneColour = oneColour && kind < 0 && layer >= 2;
-      kind = edgeKind;
-    }
-    firstRow = std::min(firstRow, first);
-    lastRow = std::max(lastRow, last);
-    // (An infinite slope can leave x0 not a number: the comparisons skip it.)
-    minX = x0 < minX ? x0 : minX;
-    maxX = x0 > maxX ? x0 : maxX;
-    minX = to.x < minX ? to.x : minX;
-    maxX = to.x > maxX ? to.x : maxX;
   };
 
   int layer = 2, colorBase = 0, colorCount = 0, leftColor = 0, rightColor = 0;
-  // A segment in font units with its ends placed: the pens' outlines first,
-  // then the edge itself in the fill colour.
-  auto segment = [&](float x0, float y0, float x1, float y1, Point from, Point to) {
+  // What a segment adds: the pens' outlines first, then the edge itself in
+  // the fill colour.
+  float cx = 0, cy = 0;
+  Point current = place(0, 0);
+  push(current, kNoEdge);
+  auto segment = [&](float x, float y) {
+    const Point next = place(x, y);
+    const int color = leftColor ? leftColor : rightColor;
     if constexpr (!kPlain) {
       for (int pen = 0; pen < 2 && mSettings.pen[pen] > 0; ++pen) {
-        Point points[14];
-        const int n = Stroke(pen, x0, y0, x1, y1, points);
-        for (int i = 0; i < n; ++i) addEdge(points[i], points[(i + 1) % n], pen, 0);
+        Point outline[14];
+        const int n = Stroke(pen, cx, cy, x, y, outline);
+        for (int i = 0; i <= n && n; ++i) push(outline[i % n], i ? pen << 8 : kNoEdge);
+        push(current, kNoEdge);
       }
     }
-    const int color = leftColor ? leftColor : rightColor;
-    if (color) addEdge(from, to, layer, color);
+    push(next, color ? layer << 8 | color : kNoEdge);
+    cx = x;
+    cy = y;
+    current = next;
   };
 
   size_t pos = 0;
-  float cx = 0, cy = 0;
-  Point current = place(0, 0);
   auto fits = [&](size_t n) { return pos + n <= length; };
   auto read = [&](float& x, float& y) {
     x = float(Read16(program + pos)) * kUnit;
@@ -232,33 +204,26 @@ void TGlyphRasteriser::Interpret(const uint8_t* program, size_t length, const Co
         if (!(more = fits(4))) break;
         read(cx, cy);
         current = place(cx, cy);
+        push(current, kNoEdge);
         break;
-      case kOutlineLineTo:
+      case kOutlineLineTo: {
+        if (!(more = fits(4))) break;
+        float x, y;
+        read(x, y);
+        segment(x, y);
+        break;
+      }
       case kOutlineCurveTo: {
-        // A line is one piece; a curve is flattened at t = 1/3, 2/3 and 1.
-        const bool curve = program[pos - 1] == kOutlineCurveTo;
-        if (!(more = fits(curve ? 8 : 4))) break;
-        float xs[3], ys[3];
-        int pieces = 1;
-        if (curve) {
-          float qx, qy;
-          read(qx, qy);
-          read(xs[2], ys[2]);
-          for (int i = 0; i < 2; ++i) {
-            xs[i] = kCurveWeights[i][0] * cx + kCurveWeights[i][1] * qx + kCurveWeights[i][2] * xs[2];
-            ys[i] = kCurveWeights[i][0] * cy + kCurveWeights[i][1] * qy + kCurveWeights[i][2] * ys[2];
-          }
-          pieces = 3;
-        } else {
-          read(xs[0], ys[0]);
-        }
-        for (int i = 0; i < pieces; ++i) {
-          const Point next = place(xs[i], ys[i]);
-          segment(cx, cy, xs[i], ys[i], current, next);
-          cx = xs[i];
-          cy = ys[i];
-          current = next;
-        }
+        if (!(more = fits(8))) break;
+        // Flattened at t = 1/3, 2/3 and 1.
+        float qx, qy, x, y;
+        read(qx, qy);
+        read(x, y);
+        const float x0 = cx, y0 = cy;
+        for (int i = 0; i < 2; ++i)
+          segment(kCurveWeights[i][0] * x0 + kCurveWeights[i][1] * qx + kCurveWeights[i][2] * x,
+                  kCurveWeights[i][0] * y0 + kCurveWeights[i][1] * qy + kCurveWeights[i][2] * y);
+        segment(x, y);
         break;
       }
       case kOutlineDefineColor:
@@ -274,12 +239,73 @@ void TGlyphRasteriser::Interpret(const uint8_t* program, size_t length, const Co
         break;
     }
   }
+  AddEdges<kPlain>(points, count);
+}
+
+template <bool kPlain>
+void TGlyphRasteriser::AddEdges(const Point* points, size_t n) {
+  // The edge list and what it covers live in locals meanwhile.
+  Edge* edges = mEdges.data();
+  size_t count = mEdgeCount, capacity = mEdges.size();
+  float minX = mMinX, maxX = mMaxX;
+  int firstRow = mFirstRow, lastRow = mLastRow, kind = mKind;
+  bool oneColour = mOneColour;
+  for (size_t i = 1; i < n; ++i) {
+    Point from = points[i - 1], to = points[i];
+    // None when both ends fall in one sample row.
+    if (to.edge == kNoEdge || from.row == to.row) continue;
+    const int layer = to.edge >> 8, color = to.edge & 0xFF;
+    const bool up = to.y < from.y;
+    if (up) std::swap(from, to);
+    float x0 = from.x, y0 = from.y;
+    const float slope = (to.x - x0) / (to.y - y0);
+    // The sample rows s with y0 < s <= y1.
+    int first = from.row + 1, last = to.row;
+    if constexpr (!kPlain) {
+      // (A point off the plane fails both tests.)
+      if (!(to.y >= -kRowLimit && y0 <= kRowLimit)) continue;
+      if (y0 < -kRowLimit) {
+        x0 += (-kRowLimit - y0) * slope;
+        y0 = -kRowLimit;
+      }
+      first = FloorInt(y0) + 1;
+      last = FloorInt(std::min(to.y, kRowLimit));
+      if (first > last) continue;
+    }
+    if (count == capacity) {
+      mEdgeCount = count;
+      if (!GrowEdges()) break;
+      edges = mEdges.data();
+      capacity = mEdges.size();
+    }
+    Edge& e = edges[count++];
+    e.x = x0 + slope * (float(first) - y0);
+    e.slope = slope;
+    e.first = first;
+    e.last = last;
+    e.layer = uint8_t(layer);
+    // Pens count the winding: up +1 (with the pen's colour), down -1.
+    e.color = uint8_t(layer < 2 ? (up ? 255 - layer : 0) : color);
+    const int edgeKind = layer << 8 | e.color;
+    if (edgeKind != kind) {
+      oneColour = oneColour && kind < 0 && layer >= 2;
+      kind = edgeKind;
+    }
+    firstRow = std::min(firstRow, first);
+    lastRow = std::max(lastRow, last);
+    // (An infinite slope can leave x0 not a number: the comparisons skip it.)
+    minX = x0 < minX ? x0 : minX;
+    maxX = x0 > maxX ? x0 : maxX;
+    minX = to.x < minX ? to.x : minX;
+    maxX = to.x > maxX ? to.x : maxX;
+  }
   mEdgeCount = count;
-  mOneColour = oneColour;
   mMinX = minX;
   mMaxX = maxX;
   mFirstRow = firstRow;
   mLastRow = lastRow;
+  mKind = kind;
+  mOneColour = oneColour;
 }
 
 bool TGlyphRasteriser::GrowEdges() {
@@ -305,9 +331,9 @@ TGlyphRasteriser::Point TGlyphRasteriser::Place(float x, float y) const {
   }
   x += mPhaseX;
   y += mPhaseY - 0.5f;
-  if (!std::isfinite(x) || !std::isfinite(y)) return {x, std::numeric_limits<float>::quiet_NaN(), 0};
+  if (!std::isfinite(x) || !std::isfinite(y)) return {x, std::numeric_limits<float>::quiet_NaN(), 0, kNoEdge};
   // Rows past the limit all count as one row beyond it.
-  return {x, y, FloorInt(std::clamp(y, -kRowLimit - 1, kRowLimit + 1))};
+  return {x, y, FloorInt(std::clamp(y, -kRowLimit - 1, kRowLimit + 1)), kNoEdge};
 }
 
 // Two half circles, round the start point from +n through -d to -n and

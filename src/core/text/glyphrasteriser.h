@@ -74,11 +74,14 @@ class TGlyphRasteriser {
 
  private:
   // A point in quarter pixels (sample rows at whole y) with the floor of
-  // its y, or y not a number when it does not lie in the plane.
+  // its y, or y not a number when it does not lie in the plane; and the
+  // edge from the point before it (layer << 8 | colour), if any.
   struct Point {
     float x, y;
     int row;
+    int edge;
   };
+  static constexpr int kNoEdge = -1;
   // An edge as the scan conversion walks it: it crosses the sample rows
   // first..last (y0 < s <= y1), with x at row first and advancing by slope.
   struct Edge {
@@ -91,6 +94,9 @@ class TGlyphRasteriser {
   // Plain: no slant, turn or pen, and a scale that keeps every point finite.
   template <bool kPlain>
   void Interpret(const uint8_t* program, size_t length, const ColorSink& colors);
+  // The edges between consecutive points.
+  template <bool kPlain>
+  void AddEdges(const Point* points, size_t count);
   Point Place(float x, float y) const;
   // The closed polygon a pen draws round a segment (font units), placed;
   // returns the number of points.
@@ -111,7 +117,9 @@ class TGlyphRasteriser {
   // What the edges cover, and whether they all fill one layer with one colour.
   float mMinX = 0, mMaxX = 0;
   int mFirstRow = 0, mLastRow = 0;
+  int mKind = -1;  // layer << 8 | colour of the last edge
   bool mOneColour = true;
+  std::vector<Point> mPoints;
   // One-colour glyphs: per pixel of the glyph's box, the sample positions
   // where an edge crosses its sample row (a byte per row, a bit per
   // column), kept all zero between glyphs; the pixels of a row where the
