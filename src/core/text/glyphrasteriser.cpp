@@ -1,7 +1,6 @@
 #include "core/text/glyphrasteriser.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -19,10 +18,7 @@ constexpr float kRowLimit = float(TGlyphRasteriser::kMaxRows * 4);
 int FloorDiv4(int v) { return v >> 2; }  // arithmetic shift: floor for negatives too
 
 // To the nearest sample, halves away from zero (the value is clamped first).
-int RoundQuarter(float v) {
-  const int r = int(std::fabs(v) + 0.5f);
-  return v < 0 ? -r : r;
-}
+int RoundQuarter(float v) { return int(v + std::copysign(0.5f, v)); }
 
 int16_t Read16(const uint8_t* p) {
   uint16_t v;
@@ -36,33 +32,61 @@ float ClampX(float x, float low, float high) { return x > low ? (x < high ? x : 
 
 uint32_t Swap32(uint32_t v) { return v >> 24 | (v >> 8 & 0xFF00) | (v << 8 & 0xFF0000) | v << 24; }
 
+// A span as one word (the fields' bits in the order they lie in memory on
+// a little-endian machine), and stored as such.
+constexpr uint64_t SpanBits(int x0, int x1, int row, uint8_t level, uint8_t slot) {
+  return uint64_t(uint16_t(x0)) | uint64_t(uint16_t(x1)) << 16 | uint64_t(uint16_t(row)) << 32 |
+         uint64_t(level) << 48 | uint64_t(slot) << 56;
+}
+void StoreSpan(TGlyphSpan* to, uint64_t bits) {
+  if constexpr (std::endian::native == std::endian::little) {
+    *to = std::bit_cast<TGlyphSpan>(bits);
+  } else {
+    to->x0 = int16_t(bits);
+    to->x1 = int16_t(bits >> 16);
+    to->row = int16_t(bits >> 32);
+    to->level = uint8_t(bits >> 48);
+    to->slot = uint8_t(bits >> 56);
+  }
+}
+
+// Eight bytes, the first in the lowest bits.
+uint64_t Load64(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  if constexpr (std::endian::native == std::endian::big) v = uint64_t(Swap32(uint32_t(v))) << 32 | Swap32(uint32_t(v >> 32));
+  return v;
+}
+
+// Eight pixels of two sample rows, a byte each: the crossings of one row
+// in bits 0-3, of the other in bits 4-7. Gives the samples inside per
+// pixel (0-8 a byte); inside holds whether each row starts inside (bits 0
+// and 4 of every byte) and is left with whether each row ends inside.
+inline uint64_t CountInside(uint64_t v, uint64_t& inside) {
+  constexpr uint64_t kBytes = 0x0101010101010101ULL;
+  // Inside each pixel: the parity of the crossings up to each sample...
+  v ^= (v << 1) & (0xEE * kBytes);
+  v ^= (v << 2) & (0xCC * kBytes);
+  // ...and of those in the pixels before it.
+  const uint64_t parity = (v >> 3) & (0x11 * kBytes);
+  uint64_t before = parity << 8;
+  before ^= before << 8;
+  before ^= before << 16;
+  before ^= before << 32;
+  before ^= inside;
+  inside = ((before ^ parity) >> 56) * kBytes;
+  v ^= before * 15;
+  // The samples set in each byte.
+  v -= (v >> 1) & (0x55 * kBytes);
+  v = (v & (0x33 * kBytes)) + ((v >> 2) & (0x33 * kBytes));
+  return (v + (v >> 4)) & (0x0F * kBytes);
+}
+
 // floor for finite values well inside the int range.
 int FloorInt(float v) {
   const int i = int(v);
   return i - (float(i) > v);
 }
-
-// Two sample rows of one pixel: whether each starts inside (2 bits, at bit
-// 8) and its crossings (4 columns each, bits 0-7) give the samples covered
-// (bits 0-3) and whether each row ends inside (2 bits, at bit 8).
-constexpr std::array<uint16_t, 1024> MakePairTable() {
-  std::array<uint16_t, 1024> table{};
-  for (int carry = 0; carry < 4; ++carry)
-    for (int bits = 0; bits < 256; ++bits) {
-      int covered = 0, out = 0;
-      for (int row = 0; row < 2; ++row) {
-        int inside = (carry >> row) & 1;
-        for (int column = 0; column < 4; ++column) {
-          inside ^= (bits >> (4 * row + column)) & 1;
-          covered += inside;
-        }
-        out |= inside << row;
-      }
-      table[size_t(carry << 8 | bits)] = uint16_t(covered | out << 8);
-    }
-  return table;
-}
-constexpr std::array<uint16_t, 1024> kPairTable = MakePairTable();
 
 // The quadratic Bezier's weights (1 - t)^2, 2t(1 - t) and t^2 at t = 1/3
 // and 2/3, worked out in floats.
@@ -116,7 +140,8 @@ void TGlyphRasteriser::Rasterise(const uint8_t* program, size_t length, const TG
   else
     Interpret<false>(program, length, colors);
   if (mEdgeCount == 0) return;
-  if (mOneColour)
+  // The parity sweep needs every sample row crossed an even number of times.
+  if (mOneColour && mClosed && !mEdgesCut)
     ScanConvertOneColour(out);
   else
     ScanConvert(out);
@@ -149,6 +174,9 @@ void TGlyphRasteriser::Interpret(const uint8_t* program, size_t length, const Co
   };
 
   int layer = 2, colorBase = 0, colorCount = 0, leftColor = 0, rightColor = 0;
+  // Whether every contour ends where it starts with every segment an edge.
+  bool closed = true;
+  float startX = 0, startY = 0;
   // What a segment adds: the pens' outlines first, then the edge itself in
   // the fill colour.
   float cx = 0, cy = 0;
@@ -157,6 +185,7 @@ void TGlyphRasteriser::Interpret(const uint8_t* program, size_t length, const Co
   auto segment = [&](float x, float y) {
     const Point next = place(x, y);
     const int color = leftColor ? leftColor : rightColor;
+    closed = closed && color;
     if constexpr (!kPlain) {
       for (int pen = 0; pen < 2 && mSettings.pen[pen] > 0; ++pen) {
         Point outline[14];
@@ -202,7 +231,10 @@ void TGlyphRasteriser::Interpret(const uint8_t* program, size_t length, const Co
       }
       case kOutlineMoveTo:
         if (!(more = fits(4))) break;
+        closed = closed && cx == startX && cy == startY;
         read(cx, cy);
+        startX = cx;
+        startY = cy;
         current = place(cx, cy);
         push(current, kNoEdge);
         break;
@@ -240,6 +272,7 @@ void TGlyphRasteriser::Interpret(const uint8_t* program, size_t length, const Co
     }
   }
   AddEdges<kPlain>(points, count);
+  mClosed = closed && cx == startX && cy == startY;
 }
 
 template <bool kPlain>
@@ -252,8 +285,16 @@ void TGlyphRasteriser::AddEdges(const Point* points, size_t n) {
   bool oneColour = mOneColour;
   for (size_t i = 1; i < n; ++i) {
     Point from = points[i - 1], to = points[i];
+    if (to.edge == kNoEdge) continue;
+    if constexpr (!kPlain) {
+      // A point off the plane leaves its contour open.
+      if (std::isnan(from.y) || std::isnan(to.y)) {
+        oneColour = false;
+        continue;
+      }
+    }
     // None when both ends fall in one sample row.
-    if (to.edge == kNoEdge || from.row == to.row) continue;
+    if (from.row == to.row) continue;
     const int layer = to.edge >> 8, color = to.edge & 0xFF;
     const bool up = to.y < from.y;
     if (up) std::swap(from, to);
@@ -262,7 +303,6 @@ void TGlyphRasteriser::AddEdges(const Point* points, size_t n) {
     // The sample rows s with y0 < s <= y1.
     int first = from.row + 1, last = to.row;
     if constexpr (!kPlain) {
-      // (A point off the plane fails both tests.)
       if (!(to.y >= -kRowLimit && y0 <= kRowLimit)) continue;
       if (y0 < -kRowLimit) {
         x0 += (-kRowLimit - y0) * slope;
@@ -404,11 +444,12 @@ void TGlyphRasteriser::EmitRow(int row, std::vector<TGlyphSpan>& out) {
   }
 }
 
-// Each edge marks the sample where it crosses each of its rows in a grid of
-// the glyph's pixels (4 bytes a pixel, a bit per sample); a sweep along each
-// pixel row then counts the samples inside from the running parity, pixel
-// by pixel, and emits the runs of equal coverage. Whether a sample is inside
-// depends only on the crossings left of it, so the edges need no sorting.
+// Each edge marks the sample where it crosses each of its sample rows in a
+// grid of the glyph's box (a byte per pixel and sample row, a bit per
+// sample column). A sweep along each pixel row then finds the samples
+// inside from the running parity of the crossings, eight pixels at a time,
+// and emits the runs of equal coverage. Whether a sample is inside depends
+// only on the crossings left of it, so the edges need no sorting.
 void TGlyphRasteriser::ScanConvertOneColour(std::vector<TGlyphSpan>& out) {
   // Columns of the grid: the box with a pixel to spare each side (x is
   // advanced row by row, so it may stray a little past the ends), within
@@ -419,96 +460,113 @@ void TGlyphRasteriser::ScanConvertOneColour(std::vector<TGlyphSpan>& out) {
   const int right = std::max(std::min(column(mMaxX) + 1, kHalfWidth), left);
   const int width = right - left + 1;
   const int shown = std::min(right, kHalfWidth - 1) - left + 1;
+  // Room for whole words of eight pixels, the one after the last included.
+  const size_t stride = size_t(width + 8) & ~size_t(7);
   const float lowX = float(left * 4), highX = float(right * 4 + 3);
   const int origin = left * 4;
   const uint8_t slot = uint8_t(SlotOfColor(mEdges.front().color));
   const auto edges = std::span(mEdges.data(), mEdgeCount);
   const int topRow = FloorDiv4(mFirstRow), bottomRow = FloorDiv4(mLastRow);
-  const int bandRows = std::max(1, int(kMaxGridPixels / size_t(width)));
-  const size_t gridSize = size_t(width) * 4 * size_t(std::min(bandRows, bottomRow - topRow + 1));
+  const int bandRows = std::max(1, int(kMaxGridPixels / stride));
+  const size_t gridSize = stride * 4 * size_t(std::min(bandRows, bottomRow - topRow + 1));
   if (mCrossings.size() < gridSize) mCrossings.resize(gridSize);
   if (mRowSpans.size() < kRowSpanBuffer) mRowSpans.resize(kRowSpanBuffer);
-  if (mChanges.size() < size_t(shown) + 1) mChanges.resize(size_t(shown) + 1);
   uint8_t* const grid = mCrossings.data();
-  uint32_t* const changes = mChanges.data();
   TGlyphSpan* const spans = mRowSpans.data();
   size_t used = 0;
+
+  // Glyphs well inside reach, whose x cannot stray a sample past its ends
+  // however many rows it is advanced, need no clamping.
+  const float largest = std::max(std::fabs(mMinX), std::fabs(mMaxX));
+  const bool tame = largest < reach - 8 && float(mLastRow - mFirstRow + 1) * (largest + 16) < 4194304.0f;
 
   for (int top = topRow; top <= bottomRow; top += bandRows) {
     const int bottom = std::min(top + bandRows - 1, bottomRow);
     const int lastSample = bottom * 4 + 3;
-    // Each edge goes on from where the band above left it.
-    for (Edge& e : edges) {
-      const int stop = std::min(e.last, lastSample);
-      int s = e.first;
-      if (s > stop) continue;
-      float x = e.x;
-      const float slope = e.slope;
-      uint8_t* cells = grid + size_t(FloorDiv4(s) - top) * size_t(width) * 4;
-      auto cross = [&](int row) {
-        const int sample = RoundQuarter(ClampX(x, lowX, highX)) - origin;
-        cells[(sample & ~3) | row] ^= uint8_t(1u << (sample & 3));
-        x += slope;
+    // The samples crossed, relative to the grid: x only grows or only
+    // shrinks along an edge, so its ends bound them.
+    int lowest = std::numeric_limits<int>::max(), highest = std::numeric_limits<int>::min();
+    auto walk = [&](auto clamped) {
+      auto sampleOf = [&](float x) {
+        if constexpr (decltype(clamped)::value) x = ClampX(x, lowX, highX);
+        return RoundQuarter(x) - origin;
       };
-      // A pixel row at a time: whole ones unrolled.
-      for (int row = s & 3; s <= stop; row = 0, cells += size_t(width) * 4) {
-        const int end = std::min(3, row + (stop - s));
-        if (row == 0 && end == 3) {
-          cross(0);
-          cross(1);
-          cross(2);
-          cross(3);
-        } else {
-          for (int k = row; k <= end; ++k) cross(k);
+      // Each edge goes on from where the band above left it.
+      for (Edge& e : edges) {
+        const int stop = std::min(e.last, lastSample);
+        int s = e.first;
+        if (s > stop) continue;
+        float x = e.x;
+        const float slope = e.slope;
+        int sample = sampleOf(x);
+        lowest = std::min(lowest, sample);
+        highest = std::max(highest, sample);
+        uint8_t* row = grid + size_t(s - top * 4) * stride;
+        for (; s <= stop; ++s, row += stride) {
+          sample = sampleOf(x);
+          row[sample >> 2] ^= uint8_t(1u << (sample & 3));
+          x += slope;
         }
-        s += end - row + 1;
+        lowest = std::min(lowest, sample);
+        highest = std::max(highest, sample);
+        e.x = x;
+        e.first = s;
       }
-      e.x = x;
-      e.first = s;
-    }
+    };
+    if (tame)
+      walk(std::false_type());
+    else
+      walk(std::true_type());
+    if (lowest > highest) continue;
+    // Pixels left and right of every crossing are outside (the contours
+    // are closed): the words from the first crossed pixel to the last.
+    const int firstWord = FloorDiv4(lowest) & ~7;
+    const int lastWord = std::min(FloorDiv4(highest), shown - 1) & ~7;
+    const int crossedEnd = FloorDiv4(highest) + 1;
     for (int row = top; row <= bottom; ++row) {
       if (used + size_t(shown) + 1 > kRowSpanBuffer) {
         out.insert(out.end(), spans, spans + used);
         used = 0;
       }
-      // The pixels where the coverage changes (pixel << 8 | coverage), with
-      // no branches: a record is written at every pixel and kept only where
-      // the coverage differs from the pixel before.
-      uint8_t* cells = grid + size_t(row - top) * size_t(width) * 4;
-      uint32_t* change = changes;
-      unsigned upper = 0, lower = 0;  // whether the sample rows are inside, at bit 8
-      unsigned run = 0;
-      for (int i = 0; i < shown; ++i) {
-        uint32_t bits;
-        std::memcpy(&bits, cells + 4 * i, 4);
-        std::memset(cells + 4 * i, 0, 4);
-        // Two sample rows a byte: 4 bits of the first, 4 of the second.
-        if constexpr (std::endian::native == std::endian::big) bits = Swap32(bits);
-        bits |= bits >> 4;
-        const unsigned a = kPairTable[upper | (bits & 0xFF)], b = kPairTable[lower | ((bits >> 16) & 0xFF)];
-        const unsigned covered = (a + b) & 31;
-        upper = a & 0x300;
-        lower = b & 0x300;
-        *change = uint32_t(i) << 8 | covered;
-        change += covered != run;
-        run = covered;
-      }
-      *change = uint32_t(shown) << 8;
-      change += run != 0;
-      std::memset(cells + 4 * shown, 0, size_t(width - shown) * 4);
-      // A span from each change to the next, where the coverage is not 0.
+      uint8_t* const rows[4] = {grid + size_t(row - top) * 4 * stride, rows[0] + stride, rows[1] + stride,
+                                rows[2] + stride};
       TGlyphSpan* next = spans + used;
-      for (const uint32_t* c = changes; c + 1 < change; ++c) {
-        TGlyphSpan span;
-        span.x0 = int16_t(left + int(c[0] >> 8));
-        span.x1 = int16_t(left + int(c[1] >> 8));
-        span.row = int16_t(row);
-        span.level = uint8_t((c[0] & 31) - 1);
-        span.slot = slot;
-        *next = span;
-        next += (c[0] & 31) != 0;
+      // The span of the run so far, with its end still to come.
+      const uint64_t rowBits = SpanBits(0, 0, row, 0, slot);
+      uint64_t open = rowBits | SpanBits(left + firstWord, 0, 0, 0xFF, 0);
+      // Whether each sample row is inside before the word (bits 0 and 4 of
+      // every byte: one pair of rows in each), and the run's coverage.
+      uint64_t insideUpper = 0, insideLower = 0;
+      uint64_t run = 0;
+      for (int word = firstWord; word <= lastWord; word += 8) {
+        uint64_t bits[4];
+        for (int k = 0; k < 4; ++k) {
+          bits[k] = Load64(rows[k] + word);
+          std::memset(rows[k] + word, 0, 8);
+        }
+        uint64_t covered = CountInside(bits[0] | bits[1] << 4, insideUpper) +
+                           CountInside(bits[2] | bits[3] << 4, insideLower);
+        // Past the last pixel shown, nothing.
+        if (shown - word < 8) covered &= (uint64_t(1) << (8 * (shown - word))) - 1;
+        // The pixels whose coverage differs from the one before end the run
+        // (kept when it covers anything) and open the next.
+        const uint64_t changed = covered ^ (covered << 8 | run);
+        for (uint64_t at = (changed + 0x7F7F7F7F7F7F7F7FULL) & 0x8080808080808080ULL; at; at &= at - 1) {
+          const unsigned byte = unsigned(std::countr_zero(at)) & ~7u;
+          const int x = left + word + int(byte / 8);
+          StoreSpan(next, open | SpanBits(0, x, 0, 0, 0));
+          next += run != 0;
+          run = (covered >> byte) & 0xFF;
+          open = rowBits | SpanBits(x, 0, 0, uint8_t(run - 1), 0);
+        }
       }
+      // A run still open ends with the last word, or at the last pixel shown.
+      StoreSpan(next, open | SpanBits(0, left + std::min(lastWord + 8, shown), 0, 0, 0));
+      next += run != 0;
       used = size_t(next - spans);
+      // Crossings past the last pixel shown.
+      if (crossedEnd > lastWord + 8)
+        for (uint8_t* r : rows) std::memset(r + lastWord + 8, 0, size_t(crossedEnd - lastWord - 8));
     }
   }
   out.insert(out.end(), spans, spans + used);

@@ -119,13 +119,12 @@ class TGlyphRasteriser {
   int mFirstRow = 0, mLastRow = 0;
   int mKind = -1;  // layer << 8 | colour of the last edge
   bool mOneColour = true;
+  bool mClosed = true;  // every contour ends where it starts, every segment an edge
   std::vector<Point> mPoints;
-  // One-colour glyphs: per pixel of the glyph's box, the sample positions
-  // where an edge crosses its sample row (a byte per row, a bit per
-  // column), kept all zero between glyphs; the pixels of a row where the
-  // coverage changes; and the spans of the rows swept so far.
+  // One-colour glyphs: per sample row and pixel of the glyph's box, the
+  // sample columns where an edge crosses (a bit each), kept all zero between
+  // glyphs; and the spans of the rows swept so far.
   std::vector<uint8_t> mCrossings;
-  std::vector<uint32_t> mChanges;
   std::vector<TGlyphSpan> mRowSpans;
   // Other glyphs: coverage rows, one per slot, with the pixels touched.
   std::vector<uint8_t> mCoverage[kSlots];
