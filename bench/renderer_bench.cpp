@@ -14,8 +14,10 @@
 
 #include "core/render/effect.h"
 #include "core/render/renderer.h"
+#include "devicerig.h"
 #include "platform/dxtexturedata.h"
 #include "platform/rendererimpl.h"
+#include "support/testbackend.h"
 #include "support/testsurface.h"
 #include "system/gfx/device.h"
 #include "system/gfx/window.h"
@@ -24,24 +26,19 @@ namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
 
-class BenchPlatform : public TRendererPlatform {
- public:
-  explicit BenchPlatform(sys::gfx::Device* device) : mDevice(device) {}
-  sys::gfx::Device* GetDevice() override { return mDevice; }
-  bool HasGraphics() override { return true; }
-
- private:
-  sys::gfx::Device* mDevice;
-};
-
 // A back end that takes the draws and sends nothing anywhere.
-class CountingBackend : public TRendererBackend {
+class CountingBackend : public TTestBackend {
  public:
   bool BeginDraw() override { return true; }
   uint32_t GetMaxPrimitiveCount() override { return 1048575; }
   void DrawVertices(int, const TVertexSet& set) override {
     ++draws;
     benchmark::DoNotOptimize(set.GetVertices());
+  }
+  void DrawIndexedVertices(int, const TVertexSet& set, const uint16_t* indices, int) override {
+    ++draws;
+    benchmark::DoNotOptimize(set.GetVertices());
+    benchmark::DoNotOptimize(indices);
   }
   uint64_t draws = 0;
 };
@@ -57,7 +54,7 @@ class PlainData : public TTextureData {
     mHeight = mDeviceHeight = uint32_t(h);
     return true;
   }
-  void CopyTo(int, int, const TRect*, const std::shared_ptr<TTexture>&) override {}
+  bool CopyTo(int, int, const TRect*, const std::shared_ptr<TTexture>&) override { return false; }
   void Clear() override {}
   bool Lock(uint32_t**, int*, int) override { return false; }
   void Unlock() override {}
@@ -88,44 +85,6 @@ Scene MakeScene(int quads, int textures, bool interleaved) {
 void DrawScene(Scene& scene) {
   for (size_t i = 0; i < scene.quads.size(); ++i) scene.textures[size_t(scene.textureOf[i])]->Draw(scene.quads[i]);
 }
-
-struct DeviceRig {
-  DeviceRig() {
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    sys::gfx::SetWindowAttributes(0);
-    window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, sys::gfx::WindowFlags());
-    sys::DeviceError error = sys::kErrFail;
-    device = sys::gfx::Device::Create(window, sys::gfx::DeviceParams{kWidth, kHeight, 0, false}, &error);
-    if (!device) return;
-    sys::gfx::Device* raw = device.get();
-    SetRendererBackendFactory([raw] { return std::make_unique<TRendererImpl>(std::make_unique<BenchPlatform>(raw)); });
-    SetTextureDataFactory([] { return std::make_unique<TDxTextureData>(); });
-    DestroyRenderer();
-    renderer = GetRenderer();
-    impl = static_cast<TRendererImpl*>(renderer->GetBackend());
-    TDxTextureData::ChooseFormats(raw);
-    impl->SetScreenSize(kWidth, kHeight);
-    impl->OnDeviceEvent(2);
-    impl->OnDeviceEvent(1);
-    impl->OnDeviceEvent(0);
-    renderer->SetOption("initcache", "1");
-    renderer->SetOption("width", "800");
-    renderer->SetOption("height", "600");
-    renderer->SetViewport(TRect(0, 0, kWidth, kHeight));
-    renderer->PushClipRect(TRect(0, 0, kWidth, kHeight));
-  }
-  ~DeviceRig() {
-    DestroyRenderer();
-    SetRendererBackendFactory(nullptr);
-    SetTextureDataFactory(nullptr);
-    device.reset();
-    if (window) SDL_DestroyWindow(window);
-  }
-  SDL_Window* window = nullptr;
-  std::unique_ptr<sys::gfx::Device> device;
-  TRenderer* renderer = nullptr;
-  TRendererImpl* impl = nullptr;
-};
 
 // The renderer on a back end that draws nothing, for its life.
 struct FrontEndRig {
@@ -160,7 +119,7 @@ void Report(benchmark::State& state, int quads, double draws) {
 
 // Whole frames on the device; each waits until the device has drawn it.
 void BM_DeviceFrame(benchmark::State& state) {
-  DeviceRig rig;
+  DeviceRig rig(kWidth, kHeight);
   if (!rig.device) {
     state.SkipWithError("no graphics device");
     return;
@@ -260,11 +219,4 @@ BENCHMARK(BM_CopyQuadVertices)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  SDL_Quit();
-  return 0;
-}
+int main(int argc, char** argv) { return RunHeadless(argc, argv); }

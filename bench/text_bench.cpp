@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/files/pathalias.h"
+#include "core/render/nullbackend.h"
 #include "core/render/renderer.h"
 #include "core/text/fontcache.h"
 #include "core/text/glyphrasteriser.h"
@@ -89,7 +90,7 @@ std::vector<Glyph> GlyphsOf(Screenful& s) {
   return glyphs;
 }
 
-class NullBackend : public TRendererBackend {
+class NullBackend : public TNullBackend {
  public:
   bool BeginDraw() override { return true; }
   uint32_t GetMaxPrimitiveCount() override { return 1048575; }

@@ -15,15 +15,13 @@
 #include "core/windows/windowmanager.h"
 #include "platform/dxtexturedata.h"
 #include "platform/letterbox.h"
+#include "platform/multisample.h"
 #include "platform/platformdata.h"
 #include "platform/rendererimpl.h"
 #include "platform/systemcursor.h"
 #include "system/sound/device.h"
 
 namespace {
-
-// 2, 4 and 6 are used as they are; anything else means no multisampling.
-int MultisampleType(int level) { return (level == 2 || level == 4 || level == 6) ? level : 0; }
 
 TRendererBackend* RendererBackend() {
   TRenderer* renderer = GetRenderer();
@@ -92,14 +90,12 @@ void TPlatformData::CreateWindowAndDevice(int width, int height, bool fullScreen
   settings.width = mBackBufferWidth;
   settings.height = mBackBufferHeight;
   settings.fullScreen = fullScreen;
-  // Each level is tried from the one asked for down in steps of 2 until the
-  // device has exactly that level; the last try has none.
-  for (int level = multisample;; level -= 2) {
-    settings.multisample = MultisampleType(level);
-    bool made = mFramework.CreateDevice(settings);
-    if (made && mFramework.GetDeviceSettings().multisample == level) break;
-    if (level <= 0) break;
-  }
+  MakeDeviceWithMultisample(multisample, [&](int type, int& obtained) {
+    settings.multisample = type;
+    if (!mFramework.CreateDevice(settings)) return false;
+    obtained = mFramework.GetDeviceSettings().multisample;
+    return true;
+  });
 
   if (TRendererBackend* backend = RendererBackend()) {
     backend->ResetStateShadow();

@@ -104,6 +104,16 @@ TDxTextureData::~TDxTextureData() {
   ChangeTextureMemory(-int64_t(mDeviceWidth) * mDeviceHeight * 4);
 }
 
+std::shared_ptr<sys::gfx::Texture> TDxTextureData::GetSurfaceLevel(sys::DeviceError* error) const {
+  sys::DeviceError result = sys::kDeviceOk;
+  if (!mTexture)
+    result = sys::kGfxInvalidCall;
+  else if (!mTexture->HasDevice())
+    result = sys::kGfxDeviceLost;
+  if (error) *error = result;
+  return result == sys::kDeviceOk ? mTexture : nullptr;
+}
+
 void TDxTextureData::ReleaseDeviceObjects() {
   TMutexLock lock(RendererMutex());
   mTexture.reset();
@@ -270,15 +280,16 @@ void TDxTextureData::Clear() {
   Unlock();
 }
 
-void TDxTextureData::CopyTo(int x, int y, const TRect* source, const std::shared_ptr<TTexture>& destination) {
-  if (!destination || OnHeldLoader()) return;
+bool TDxTextureData::CopyTo(int x, int y, const TRect* source, const std::shared_ptr<TTexture>& destination) {
+  if (!destination || OnHeldLoader()) return false;
   TMutexLock lock(RendererMutex());
   uint32_t* from = nullptr;
   int fromPitch = 0;
-  if (!Lock(&from, &fromPitch, kLockReadOnly)) return;
+  if (!Lock(&from, &fromPitch, kLockReadOnly)) return false;
   uint32_t* to = nullptr;
   int toPitch = 0;
-  if (destination->Lock(&to, &toPitch, kLockReadWrite)) {
+  const bool copied = destination->Lock(&to, &toPitch, kLockReadWrite);
+  if (copied) {
     TRect rect = source ? *source : TRect(0, 0, int(mWidth), int(mHeight));
     // Whatever the caller clipped, nothing is read or written outside
     // either image.
@@ -293,4 +304,5 @@ void TDxTextureData::CopyTo(int x, int y, const TRect* source, const std::shared
     destination->Unlock();
   }
   Unlock();
+  return copied;
 }

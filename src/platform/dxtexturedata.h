@@ -14,6 +14,7 @@
 #include "core/render/texturedata.h"
 #include "platform/dxpixelformats.h"
 #include "system/gfx/gfxtypes.h"
+#include "system/os/deviceerror.h"
 
 namespace sys::gfx {
 class Device;
@@ -31,7 +32,7 @@ class TDxTextureData : public TTextureData {
   void Restore() override;
   bool UploadRect(int width, int height, const uint32_t* pixels) override;
   bool SetSize(int width, int height, bool clear) override;
-  void CopyTo(int x, int y, const TRect* source, const std::shared_ptr<TTexture>& destination) override;
+  bool CopyTo(int x, int y, const TRect* source, const std::shared_ptr<TTexture>& destination) override;
   void Clear() override;
   // A8R8G8B8 textures are locked in place; other formats hand out a
   // converted copy. A render target's lock only reads.
@@ -39,8 +40,9 @@ class TDxTextureData : public TTextureData {
   void Unlock() override;
   bool HasDeviceTexture() const override { return mTexture != nullptr; }
 
-  // Level 0 of the device texture; null without one.
-  std::shared_ptr<sys::gfx::Texture> GetSurfaceLevel() const { return mTexture; }
+  // Level 0 of the device texture as a surface of the device; null without
+  // one, or (with the error) when the device that made it is gone.
+  std::shared_ptr<sys::gfx::Texture> GetSurfaceLevel(sys::DeviceError* error = nullptr) const;
   const std::shared_ptr<sys::gfx::Texture>& GetDeviceTexture() const { return mTexture; }
   int GetLevelCount() const { return mLevelCount; }
 

@@ -49,6 +49,9 @@ void ReleasePlatform(TPlatform* facade, TPlatformData* data) {
   SetConfig("shutdown", "1");
   DestroyRenderer();
   DestroySoundManager();
+  // With the facade gone a setting only stores its value again, also for the
+  // next start in this process.
+  SetConfigActionsLive(false);
   delete facade;
   delete data;
   ClearConfig();
@@ -86,16 +89,16 @@ int EngineMain(const char* commandLineText, int showCommand, TGameInitCallback i
     delete data;
     return -1;
   }
-  if (HasSwitch(commandLine, "--axtest")) {
-    data->SetHosted(true, true);
-    SetConfig("activex", "1");
-  }
+  const bool hostTest = HasSwitch(commandLine, "--axtest");
+  if (hostTest) data->SetHosted(true, true);
 
   data->SetupDataFolders(data->GetGameName());
   if (!data->IsHosted() || HasSwitch(commandLine, "-pq=")) InitLog(data->GetUserDataFolder().CStr());
 
   auto* facade = new TPlatform(data);
   InitialisePlatformFacade(*facade, *data);
+  // Only now: the facade has indexed the user-data and common-data folders.
+  if (hostTest) SetConfig("activex", "1");
 
   InstallRendererFactories();
   GetRenderer();

@@ -11,6 +11,7 @@
 #include "core/platform/platform.h"
 #include "core/render/renderer.h"
 #include "core/render/texture.h"
+#include "core/script/scriptcode.h"
 #include "core/settings/commandline.h"
 #include "core/settings/configactions.h"
 #include "core/settings/settings.h"
@@ -54,6 +55,7 @@ TPlatformData::TPlatformData(const TString& commandLine, int showCommand, bool a
   RegisterTextureAssetKinds();
   RegisterAnimationAssetKinds();
   RegisterSoundAssetKinds();
+  RegisterScriptAssetKind();
   InstallLoaderContextBinding();
 
   mProgramFolder = FolderWithSlash(GetConfig("programdir"));
@@ -110,12 +112,11 @@ void TPlatformData::SetHosted(bool hosted, bool hostTest) {
 void TPlatformData::SetupDataFolders(const TString& gameName) {
   // Hosted without "-pq=": all three stay the program folder.
   if (!mHosted || HasSwitch(mCommandLine, "-pq=")) {
-    std::optional<TString> publisher;
-    if (HasConfig("publisher")) publisher = GetConfig("publisher");
-    TString folder;
-    if (GetAppDataFolder(false, gameName, publisher, folder) == 0) mUserDataFolder = folder;
-    mCommonDataFolder = GetAppDataFolder(true, gameName, publisher, folder) == 0 ? folder : mUserDataFolder;
-    mDesktopFolder = ::GetDesktopFolder(folder) == 0 ? folder : mUserDataFolder;
+    if (TString folder = GetSpecialFolder(kFolderAppData, gameName); folder.IsNotEmpty()) mUserDataFolder = folder;
+    TString common = GetSpecialFolder(kFolderCommonAppData, gameName);
+    mCommonDataFolder = common.IsNotEmpty() ? common : mUserDataFolder;
+    TString desktop = GetSpecialFolder(kFolderDesktop, gameName);
+    mDesktopFolder = desktop.IsNotEmpty() ? desktop : mUserDataFolder;
   }
   if (HasSwitch(mCommandLine, "-wd=")) {
     TString workingFolder = GetWorkingFolderSwitch(mCommandLine);
@@ -126,6 +127,18 @@ void TPlatformData::SetupDataFolders(const TString& gameName) {
   SetConfig("userdata", mUserDataFolder);
   SetConfig("commondata", mCommonDataFolder);
   SetConfig("workingdir", mAssetRoot);
+}
+
+TString TPlatformData::GetSpecialFolder(int folder, const TString& subfolder) const {
+  TString path;
+  if (folder == kFolderAppData || folder == kFolderCommonAppData) {
+    std::optional<TString> publisher;
+    if (HasConfig("publisher")) publisher = GetConfig("publisher");
+    if (GetAppDataFolder(folder == kFolderCommonAppData, subfolder, publisher, path) != 0) return TString();
+  } else if (folder == kFolderDesktop) {
+    if (::GetDesktopFolder(path) != 0) return TString();
+  }
+  return path;
 }
 
 void TPlatformData::RegisterFrameworkCallbacks() {

@@ -31,6 +31,9 @@ using TGameShutdownCallback = void (*)();
 // Position meaning "the current cursor position" for PostEvent.
 constexpr int kCurrentCursor = -10000;
 
+// The special folders GetSpecialFolder answers, by their Windows numbers.
+enum TSpecialFolder : int { kFolderDesktop = 0, kFolderAppData = 26, kFolderCommonAppData = 35 };
+
 class TPlatformData : public TPlatformHost {
  public:
   TPlatformData(const TString& commandLine, int showCommand, bool allowMultiple);
@@ -50,6 +53,10 @@ class TPlatformData : public TPlatformHost {
 
   // Folders: user data, common data and desktop from the game name; "-wd=".
   void SetupDataFolders(const TString& gameName);
+  // The application-data and common application-data folders: the per-game
+  // folder below them for the publisher setting and the subfolder, made when
+  // missing. The desktop: the desktop folder. Empty when there is none.
+  TString GetSpecialFolder(int folder, const TString& subfolder) const;
   const TString& GetAssetRoot() const { return mAssetRoot; }
   const TString& GetProgramFolder() const { return mProgramFolder; }
   const TString& GetExecutablePath() const { return mExecutablePath; }

@@ -113,8 +113,10 @@ bool TPlatformData::MsgProc(const Message& message) {
           if (TRenderer* renderer = GetRenderer()) renderer->ToggleStats();
           return true;
         }
+        // Other system keys go on to the framework too, which makes Alt+F4 a
+        // close request.
         PostKeyEvent(message.key, true, message.modifiers, false);
-        return true;
+        return false;
       }
       // Insert passes only with shift as the one modifier (Shift+Insert pastes).
       if (message.key == kKeyInsert && (message.modifiers & (kModShift | kModControl | kModAlt)) != kModShift)
@@ -125,7 +127,7 @@ bool TPlatformData::MsgProc(const Message& message) {
     case MessageKind::kKeyUp:
       if (message.system && (message.key == kKeyEnter || message.key == kKeyF1)) return true;
       PostKeyEvent(message.key, false, message.modifiers, false);
-      return true;
+      return !message.system;
 
     case MessageKind::kMouseMove: {
       if (mMouseMode == 1) {

@@ -9,6 +9,7 @@
 #include "core/files/pathalias.h"
 #include "core/platform/platform.h"
 #include "core/render/texture.h"
+#include "core/script/windowscript.h"
 #include "core/settings/commandline.h"
 #include "core/settings/configactions.h"
 #include "core/settings/settings.h"
@@ -57,6 +58,9 @@ void InitialisePlatformFacade(TPlatform& facade, TPlatformData& data) {
     std::memcpy(key + 4 * i, guid.bytes, sizeof guid.bytes);
   }
   facade.GetRandom().SeedByArray(key, 12);
+  // Screens are Lua descriptions run by the window manager's script; the
+  // platform's task list owns it from here.
+  if (TWindowManager* manager = data.GetWindowManager()) manager->SetScript(new TWindowScript);
 
   SetConfig("computerid", TString(sys::os::MachineId(std::string(data.GetUserDataFolder().View()))));
   SetDataFolders(data.GetUserDataFolder(), data.GetCommonDataFolder(), data.GetDesktopFolder());

@@ -3,6 +3,7 @@
 // the device's life cycle.
 #include "platform/rendererimpl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -113,6 +114,8 @@ TRendererImpl::~TRendererImpl() {
   UnregisterConfigAction("stopdxspecs");
   UnregisterConfigAction("dumpdxspecs");
   ResumeLoader();
+  // The cursor picture goes with the back end that set it.
+  if (sys::gfx::Device* device = GetDevice()) device->ClearCursor();
   mSavedTarget.reset();
   mCubeMap.reset();
   if (gImpl == this) {
@@ -145,8 +148,9 @@ bool TRendererImpl::NeedsSquareTextures() const {
 }
 
 void TRendererImpl::SetTextureMemoryDelta(int64_t bytes) {
-  mTextureMemory += bytes;
-  if (mTextureMemory < 0) mTextureMemory = 0;
+  int64_t total = mTextureMemory.load();
+  while (!mTextureMemory.compare_exchange_weak(total, std::max<int64_t>(total + bytes, 0))) {
+  }
 }
 
 void TRendererImpl::SetOption(const TString& key, const TString& value) {
@@ -366,10 +370,6 @@ bool TRendererImpl::ApplyTextureAddress() {
 
 bool TRendererImpl::ApplyBlendMode(int32_t mode) {
   if (!GetDevice()) return false;
-  if (mode < 0 || mode > 6) {
-    WriteLog("Unknown blendMode %x", mode);
-    return true;
-  }
   const bool alphaWrite = mApplied.alphaWrite != 0, colorWrite = mApplied.colorWrite != 0;
   // The destination alpha: written from the source, or kept.
   const Blend keepSource = alphaWrite ? Blend::One : Blend::Zero;
@@ -383,6 +383,11 @@ bool TRendererImpl::ApplyBlendMode(int32_t mode) {
     ok &= SetRenderStateCached(RenderState::DestBlend, uint32_t(Blend::One));
     ok &= SetRenderStateCached(RenderState::AlphaBlendEnable, 1);
     return ok;
+  }
+  if (mode < 0 || mode > 6) {
+    // The colour factors stay as they were; the applied state takes the mode anyway.
+    WriteLog("Unknown blendMode %x", mode);
+    return true;
   }
   const BlendRow& row = kBlendModes[mode];
   ok &= SetRenderStateCached(RenderState::SeparateAlphaBlendEnable, row.separate);

@@ -8,6 +8,7 @@
 // unchanged values never reach the device. Blend modes 0..6 are the engine's
 // own numbering, translated here into blend factors. The back end never owns
 // the device; it follows the device's life cycle through OnDeviceEvent.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -52,7 +53,10 @@ class TRendererImpl : public TRendererBackend {
   bool BeginRenderTarget(const std::shared_ptr<TTexture>& texture) override;
   void EndRenderTarget() override;
   bool Begin2d() override;
+  void End2d() override {}
   bool Begin3d() override;
+  void End3d() override {}
+  void PostFrame() override {}
   void SetViewport(const TRect& rect) override;
   TRect GetViewport() override { return mViewport; }
   void SetScissorRect(const TRect& rect) override;
@@ -88,7 +92,7 @@ class TRendererImpl : public TRendererBackend {
   bool NeedsSquareTextures() const;
   // The running total of texture memory; never below 0.
   void SetTextureMemoryDelta(int64_t bytes);
-  int64_t GetTextureMemory() const { return mTextureMemory; }
+  int64_t GetTextureMemory() const { return mTextureMemory.load(); }
   int GetDeviceMode() const { return mDeviceMode; }
   const std::shared_ptr<sys::gfx::Texture>& GetNormalizationCubeMap() const { return mCubeMap; }
 
@@ -141,7 +145,7 @@ class TRendererImpl : public TRendererBackend {
   TRect mViewport, mScissor;
   bool mLoaderPaused = false;
   int mDeviceMode = -1;
-  int64_t mTextureMemory = 0;
+  std::atomic<int64_t> mTextureMemory{0};  // textures are made and released on the loader thread too
   std::shared_ptr<sys::gfx::Texture> mSavedTarget;  // null: the back buffer
   bool mHasSavedTarget = false;
   std::shared_ptr<sys::gfx::Texture> mCubeMap;

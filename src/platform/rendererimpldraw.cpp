@@ -74,7 +74,7 @@ void TRendererImpl::EndDraw() {
 }
 
 void TRendererImpl::Capture() {
-  TRenderer* renderer = GetRenderer();
+  TRenderer* renderer = GetOwner();
   if (!renderer || !renderer->GetCaptureTexture()) return;
   std::shared_ptr<TTexture> capture = renderer->GetCaptureTexture();
   TDxTextureData* data = DxDataOf(capture);
@@ -113,18 +113,20 @@ bool TRendererImpl::BeginRenderTarget(const std::shared_ptr<TTexture>& texture) 
     WriteLog("BeginRenderTarget called with no D3D device active.");
     return false;
   }
-  std::shared_ptr<sys::gfx::Texture> surface = data->GetSurfaceLevel();
+  sys::DeviceError error = sys::kDeviceOk;
+  std::shared_ptr<sys::gfx::Texture> surface = data->GetSurfaceLevel(&error);
   if (!surface) {
-    Check(sys::kGfxInvalidCall, __LINE__);
+    Check(error, __LINE__);
     return false;
   }
+  TRenderer* renderer = GetOwner();
+  if (!renderer) return false;
   mSavedTarget = device->GetRenderTarget();
   mHasSavedTarget = true;
   mSavedScreen = mScreen;
   const int width = texture->GetWidth(), height = texture->GetHeight();
   mScreen.right = width;
   mScreen.bottom = height;
-  TRenderer* renderer = GetRenderer();
   renderer->PushViewport(TRect(0, 0, width, height));
   // The target has a depth buffer of its own, of its device size.
   Check(device->SetRenderTarget(surface), __LINE__);
@@ -152,7 +154,8 @@ void TRendererImpl::EndRenderTarget() {
     mHasSavedTarget = false;
   }
   mScreen = mSavedScreen;
-  TRenderer* renderer = GetRenderer();
+  TRenderer* renderer = GetOwner();
+  if (!renderer) return;
   renderer->PopViewport();
   // Changing the target reset the scissor rectangle to the whole target.
   if (renderer->GetData().clipStack.size()) SetScissorRect(renderer->GetClipRect());
@@ -178,7 +181,7 @@ void TRendererImpl::SetScreenSize(int width, int height) {
 }
 
 TPoint TRendererImpl::DrawingOffset() {
-  TRenderer* renderer = GetRenderer();
+  TRenderer* renderer = GetOwner();
   return renderer && renderer->IsDrawingToScreen() ? mPlatform->GetScreenOffset() : TPoint();
 }
 
@@ -336,7 +339,8 @@ void TRendererImpl::FillRect(const TRect& rect, const TColor& color, const std::
 }
 
 void TRendererImpl::FillOnTarget(const TRect& area, const TColor& color) {
-  TRenderer* renderer = GetRenderer();
+  TRenderer* renderer = GetOwner();
+  if (!renderer) return;
   TRect rect = area;
   float scale = 1.0f;
   if (mPlatform->GetViewScale(scale) && renderer->IsDrawingToScreen()) {
@@ -399,10 +403,16 @@ void TRendererImpl::SetCursor(const std::shared_ptr<TTexture>& texture, int hotX
   if (!texture) return;
   if (texture->GetLoadState() == kAssetNotLoaded) texture->EnsureLoaded();
   TDxTextureData* data = DxDataOf(texture);
-  std::shared_ptr<sys::gfx::Texture> surface = data ? data->GetSurfaceLevel() : nullptr;
   sys::gfx::Device* device = GetDevice();
-  if (!surface || !device) {
+  if (!data || !data->HasDeviceTexture() || !device) {
     WriteLog("ERROR setting cursor: Cursor surface null.");
+    return;
+  }
+  sys::DeviceError error = sys::kDeviceOk;
+  std::shared_ptr<sys::gfx::Texture> surface = data->GetSurfaceLevel(&error);
+  if (!surface) {
+    WriteLog("ERROR setting cursor: GetSurfaceLevel failed.");
+    Check(error, __LINE__);
     return;
   }
   Check(device->SetCursorProperties(hotX, hotY, *surface), __LINE__);

@@ -2,16 +2,35 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 
+#include "core/files/appfolders.h"
+#include "core/files/pathalias.h"
 #include "core/render/renderer.h"
+#include "core/script/windowscript.h"
+#include "core/settings/configactions.h"
+#include "core/settings/settings.h"
+#include "core/windows/message.h"
+#include "core/windows/windowmanager.h"
 #include "core/sound/soundmanager.h"
 #include "enginetestkit.h"
 #include "platform/gfxdevicehooks.h"
 #include "support/printers.h"
 #include "support/sdlinput.h"
+#include "support/testbackend.h"
 #include "system/os/programpaths.h"
 
 namespace {
+
+// The value of a Lua expression as text.
+std::string LuaEval(lua_State* L, const char* expression) {
+  lua_getglobal(L, expression);
+  std::string text = lua_tostring(L, -1) ? lua_tostring(L, -1) : "nil";
+  lua_pop(L, 1);
+  return text;
+}
 
 uint32_t WindowId() { return SDL_GetWindowID(GetPlatformData()->GetFramework().Window().Handle()); }
 
@@ -70,6 +89,26 @@ TEST_F(EngineTest, CloseRequestIsQueuedForTheNextFrameMove) {
   ASSERT_EQ(Kinds(Record().events), std::vector<int>{kEventQuitRequest});
   EXPECT_EQ(Record().eventUpdates, std::vector<int>{1}) << "delivered by the next frame move, before its update";
   EXPECT_EQ(Record().updates, 2) << "the game's quit ends the loop after that frame";
+}
+
+TEST_F(EngineTest, AltF4ReachesTheGameAsAKeyAndThenQueuesTheQuitRequest) {
+  Record().onUpdate = [&](int n) {
+    if (n == 1) {
+      SdlInput input(WindowId());
+      input.KeyDown(SDL_SCANCODE_LALT);
+      input.KeyDown(SDL_SCANCODE_F4);
+    }
+    if (n == 5) TPlatform::GetInstance()->Quit(3);  // not reached: the game quits on the request
+  };
+  EXPECT_EQ(Run(), 0);
+  std::vector<std::pair<int, int>> seen;
+  for (const TPlatformEvent& e : Record().events) seen.push_back({e.kind, e.code});
+  EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{kEventKeyDown, kKeyAlt}, {kEventKeyDown, kKeyF1 + 3},
+                                                    {kEventQuitRequest, 0}}));
+  ASSERT_EQ(Record().events.size(), 3u);
+  EXPECT_EQ(Record().events[1].modifiers & kModAlt, kModAlt);
+  EXPECT_EQ(Record().eventUpdates, (std::vector<int>{1, 1, 1})) << "the request waits for the next frame move";
+  EXPECT_EQ(Record().updates, 2);
 }
 
 TEST_F(EngineTest, InputEventsReachTheGameAtOnce) {
@@ -194,6 +233,72 @@ TEST_F(EngineTest, HostedWithoutPortalWritesNoLogAndKeepsDataInTheProgramFolder)
   EXPECT_EQ(userData, TString(sys::os::ProgramFolder()));
 }
 
+TEST_F(EngineTest, HostTestIndexesTheUserDataFolderBeforeItSetsActivex) {
+  // The folder the run's user data will live in, with a file in it.
+  TString folder;
+  ASSERT_EQ(GetAppDataFolder(false, "Skarnet Application", std::nullopt, folder), 0);
+  std::ofstream(std::string(folder.View()) + "marker.txt") << "here";
+  bool listed = false, marker = false, missing = true, none = true;
+  TString activex;
+  Record().onUpdate = [&](int) {
+    TString name;
+    while (FindNextAlias("user:", name, false)) listed |= name == "user:marker.txt";
+    marker = FileExistsA("user:marker.txt");
+    missing = FileExistsA("user:missing.txt");
+    none = FileExistsA(nullptr);
+    activex = GetConfig("activex");
+    TPlatform::GetInstance()->Quit(0);
+  };
+  EXPECT_EQ(Run("--multiple --axtest -pq=1"), 0);
+  EXPECT_TRUE(listed) << "indexed while \"activex\" was not yet set";
+  EXPECT_TRUE(marker);
+  EXPECT_FALSE(missing);
+  EXPECT_FALSE(none);
+  EXPECT_EQ(activex, "1");
+}
+
+TEST_F(EngineTest, SpecialFoldersAreThePerGameFoldersAndTheDesktop) {
+  TString appData, appDataAgain, common, desktop, unknown;
+  Record().onUpdate = [&](int) {
+    TPlatformData* data = GetPlatformData();
+    appData = data->GetSpecialFolder(kFolderAppData, "Other Game");
+    appDataAgain = data->GetSpecialFolder(kFolderAppData, "Other Game");
+    common = data->GetSpecialFolder(kFolderCommonAppData, "Other Game");
+    desktop = data->GetSpecialFolder(kFolderDesktop, "Other Game");
+    unknown = data->GetSpecialFolder(5, "Other Game");
+    TPlatform::GetInstance()->Quit(0);
+  };
+  std::filesystem::create_directories(mTemp.Path() / "home" / "Desktop");
+  EXPECT_EQ(Run(), 0);
+  const std::string base = (mTemp.Path() / "data").string();
+  EXPECT_EQ(appData.View().substr(0, base.size()), base);
+  EXPECT_TRUE(appData.View().ends_with("/Other Game/"));
+  EXPECT_TRUE(std::filesystem::is_directory(std::string(appData.View()))) << "made when missing";
+  EXPECT_EQ(appDataAgain, appData);
+  EXPECT_EQ(common, "") << "no folder shared by all users here";
+  EXPECT_EQ(desktop, TString((mTemp.Path() / "home" / "Desktop").string() + "/"));
+  EXPECT_EQ(unknown, "");
+}
+
+TEST_F(EngineTest, ASecondStartInOneProcessFindsSettingsActingOnlyWhileItRuns) {
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    Record() = EngineRecord();
+    bool liveDuringRun = false;
+    Record().onUpdate = [&](int) {
+      liveDuringRun = AreConfigActionsLive();
+      TPlatform::GetInstance()->Quit(0);
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(liveDuringRun);
+    EXPECT_FALSE(AreConfigActionsLive());
+    // Between the runs a setting only stores its value.
+    SetConfig("getspecs", "1");
+    EXPECT_EQ(GetConfig("specs"), "");
+    ClearConfig();
+  }
+}
+
 TEST_F(EngineTest, HostWindowSwitchEndsAtOnceWithMinusOne) {
   EXPECT_EQ(Run("--multiple -wnd=1a2b"), -1);
   EXPECT_TRUE(Record().calls.empty());
@@ -205,7 +310,7 @@ TEST_F(EngineTest, HostWindowSwitchEndsAtOnceWithMinusOne) {
 namespace {
 
 // The renderer's device side as the platform's device callbacks drive it.
-class RecordingBackend : public TRendererBackend {
+class RecordingBackend : public TTestBackend {
  public:
   static std::vector<int>& Modes() {
     static std::vector<int> modes;
@@ -252,3 +357,27 @@ TEST_F(EngineTest, SimulatedLossReleasesAndRestoresOnceAndDrawingGoesOn) {
 }
 
 }  // namespace
+
+TEST_F(EngineTest, TheWindowScriptRunsFromTheStart) {
+  std::string heard;
+  Record().onInit = [&] {
+    TPlatform::GetInstance()->SetDisplayMode(800, 600, false, false, 0);
+    TWindowScript* script = TWindowScript::Instance();
+    EXPECT_NE(script, nullptr);
+    EXPECT_TRUE(TPlatform::GetInstance()->GetTaskList().Contains(script));
+    // The script's loop starts as the game's main loop would.
+    return script && script->DoLuaString("return function() heard = WaitForMessage().name end");
+  };
+  Record().onUpdate = [&](int n) {
+    // The game's update callback runs the window manager's frame.
+    TWindowManager* manager = TWindowManager::Instance();
+    if (n == 1) manager->PostMessage(new TMessage(kUserMessageBase, "hello"));
+    manager->Update(0);
+    if (n == 3) {
+      heard = LuaEval(TWindowScript::Instance()->GetOwnState(), "heard");
+      TPlatform::GetInstance()->Quit(0);
+    }
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(heard, "hello");
+}

@@ -71,11 +71,13 @@ TEST_F(MessageProcedureTest, MessagesBecomeEventsAtOnce) {
     int kind;  // -1: no event
     int code;
     const char* what;
+    bool handled = true;  // false: the framework sees the message too
   } cases[] = {
       {Key(MessageKind::kKeyDown, kKeyInsert), -1, 0, "plain Insert"},
       {Key(MessageKind::kKeyDown, kKeyInsert, kModControl), -1, 0, "Ctrl+Insert"},
       {Key(MessageKind::kKeyDown, kKeyInsert, kModShift), kEventKeyDown, kKeyInsert, "Shift+Insert"},
-      {Key(MessageKind::kKeyDown, 'X', kModAlt, true), kEventKeyDown, 'X', "Alt+X"},
+      {Key(MessageKind::kKeyDown, 'X', kModAlt, true), kEventKeyDown, 'X', "Alt+X", false},
+      {Key(MessageKind::kKeyUp, 'X', kModAlt, true), kEventKeyUp, 'X', "Alt+X up", false},
       {Key(MessageKind::kKeyDown, kKeyF1, kModAlt, true), -1, 0, "Alt+F1"},
       {Key(MessageKind::kKeyUp, kKeyF1, kModAlt, true), -1, 0, "Alt+F1 up"},
       {Key(MessageKind::kKeyUp, kKeyEnter, kModAlt, true), -1, 0, "Alt+Enter up"},
@@ -95,7 +97,7 @@ TEST_F(MessageProcedureTest, MessagesBecomeEventsAtOnce) {
   };
   for (const Case& c : cases) {
     gDelivered.clear();
-    EXPECT_TRUE(mData->MsgProc(c.message)) << c.what;
+    EXPECT_EQ(mData->MsgProc(c.message), c.handled) << c.what;
     if (c.kind < 0) {
       EXPECT_TRUE(gDelivered.empty()) << c.what;
       continue;

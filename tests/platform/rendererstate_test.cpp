@@ -11,7 +11,7 @@ namespace {
 using namespace rendertest;
 using sys::gfx::RenderState;
 
-constexpr uint32_t kRed = 0xFFFF0000;
+constexpr uint32_t kRed = 0xFFFF0000, kBlack = 0xFF000000;
 
 class RendererStateTest : public RenderTest {};
 
@@ -56,17 +56,32 @@ TEST_F(RendererStateTest, AlphaWriteAloneReappliesTheBlendFactors) {
   EXPECT_EQ(device->GetRenderState(RenderState::DestBlendAlpha), uint32_t(sys::gfx::Blend::One));
 }
 
-TEST_F(RendererStateTest, AnUnknownBlendModeIsLoggedAndLeavesTheFactors) {
+TEST_F(RendererStateTest, AnUnknownBlendModeSetsTheAlphaFactorsAndLogsOnlyWhenColourIsWritten) {
   LogCapture log;
   Frame([&] {
-    Quad(0, 0, 10, 10, kRed, 0);
+    Quad(0, 0, 10, 10, kRed, 6);  // with alpha write: SrcAlphaSat and DestAlpha
     Quad(0, 0, 10, 10, kRed, 7);
     Quad(0, 0, 10, 10, kRed, 7);
   });
   EXPECT_EQ(log.Count("Unknown blendMode 7"), 1);
   EXPECT_EQ(impl->GetAppliedState().blendMode, 7);
+  // The colour factors stay those of mode 6; the alpha factors follow alpha write.
   EXPECT_EQ(device->GetRenderState(RenderState::SrcBlend), uint32_t(sys::gfx::Blend::SrcAlpha));
   EXPECT_EQ(device->GetRenderState(RenderState::DestBlend), uint32_t(sys::gfx::Blend::InvSrcAlpha));
+  EXPECT_EQ(device->GetRenderState(RenderState::SrcBlendAlpha), uint32_t(sys::gfx::Blend::One));
+  EXPECT_EQ(device->GetRenderState(RenderState::DestBlendAlpha), uint32_t(sys::gfx::Blend::Zero));
+
+  // Without colour write the mode does not matter: colour stays, nothing is logged.
+  Frame([&] {
+    Effect2d()->SetColorWrite(false);
+    Quad(0, 0, 10, 10, kRed, 8);
+  });
+  EXPECT_EQ(log.Count("Unknown blendMode 8"), 0);
+  EXPECT_EQ(device->GetRenderState(RenderState::SrcBlend), uint32_t(sys::gfx::Blend::Zero));
+  EXPECT_EQ(device->GetRenderState(RenderState::DestBlend), uint32_t(sys::gfx::Blend::One));
+  EXPECT_EQ(device->GetRenderState(RenderState::AlphaBlendEnable), 1u);
+  EXPECT_EQ(device->GetRenderState(RenderState::SeparateAlphaBlendEnable), 1u);
+  EXPECT_TRUE(Near(Pixel(5, 5), kBlack, 1, false));
 }
 
 TEST_F(RendererStateTest, ARefusedStateWriteIsSentAgainNextTime) {

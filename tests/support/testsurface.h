@@ -57,8 +57,7 @@ class TTestSurface : public TTexture {
     if (params.blendMode != -1) effect->SetBlendMode(blend);
   }
   bool CopyTo(int x, int y, const TRect* source, const std::shared_ptr<TTexture>& destination) override {
-    mData->CopyTo(x, y, source, destination);
-    return true;
+    return mData->CopyTo(x, y, source, destination);
   }
   bool Lock(uint32_t** pixels, int* pitch, int mode) override { return mData->Lock(pixels, pitch, mode); }
   void Unlock() override { mData->Unlock(); }

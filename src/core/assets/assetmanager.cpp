@@ -167,7 +167,11 @@ void TAssetManager::RestoreDeviceObjects() {
     TMutexLock lock(MapMutex());
     copy = mRegistry;
   }
+  // A restore reads what a load writes, and restoring queues loads: no job
+  // starts until every asset is restored.
+  if (mLoader) mLoader->Hold();
   for (const std::shared_ptr<TAsset>& asset : LiveAssetsOnce(copy)) asset->RestoreDeviceObjects();
+  if (mLoader) mLoader->Release();
 }
 
 // ---- loader ----------------------------------------------------------------------

@@ -122,16 +122,16 @@ TMat3 MultiplyLinear(const TMat3& a, const TMat3& b);
 
 struct TPoint {
   int32_t x = 0, y = 0;
-  TPoint() = default;
-  TPoint(int32_t x_, int32_t y_) : x(x_), y(y_) {}
+  constexpr TPoint() = default;
+  constexpr TPoint(int32_t x_, int32_t y_) : x(x_), y(y_) {}
   bool operator==(const TPoint& o) const { return x == o.x && y == o.y; }
 };
 
 // Right and bottom are exclusive.
 struct TRect {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
-  TRect() = default;
-  TRect(int32_t l, int32_t t, int32_t r, int32_t b) : left(l), top(t), right(r), bottom(b) {}
+  constexpr TRect() = default;
+  constexpr TRect(int32_t l, int32_t t, int32_t r, int32_t b) : left(l), top(t), right(r), bottom(b) {}
   TRect(const TPoint& topLeft, const TPoint& bottomRight)
       : left(topLeft.x), top(topLeft.y), right(bottomRight.x), bottom(bottomRight.y) {}
   int32_t GetWidth() const { return right - left; }

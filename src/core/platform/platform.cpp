@@ -4,6 +4,7 @@
 
 #include "core/base/log.h"
 #include "core/base/platformtimer.h"
+#include "core/files/pathalias.h"
 #include "core/platform/platformhost.h"
 #include "core/sound/soundmanager.h"
 #include "system/os/clipboard.h"
@@ -95,3 +96,5 @@ void TPlatform::ShowCursor(bool shown) {
 void TPlatform::SetDialogBoxMode(bool on) {
   if (mHost) mHost->SetDialogBoxMode(on);
 }
+
+bool FileExistsA(const char* path) { return path && FileExists(TString(path)); }

@@ -78,3 +78,8 @@ class TPlatform {
   TTaskList mTasks;
   TRandom mRandom;
 };
+
+// Whether the path names a file the file layer can open: loose, in a package
+// or behind a path alias. The script library's module search asks it of each
+// candidate, so that modules may lie in packages.
+bool FileExistsA(const char* path);

@@ -12,6 +12,7 @@ namespace {
 constexpr int kNoFormat = 4;
 constexpr int kBytesPerPrimitive = 28;
 constexpr int kQuadOrder[6] = {0, 1, 2, 0, 2, 3};
+constexpr int kMaxQuads = TDrawCache::kMaxVertices / 4;
 }  // namespace
 
 TDrawCache::TDrawCache(TRendererData* state, TRendererBackend* backend)
@@ -29,6 +30,11 @@ void TDrawCache::Init() {
     mIndices.assign(kMaxVertices, 0);
     mIndexCapacity = kMaxVertices;
     mIndexCount = 0;
+  }
+  if (mQuadIndices.empty()) {
+    mQuadIndices.resize(size_t(kMaxQuads) * 6);
+    for (int q = 0; q < kMaxQuads; ++q)
+      for (int i = 0; i < 6; ++i) mQuadIndices[size_t(q) * 6 + size_t(i)] = static_cast<uint16_t>(q * 4 + kQuadOrder[i]);
   }
 }
 
@@ -92,23 +98,7 @@ void TDrawCache::AddVertices(int type, const TVertexSet& set) {
   const int count = set.GetCount();
   if (count <= 0 || !set.GetVertices() || mStride == 0) return;
   if (type == kTriangleFan && count == 4 && set.GetFormat() == kVertexFormat2d) {
-    const auto* quad = static_cast<const TLitVertex*>(set.GetVertices());
-    if (!mIndexed && mVertexCount + 6 <= mCapacity) {
-      // Vertices 0, 1, 2, then 0, then 2, 3.
-      uint8_t* out = mBuffer.data() + mWritePosition;
-      constexpr size_t kSize = sizeof(TLitVertex);
-      std::memcpy(out, quad, 3 * kSize);
-      std::memcpy(out + 3 * kSize, quad, kSize);
-      std::memcpy(out + 4 * kSize, quad + 2, 2 * kSize);
-      Remap(out, 6);
-      mWritePosition += 6 * mStride;
-      mVertexCount += 6;
-      mPending = true;
-      return;
-    }
-    TLitVertex list[6];
-    for (int i = 0; i < 6; ++i) list[i] = quad[kQuadOrder[i]];
-    AddVertices(kTriangleList, TVertexSet(list, 6, kVertexFormat2d));
+    AddQuad(static_cast<const TLitVertex*>(set.GetVertices()));
     return;
   }
   if (count > mCapacity) {
@@ -116,10 +106,7 @@ void TDrawCache::AddVertices(int type, const TVertexSet& set) {
     return;
   }
   if (type == kTriangleList) {
-    if (mIndexed) {
-      Flush();
-      mIndexed = false;
-    }
+    UseKind(TBatchKind::kPlain);
     if (mVertexCount + count > mCapacity) Flush();
     CopyIn(set.GetVertices(), count, mWritePosition);
     mWritePosition += count * mStride;
@@ -131,6 +118,24 @@ void TDrawCache::AddVertices(int type, const TVertexSet& set) {
   CopyIn(set.GetVertices(), count, 0);
   TouchTexture();
   mBackend->DrawVertices(type, TVertexSet(set, mBuffer.data()));
+}
+
+void TDrawCache::AddQuad(const TLitVertex* quad) {
+  if (mQuadIndices.empty() || mCapacity < 4) {
+    // Before Init: as the two triangles of a plain list.
+    TLitVertex list[6];
+    for (int i = 0; i < 6; ++i) list[i] = quad[kQuadOrder[i]];
+    AddVertices(kTriangleList, TVertexSet(list, 6, kVertexFormat2d));
+    return;
+  }
+  UseKind(TBatchKind::kQuads);
+  if (mVertexCount + 4 > mCapacity) Flush();
+  uint8_t* out = mBuffer.data() + mWritePosition;
+  std::memcpy(out, quad, 4 * sizeof(TLitVertex));
+  Remap(out, 4);
+  mWritePosition += 4 * mStride;
+  mVertexCount += 4;
+  mPending = true;
 }
 
 void TDrawCache::AddIndexedVertices(int type, const TVertexSet& set, const uint16_t* indices, int indexCount) {
@@ -148,10 +153,7 @@ void TDrawCache::AddIndexedVertices(int type, const TVertexSet& set, const uint1
     mBackend->DrawIndexedVertices(type, TVertexSet(set, mBuffer.data()), indices, indexCount);
     return;
   }
-  if (!mIndexed) {
-    Flush();
-    mIndexed = true;
-  }
+  UseKind(TBatchKind::kIndexed);
   if (mVertexCount + count > mCapacity || mIndexCount + indexCount > mIndexCapacity) Flush();
   uint16_t* out = mIndices.data() + mIndexCount;
   const auto base = static_cast<uint16_t>(mVertexCount);
@@ -169,11 +171,17 @@ void TDrawCache::Flush() {
   mPending = false;
   mBatch.SetCount(mVertexCount);
   TouchTexture();
-  if (mIndexed) {
-    mBackend->DrawIndexedVertices(kTriangleList, mBatch, mIndices.data(), mIndexCount);
-    mIndexCount = 0;
-  } else {
-    mBackend->DrawVertices(kTriangleList, mBatch);
+  switch (mKind) {
+    case TBatchKind::kIndexed:
+      mBackend->DrawIndexedVertices(kTriangleList, mBatch, mIndices.data(), mIndexCount);
+      mIndexCount = 0;
+      break;
+    case TBatchKind::kQuads:
+      mBackend->DrawIndexedVertices(kTriangleList, mBatch, mQuadIndices.data(), mVertexCount / 4 * 6);
+      break;
+    case TBatchKind::kPlain:
+      mBackend->DrawVertices(kTriangleList, mBatch);
+      break;
   }
   mWritePosition = 0;
   mVertexCount = 0;

@@ -2,11 +2,13 @@
 // TDrawCache: the 2D batcher. It collects the vertices of consecutive draws
 // into one buffer and sends them to the device as one triangle list, so that
 // runs of draws with unchanged state cost one device draw. Quads (fans of
-// four 2D vertices) become two triangles. While copying it maps texture
-// coordinates into the texture that is really bound (an atlas page, a padded
-// texture). The front end flushes it before every state change that affects
-// batched vertices; it flushes itself when the format changes, when it is
-// full, and between plain and indexed batches.
+// four 2D vertices) keep their four vertices and are drawn indexed, as the
+// triangles (0, 1, 2) and (0, 2, 3) of each, through one index pattern made
+// once for every batch of quads. While copying it maps texture coordinates
+// into the texture that is really bound (an atlas page, a padded texture).
+// The front end flushes it before every state change that affects batched
+// vertices; it flushes itself when the format changes, when it is full, and
+// between batches of plain lists, indexed lists and quads.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -41,6 +43,16 @@ class TDrawCache {
   int GetBufferSize() const { return int(mBuffer.size()); }
 
  private:
+  // What the batch holds; batches of different kinds never mix.
+  enum class TBatchKind { kPlain, kIndexed, kQuads };
+
+  // Flushes a batch of another kind and starts one of this kind.
+  void UseKind(TBatchKind kind) {
+    if (mKind == kind) return;
+    Flush();
+    mKind = kind;
+  }
+  void AddQuad(const TLitVertex* quad);
   // Copies count vertices to the write position (or the start) and maps
   // their texture coordinates; the caller's vertices stay as they are.
   uint8_t* CopyIn(const void* vertices, int count, int at);
@@ -67,7 +79,10 @@ class TDrawCache {
   std::vector<uint16_t> mIndices;
   int mIndexCapacity = 0;
   int mIndexCount = 0;
-  bool mIndexed = false;
+  TBatchKind mKind = TBatchKind::kPlain;
+  // 0, 1, 2, 0, 2, 3, then the same for 4 .. 7 and on, for the most quads a
+  // batch holds.
+  std::vector<uint16_t> mQuadIndices;
   // Format 4 is no format: the first real one is always a change.
   TVertexSet mBatch;
   bool mOversizeLogged = false;

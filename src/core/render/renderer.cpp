@@ -3,8 +3,10 @@
 #include "core/assets/asset.h"
 #include "core/base/log.h"
 #include "core/render/effect.h"
+#include "core/render/nullbackend.h"
 #include "core/render/texture.h"
 #include "core/render/texturetracker.h"
+#include "core/settings/settings.h"
 
 namespace {
 
@@ -16,8 +18,8 @@ TRendererBackendFactory& Factory() {
 }
 
 // A back end for a renderer made before the platform installed one: no frame
-// can begin, the rest is accepted.
-class TNoBackend : public TRendererBackend {
+// can begin, the rest is accepted and does nothing.
+class TNoBackend : public TNullBackend {
  public:
   bool BeginDraw() override {
     WriteLog("ERROR: BeginDraw without a renderer back end");
@@ -78,8 +80,22 @@ bool TRenderer::BeginDraw() {
   GetTextureTracker().BeginFrame();
   d.mutex.Lock();
   d.inFrame = mBackend->BeginDraw();
-  if (!d.inFrame) d.mutex.Unlock();
-  return d.inFrame;
+  if (!d.inFrame) {
+    d.mutex.Unlock();
+    return false;
+  }
+  OpenedBlock();
+  return true;
+}
+
+void TRenderer::OpenedBlock() {
+  mData->drawingThread = std::this_thread::get_id();
+  // Read once per block, not for every quad drawn in it.
+  mData->softwareCulling = IsEnabled("softwaretextureculling");
+}
+
+bool TRenderer::IsDrawingOnThisThread() const {
+  return IsDrawing() && mData->drawingThread == std::this_thread::get_id();
 }
 
 bool TRenderer::BeginRenderTarget(const std::shared_ptr<TTexture>& texture) {
@@ -90,7 +106,10 @@ bool TRenderer::BeginRenderTarget(const std::shared_ptr<TTexture>& texture) {
   d.inRenderTarget = true;
   d.inRenderTarget = mBackend->BeginRenderTarget(texture);
   d.inFrame = d.inRenderTarget;
-  if (!d.inRenderTarget) d.mutex.Unlock();
+  if (d.inRenderTarget)
+    OpenedBlock();
+  else
+    d.mutex.Unlock();
   ClearZBuffer(1.0f);
   return d.inRenderTarget;
 }

@@ -46,6 +46,12 @@ class TRenderer {
   bool Is3d() const { return mData->in3d; }
   bool IsDrawing() const { return mData->inFrame || mData->inRenderTarget; }
   bool IsDrawingToScreen() const { return !mData->inRenderTarget; }
+  // Inside a frame or render-target block that the calling thread opened.
+  bool IsDrawingOnThisThread() const;
+  // Whether quads wholly outside the clip rectangle are left out before they
+  // reach the batch: the setting "softwaretextureculling" as it was when the
+  // block opened.
+  bool IsSoftwareCulling() const { return mData->softwareCulling; }
   // Flips the statistics overlay; true when it is now off.
   bool ToggleStats();
 
@@ -121,6 +127,8 @@ class TRenderer {
   // Logs and answers true when a block cannot begin: inside a 2D or 3D
   // block, or outside a frame and a render-target block.
   bool RefuseBlock(const char* in2d, const char* in3d, const char* outside) const;
+  // A frame or render-target block was opened by the calling thread.
+  void OpenedBlock();
   // Passes the vertices through every pass of the current effect.
   template <typename Add>
   void DrawPasses(const char* refusal, int type, const TVertexSet& set, const uint16_t* indices, int indexCount,

@@ -64,60 +64,58 @@ class TRendererBackend {
   // Begins and ends the scene of a frame; false when no frame can be drawn
   // (no device, device lost).
   virtual bool BeginDraw() = 0;
-  virtual void EndDraw() {}
+  virtual void EndDraw() = 0;
   // A render-target texture becomes the target until EndRenderTarget; false
   // (silently) for a texture that is not a render target.
-  virtual bool BeginRenderTarget(const std::shared_ptr<TTexture>& texture) { return (void)texture, false; }
-  virtual void EndRenderTarget() {}
-  virtual bool Begin2d() { return true; }
-  virtual void End2d() {}
-  virtual bool Begin3d() { return true; }
-  virtual void End3d() {}
+  virtual bool BeginRenderTarget(const std::shared_ptr<TTexture>& texture) = 0;
+  virtual void EndRenderTarget() = 0;
+  virtual bool Begin2d() = 0;
+  virtual void End2d() = 0;
+  virtual bool Begin3d() = 0;
+  virtual void End3d() = 0;
   // Runs after a frame ended and the renderer mutex was released.
-  virtual void PostFrame() {}
+  virtual void PostFrame() = 0;
 
   // ---- Geometry of the target ----
-  virtual void SetViewport(const TRect& rect) { mViewport = rect; }
-  virtual TRect GetViewport() { return mViewport; }
-  virtual void SetScissorRect(const TRect& rect) { (void)rect; }
+  virtual void SetViewport(const TRect& rect) = 0;
+  virtual TRect GetViewport() = 0;
+  virtual void SetScissorRect(const TRect& rect) = 0;
   // The pixel projection over the current viewport.
-  virtual void SetOrthoProjection(float nearZ, float farZ) { (void)nearZ, (void)farZ; }
-  virtual void SetTransform(TTransformType which, const TMat4& matrix) { mTransforms[which] = matrix; }
-  virtual TMat4 GetTransform(TTransformType which) { return mTransforms[which]; }
+  virtual void SetOrthoProjection(float nearZ, float farZ) = 0;
+  virtual void SetTransform(TTransformType which, const TMat4& matrix) = 0;
+  virtual TMat4 GetTransform(TTransformType which) = 0;
   // Clears the depth buffer of the whole target.
-  virtual void ClearZBuffer(float z) { (void)z; }
+  virtual void ClearZBuffer(float z) = 0;
 
   // ---- Drawing ----
-  virtual void DrawVertices(int type, const TVertexSet& set) { (void)type, (void)set; }
-  virtual void DrawIndexedVertices(int type, const TVertexSet& set, const uint16_t* indices, int indexCount) {
-    (void)type, (void)set, (void)indices, (void)indexCount;
-  }
+  virtual void DrawVertices(int type, const TVertexSet& set) = 0;
+  virtual void DrawIndexedVertices(int type, const TVertexSet& set, const uint16_t* indices, int indexCount) = 0;
   // Fills the rectangle with the colour, replacing what is there: on the
   // current target (rect already clipped, in target pixels) without a
   // texture, else in the texture's pixels.
-  virtual void FillRect(const TRect& rect, const TColor& color, const std::shared_ptr<TTexture>& texture) {
-    (void)rect, (void)color, (void)texture;
-  }
+  virtual void FillRect(const TRect& rect, const TColor& color, const std::shared_ptr<TTexture>& texture) = 0;
 
   // ---- Device ----
-  virtual bool IsDeviceReady() { return true; }
+  virtual bool IsDeviceReady() = 0;
   // Primitives one draw may hold; the batcher sizes its buffer by it.
-  virtual uint32_t GetMaxPrimitiveCount() { return 0; }
+  virtual uint32_t GetMaxPrimitiveCount() = 0;
   // "failure" logs a device failure; other keys are ignored.
-  virtual void SetOption(const TString& key, const TString& value) { (void)key, (void)value; }
+  virtual void SetOption(const TString& key, const TString& value) = 0;
   // "gfxnull": "1" without graphics (or while shutting down), else "0".
-  virtual TString GetOption(const TString& key) { return (void)key, TString(); }
+  virtual TString GetOption(const TString& key) = 0;
   // The device's life cycle, as the platform's device callbacks see it:
   // 2 created, 1 a reset begins, 0 the reset is done, 4 lost, 3 destroyed.
-  virtual void OnDeviceEvent(int mode) { (void)mode; }
+  virtual void OnDeviceEvent(int mode) = 0;
   // The game area's size: the screen rectangle and the full viewport.
-  virtual void SetScreenSize(int width, int height) { (void)width, (void)height; }
+  virtual void SetScreenSize(int width, int height) = 0;
   // Forget the states the device was last given, so that all are sent again.
-  virtual void ResetStateShadow() {}
+  virtual void ResetStateShadow() = 0;
 
-  // The renderer that owns this back end; set when the renderer is made.
-  void Attach(TRenderer* renderer) { mRenderer = renderer; }
-  TRenderer* GetRenderer() const { return mRenderer; }
+  // The renderer that owns this back end, set when the renderer is made;
+  // null for a back end no renderer owns. The back end reaches its renderer
+  // only through it.
+  void Attach(TRenderer* owner) { mOwner = owner; }
+  TRenderer* GetOwner() const { return mOwner; }
 
  private:
   TRenderState& Write() {
@@ -127,7 +125,5 @@ class TRendererBackend {
 
   TRenderState mWanted;
   uint32_t mWantedEpoch = 0;
-  TRenderer* mRenderer = nullptr;
-  TRect mViewport;
-  TMat4 mTransforms[3];
+  TRenderer* mOwner = nullptr;
 };

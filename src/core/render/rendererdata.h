@@ -4,6 +4,7 @@
 // scene's lights, the batcher, the renderer mutex and the effects.
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "core/base/mathtypes.h"
@@ -56,6 +57,10 @@ struct TRendererData {
   int32_t logicalWidth = 0, logicalHeight = 0;
 
   bool in2d = false, in3d = false, inFrame = false, inRenderTarget = false;
+  // The thread that opened the frame or render-target block (the main thread).
+  std::thread::id drawingThread;
+  // The setting "softwaretextureculling", read when a block opens.
+  bool softwareCulling = false;
   bool viewAtDefault = false, worldAtDefault = false, projectionAtDefault = false;
   bool backendIn2d = false;
 

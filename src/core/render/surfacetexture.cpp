@@ -10,7 +10,6 @@
 #include "core/render/effect.h"
 #include "core/render/quadvertices.h"
 #include "core/render/renderer.h"
-#include "core/settings/settings.h"
 
 namespace {
 
@@ -236,8 +235,9 @@ bool TSurfaceTexture::CopyTo(int x, int y, const TRect* source, const std::share
   if (!mData) return false;
   TMutexLock lock(RendererMutex());
   if (!destination) return false;
-  // Not into the middle of a frame this thread is drawing.
-  if (TRenderer* renderer = FindRenderer(); renderer && renderer->IsDrawing()) return false;
+  // Not into the middle of a frame this thread is drawing. The loader thread
+  // copies while the main thread waits inside its frame for an urgent load.
+  if (TRenderer* renderer = FindRenderer(); renderer && renderer->IsDrawingOnThisThread()) return false;
   const int width = GetWidth(), height = GetHeight();
   TRect rect = source ? *source : TRect(0, 0, width, height);
   rect.left = std::max(rect.left, 0);
@@ -255,8 +255,7 @@ bool TSurfaceTexture::CopyTo(int x, int y, const TRect* source, const std::share
   rect.right = std::min(rect.right, destination->GetWidth() + rect.left - x);
   rect.bottom = std::min(rect.bottom, destination->GetHeight() + rect.top - y);
   if (rect.right <= rect.left || rect.bottom <= rect.top) return false;
-  mData->CopyTo(x, y, &rect, destination);
-  return true;
+  return mData->CopyTo(x, y, &rect, destination);
 }
 
 bool TSurfaceTexture::Save(const TString& fileName, float quality) {
@@ -290,7 +289,7 @@ void TSurfaceTexture::Draw(const TDrawParams& params) {
   BuildQuad(params, corners, texCoords);
   TLitVertex quad[4];
   BuildQuadVertices(quad, corners, texCoords, params.alpha, params.color);
-  if (IsEnabled("softwaretextureculling") && CulledBySoftware(*renderer, quad)) return;
+  if (renderer->IsSoftwareCulling() && CulledBySoftware(*renderer, quad)) return;
 
   auto* effect = static_cast<TBasicEffect*>(renderer->Get2dEffect().get());
   // The effect usually holds this texture already; sharing again costs two atomic counts.

@@ -198,23 +198,21 @@ std::shared_ptr<TTexture> TTextureAtlasData::MakePage(int width, int height) {
   }
 }
 
-void TTextureAtlasData::CopyRecord(const TTextureImageInfo& record, const std::shared_ptr<TTexture>& page) {
+bool TTextureAtlasData::CopyRecord(const TTextureImageInfo& record, const std::shared_ptr<TTexture>& page) {
   const int placedWidth = record.rect.GetWidth(), placedHeight = record.rect.GetHeight();
   TRect source = record.sourceRect.right != 0 ? record.sourceRect
                  : record.rotated            ? TRect(0, 0, placedHeight, placedWidth)
                                              : TRect(0, 0, placedWidth, placedHeight);
-  if (!record.rotated) {
-    record.source->CopyTo(record.rect.left, record.rect.top, &source, page);
-    return;
-  }
+  if (!record.rotated) return record.source->CopyTo(record.rect.left, record.rect.top, &source, page);
   // Source pixel (left + k, top + i) lands on page pixel (x + i, y + w - 1 - k).
   // A frame rectangle may reach past its image: only pixels inside it are read.
   TRenderer* renderer = FindRenderer();
   TMutexLock lock(renderer ? &renderer->GetMutex() : nullptr);
   const int x = record.rect.left, y = record.rect.top, w = source.GetWidth();
   const int sourceWidth = record.source->GetWidth(), sourceHeight = record.source->GetHeight();
+  bool copied = false;
   WithLock(record.source, kLockReadOnly, [&](const uint32_t* from, int fromPitch) {
-    WithLock(page, kLockReadWrite, [&](uint32_t* to, int toPitch) {
+    copied = WithLock(page, kLockReadWrite, [&](uint32_t* to, int toPitch) {
       for (int i = 0; i < source.GetHeight(); ++i) {
         const int row = source.top + i;
         if (row < 0 || row >= sourceHeight) continue;
@@ -226,6 +224,7 @@ void TTextureAtlasData::CopyRecord(const TTextureImageInfo& record, const std::s
       }
     });
   });
+  return copied;
 }
 
 std::vector<uint32_t> TTextureAtlasData::CopyOfPage(const std::shared_ptr<TTexture>& page, int width, int height) {
@@ -252,15 +251,22 @@ bool TTextureAtlasData::BuildPage() {
   std::shared_ptr<TTexture> page = MakePage(width, height);
   if (!page) return false;
   page->Clear();
-  for (unsigned i = 0; i < count; ++i) CopyRecord(Record(records[i]), page);
+  std::vector<bool> copied(count);
+  for (unsigned i = 0; i < count; ++i) copied[i] = CopyRecord(Record(records[i]), page);
   std::vector<uint32_t> copy = CopyOfPage(page, width, height);
   // Device work refused for a device change: the whole page is made again.
   if (Braked()) return false;
   for (unsigned i = 0; i < count; ++i) {
     const TTextureImageInfo& record = Record(records[i]);
+    Advance(1);
+    // No proxy for an empty place: the name keeps whatever it had.
+    if (!copied[i]) {
+      WriteLog("TTextureAtlasData::BuildPage: %s could not be copied into an atlas page; it stays out of the atlas",
+               record.name);
+      continue;
+    }
     proxies.push_back(TProxyTexture::Create(RemoveAssetOptions(record.name, "slow,proxyload"), record.rect, page,
                                             record.rotated));
-    Advance(1);
   }
   {
     TMutexLock lock(pagesMutex);

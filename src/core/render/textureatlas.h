@@ -69,7 +69,8 @@ class TTextureAtlasData {
   // Size of the page the records need, and how many of them it holds.
   unsigned PackPage(int& width, int& height);
   std::shared_ptr<TTexture> MakePage(int width, int height);
-  void CopyRecord(const TTextureImageInfo& record, const std::shared_ptr<TTexture>& page);
+  // false when the image's pixels could not be copied into the page.
+  bool CopyRecord(const TTextureImageInfo& record, const std::shared_ptr<TTexture>& page);
   static std::vector<uint32_t> CopyOfPage(const std::shared_ptr<TTexture>& page, int width, int height);
   void Advance(int margin);
 };

@@ -8,6 +8,7 @@
 //
 // Pixel buffers are engine pixels: 32 bits, one little-endian 0xAARRGGBB word
 // per pixel, rows top to bottom, packed unless a pitch (in pixels) is given.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -53,8 +54,9 @@ class TTextureData {
   // the texture (cleared when asked). true also without a device.
   virtual bool SetSize(int width, int height, bool clear) = 0;
   // Copies a rectangle (the whole image when null) of this texture's pixels
-  // into the destination at (x, y). The caller clips.
-  virtual void CopyTo(int x, int y, const TRect* source, const std::shared_ptr<TTexture>& destination) = 0;
+  // into the destination at (x, y). The caller clips. false when either
+  // texture could not be locked.
+  virtual bool CopyTo(int x, int y, const TRect* source, const std::shared_ptr<TTexture>& destination) = 0;
   // Sets every image pixel to zero.
   virtual void Clear() = 0;
   // CPU access to level 0; the pitch counts pixels. Modes: TLockMode.
@@ -103,7 +105,8 @@ class TTextureData {
  protected:
   TString mFileName;
   TString mMaskName;
-  uint32_t mWidth = 0, mHeight = 0;
+  // Read by the main thread while the loader thread may be setting them.
+  std::atomic<uint32_t> mWidth{0}, mHeight{0};
   uint32_t mDeviceWidth = 0, mDeviceHeight = 0;
   std::vector<uint32_t> mKeptPixels;
   float mTexCoords[4] = {0, 0, 1, 1};

@@ -29,6 +29,12 @@ int32_t TTextureTracker::GetTextureBytes(const std::shared_ptr<TTexture>& textur
 void TTextureTracker::Touch(const std::shared_ptr<TTexture>& texture) {
   if (!texture) return;
   std::shared_ptr<TTexture> key = GetTrackedTexture(texture);
+  if (mCapacity <= 0) {
+    // Nothing fits: every touch brings the whole texture in, and it would go
+    // again at once, so the list is not kept.
+    mFrameBytes += GetTextureBytes(key);
+    return;
+  }
   auto found = mIndex.find(key);
   if (found == mIndex.end()) {
     int32_t bytes = GetTextureBytes(key);

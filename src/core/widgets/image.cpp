@@ -52,6 +52,12 @@ void TImage::Init(const TWindowStyle& style) {
     scale = sy > 1.0f ? sy : sx;
   }
   SetTexture(texture, scale);
+  // A size the style gives wins over the picture's: the layout keeps a size
+  // already set, so that side starts again from nothing.
+  constexpr int kAbsent = -2147483647 - 1;
+  const bool styleWidth = style.GetInt("w", kAbsent) != kAbsent;
+  const bool styleHeight = style.GetInt("h", kAbsent) != kAbsent;
+  if (styleWidth || styleHeight) SetSize(styleWidth ? 0 : GetWidth(), styleHeight ? 0 : GetHeight());
   TWindow::Init(style);
 }
 

@@ -433,11 +433,16 @@ void TWindow::SendMessage(TMessage* message) {
     // the window script.
     TWindow* defaultFocus =
         w->IsKindOf(TModalWindow::ClassId()) ? static_cast<TModalWindow*>(w)->GetDefaultFocus() : nullptr;
-    if (defaultFocus && defaultFocus->OnMessage(message)) {
-      delete message;
-      return;
+    TWindowManager* manager = TWindowManager::Instance();
+    if (defaultFocus) {
+      // A script's message object is offered as the message it holds.
+      TMessage* offered = manager && manager->GetScript() ? manager->GetScript()->GetOfferedMessage(message) : message;
+      if (offered && defaultFocus->OnMessage(offered)) {
+        delete message;
+        return;
+      }
     }
-    if (TWindowManager* manager = TWindowManager::Instance())
+    if (manager)
       manager->OnScriptMessage(message, nullptr);
     else
       delete message;

@@ -158,6 +158,7 @@ void TWindowManager::OnWindowDestroyed(TWindow* window) {
   mDestroyed.Items().remove(window);
   mTopWindows.Items().remove(window);
   if (mRoot == window) mRoot = nullptr;
+  if (mScript) mScript->OnWindowDestroyed(window);
   for (TMessage* message : mMessages)
     if (message->GetTarget() == window) message->SetTarget(nullptr);
 }

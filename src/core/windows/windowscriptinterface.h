@@ -41,4 +41,10 @@ class TWindowScriptInterface {
   virtual int Resume(int argumentCount) = 0;
   // Switches the label lookup of text windows; answers the previous value.
   virtual bool SetLabelLookup(bool on) = 0;
+  // The message a default focus window is offered for this one: a message
+  // that carries a script's own message object offers that object's message.
+  virtual TMessage* GetOfferedMessage(TMessage* message) { return message; }
+  // Called by the window manager for every window that is destroyed, so the
+  // creation stack never names a window that is gone.
+  virtual void OnWindowDestroyed(TWindow* window) { (void)window; }
 };

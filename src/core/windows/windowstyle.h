@@ -5,8 +5,8 @@
 // as text, and only nil, booleans and numbers read as booleans.
 //
 // Where the values come from is the subclass's business (Find): the Lua form
-// reads the description table and the default style chain; TMapWindowStyle
-// holds values filled from C++.
+// (TLuaWindowStyle, core/script) reads the description table and the default
+// style chain; TMapWindowStyle holds values filled from C++.
 #include <cstdint>
 #include <initializer_list>
 #include <map>
@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "core/base/tstring.h"
+
+class TLuaFunction;
+class TLuaTable;
 
 struct TStyleValue {
   // Lua type numbers, for the log line of a value that is no boolean.
@@ -63,6 +66,17 @@ class TWindowStyle {
   bool GetBool(const TString& key, bool defaultValue) const;
   // The value as it is (tables with their array part); kNil when absent.
   TStyleValue GetValue(const TString& key) const { return Find(key); }
+  // The value found as a holder of a Lua table or function (whatever its
+  // type; the caller owns it); null when the key is missing, and always for
+  // a style that holds no Lua values.
+  virtual TLuaTable* GetTable(const TString& key) const {
+    (void)key;
+    return nullptr;
+  }
+  virtual TLuaFunction* GetFunction(const TString& key) const {
+    (void)key;
+    return nullptr;
+  }
 
  protected:
   // The value of the key; kNil when the style and its defaults lack it.

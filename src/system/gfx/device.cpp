@@ -50,6 +50,7 @@ DeviceError DeviceCore::Open(SDL_Window* sdlWindow, const DeviceParams& wanted) 
   bool bgraArrays = gl32 || HasGlExtension("GL_ARB_vertex_array_bgra") || HasGlExtension("GL_EXT_vertex_array_bgra");
   if (!VersionAtLeast(version, 2, 1) || !framebuffers || !provoking || !bgraArrays || !gl.Load())
     return kGfxNotAvailable;
+  hasSync = (gl32 || HasGlExtension("GL_ARB_sync")) && gl.HasSync();
 
   GLint got = 0;
   glGetIntegerv(GL_SAMPLES, &got);
@@ -76,6 +77,14 @@ DeviceError DeviceCore::Open(SDL_Window* sdlWindow, const DeviceParams& wanted) 
   if (VersionAtLeast(reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION)), 1, 20)) {
     caps.pixelShaderVersion = 0xFFFF0200;
     caps.vertexShaderVersion = 0xFFFE0200;
+  }
+  // Whether the display shows colour cursors (the offscreen driver has none).
+  if (SDL_Surface* probe = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888)) {
+    if (SDL_Cursor* cursorProbe = SDL_CreateColorCursor(probe, 0, 0)) {
+      colorCursors = true;
+      SDL_FreeCursor(cursorProbe);
+    }
+    SDL_FreeSurface(probe);
   }
   // The toon program samples units 2 and 3.
   caps.toonShading = caps.maxTextureUnits > kToonPictureStage && toonProgram.Build();
@@ -251,9 +260,39 @@ DeviceError DeviceCore::UseBackBuffer(const DeviceParams& wanted) {
   return kDeviceOk;
 }
 
+void DeviceCore::FencePresentedFrame() {
+  // Without fences a flush at least starts drawing the frame at once.
+  if (!hasSync) {
+    glFlush();
+    return;
+  }
+  // However long a frame takes, it is waited for; a driver that never
+  // finishes one gives up the wait after a while rather than hang the program.
+  constexpr GLuint64 kWaitStepNs = 100000000;
+  constexpr int kMostSteps = 100;
+  GLsync& oldest = frameFences[nextFence];
+  if (oldest) {
+    for (int step = 0; step < kMostSteps; ++step)
+      if (gl.ClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, kWaitStepNs) != GL_TIMEOUT_EXPIRED) break;
+    gl.DeleteSync(oldest);
+  }
+  oldest = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  nextFence = (nextFence + 1) % 2;
+  glFlush();
+}
+
+void DeviceCore::DropFrameFences() {
+  for (GLsync& fence : frameFences) {
+    if (fence && gl.DeleteSync) gl.DeleteSync(fence);
+    fence = nullptr;
+  }
+  nextFence = 0;
+}
+
 DeviceCore::~DeviceCore() {
   if (!context) return;
   SDL_GL_MakeCurrent(window, context);
+  DropFrameFences();
   if (cursor) SDL_FreeCursor(cursor);
   for (auto& texture : stageTextures) texture.reset();
   target.reset();
@@ -413,6 +452,7 @@ DeviceError Device::Present() {
   } else {
     SDL_GL_SwapWindow(core.window);
   }
+  core.FencePresentedFrame();
   return ErrorFromGl(TakeGlError());
 }
 

@@ -162,8 +162,13 @@ class Device {
 
   // ---- Hardware cursor ----
   // The picture (an A8R8G8B8 texture, level 0) with its hot spot becomes the
-  // cursor. kGfxNotAvailable where the display has no colour cursors.
+  // device's cursor. A display without colour cursors (the offscreen driver)
+  // keeps showing the system arrow; the picture is still the device's.
   DeviceError SetCursorProperties(int hotX, int hotY, Texture& picture);
+  // The device has no cursor picture any more; the system arrow shows.
+  void ClearCursor();
+  // Whether a picture of the device's is the cursor.
+  bool HasCursor() const;
   void ShowCursor(bool shown);
 
   // ---- Test switches ----

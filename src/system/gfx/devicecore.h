@@ -145,7 +145,18 @@ struct DeviceCore {
   GLuint whiteTexture = 0;
   ToonProgram toonProgram;
 
-  SDL_Cursor* cursor = nullptr;
+  // ---- frames in flight (device.cpp) ----
+  // After each present: waits until the frame before the last one is drawn,
+  // so that at most two frames wait in the driver.
+  void FencePresentedFrame();
+  void DropFrameFences();
+  bool hasSync = false;
+  GLsync frameFences[2] = {};
+  int nextFence = 0;
+
+  SDL_Cursor* cursor = nullptr;  // the picture as the display shows it
+  bool hasCursor = false;         // a picture of the device's is the cursor
+  bool colorCursors = false;      // whether the display shows colour cursors
   bool cursorShown = true;
 };
 

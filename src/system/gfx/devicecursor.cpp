@@ -12,15 +12,28 @@ DeviceError Device::SetCursorProperties(int hotX, int hotY, Texture& picture) {
   // On a little-endian machine ARGB8888 words are the bytes B, G, R, A.
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.bits, picture.Width(), picture.Height(), 32,
                                                             pixels.pitch * 4, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Cursor* made = surface ? SDL_CreateColorCursor(surface, hotX, hotY) : nullptr;
+  SDL_Cursor* made = surface && mCore->colorCursors ? SDL_CreateColorCursor(surface, hotX, hotY) : nullptr;
   SDL_FreeSurface(surface);
   picture.Unlock();
-  if (!made) return kGfxNotAvailable;
-  SDL_SetCursor(made);
+  if (mCore->colorCursors && !made) return kGfxNotAvailable;
+  if (made) SDL_SetCursor(made);
   if (mCore->cursor) SDL_FreeCursor(mCore->cursor);
   mCore->cursor = made;
+  mCore->hasCursor = true;
   return kDeviceOk;
 }
+
+void Device::ClearCursor() {
+  if (!mCore->hasCursor) return;
+  if (mCore->cursor) {
+    SDL_SetCursor(SDL_GetDefaultCursor());
+    SDL_FreeCursor(mCore->cursor);
+    mCore->cursor = nullptr;
+  }
+  mCore->hasCursor = false;
+}
+
+bool Device::HasCursor() const { return mCore->hasCursor; }
 
 void Device::ShowCursor(bool shown) {
   if (mCore->cursorShown == shown) return;

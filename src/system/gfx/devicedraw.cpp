@@ -9,6 +9,9 @@
 namespace sys::gfx {
 namespace {
 
+// Pixels OpenGL's viewport reaches beyond the device's on each side.
+constexpr int kViewportMargin = 1;
+
 // The pipeline as set up for a draw (DeviceCore::appliedMode): the vertex
 // layout under fixed function, or the toon program.
 constexpr int kToonMode = 3;
@@ -131,15 +134,23 @@ void Multiply(const Matrix& a, const Matrix& b, Matrix& out) {
 // for render targets (drawn upside down), the wrong way round on the window.
 // There the shift stops 1/256 pixel short, which breaks the tie the right
 // way and stays below what any sampling can show.
+//
+// OpenGL's viewport is one pixel wider than the device's on every side
+// (kViewportMargin), and x and y shrink to match, so that the pixels land
+// where they did. A picture's edge on the viewport's edge, or the tie-break
+// shift beyond the top row, then stays inside the clip volume, which spares
+// the driver's clipper every quad that touches the border.
 Matrix TargetFixup(int width, int height, bool flipped) {
   constexpr float kTieBreak = 1.0f / 256.0f;
+  const float w = float(std::max(width, 1)), h = float(std::max(height, 1));
+  const float sx = w / (w + 2.0f * kViewportMargin), sy = h / (h + 2.0f * kViewportMargin);
   float s = flipped ? -1.0f : 1.0f;
   Matrix f = {};
-  f.m[0][0] = 1.0f;
-  f.m[1][1] = s;
+  f.m[0][0] = sx;
+  f.m[1][1] = s * sy;
   f.m[2][2] = 2.0f;
-  f.m[3][0] = 1.0f / float(std::max(width, 1));
-  f.m[3][1] = flipped ? 1.0f / float(std::max(height, 1)) : -(1.0f - 2.0f * kTieBreak) / float(std::max(height, 1));
+  f.m[3][0] = sx / w;
+  f.m[3][1] = sy * (flipped ? 1.0f / h : -(1.0f - 2.0f * kTieBreak) / h);
   f.m[3][2] = -1.0f;
   f.m[3][3] = 1.0f;
   return f;
@@ -367,17 +378,29 @@ void DeviceCore::ApplyDirty(VertexFormat drawFormat, bool useToon) {
     glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, specular ? GL_SEPARATE_SPECULAR_COLOR : GL_SINGLE_COLOR);
   }
   if ((dirty & kDirtyCombiner) && !useToon) ApplyCombiner();
-  if (dirty & kDirtyScissor) {
-    enable(GL_SCISSOR_TEST, state(RenderState::ScissorTestEnable));
-    int left = std::clamp(scissor.left, 0, targetWidth), right = std::clamp(scissor.right, left, targetWidth);
-    int top = std::clamp(scissor.top, 0, targetHeight), bottom = std::clamp(scissor.bottom, top, targetHeight);
-    glScissor(left, flipped ? top : targetHeight - bottom, right - left, bottom - top);
-  }
+  // Pre-transformed vertices are placed on the whole target.
+  const Viewport v = preTransformed ? Viewport{0, 0, targetWidth, targetHeight, 0.0f, 1.0f} : viewport;
   if (dirty & kDirtyViewport) {
-    // Pre-transformed vertices are placed on the whole target.
-    Viewport v = preTransformed ? Viewport{0, 0, targetWidth, targetHeight, 0.0f, 1.0f} : viewport;
-    glViewport(v.x, flipped ? v.y : targetHeight - v.y - v.height, v.width, v.height);
+    const int m = kViewportMargin;
+    glViewport(v.x - m, (flipped ? v.y : targetHeight - v.y - v.height) - m, v.width + 2 * m, v.height + 2 * m);
     glDepthRange(v.minZ, v.maxZ);
+    // The margin may lie on the target: the scissor keeps drawing inside the viewport.
+    dirty |= kDirtyScissor;
+  }
+  if (dirty & kDirtyScissor) {
+    const bool inside = v.x > 0 || v.y > 0 || v.x + v.width < targetWidth || v.y + v.height < targetHeight;
+    const bool test = state(RenderState::ScissorTestEnable);
+    Rect r = test ? scissor : Rect{0, 0, targetWidth, targetHeight};
+    if (inside) {
+      r.left = std::max(r.left, v.x);
+      r.top = std::max(r.top, v.y);
+      r.right = std::min(r.right, v.x + v.width);
+      r.bottom = std::min(r.bottom, v.y + v.height);
+    }
+    enable(GL_SCISSOR_TEST, test || inside);
+    int left = std::clamp(r.left, 0, targetWidth), right = std::clamp(r.right, left, targetWidth);
+    int top = std::clamp(r.top, 0, targetHeight), bottom = std::clamp(r.bottom, top, targetHeight);
+    glScissor(left, flipped ? top : targetHeight - bottom, right - left, bottom - top);
   }
   ApplyTransforms(drawFormat, lit);
   if (useToon && (dirty & kDirtyToon)) {
@@ -455,8 +478,12 @@ DeviceError DeviceCore::Draw(PrimitiveType type, int primitiveCount, const void*
   BindStageTextures(useToon);
   if (dirty) ApplyDirty(drawFormat, useToon);
   SetArrays(drawFormat, static_cast<const uint8_t*>(vertices));
-  if (indices) glDrawElements(PrimitiveMode(type), count, GL_UNSIGNED_SHORT, indices);
-  else glDrawArrays(PrimitiveMode(type), 0, count);
+  // The index range is known: the driver need not look through the indices for it.
+  if (indices)
+    gl.DrawRangeElements(PrimitiveMode(type), GLuint(minIndex), GLuint(minIndex + vertexCount - 1), count,
+                         GL_UNSIGNED_SHORT, indices);
+  else
+    glDrawArrays(PrimitiveMode(type), 0, count);
   return ErrorFromGl(TakeGlError());
 }
 

@@ -16,6 +16,10 @@ bool GlApi::Load() {
   if (!member) complete = false;
   QZ_GL_ENTRY_POINTS(QZ_GL_LOAD)
 #undef QZ_GL_LOAD
+#define QZ_GL_LOAD_OPTIONAL(type, member, name, fallback) \
+  member = reinterpret_cast<type>(SDL_GL_GetProcAddress(name));
+  QZ_GL_OPTIONAL_ENTRY_POINTS(QZ_GL_LOAD_OPTIONAL)
+#undef QZ_GL_LOAD_OPTIONAL
   return complete;
 }
 

@@ -45,15 +45,26 @@ namespace sys::gfx {
   X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation, "glGetUniformLocation", nullptr)          \
   X(PFNGLUNIFORM1IPROC, Uniform1i, "glUniform1i", nullptr)                                     \
   X(PFNGLUNIFORM4FVPROC, Uniform4fv, "glUniform4fv", nullptr)                                  \
-  X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv, "glUniformMatrix4fv", nullptr)
+  X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv, "glUniformMatrix4fv", nullptr)                 \
+  X(PFNGLDRAWRANGEELEMENTSPROC, DrawRangeElements, "glDrawRangeElements", "glDrawRangeElementsEXT")
+
+// Entry points a driver may lack; the device does without them.
+#define QZ_GL_OPTIONAL_ENTRY_POINTS(X)                                                         \
+  X(PFNGLFENCESYNCPROC, FenceSync, "glFenceSync", nullptr)                                     \
+  X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync, "glClientWaitSync", nullptr)                      \
+  X(PFNGLDELETESYNCPROC, DeleteSync, "glDeleteSync", nullptr)
 
 struct GlApi {
 #define QZ_GL_MEMBER(type, member, name, fallback) type member = nullptr;
   QZ_GL_ENTRY_POINTS(QZ_GL_MEMBER)
+  QZ_GL_OPTIONAL_ENTRY_POINTS(QZ_GL_MEMBER)
 #undef QZ_GL_MEMBER
 
-  // Fetches every entry point through SDL; false when one is missing.
+  // Fetches every entry point through SDL; false when one that is not
+  // optional is missing.
   bool Load();
+  // Fences: FenceSync, ClientWaitSync and DeleteSync.
+  bool HasSync() const { return FenceSync && ClientWaitSync && DeleteSync; }
 };
 
 // One table for the process: every context of one driver answers alike.

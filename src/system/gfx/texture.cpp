@@ -18,6 +18,12 @@ Texture::~Texture() {
   core->ReleaseTextureObjects(*this);
 }
 
+bool Texture::HasDevice() const {
+  if (!mRegistry) return false;
+  std::lock_guard hold(mRegistry->lock);
+  return mRegistry->core != nullptr;
+}
+
 DeviceCore* Texture::CurrentDevice() const {
   DeviceCore* core = nullptr;
   {

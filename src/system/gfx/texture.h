@@ -32,6 +32,8 @@ class Texture {
   TexturePool Pool() const { return mPool; }
   bool IsCube() const { return mCube; }
   bool IsLocked() const { return mLocked; }
+  // Whether the device that made the texture still exists.
+  bool HasDevice() const;
 
   // CPU access to level 0 (of one face of a cube: 0..5 = +X, -X, +Y, -Y, +Z,
   // -Z) in the texture's own format, rows top to bottom, pitch in pixels.

@@ -27,17 +27,39 @@ class DrawingTest : public FakeRendererTest {
   TBasicEffect* effect = nullptr;
 };
 
-TEST_F(DrawingTest, QuadsWithUnchangedStateBecomeOneTriangleList) {
+TEST_F(DrawingTest, QuadsWithUnchangedStateBecomeOneIndexedTriangleList) {
   Draw(Quad(0, 0, 10, 10));
   Draw(Quad(20, 0, 30, 10));
   EXPECT_TRUE(backend->draws.empty());
   Flush();
   ASSERT_EQ(backend->draws.size(), 1u);
   EXPECT_EQ(backend->draws[0].type, kTriangleList);
-  EXPECT_EQ(backend->draws[0].count, 12);
+  EXPECT_EQ(backend->draws[0].count, 8) << "four vertices a quad";
   // Triangles (0, 1, 2) and (0, 2, 3) of each quad.
-  EXPECT_EQ(backend->draws[0].Uv(4), std::make_pair(1.0f, 1.0f));
-  EXPECT_EQ(backend->draws[0].Uv(5), std::make_pair(0.0f, 1.0f));
+  EXPECT_EQ(backend->draws[0].indices, (std::vector<uint16_t>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}));
+  EXPECT_EQ(backend->draws[0].Uv(6), std::make_pair(1.0f, 1.0f));
+  EXPECT_EQ(backend->draws[0].Uv(7), std::make_pair(0.0f, 1.0f));
+}
+
+TEST_F(DrawingTest, AFullBatchOfQuadsIsDrawnAndTheNextStartsAfresh) {
+  Draw(Quad());  // the capacity follows the first format drawn
+  Flush();
+  backend->draws.clear();
+  const int perBatch = renderer->GetDrawCache().GetVertexCapacity() / 4;
+  ASSERT_EQ(perBatch, 16383) << "as many quads as 16-bit indices reach";
+  for (int q = 0; q <= perBatch; ++q) Draw(Quad(float(q % 100), 0, float(q % 100) + 1, 1));
+  ASSERT_EQ(backend->draws.size(), 1u);
+  const DrawCall& full = backend->draws[0];
+  EXPECT_EQ(full.count, perBatch * 4);
+  ASSERT_EQ(full.indices.size(), size_t(perBatch) * 6);
+  // The last quad of the batch uses the batch's last four vertices.
+  EXPECT_EQ(std::vector<uint16_t>(full.indices.end() - 6, full.indices.end()),
+            (std::vector<uint16_t>{uint16_t(full.count - 4), uint16_t(full.count - 3), uint16_t(full.count - 2),
+                                   uint16_t(full.count - 4), uint16_t(full.count - 2), uint16_t(full.count - 1)}));
+  Flush();
+  ASSERT_EQ(backend->draws.size(), 2u);
+  EXPECT_EQ(backend->draws[1].count, 4);
+  EXPECT_EQ(backend->draws[1].indices, (std::vector<uint16_t>{0, 1, 2, 0, 2, 3}));
 }
 
 TEST_F(DrawingTest, OtherPrimitivesFlushAndDrawAtOnce) {
@@ -46,7 +68,7 @@ TEST_F(DrawingTest, OtherPrimitivesFlushAndDrawAtOnce) {
   fan.push_back(fan[0]);
   Draw(fan);
   ASSERT_EQ(backend->draws.size(), 2u);
-  EXPECT_EQ(backend->draws[0].count, 6);
+  EXPECT_EQ(backend->draws[0].count, 4);
   EXPECT_EQ(backend->draws[1].type, kTriangleFan);
   EXPECT_EQ(backend->draws[1].count, 5);
 }
@@ -64,7 +86,7 @@ TEST_F(DrawingTest, PlainAndIndexedBatchesNeverMixAndIndicesFollowTheBatch) {
   std::vector<TLitVertex> three(3, Quad()[0]);
   const uint16_t second[3] = {2, 1, 0};
   renderer->DrawIndexedVertices(kTriangleList, TVertexSet(three.data(), 3), second, 3);
-  Draw(Quad());  // a plain list flushes the indexed batch
+  Draw(Quad());  // a batch of quads flushes the indexed batch
   ASSERT_EQ(backend->draws.size(), 3u);
   EXPECT_EQ(backend->draws[2].count, 103);
   EXPECT_EQ(backend->draws[2].indices, (std::vector<uint16_t>{0, 1, 2, 102, 101, 100}));
@@ -94,9 +116,9 @@ TEST_F(DrawingTest, ImagesOfOneAtlasPageBatchAndAnotherPageFlushes) {
   effect->SetTexture(c);
   Draw(Quad());
   ASSERT_EQ(backend->draws.size(), 1u);
-  EXPECT_EQ(backend->draws[0].count, 12);
+  EXPECT_EQ(backend->draws[0].count, 8);
   EXPECT_EQ(backend->draws[0].Uv(2), std::make_pair(0.5f, 0.5f));
-  EXPECT_EQ(backend->draws[0].Uv(8), std::make_pair(1.0f, 1.0f));
+  EXPECT_EQ(backend->draws[0].Uv(6), std::make_pair(1.0f, 1.0f));
   EXPECT_EQ(renderer->GetData().boundTexture, otherPage);
 }
 

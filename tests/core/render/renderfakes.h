@@ -10,6 +10,7 @@
 #include "core/render/renderer.h"
 #include "core/render/texture.h"
 #include "core/render/texturedata.h"
+#include "support/testbackend.h"
 
 namespace renderfakes {
 
@@ -30,7 +31,7 @@ struct DrawCall {
   }
 };
 
-class FakeBackend : public TRendererBackend {
+class FakeBackend : public TTestBackend {
  public:
   bool BeginDraw() override {
     ++begins;
@@ -117,7 +118,7 @@ class FakeData : public TTextureData {
     UpdateTexCoordScale();
     return true;
   }
-  void CopyTo(int, int, const TRect*, const std::shared_ptr<TTexture>&) override {}
+  bool CopyTo(int, int, const TRect*, const std::shared_ptr<TTexture>&) override { return false; }
   void Clear() override {}
   bool Lock(uint32_t** out, int* pitch, int) override {
     *out = pixels.data();

@@ -224,6 +224,13 @@ TEST_F(SurfaceTextureTest, BlankTexturesRenderTargetsCopiesAndSaves) {
   Put("pattern.png", RgbaPng(20, 20, [](uint32_t x, uint32_t y) { return Argb(255, x * 10, y * 10, 7); }));
   std::shared_ptr<TTexture> source = Loaded("user:pattern.png");
   std::shared_ptr<TTexture> scratch = TTexture::Create(8, 8, true, 0);
+  // Not into the middle of a frame the calling thread draws.
+  ASSERT_TRUE(renderer->BeginDraw());
+  EXPECT_FALSE(source->CopyTo(-10, -5, nullptr, scratch));
+  renderer->EndDraw();
+  ASSERT_TRUE(scratch->Lock(&pixels, &pitch, kLockReadOnly));
+  EXPECT_EQ(pixels[0], 0u);
+  scratch->Unlock();
   ASSERT_TRUE(source->CopyTo(-10, -5, nullptr, scratch));
   ASSERT_TRUE(scratch->Lock(&pixels, &pitch, kLockReadOnly));
   EXPECT_EQ(pixels[0], Argb(255, 100, 50, 7));
@@ -238,6 +245,33 @@ TEST_F(SurfaceTextureTest, BlankTexturesRenderTargetsCopiesAndSaves) {
   ASSERT_TRUE(saved->Lock(&pixels, &pitch, kLockReadOnly));
   EXPECT_EQ(pixels[size_t(pitch) * 19 + 19], Argb(255, 190, 190, 7));
   saved->Unlock();
+}
+
+TEST_F(SurfaceTextureTest, SoftwareCullingLeavesOutQuadsWhollyOutsideTheClipAndIsReadWhenAFrameBegins) {
+  std::shared_ptr<TTexture> picture = TTexture::Create(8, 8, true, 0);
+  ASSERT_TRUE(picture);
+  auto draws = [&](float x, float y) {
+    impl->ResetDeviceCallCounts();
+    Frame([&] { picture->Draw(At(x, y)); });
+    return impl->GetDeviceCallCounts().draws;
+  };
+  // The clip is the screen, (0, 0)-(64, 48).
+  EXPECT_EQ(draws(70, 10), 1u) << "off: sent, and left to the device";
+  SetConfig("softwaretextureculling", "1");
+  EXPECT_EQ(draws(70, 10), 0u);
+  EXPECT_EQ(draws(10, -9), 0u);
+  EXPECT_EQ(draws(64, 10), 1u) << "a box touching the clip is drawn";
+  EXPECT_EQ(draws(-8, 40), 1u);
+  EXPECT_EQ(draws(10, 10), 1u);
+
+  // A change inside a frame counts from the next frame on.
+  impl->ResetDeviceCallCounts();
+  Frame([&] {
+    SetConfig("softwaretextureculling", "0");
+    picture->Draw(At(70, 10));
+  });
+  EXPECT_EQ(impl->GetDeviceCallCounts().draws, 0u);
+  EXPECT_EQ(draws(70, 10), 1u);
 }
 
 TEST_F(SurfaceTextureTest, ALoadThatMakesNoDeviceTextureFails) {

@@ -113,4 +113,42 @@ TEST_F(TextureAtlasTest, FailedAndOversizedSourcesStayOutWithALogLine) {
   }
 }
 
+TEST_F(TextureAtlasTest, AnAtlasBuiltWhileTheMainThreadWaitsInItsFrameHoldsItsImages) {
+  const uint32_t colours[2] = {Argb(255, 250, 0, 0), Argb(255, 0, 0, 250)};
+  std::vector<TString> names = {PutFlat("a.png", 30, 30, colours[0]), PutFlat("b.png", 30, 30, colours[1])};
+  std::shared_ptr<TTextureAtlas> atlas = TTextureAtlas::Create("");
+  for (const TString& name : names) atlas->AddImage(name);
+  // The loader thread copies while the main thread waits inside its frame.
+  ASSERT_TRUE(renderer->BeginDraw());
+  atlas->Build(true);
+  atlas->EnsureLoaded();
+  renderer->EndDraw();
+  ASSERT_EQ(atlas->GetLoadState(), kAssetLoaded);
+  ASSERT_EQ(atlas->GetProxies().size(), 2u);
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(Near(DrawnAt(TTexture::Get(names[i]), 10, 10), colours[i], 2, false)) << i;
+}
+
+TEST_F(TextureAtlasTest, AnImageThatCannotBeCopiedIsLoggedAndKeepsWhatItsNameHad) {
+  const uint32_t red = Argb(255, 250, 0, 0), green = Argb(255, 0, 250, 0);
+  TString redName = PutFlat("red.png", 20, 20, red);
+  std::shared_ptr<TTextureAtlas> first = Build({redName});
+  std::shared_ptr<TTexture> proxy = TTexture::Get(redName);
+  ASSERT_TRUE(proxy && proxy->IsKindOf(TProxyTexture::ClassId()));
+
+  // A proxy has no pixels of its own to copy into another page.
+  std::shared_ptr<TTextureAtlas> second = TTextureAtlas::Create("");
+  second->AddTexture(proxy);
+  TString greenName = PutFlat("green.png", 20, 20, green);
+  second->AddImage(greenName);
+  second->Build(true);
+  second->EnsureLoaded();
+  ASSERT_EQ(second->GetLoadState(), kAssetLoaded);
+  ASSERT_EQ(second->GetProxies().size(), 1u);
+  EXPECT_TRUE(LogHas("TTextureAtlasData::BuildPage: user:red.png could not be copied into an atlas page; it stays "
+                     "out of the atlas"));
+  EXPECT_EQ(TTexture::Get(redName), proxy) << "the first atlas's proxy stays under the name";
+  EXPECT_TRUE(Near(DrawnAt(TTexture::Get(redName), 10, 10), red, 2, false));
+  EXPECT_TRUE(Near(DrawnAt(TTexture::Get(greenName), 10, 10), green, 2, false));
+}
+
 }  // namespace

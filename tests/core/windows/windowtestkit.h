@@ -24,6 +24,7 @@
 #include "support/printers.h"
 #include "support/readfile.h"
 #include "support/steppedtime.h"
+#include "support/testbackend.h"
 #include "support/tempdir.h"
 
 // What happened, in order: "name:what".
@@ -42,9 +43,15 @@ class FakeHost : public TPlatformHost {
   int GetMouseMode() override { return mouseMode; }
   void Quit(int exitCode) override { quits.push_back(exitCode); }
   TStringTable* GetStringTable() override { return strings; }
+  void GetDisplayMode(int* width, int* height, bool*, bool*, int*) override {
+    if (width) *width = displayWidth;
+    if (height) *height = displayHeight;
+  }
 
   TWindowManager* manager = nullptr;
   TStringTable* strings = nullptr;
+  int displayWidth = 800;
+  int displayHeight = 600;
   bool hasWindow = true;
   bool deviceReady = true;
   int mouseMode = 0;
@@ -57,7 +64,7 @@ struct FillCall {
   TRect scissor;
 };
 
-class FakeBackend : public TRendererBackend {
+class FakeBackend : public TTestBackend {
  public:
   bool BeginDraw() override {
     ++begins;

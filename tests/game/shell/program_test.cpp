@@ -31,7 +31,7 @@ TEST(Program, OpensItsWindowAndACloseRequestEndsItWithZero) {
   ASSERT_GT(pid, 0);
   bool started = false;
   for (int i = 0; i < 1000 && !started; ++i) {
-    started = FindLog(temp.Path() / "data").find("the game's screens are not built yet") != std::string::npos;
+    started = FindLog(temp.Path() / "data").find("the screen scripts cannot run yet") != std::string::npos;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_TRUE(started);

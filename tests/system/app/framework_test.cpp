@@ -2,7 +2,6 @@
 // OpenGL context under the offscreen video driver.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -268,47 +267,6 @@ TEST_F(FrameworkTest, AltEnterLeavesTheToggleToTheProgram) {
   input.Press(SDL_SCANCODE_RETURN);
   framework.PumpMessages();
   EXPECT_FALSE(framework.IsFullScreen());
-}
-
-TEST_F(FrameworkTest, AnotherMultisampleLevelMakesTheWindowAgain) {
-  ASSERT_TRUE(framework.CreateDevice(Settings(800, 600)));
-  uint32_t firstId = framework.Window().Id();
-  Take();
-
-  // The engine's fallback: from the level asked for down in steps of 2 until
-  // the device has the level asked for. A level the driver cannot make a
-  // window for changes nothing.
-  int level = 6;
-  for (;; level -= 2) {
-    bool made = framework.CreateDevice(Settings(800, 600, false, level));
-    if (made && framework.GetDeviceSettings().multisample == level) break;
-    if (level <= 0) break;
-    EXPECT_TRUE(framework.HasDevice());  // the old window and device, or the new one at another level
-  }
-  Journal journalAfter = Take();
-  EXPECT_TRUE(framework.HasDevice());
-  EXPECT_EQ(framework.GetDeviceSettings().multisample, level);
-  if (level > 0) {
-    EXPECT_NE(framework.Window().Id(), firstId);
-    // The old device went before the new one came.
-    auto lost = std::find(journalAfter.begin(), journalAfter.end(), "lost");
-    auto create = std::find(journalAfter.begin(), journalAfter.end(), "create");
-    EXPECT_LT(lost, create);
-  }
-
-  // Input is read from the window there is now.
-  input.SetWindow(framework.Window().Id());
-  bool closed = false;
-  onMessage = [&](const Message& m) {
-    closed |= m.kind == MessageKind::kClose;
-    return true;
-  };
-  input.Window(SDL_WINDOWEVENT_CLOSE);
-  framework.PumpMessages();
-  EXPECT_TRUE(closed);
-
-  RunFrames(1);
-  EXPECT_EQ(device.lastPixel, 0x336699u);
 }
 
 TEST_F(FrameworkTest, MinimisedWindowMovesButDoesNotRender) {

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <functional>
 
+#include <GL/gl.h>
+
 #include "tests/system/gfx/gfxfixture.h"
 
 namespace gfxtest {
@@ -74,6 +76,79 @@ TEST_F(DrawTest, PixelQuadsCoverExactlyTheirPixelsInAnOffsetViewport) {
   EXPECT_EQ(device->SetViewport(Viewport{40, 0, 32, 8, 0, 1}), kGfxInvalidCall);  // past the right edge
   EXPECT_EQ(device->SetViewport(Viewport{0, 0, 8, 8, 0, 2}), kGfxInvalidCall);
   EXPECT_EQ(device->GetViewport().x, 8);
+}
+
+// Geometry beyond the viewport is cut at its edges, whatever OpenGL's own
+// viewport reaches; the scissor rectangle cuts inside that.
+TEST_F(DrawTest, DrawingStaysInsideAnOffsetViewport) {
+  Clear(kBlack);
+  ASSERT_EQ(device->SetViewport(Viewport{8, 4, 32, 24, 0, 1}), kDeviceOk);
+  PixelSpace();
+  std::vector<LVertex> over = {{-6, -5, 0.1f, kRed, 0, 0}, {40, -5, 0.1f, kRed, 1, 0},
+                               {40, 30, 0.1f, kRed, 1, 1}, {-6, 30, 0.1f, kRed, 0, 1}};
+  DrawLit(PrimitiveType::TriangleFan, over, 2);
+  ExpectExactly(Screen(), 8, 4, 40, 28, kRed, kBlack);
+
+  // A scissor rectangle reaching past the viewport: the viewport still cuts.
+  Clear(kBlack);
+  Set(RenderState::ScissorTestEnable, 1);
+  ASSERT_EQ(device->SetScissorRect(Rect{0, 10, 20, 48}), kDeviceOk);
+  DrawLit(PrimitiveType::TriangleFan, over, 2);
+  Set(RenderState::ScissorTestEnable, 0);
+  ExpectExactly(Screen(), 8, 10, 20, 28, kRed, kBlack);
+
+  // Pre-transformed vertices are placed on the whole target.
+  Clear(kBlack);
+  DrawRect(0, 0, 4, 4, kBlue);
+  EXPECT_EQ(Pixel(0, 0), kBlue);
+}
+
+// Pictures on the target's edges, a full-screen background above all, do
+// not reach the driver's clipper: it would cut every one of their triangles.
+TEST_F(DrawTest, PicturesOnTheBordersStayInsideTheClipVolume) {
+  auto beginQuery = reinterpret_cast<void (*)(GLenum, GLuint)>(SDL_GL_GetProcAddress("glBeginQuery"));
+  auto endQuery = reinterpret_cast<void (*)(GLenum)>(SDL_GL_GetProcAddress("glEndQuery"));
+  auto genQueries = reinterpret_cast<void (*)(GLsizei, GLuint*)>(SDL_GL_GetProcAddress("glGenQueries"));
+  auto deleteQueries = reinterpret_cast<void (*)(GLsizei, const GLuint*)>(SDL_GL_GetProcAddress("glDeleteQueries"));
+  auto result = reinterpret_cast<void (*)(GLuint, GLenum, GLuint*)>(SDL_GL_GetProcAddress("glGetQueryObjectuiv"));
+  const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  if (!beginQuery || !endQuery || !genQueries || !deleteQueries || !result || !extensions ||
+      !std::strstr(extensions, "GL_ARB_pipeline_statistics_query"))
+    GTEST_SKIP() << "the driver counts no clipped primitives";
+  constexpr GLenum kClipperOut = 0x82F7;  // GL_CLIPPING_OUTPUT_PRIMITIVES_ARB
+
+  // Each quad's triangles come out of the clipper as they went in.
+  auto clipped = [&](const std::function<void()>& draw) {
+    GLuint query = 0;
+    genQueries(1, &query);
+    beginQuery(kClipperOut, query);
+    draw();
+    endQuery(kClipperOut);
+    GLuint primitives = 0;
+    result(query, GL_QUERY_RESULT, &primitives);
+    deleteQueries(1, &query);
+    return primitives;
+  };
+  const int w = device->BackBufferWidth(), h = device->BackBufferHeight();
+  for (bool inTarget : {false, true}) {
+    SCOPED_TRACE(inTarget ? "render target" : "window");
+    auto target = MakeTarget(w, h);
+    ASSERT_EQ(device->SetRenderTarget(inTarget ? target : nullptr), kDeviceOk);
+    ASSERT_EQ(device->SetViewport(Viewport{0, 0, w, h, 0, 1}), kDeviceOk);
+    PixelSpace();
+    Clear(kBlack);
+    std::vector<LVertex> whole = {{0, 0, 0.1f, kRed, 0, 0}, {float(w), 0, 0.1f, kRed, 1, 0},
+                                  {float(w), float(h), 0.1f, kRed, 1, 1}, {0, float(h), 0.1f, kRed, 0, 1}};
+    EXPECT_EQ(clipped([&] { DrawLit(PrimitiveType::TriangleFan, whole, 2); }), 2u);
+    std::vector<LVertex> top = {{5, 0, 0.1f, kBlue, 0, 0}, {9, 0, 0.1f, kBlue, 1, 0},
+                                {9, 1, 0.1f, kBlue, 1, 1}, {5, 1, 0.1f, kBlue, 0, 1}};
+    EXPECT_EQ(clipped([&] { DrawLit(PrimitiveType::TriangleFan, top, 2); }), 2u);
+    EXPECT_EQ(clipped([&] { DrawRect(0, 0, float(w), float(h), kRed); }), 2u);
+    Picture p = inTarget ? Of(*target) : Screen();
+    EXPECT_EQ(p(0, 0), kRed);
+    EXPECT_EQ(p(w - 1, h - 1), kRed);
+  }
+  ASSERT_EQ(device->SetRenderTarget(nullptr), kDeviceOk);
 }
 
 TEST_F(DrawTest, ScissorClipsOnTheWindowAndInRenderTargets) {

@@ -408,15 +408,17 @@ TEST_F(GfxTest, CursorPictureComesFromAnArgbTexture) {
   SDL_Surface* probe = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Cursor* supported = SDL_CreateColorCursor(probe, 0, 0);
   SDL_FreeSurface(probe);
-  DeviceError result = device->SetCursorProperties(1, 1, *picture);
+  EXPECT_FALSE(device->HasCursor());
+  EXPECT_EQ(device->SetCursorProperties(1, 1, *picture), kDeviceOk);
+  EXPECT_TRUE(device->HasCursor()) << "the picture is the device's, whether the display shows it or not";
   if (supported) {
     SDL_FreeCursor(supported);
-    EXPECT_EQ(result, kDeviceOk);
     EXPECT_NE(SDL_GetCursor(), SDL_GetDefaultCursor());
-  } else {
-    EXPECT_EQ(result, kGfxNotAvailable);
   }
   EXPECT_FALSE(picture->IsLocked());
+  device->ClearCursor();
+  EXPECT_FALSE(device->HasCursor());
+  EXPECT_EQ(SDL_GetCursor(), SDL_GetDefaultCursor());
   device->ShowCursor(false);
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
   device->ShowCursor(true);

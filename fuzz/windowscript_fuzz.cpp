@@ -1,0 +1,123 @@
+// Screen scripts from data: window descriptions and screen code run in the
+// window script through the restricted library, as a modal screen, with
+// messages, frames and a quit request. Hostile text must end in a Lua error:
+// no crash, and no script file read from outside the data (the sentinel
+// files below set FUZZ_ESCAPED when they run).
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/base/log.h"
+#include "core/files/memoryfile.h"
+#include "core/files/pathalias.h"
+#include "core/platform/platform.h"
+#include "core/platform/platformhost.h"
+#include "core/render/renderer.h"
+#include "core/render/nullbackend.h"
+#include "core/script/luaapi.h"
+#include "core/script/windowscript.h"
+#include "core/settings/settings.h"
+#include "core/windows/message.h"
+#include "core/windows/modalwindow.h"
+#include "core/windows/screen.h"
+#include "core/windows/windowmanager.h"
+#include "fuzz/support/luabudget.h"
+#include "system/os/timer.h"
+
+namespace {
+
+class Host : public TPlatformHost {
+ public:
+  TWindowManager* GetWindowManager() override { return manager; }
+  bool HasWindow() override { return true; }
+  bool IsDeviceReady() override { return false; }
+  int GetMouseMode() override { return 0; }
+  void Quit(int) override {}
+  TWindowManager* manager = nullptr;
+};
+
+class NullBackend : public TNullBackend {
+ public:
+  bool BeginDraw() override { return false; }
+  TRect GetViewport() override { return TRect(0, 0, 800, 600); }
+};
+
+uint32_t gNow = 100000;
+Host gHost;
+TPlatform* gPlatform = nullptr;
+
+const char kLibrary[] = "return { name = 'lib' }";
+const char kEscape[] = "FUZZ_ESCAPED = true";
+
+void WriteSentinel(const std::filesystem::path& path) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path) << kEscape;
+}
+
+void Frame(TWindowManager* manager, uint32_t ms) {
+  gNow += ms;
+  manager->Update(0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  InitLog(nullptr);
+  SetConfig("nojit", "1");
+  sys::os::SetMillisecondSource([] { return gNow; });
+  SetRendererBackendFactory([] { return std::make_unique<NullBackend>(); });
+  gPlatform = new TPlatform(&gHost);
+  // Files a script may read, and sentinels outside the data.
+  RegisterMemoryFile("scripts/lib.lua", kLibrary, sizeof kLibrary - 1);
+  std::filesystem::path outside = std::filesystem::temp_directory_path() / "qzfuzz-windowscript";
+  WriteSentinel(outside / "user" / "escape.lua");
+  WriteSentinel(outside / "escape.lua");
+  std::string user = (outside / "user").string();
+  SetDataFolders(TString(user), TString(user), TString(user));
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ResetLuaBudget();
+  RegisterMemoryFile("scripts/fuzz.lua", data, static_cast<uint32_t>(size));
+  auto* manager = new TWindowManager;
+  gHost.manager = manager;
+  manager->SetRootWindow(new TScreen);
+  auto* script = new TWindowScript;
+  manager->SetScript(script);
+
+  // Once as a file run by the engine, once as a modal screen.
+  script->RunScript("scripts/fuzz.lua");
+  script->DoLuaString("return function() DoModal('scripts/fuzz.lua'); FlushMessages() end");
+  const int kinds[] = {kPressAnyKey, kButtonPress, kGeneric, kUserMessageBase};
+  for (int i = 0; i < 6; ++i) {
+    manager->PostMessage(new TMessage(kinds[i % 4], i % 2 ? "raw:A" : "ok"));
+    if (TModalWindow* top = manager->GetTopModal(); top && i == 4)
+      manager->PostMessage(new TMessage(kCloseWindow, top->GetSerialString()));
+    Frame(manager, 400);
+  }
+  TPlatformEvent quit;
+  quit.kind = kEventQuitRequest;
+  manager->HandleEvent(quit);
+  Frame(manager, 16);
+
+  lua_State* L = script->GetOwnState();
+  lua_getglobal(L, "FUZZ_ESCAPED");
+  if (!lua_isnil(L, -1)) {
+    std::fprintf(stderr, "a script file outside the data was run\n");
+    std::abort();
+  }
+  lua_pop(L, 1);
+
+  gPlatform->RemoveTask(script);
+  delete script;
+  manager->Teardown();
+  delete manager;
+  gHost.manager = nullptr;
+  RegisterMemoryFile("scripts/fuzz.lua", nullptr, 0);
+  return 0;
+}

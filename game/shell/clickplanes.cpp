@@ -1,0 +1,150 @@
+#include "game/shell/clickplanes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "core/base/log.h"
+#include "core/files/file.h"
+
+namespace {
+
+struct Planes {
+  MaskArena arena;
+  ClickIdPlane click;
+  ClickIdPlane hotspot;
+};
+
+Planes& GetPlanes() {
+  static const std::unique_ptr<Planes> planes = std::make_unique<Planes>();
+  return *planes;
+}
+
+// Plane coordinates of mask pixel (c, r) of a w x h mask at (x, y).
+void Place(int32_t x, int32_t y, int32_t w, int32_t h, int32_t c, int32_t r, int32_t flip, int32_t& px,
+           int32_t& py) {
+  const bool mirrorX = flip == 2 || flip == 3, mirrorY = flip == 1 || flip == 2;
+  px = x + (mirrorX ? w - 1 - c : c);
+  py = y + (mirrorY ? h - 1 - r : r);
+}
+
+bool OnPlane(int32_t x, int32_t y) { return x >= 0 && x < kPlaneWidth && y >= 0 && y < kPlaneHeight; }
+
+}  // namespace
+
+MaskArena& GetMaskArena() { return GetPlanes().arena; }
+ClickIdPlane& GetClickPlane() { return GetPlanes().click; }
+ClickIdPlane& GetHotspotPlane() { return GetPlanes().hotspot; }
+
+void ClickIdPlane::Clear() { std::memset(mBytes, 0, sizeof mBytes); }
+
+uint8_t ClickIdPlane::Get(const TPoint& point) const {
+  return OnPlane(point.x, point.y) ? mBytes[point.y * kPlaneWidth + point.x] : 0;
+}
+
+bool ClickIdPlane::Contains(uint8_t value) const {
+  return std::find(std::begin(mBytes), std::end(mBytes), value) != std::end(mBytes);
+}
+
+bool ClickIdPlane::Paint(const C_Entity& entity, uint8_t value, bool mirror) {
+  const C_MaskRef& mask = entity.GetMask();
+  const uint8_t* bytes = GetMaskArena().Bytes(mask);
+  if (!bytes) return false;
+  const int32_t flip = mirror ? entity.GetFlipMode() : 0;
+  if (flip < 0 || flip > 3) return false;
+  const int32_t x = static_cast<int32_t>(entity.GetPosition().x), y = static_cast<int32_t>(entity.GetPosition().y);
+  for (int32_t r = 0; r < mask.height; ++r)
+    for (int32_t c = 0; c < mask.width; ++c) {
+      if (!*bytes++) continue;
+      int32_t px, py;
+      Place(x, y, mask.width, mask.height, c, r, flip, px, py);
+      if (OnPlane(px, py)) mBytes[py * kPlaneWidth + px] = value;
+    }
+  return true;
+}
+
+bool ClickIdPlane::Covers(const C_Entity& entity, uint8_t value) const {
+  const C_MaskRef& mask = entity.GetMask();
+  const uint8_t* bytes = GetMaskArena().Bytes(mask);
+  if (!bytes) return false;
+  const int32_t x = static_cast<int32_t>(entity.GetPosition().x), y = static_cast<int32_t>(entity.GetPosition().y);
+  for (int32_t r = 0; r < mask.height; ++r)
+    for (int32_t c = 0; c < mask.width; ++c) {
+      if (!*bytes++) continue;
+      if (!OnPlane(x + c, y + r) || mBytes[(y + r) * kPlaneWidth + x + c] != value) return false;
+    }
+  return true;
+}
+
+bool MaskArena::Load(C_Entity& entity) {
+  entity.SetMask(C_MaskRef());
+  const TString name = entity.GetPicturePath() + "_mask.raw";
+  TFile* file = OpenFile(name, 0);
+  if (!file) return true;  // no mask: the entity is not clickable through the planes
+  const int size = file->GetSize();
+  const int32_t width = entity.GetPictureWidth(), height = entity.GetPictureHeight();
+  bool ok = false;
+  if (width <= 0 || height <= 0 || size != static_cast<int64_t>(width) * height) {
+    WriteLog("Warning: click mask %s holds %d bytes, its picture is %d x %d", name, size, width, height);
+  } else if (size > kMaskArenaBytes - mFill) {
+    WriteLog("Warning: click mask %s does not fit the %d bytes left for masks", name, kMaskArenaBytes - mFill);
+  } else if (file->Read(mBytes + mFill, static_cast<unsigned>(size)) != static_cast<unsigned>(size)) {
+    WriteLog("Warning: click mask %s cannot be read", name);
+  } else {
+    entity.SetMask(C_MaskRef{mGeneration, mFill, width, height});
+    mFill += size;
+    ok = true;
+  }
+  CloseFile(file);
+  return ok;
+}
+
+void MaskArena::Reset() {
+  mFill = 0;
+  ++mGeneration;
+}
+
+const uint8_t* MaskArena::Bytes(const C_MaskRef& mask) const {
+  if (mask.generation != mGeneration || mask.offset < 0 || mask.width <= 0 || mask.height <= 0) return nullptr;
+  if (static_cast<int64_t>(mask.width) * mask.height > mFill - mask.offset) return nullptr;
+  return mBytes + mask.offset;
+}
+
+bool LoadEntityMask(C_Entity& entity) {
+  GetMaskArena().Load(entity);
+  return true;
+}
+
+bool PaintEntityList(ClickIdPlane& plane, const C_Entity* const* entities, size_t count, bool skipHidden,
+                     bool skipDisabled, bool mirror) {
+  if (count > static_cast<size_t>(kMaxPaintedEntities)) {
+    WriteLog("Warning: %d pictures to paint into a click plane; it tells at most %d apart", static_cast<int>(count),
+             kMaxPaintedEntities);
+    return false;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    const C_Entity& entity = *entities[i];
+    if ((skipHidden && entity.IsHidden()) || (skipDisabled && entity.IsDisabled())) continue;
+    plane.Paint(entity, static_cast<uint8_t>(i + 1), mirror);
+  }
+  return true;
+}
+
+bool PaintEntityMask(const C_Entity& entity) {
+  return GetClickPlane().Paint(entity, static_cast<uint8_t>(entity.GetId() & 0xFF), false);
+}
+
+uint8_t GetClickId(const TPoint& point) { return GetClickPlane().Get(point); }
+uint8_t GetHotspotClickId(const TPoint& point) { return GetHotspotPlane().Get(point); }
+bool IsClickIdPainted(int32_t id) { return GetClickPlane().Contains(static_cast<uint8_t>(id & 0xFF)); }
+
+bool IsMaskOnClickId(const C_Entity& entity, int32_t id) {
+  return GetClickPlane().Covers(entity, static_cast<uint8_t>(id & 0xFF));
+}
+
+void ClearClickPlane(bool resetArena) {
+  GetClickPlane().Clear();
+  if (resetArena) GetMaskArena().Reset();
+}
+
+void ClearHotspotPlane() { GetHotspotPlane().Clear(); }

@@ -1,0 +1,26 @@
+#pragma once
+// C_Game: the root window of the game's screens, "GameWindow" in screen
+// scripts. The start script makes one named "thegame"; whenever one is
+// initialised it forgets the loaded click masks and opens the current stage's
+// screen, so after a stage's screens have closed, a new game window opens the
+// next stage.
+#include <cstdint>
+
+#include "core/windows/window.h"
+
+class C_Game : public TWindow {
+ public:
+  static TWindow* Create();
+  static const void* ClassId() { return reinterpret_cast<const void*>(&C_Game::Create); }
+
+  C_Game();
+  const char* GetClassName() const override { return "C_Game"; }
+  bool IsKindOf(const void* id) const override { return id == ClassId() || TWindow::IsKindOf(id); }
+  bool IsKindOf2(const void* id) const override { return IsKindOf(id); }
+  void Init(const TWindowStyle& style) override;
+
+  // Closes the modal windows from the top while the top one has a parent.
+  virtual void CloseModalWindows(const TString& unused);
+  // Escape opens the pause screen; answers whether the key was taken.
+  virtual bool OnKey(uint8_t key);
+};

@@ -1,0 +1,89 @@
+#include "game/shell/pictureentity.h"
+
+#include <algorithm>
+
+#include "core/render/drawtypes.h"
+#include "core/render/texture.h"
+
+namespace {
+
+constexpr float kGameWidth = 800, kGameHeight = 600;
+
+// The picture's top-left corner at the position.
+TDrawParams Anchored(const TVec2& position, float alpha, float scale) {
+  return TDrawParams(position, alpha, scale, kDrawByOrigin);
+}
+
+}  // namespace
+
+void C_PictureEntity::Step() {
+  StepAlpha();
+  mScale = std::clamp(mScale + mScaleSpeed, 0.0f, 2.0f);
+  if (mSpeedX != 0) {
+    mPosition.x += mSpeedX;
+    if (mEndPosition.x != 0) {
+      const bool reached = mSpeedX < 0 ? mEndPosition.x >= mPosition.x : mEndPosition.x <= mPosition.x;
+      if (reached) mPosition.x = mLoopMotion ? mStartPosition.x : mEndPosition.x;
+    } else if (mHorizontalWrap && mPosition.x > kGameWidth) {
+      mPosition.x = 0;
+    }
+  }
+  if (mSpeedY != 0) {
+    mPosition.y += mSpeedY;
+    const bool reached = mSpeedY < 0 ? mEndPosition.y >= mPosition.y : mEndPosition.y <= mPosition.y;
+    if (reached) mPosition.y = mLoopMotion ? mStartPosition.y : mEndPosition.y;
+  }
+}
+
+void C_PictureEntity::Draw(uint32_t time) {
+  if (mHidden) return;
+  const TVec2 drawnAt = mPosition;
+  TDrawParams params = Anchored(drawnAt, mAlpha, mScale);
+  if (mLastStepTime == 0) mLastStepTime = time;
+  if (time - mLastStepTime >= mStepInterval) {
+    mLastStepTime = time;
+    Step();
+  }
+  params.alpha = mAlpha;
+  if (mPicture) mPicture->Draw(params);
+  if (mSecondPictureShown && mSecondPicture) mSecondPicture->Draw(params);
+  if (mHorizontalWrap && mPicture) mPicture->Draw(Anchored(drawnAt - TVec2(kGameWidth, 0), mAlpha, 1.0f));
+}
+
+void C_PictureStaticEntity::Draw(uint32_t) {
+  if (mHidden) return;
+  if (!mFrozen) {
+    StepAlpha();
+    if (mSpeedX != 0) {
+      mPosition.x += mSpeedX;
+      if (mPosition.x > kGameWidth) mPosition.x = 0;
+    }
+    if (mSpeedY != 0) {
+      mPosition.y += mSpeedY;
+      if (mPosition.y > kGameHeight) mPosition.y = 0;
+    }
+    mRotation += mRotationSpeed;
+  }
+  if (mPicture) mPicture->DrawAt(mPosition.x, mPosition.y, mAlpha, mScale, mRotation, 0);
+}
+
+void C_PictureCutEntity::SetVisibleWidth(float width) {
+  mVisibleWidth = std::max(width, 0.0f);
+  if (mCutTexture) mCutTexture->Clear();
+  mCutTexture.reset();
+  if (!mPicture) return;
+  const int w = static_cast<int>(mVisibleWidth), h = mPicture->GetHeight();
+  mCutTexture = TTexture::Create(w, h, true, 0);
+  if (!mCutTexture) return;
+  const TRect source(0, 0, w, h);
+  mPicture->CopyTo(0, 0, &source, mCutTexture);
+}
+
+void C_PictureCutEntity::Draw(uint32_t) {
+  if (mHidden) return;
+  StepAlpha();
+  if (!mCutTexture) return;
+  const float halfW = static_cast<float>(mCutTexture->GetWidth()) / 2;
+  const float halfH = static_cast<float>(mCutTexture->GetHeight()) / 2;
+  mCutTexture->DrawAt(mPosition.x + halfW, mPosition.y + halfH, mAlpha, mScale, mRotation, 0);
+}

@@ -1,0 +1,337 @@
+#include "core/script/lualibraries.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "core/files/file.h"
+#include "core/files/pathalias.h"
+#include "system/os/fiber.h"
+
+namespace {
+
+// Larger script files are refused rather than read.
+constexpr size_t kMaxScriptBytes = 16u << 20;
+
+// Registry key of the allowed roots (a table of lower-case folder names).
+const char kRootsKey = 0;
+
+void OpenLibrary(lua_State* L, lua_CFunction open, const char* name) {
+  lua_pushcfunction(L, open);
+  lua_pushstring(L, name);
+  lua_call(L, 1, 0);
+}
+
+// Calls upvalue 1 with the arguments, after checking the C stack.
+int GuardedCall(lua_State* L) {
+  CheckScriptStack(L);
+  int count = lua_gettop(L);
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, count, LUA_MULTRET);
+  return lua_gettop(L);
+}
+
+// Replaces table[name] by a guarded call of the function it held.
+void Guard(lua_State* L, int table, const char* name) {
+  lua_getfield(L, table, name);
+  if (!lua_isfunction(L, -1)) {
+    lua_pop(L, 1);
+    return;
+  }
+  lua_pushcclosure(L, GuardedCall, 1);
+  lua_setfield(L, table, name);
+}
+
+// load and loadstring: text chunks only.
+int RestrictedLoad(lua_State* L) {
+  lua_settop(L, 2);
+  lua_pushstring(L, "t");
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, 3, LUA_MULTRET);
+  return lua_gettop(L);
+}
+
+int LoadFileFunction(lua_State* L) {
+  TString name(luaL_checkstring(L, 1));
+  if (LoadScriptFile(L, name) == 0) return 1;
+  lua_pushnil(L);
+  lua_insert(L, -2);
+  return 2;
+}
+
+// Script files nested deeper than this (a file running itself) are an error
+// long before the C stack runs short.
+constexpr int kMaxFileDepth = 100;
+
+// Counts the files dofile runs on the current C stack (each fiber has its own).
+class TFileDepth {
+ public:
+  TFileDepth() : mDepth(++Depths()[sys::os::Fiber::Current()]) {}
+  ~TFileDepth() {
+    auto found = Depths().find(sys::os::Fiber::Current());
+    if (found != Depths().end() && --found->second == 0) Depths().erase(found);
+  }
+  int Get() const { return mDepth; }
+
+ private:
+  static std::map<const sys::os::Fiber*, int>& Depths() {
+    thread_local std::map<const sys::os::Fiber*, int> depths;
+    return depths;
+  }
+  int mDepth;
+};
+
+int DoFileFunction(lua_State* L) {
+  CheckScriptStack(L);
+  TFileDepth depth;
+  if (depth.Get() > kMaxFileDepth) return luaL_error(L, "script files nested too deep");
+  {
+    TString name(luaL_checkstring(L, 1));
+    lua_settop(L, 0);
+    if (LoadScriptFile(L, name) != 0) return lua_error(L);
+  }
+  lua_call(L, 0, LUA_MULTRET);
+  return lua_gettop(L);
+}
+
+// require's searcher of Lua files: each template of package.path with "?"
+// made the module name ("." turned into "/").
+int SearchLuaFile(lua_State* L) {
+  CheckScriptStack(L);
+  std::string module = luaL_checkstring(L, 1);
+  for (char& c : module)
+    if (c == '.') c = '/';
+  lua_getfield(L, LUA_ENVIRONINDEX, "path");
+  if (!lua_isstring(L, -1)) {
+    // Called from elsewhere than require: find the package table itself.
+    lua_pop(L, 1);
+    lua_getglobal(L, "package");
+    lua_getfield(L, -1, "path");
+    lua_remove(L, -2);
+  }
+  std::string path = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+  lua_pop(L, 1);
+  std::string tried;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find(';', start);
+    if (end == std::string::npos) end = path.size();
+    std::string file = path.substr(start, end - start);
+    start = end + 1;
+    if (file.empty()) continue;
+    for (size_t at = file.find('?'); at != std::string::npos; at = file.find('?', at + module.size()))
+      file.replace(at, 1, module);
+    TString name(file);
+    if (IsAllowedScriptName(L, name) && FileExists(name)) {
+      if (LoadScriptFile(L, name) != 0)
+        return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", lua_tostring(L, 1), file.c_str(),
+                          lua_tostring(L, -1));
+      return 1;
+    }
+    tried += "\n\tno file '" + file + "'";
+  }
+  lua_pushstring(L, tried.c_str());
+  return 1;
+}
+
+int ResumeGuarded(lua_State* L) { return GuardedCall(L); }
+
+// The function coroutine.wrap makes: upvalue 1 the coroutine, 2 resume.
+int WrappedCoroutine(lua_State* L) {
+  CheckScriptStack(L);
+  int count = lua_gettop(L);
+  lua_pushvalue(L, lua_upvalueindex(2));
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_insert(L, 1);
+  lua_call(L, count + 1, LUA_MULTRET);
+  if (!lua_toboolean(L, 1)) {
+    // The error goes on as it is: a position added at every level would grow
+    // with the depth of nested coroutines.
+    lua_settop(L, 2);
+    return lua_error(L);
+  }
+  lua_remove(L, 1);
+  return lua_gettop(L);
+}
+
+// coroutine.wrap; upvalue 1 the original coroutine.resume.
+int WrapFunction(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TFUNCTION);
+  lua_State* thread = lua_newthread(L);
+  lua_pushvalue(L, 1);
+  lua_xmove(L, thread, 1);
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_pushcclosure(L, WrappedCoroutine, 2);
+  return 1;
+}
+
+void RestrictBase(lua_State* L) {
+  lua_getglobal(L, "load");
+  lua_pushcclosure(L, RestrictedLoad, 1);
+  lua_pushvalue(L, -1);
+  lua_setglobal(L, "load");
+  lua_setglobal(L, "loadstring");
+  lua_register(L, "loadfile", LoadFileFunction);
+  lua_register(L, "dofile", DoFileFunction);
+  lua_pushvalue(L, LUA_GLOBALSINDEX);
+  Guard(L, lua_gettop(L), "print");
+  lua_pop(L, 1);
+
+  lua_getglobal(L, "coroutine");
+  if (lua_istable(L, -1)) {
+    int coroutine = lua_gettop(L);
+    lua_getfield(L, coroutine, "resume");
+    lua_pushvalue(L, -1);
+    lua_pushcclosure(L, ResumeGuarded, 1);
+    lua_setfield(L, coroutine, "resume");
+    lua_pushcclosure(L, WrapFunction, 1);
+    lua_setfield(L, coroutine, "wrap");
+  }
+  lua_pop(L, 1);
+}
+
+void RestrictPackage(lua_State* L) {
+  lua_getglobal(L, "package");
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    return;
+  }
+  int package = lua_gettop(L);
+  lua_pushnil(L);
+  lua_setfield(L, package, "loadlib");
+  lua_pushnil(L);
+  lua_setfield(L, package, "cpath");
+  lua_pushstring(L, "");
+  lua_setfield(L, package, "path");
+  // The searchers: package.preload's (kept), then ours; the C ones go.
+  lua_getfield(L, package, "loaders");
+  if (lua_istable(L, -1)) {
+    int loaders = lua_gettop(L);
+    lua_pushvalue(L, package);
+    lua_pushcclosure(L, SearchLuaFile, 0);
+    // The searcher reads package.path through its environment, as the
+    // standard one does.
+    lua_insert(L, -2);
+    lua_setfenv(L, -2);
+    lua_rawseti(L, loaders, 2);
+    for (int i = static_cast<int>(lua_objlen(L, loaders)); i > 2; --i) {
+      lua_pushnil(L);
+      lua_rawseti(L, loaders, i);
+    }
+  }
+  lua_pop(L, 2);
+}
+
+}  // namespace
+
+void OpenRestrictedLibraries(lua_State* L, uint32_t libraries) {
+  int top = lua_gettop(L);
+  OpenLibrary(L, luaopen_base, "");
+  RestrictBase(L);
+  if (libraries & kLuaPackage) {
+    OpenLibrary(L, luaopen_package, LUA_LOADLIBNAME);
+    RestrictPackage(L);
+  }
+  if (libraries & kLuaTable) OpenLibrary(L, luaopen_table, LUA_TABLIBNAME);
+  if (libraries & kLuaString) {
+    OpenLibrary(L, luaopen_string, LUA_STRLIBNAME);
+    lua_getglobal(L, LUA_STRLIBNAME);
+    Guard(L, lua_gettop(L), "gsub");
+    Guard(L, lua_gettop(L), "format");
+    lua_pop(L, 1);
+    // Opening string after package preloads its buffer module: a binary
+    // deserialiser has no business reading script data.
+    lua_getglobal(L, "package");
+    if (lua_istable(L, -1)) {
+      lua_getfield(L, -1, "preload");
+      if (lua_istable(L, -1)) {
+        lua_pushnil(L);
+        lua_setfield(L, -2, "string.buffer");
+      }
+      lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+  }
+  if (libraries & kLuaMath) OpenLibrary(L, luaopen_math, LUA_MATHLIBNAME);
+  if (libraries & kLuaJit) OpenLibrary(L, luaopen_jit, LUA_JITLIBNAME);
+  lua_settop(L, top);
+}
+
+void SetScriptRoots(lua_State* L, const std::vector<TString>& roots) {
+  lua_pushlightuserdata(L, const_cast<char*>(&kRootsKey));
+  lua_createtable(L, static_cast<int>(roots.size()), 0);
+  int index = 0;
+  for (const TString& root : roots) {
+    TString folder = NormaliseEngineName(root);
+    if (folder.IsNotEmpty() && folder.CharAt(-1) != '/') folder += "/";
+    lua_pushlstring(L, folder.CStr(), static_cast<size_t>(folder.ByteLength()));
+    lua_rawseti(L, -2, ++index);
+  }
+  lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+void SetPackagePath(lua_State* L, const TString& path) {
+  lua_getglobal(L, LUA_LOADLIBNAME);
+  if (lua_istable(L, -1)) {
+    lua_pushlstring(L, path.CStr(), static_cast<size_t>(path.ByteLength()));
+    lua_setfield(L, -2, "path");
+  }
+  lua_pop(L, 1);
+}
+
+bool IsAllowedScriptName(lua_State* L, const TString& name) {
+  std::string text(NormaliseEngineName(name).View());
+  if (text.empty() || text.front() == '/' || text.find(':') != std::string::npos) return false;
+  for (size_t start = 0;;) {
+    size_t slash = text.find('/', start);
+    std::string_view part(text.data() + start, (slash == std::string::npos ? text.size() : slash) - start);
+    if (part == "..") return false;
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  // The file layer ignores this prefix; so does the root test.
+  if (text.starts_with("assets/")) text.erase(0, 7);
+  bool allowed = true;
+  lua_pushlightuserdata(L, const_cast<char*>(&kRootsKey));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (lua_istable(L, -1) && lua_objlen(L, -1) > 0) {
+    allowed = false;
+    for (int i = 1, n = static_cast<int>(lua_objlen(L, -1)); i <= n && !allowed; ++i) {
+      lua_rawgeti(L, -1, i);
+      size_t length = 0;
+      const char* root = lua_tolstring(L, -1, &length);
+      allowed = root && std::string_view(text).starts_with(std::string_view(root, length));
+      lua_pop(L, 1);
+    }
+  }
+  lua_pop(L, 1);
+  return allowed;
+}
+
+int LoadScriptFile(lua_State* L, const TString& name) {
+  if (!IsAllowedScriptName(L, name)) {
+    lua_pushfstring(L, "cannot read %s: not a script file of the data", name.CStr());
+    return LUA_ERRFILE;
+  }
+  std::string text;
+  if (!ReadFileText(name, kMaxScriptBytes, text)) {
+    lua_pushfstring(L, "cannot open %s", name.CStr());
+    return LUA_ERRFILE;
+  }
+  // A first line starting with "#" is skipped, keeping the line count.
+  if (!text.empty() && text.front() == '#') text.erase(0, std::min(text.find('\n'), text.size()));
+  std::string chunkName = "@" + std::string(name.View());
+  return LoadScriptText(L, text.data(), text.size(), chunkName.c_str());
+}
+
+int LoadScriptText(lua_State* L, const char* text, size_t length, const char* chunkName) {
+  return luaL_loadbufferx(L, text, length, chunkName, "t");
+}
+
+void CheckScriptStack(lua_State* L) {
+  if (sys::os::RemainingStack() < sys::os::Fiber::kMinimumStack / 16) luaL_error(L, "C stack overflow");
+}

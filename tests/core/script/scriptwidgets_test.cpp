@@ -1,0 +1,113 @@
+// Widgets in screen scripts: button commands and closing buttons, labels,
+// toggle states, strings and game state from Lua.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/script/luabinding.h"
+#include "core/strings/stringtable.h"
+#include "core/text/fontcache.h"
+#include "core/text/minivecdraw.h"
+#include "core/widgets/button.h"
+#include "core/widgets/text.h"
+#include "core/widgets/xsellwindow.h"
+#include "scripttestkit.h"
+
+namespace {
+
+class ScriptWidgetsTest : public ScriptTest {
+ protected:
+  void SetUp() override {
+    ScriptTest::SetUp();
+    host.strings = &strings;
+  }
+  void TearDown() override {
+    host.strings = nullptr;
+    ScriptTest::TearDown();
+    DestroyMiniVecDraw();
+    DestroyFontCache();
+  }
+  TButton* Button(const char* name) {
+    TWindow* window = Top()->FindChild(name, -1);
+    return window && window->IsKindOf(TButton::ClassId()) ? static_cast<TButton*>(window) : nullptr;
+  }
+
+  TStringTable strings;
+};
+
+}  // namespace
+
+TEST_F(ScriptWidgetsTest, AButtonCommandRunsInsideTheScreensCoroutine) {
+  data.Write("scripts/buttons.lua", R"lua(
+    MakeDialog{
+      Button{ name = "go", w = 40, h = 20, command = function()
+        clicked = GetButtonName()
+        inside = coroutine.running() ~= nil
+        Pause(10)
+        after = true
+      end },
+      Button{ name = "done", close = true, w = 40, h = 20 },
+      Button{ name = "plain", w = 40, h = 20 },
+    }
+  )lua");
+  StartCoroutine("result = DoModal('scripts/buttons.lua'); left = tostring(gReturnValue)");
+  ASSERT_NE(Button("go"), nullptr);
+  EXPECT_FALSE(Button("go")->RunCommand());
+  EXPECT_EQ(Eval("clicked"), "go");
+  EXPECT_EQ(Eval("inside"), "true");
+  EXPECT_EQ(Eval("after"), "nil");
+  Frame(20);
+  EXPECT_EQ(Eval("after"), "true");
+
+  // A command set from Lua replaces it.
+  ASSERT_TRUE(Run("SetCommand('plain', function() replaced = GetButtonName() end)"));
+  Button("plain")->RunCommand();
+  Frame();
+  EXPECT_EQ(Eval("replaced"), "plain");
+
+  // A closing button closes the screen, and DoModal answers its name.
+  Button("done")->RunCommand();
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(Eval("result"), "done");
+  EXPECT_EQ(Eval("left"), "nil");
+  EXPECT_EQ(Top(), root);
+}
+
+TEST_F(ScriptWidgetsTest, LabelsAndToggleStatesFromLua) {
+  ASSERT_TRUE(Run("PushModal('labels') MakeDialog{ Text{ name = 'title', label = '#Hello', w = 100, h = 20 }, "
+                  "Button{ name = 'check', type = kToggle, w = 20, h = 20 }, Window{ name = 'box' } }"));
+  EXPECT_EQ(Eval("GetLabel('title')"), "#Hello");
+  ASSERT_TRUE(Run("SetLabel('title', '#Bye')"));
+  EXPECT_EQ(Eval("GetLabel('title')"), "#Bye");
+  EXPECT_EQ(Eval("GetLabel('box')"), "box_is_not_a_TText_window_or_TButton");
+  EXPECT_EQ(Eval("GetLabel('nothing')"), "nothing_is_not_found");
+  EXPECT_EQ(Eval("GetButtonToggleState('check')"), "false");
+  ASSERT_TRUE(Run("SetButtonToggleState('check', true)"));
+  EXPECT_EQ(Eval("GetButtonToggleState('check')"), "true");
+  EXPECT_EQ(Eval("GetButtonToggleState('box')"), "false");
+
+  // A button's looks come from its description's list of pictures.
+  auto up = TestPicture::Register(*assets, "up.png", 30, 10, true);
+  auto down = TestPicture::Register(*assets, "down.png", 30, 10, true);
+  ASSERT_TRUE(Run("MakeDialog{ Button{ name = 'pictured', graphics = { 'up.png', 'down.png' } } }"));
+  TButton* pictured = Button("pictured");
+  ASSERT_NE(pictured, nullptr);
+  EXPECT_NE(pictured->FindChild("image0", -1), nullptr);
+  EXPECT_NE(pictured->FindChild("image1", -1), nullptr);
+  EXPECT_EQ(pictured->GetRect().GetWidth(), 30);
+}
+
+TEST_F(ScriptWidgetsTest, StringsAndTheCrossSellType) {
+  data.Write("strings.xml",
+             "<?xml version=\"1.0\"?>\n<Workbook><Worksheet><Table>\n"
+             "<Row><Cell><Data ss:Type=\"String\">greeting</Data></Cell>"
+             "<Cell><Data ss:Type=\"String\">Hello, %1%!</Data></Cell></Row>\n"
+             "</Table></Worksheet></Workbook>\n");
+  ASSERT_TRUE(strings.Load("strings.xml"));
+  EXPECT_EQ(Eval("GetString('greeting', 'Bob')"), "Hello, Bob!");
+  EXPECT_EQ(Eval("GetString('#raw', 'x')"), "raw");
+  EXPECT_EQ(Eval("FillRect ~= nil and XSellWindow ~= nil"), "true");
+  EXPECT_EQ(Eval("type(SetupXSell)"), "function");
+  // No cross-sell window: the functions do nothing.
+  EXPECT_TRUE(Run("SetupXSell() LaunchGameLink(1)"));
+}

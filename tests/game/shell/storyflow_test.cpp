@@ -1,0 +1,91 @@
+// The whole story through the stage switch: a new profile, every stage's
+// screen opened in turn by ending the one before with its outcome, the
+// progress saved along the way and the program restarted at a few points.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "game/shell/playerprogress.h"
+#include "shelltesting.h"
+
+namespace {
+
+class StoryFlow : public ShellTest {
+ protected:
+  // A restart: the settings and the progress made anew, the menu, the profile loaded.
+  void Restart() {
+    DeleteUserSettings();
+    host.calls.clear();
+    C_UserSettings* settings = CreateUserSettings();
+    settings->OpenStageScreen();
+    ASSERT_FALSE(host.calls.empty());
+    EXPECT_EQ(host.calls[0], "run scripts/mainmenu.lua");
+    GetPlayerProgress()->Load(settings->GetCurrentUser());
+  }
+};
+
+TEST_F(StoryFlow, EveryStageOpensInOrderToTheClosingMap) {
+  CreateUserSettings()->CreateNewUser("Walker");
+  GetUserSettings()->OpenStageScreen();  // the menu
+  GetPlayerProgress()->Load(0);          // nothing saved: the story's start
+  std::vector<int> visited;
+  std::set<int> maps;
+  std::set<int> restartAfter = {4, 28, 60, 72};
+  for (int guard = 0; guard < 400; ++guard) {
+    host.calls.clear();
+    GetUserSettings()->OpenStageScreen();
+    C_PlayerProgress* progress = GetPlayerProgress();
+    const int stage = progress->GetCurrentStageIndex();
+    ASSERT_GE(stage, 1);
+    ASSERT_EQ(host.calls.size(), 1u) << "stage " << stage;
+    const int kind = progress->GetStageKind();
+    if (kind == kStageSelectionMap) {
+      maps.insert(stage);
+      // The first location of the step not done yet; none on the closing map.
+      int location = -1;
+      for (int i = 0; i < kStageCount && location == -1; ++i)
+        if (gStageTable[i].step == progress->GetCurrentStep() && gStageTable[i].mapLocation != -1 &&
+            !progress->IsLocationDone(gStageTable[i].mapLocation))
+          location = gStageTable[i].mapLocation;
+      if (location == -1) break;
+      progress->SelectLocation(location);
+      progress->SetOutcome(kOutcomeStay);
+      continue;
+    }
+    visited.push_back(stage);
+    if (kind == kStageCutScene) {
+      progress->SetOutcome(kOutcomeCutSceneEnded);
+      continue;
+    }
+    progress->MarkStageDone();
+    progress->UnlockEncyclopediaEntry();
+    progress->SetOutcome(IsSceneStageKind(kind) ? kOutcomeSceneWon : kOutcomeMiniGameEnded);
+    if (restartAfter.erase(stage)) {
+      progress->AdvanceStage();  // saves, as the stage switch would
+      Restart();
+      EXPECT_EQ(GetPlayerProgress()->GetCurrentStageIndex(), stage) << "loaded back at the stage saved";
+      EXPECT_TRUE(GetPlayerProgress()->GetStageProgress(stage).done);
+      visited.pop_back();  // it opens again, as resumed
+    }
+  }
+  EXPECT_EQ(GetPlayerProgress()->GetCurrentStageIndex(), 93);
+  EXPECT_TRUE(restartAfter.empty());
+  // Every stage but the menu and the maps, once each and in table order.
+  std::vector<int> expected;
+  std::set<int> expectedMaps = {93};
+  for (int i = 1; i < kStageCount; ++i) {
+    if (gStageTable[i].kind != kStageSelectionMap) {
+      expected.push_back(i);
+    } else if (GetPlayerProgress()->CountStagesOfStep(gStageTable[i].step) > 2) {
+      expectedMaps.insert(i);  // a map that offers locations; the others are reached only by leaving a scene
+    }
+  }
+  EXPECT_EQ(visited, expected);
+  EXPECT_EQ(maps, expectedMaps);
+  for (int row = 0; row < kEncyclopediaFlags; ++row) {
+    EXPECT_TRUE(GetPlayerProgress()->IsEncyclopediaEntryUnlocked(row)) << "entry " << row;
+  }
+}
+
+}  // namespace
