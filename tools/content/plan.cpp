@@ -63,8 +63,10 @@ bool MakeFamily(const Family& family, const std::string& root, LabelFont& font, 
   return true;
 }
 
-bool PlanPictures(const std::vector<AssetNeed>& needs, const Descriptions& descriptions, std::vector<Job>& jobs,
-                  std::string& error) {
+// made: files other jobs make already (an animation's frame strip, which a
+// screen may show as a picture of its own).
+bool PlanPictures(const std::vector<AssetNeed>& needs, const Descriptions& descriptions,
+                  const std::set<std::string>& made, std::vector<Job>& jobs, std::string& error) {
   std::map<std::string, std::vector<const AssetNeed*>> followers;
   std::set<std::string> pictures;
   // By file: a picture may be named with or without its extension.
@@ -81,6 +83,7 @@ bool PlanPictures(const std::vector<AssetNeed>& needs, const Descriptions& descr
 
   for (const AssetNeed& need : needs) {
     if (need.kind != AssetKind::kPicture) continue;
+    if (made.count(AssetFile(need)) && !followers.count(AssetFile(need))) continue;
     Family family;
     family.picture = need;
     auto look = descriptions.looks.looks.find(need.look);
@@ -189,9 +192,13 @@ AssetSize PictureSize(const AssetNeed& picture, const Look& look) {
 bool MakePlan(const std::vector<AssetNeed>& needs, const Descriptions& descriptions, std::vector<Job>& jobs,
               std::string& error) {
   jobs.clear();
-  if (!PlanPictures(needs, descriptions, jobs, error)) return false;
+  std::vector<Job> animations;
+  PlanAnimations(needs, descriptions, animations);
+  std::set<std::string> made;
+  for (const Job& job : animations) made.insert(job.outputs.begin(), job.outputs.end());
+  if (!PlanPictures(needs, descriptions, made, jobs, error)) return false;
   PlanSounds(needs, descriptions, jobs);
-  PlanAnimations(needs, descriptions, jobs);
+  for (Job& job : animations) jobs.push_back(std::move(job));
   std::map<std::string, const std::string*> makers;
   for (const Job& job : jobs)
     for (const std::string& output : job.outputs) {

@@ -27,7 +27,8 @@ struct Job {
 AssetSize PictureSize(const AssetNeed& picture, const Look& look);
 
 // Every job for the manifest and the descriptions (described sounds and
-// animations the manifest does not name are made too). false with the first
+// animations the manifest does not name are made too; a picture that is an
+// animation's frame strip is the animation's). false with the first
 // problem: a picture without a look, a face without a variant look, a mask
 // of a picture the manifest does not list, two jobs writing one file.
 bool MakePlan(const std::vector<AssetNeed>& needs, const Descriptions& descriptions, std::vector<Job>& jobs,

@@ -1,8 +1,11 @@
 #include "core/text/glyphrasteriser.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <span>
 
 #include "core/text/vecfont.h"
 
@@ -10,13 +13,95 @@ namespace {
 
 constexpr float kUnit = 1.0f / 128.0f;
 constexpr int kLayers = 256;
+constexpr float kRowLimit = float(TGlyphRasteriser::kMaxRows * 4);
 
 int FloorDiv4(int v) { return v >> 2; }  // arithmetic shift: floor for negatives too
 
 // To the nearest sample, halves away from zero (the value is clamped first).
-int RoundQuarter(float v) { return v >= 0 ? int(v + 0.5f) : -int(-v + 0.5f); }
+int RoundQuarter(float v) { return int(v + std::copysign(0.5f, v)); }
 
-int16_t Read16(const uint8_t* p) { return int16_t(uint16_t(p[0] | (p[1] << 8))); }
+int16_t Read16(const uint8_t* p) {
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  if constexpr (std::endian::native == std::endian::big) v = uint16_t(v >> 8 | v << 8);
+  return int16_t(v);
+}
+
+// Into [low, high]; not a number goes to low.
+float ClampX(float x, float low, float high) { return x > low ? (x < high ? x : high) : low; }
+
+uint32_t Swap32(uint32_t v) { return v >> 24 | (v >> 8 & 0xFF00) | (v << 8 & 0xFF0000) | v << 24; }
+
+// A span as one word (the fields' bits in the order they lie in memory on
+// a little-endian machine), and stored as such.
+constexpr uint64_t SpanBits(int x0, int x1, int row, uint8_t level, uint8_t slot) {
+  return uint64_t(uint16_t(x0)) | uint64_t(uint16_t(x1)) << 16 | uint64_t(uint16_t(row)) << 32 |
+         uint64_t(level) << 48 | uint64_t(slot) << 56;
+}
+void StoreSpan(TGlyphSpan* to, uint64_t bits) {
+  if constexpr (std::endian::native == std::endian::little) {
+    *to = std::bit_cast<TGlyphSpan>(bits);
+  } else {
+    to->x0 = int16_t(bits);
+    to->x1 = int16_t(bits >> 16);
+    to->row = int16_t(bits >> 32);
+    to->level = uint8_t(bits >> 48);
+    to->slot = uint8_t(bits >> 56);
+  }
+}
+
+// Eight bytes, the first in the lowest bits.
+uint64_t Load64(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  if constexpr (std::endian::native == std::endian::big) v = uint64_t(Swap32(uint32_t(v))) << 32 | Swap32(uint32_t(v >> 32));
+  return v;
+}
+
+// Eight pixels of two sample rows, a byte each: the crossings of one row
+// in bits 0-3, of the other in bits 4-7. Gives the samples inside per
+// pixel (0-8 a byte); inside holds whether each row starts inside (bits 0
+// and 4 of every byte) and is left with whether each row ends inside.
+inline uint64_t CountInside(uint64_t v, uint64_t& inside) {
+  constexpr uint64_t kBytes = 0x0101010101010101ULL;
+  // Inside each pixel: the parity of the crossings up to each sample...
+  v ^= (v << 1) & (0xEE * kBytes);
+  v ^= (v << 2) & (0xCC * kBytes);
+  // ...and of those in the pixels before it.
+  const uint64_t parity = (v >> 3) & (0x11 * kBytes);
+  uint64_t before = parity << 8;
+  before ^= before << 8;
+  before ^= before << 16;
+  before ^= before << 32;
+  before ^= inside;
+  inside = ((before ^ parity) >> 56) * kBytes;
+  v ^= before * 15;
+  // The samples set in each byte.
+  v -= (v >> 1) & (0x55 * kBytes);
+  v = (v & (0x33 * kBytes)) + ((v >> 2) & (0x33 * kBytes));
+  return (v + (v >> 4)) & (0x0F * kBytes);
+}
+
+// floor for finite values well inside the int range.
+int FloorInt(float v) {
+  const int i = int(v);
+  return i - (float(i) > v);
+}
+
+// The quadratic Bezier's weights (1 - t)^2, 2t(1 - t) and t^2 at t = 1/3
+// and 2/3, worked out in floats.
+constexpr float CurveWeight(int i, int k) {
+  const float t = float(i) / 3.0f, u = 1.0f - t;
+  return k == 0 ? u * u : k == 1 ? 2 * t * u : t * t;
+}
+constexpr float kCurveWeights[2][3] = {{CurveWeight(1, 0), CurveWeight(1, 1), CurveWeight(1, 2)},
+                                       {CurveWeight(2, 0), CurveWeight(2, 1), CurveWeight(2, 2)}};
+
+// The crossing grid holds at most this many pixels; taller glyphs are
+// scan-converted in bands of rows.
+constexpr size_t kMaxGridPixels = size_t(1) << 16;
+// Spans gathered before they are appended to the caller's list.
+constexpr size_t kRowSpanBuffer = 4096;
 
 }  // namespace
 
@@ -26,7 +111,8 @@ TGlyphRasteriser::TGlyphRasteriser() {
     mDirtyLow[s] = 2 * kHalfWidth;
     mDirtyHigh[s] = -1;
   }
-  mEdges.reserve(512);
+  mEdges.resize(512);
+  mPoints.resize(1024);
 }
 
 void TGlyphRasteriser::Rasterise(const uint8_t* program, size_t length, const TGlyphSettings& settings, int phaseX,
@@ -34,114 +120,273 @@ void TGlyphRasteriser::Rasterise(const uint8_t* program, size_t length, const TG
   mSettings = settings;
   mPhaseX = float(phaseX);
   mPhaseY = float(phaseY);
-  mEdges.clear();
+  mEdgeCount = 0;
   mEdgesCut = false;
-  mLayer = 2;
   mLayerCount = 2;
-  mColorBase = 0;
-  mColorCount = 0;
-  mLeftColor = mRightColor = 0;
-  if (program) Interpret(program, length, colors);
-  ScanConvert(out);
+  mOneColour = true;
+  mKind = -1;
+  mMinX = std::numeric_limits<float>::infinity();
+  mMaxX = -mMinX;
+  mFirstRow = std::numeric_limits<int>::max();
+  mLastRow = std::numeric_limits<int>::min();
+  if (!program) return;
+  // Font coordinates stay within +-256 units, so up to this scale every
+  // point lies within the rows the rasteriser reaches.
+  constexpr float kPlainScale = 16;
+  const bool plain = !settings.italic && settings.sine == 0 && !(settings.pen[0] > 0) &&
+                     std::fabs(settings.scaleX) < kPlainScale && std::fabs(settings.scaleY) < kPlainScale;
+  if (plain)
+    Interpret<true>(program, length, colors);
+  else
+    Interpret<false>(program, length, colors);
+  if (mEdgeCount == 0) return;
+  // The parity sweep needs every sample row crossed an even number of times.
+  if (mOneColour && mClosed && !mEdgesCut)
+    ScanConvertOneColour(out);
+  else
+    ScanConvert(out);
 }
 
+template <bool kPlain>
 void TGlyphRasteriser::Interpret(const uint8_t* program, size_t length, const ColorSink& colors) {
-  size_t pos = 0;
+  const float scaleX = mSettings.scaleX, scaleY = mSettings.scaleY, phaseX = mPhaseX, phaseY = mPhaseY - 0.5f;
+  auto place = [&](float x, float y) -> Point {
+    if constexpr (kPlain) {
+      y = y * scaleY + phaseY;
+      return {x * scaleX + phaseX, y, FloorInt(y), kNoEdge};
+    } else {
+      return Place(x, y);
+    }
+  };
+  // The placed points, each with the edge from the one before; turned into
+  // edges whenever the buffer fills, the last point kept to go on from.
+  Point* const points = mPoints.data();
+  const size_t capacity = mPoints.size();
+  size_t count = 0;
+  auto push = [&](Point p, int edge) {
+    p.edge = edge;
+    points[count++] = p;
+    if (count == capacity) {
+      AddEdges<kPlain>(points, count);
+      points[0] = points[count - 1];
+      count = 1;
+    }
+  };
+
+  int layer = 2, colorBase = 0, colorCount = 0, leftColor = 0, rightColor = 0;
+  // Whether every contour ends where it starts with every segment an edge.
+  bool closed = true;
+  float startX = 0, startY = 0;
+  // What a segment adds: the pens' outlines first, then the edge itself in
+  // the fill colour.
   float cx = 0, cy = 0;
+  Point current = place(0, 0);
+  push(current, kNoEdge);
+  auto segment = [&](float x, float y) {
+    const Point next = place(x, y);
+    const int color = leftColor ? leftColor : rightColor;
+    closed = closed && color;
+    if constexpr (!kPlain) {
+      for (int pen = 0; pen < 2 && mSettings.pen[pen] > 0; ++pen) {
+        Point outline[14];
+        const int n = Stroke(pen, cx, cy, x, y, outline);
+        for (int i = 0; i <= n && n; ++i) push(outline[i % n], i ? pen << 8 : kNoEdge);
+        push(current, kNoEdge);
+      }
+    }
+    push(next, color ? layer << 8 | color : kNoEdge);
+    cx = x;
+    cy = y;
+    current = next;
+  };
+
+  size_t pos = 0;
   auto fits = [&](size_t n) { return pos + n <= length; };
-  auto point = [&](float& x, float& y) {
+  auto read = [&](float& x, float& y) {
     x = float(Read16(program + pos)) * kUnit;
     y = float(Read16(program + pos + 2)) * kUnit;
     pos += 4;
   };
   auto colorValue = [&](uint8_t c) {
-    int value = c ? c + mColorBase : 0;
+    int value = c ? c + colorBase : 0;
     return value > 253 ? 0 : value;  // never a pen's index
   };
-  while (pos < length) {
+  bool more = true;
+  while (more && pos < length) {
     switch (program[pos++]) {
       case kOutlineNewLayer:
         if (mLayerCount < kLayers) {
-          mLayer = mLayerCount++;
-          mColorBase = mColorCount;
-          mLeftColor = mRightColor = 0;
+          layer = mLayerCount++;
+          colorBase = colorCount;
+          leftColor = rightColor = 0;
         }
         break;
       case kOutlineLeftColor:
       case kOutlineRightColor: {
-        if (!fits(1)) return;
+        if (!(more = fits(1))) break;
         int value = colorValue(program[pos]);
-        (program[pos - 1] == kOutlineLeftColor ? mLeftColor : mRightColor) = value;
+        (program[pos - 1] == kOutlineLeftColor ? leftColor : rightColor) = value;
         ++pos;
         break;
       }
       case kOutlineMoveTo:
-        if (!fits(4)) return;
-        point(cx, cy);
+        if (!(more = fits(4))) break;
+        closed = closed && cx == startX && cy == startY;
+        read(cx, cy);
+        startX = cx;
+        startY = cy;
+        current = place(cx, cy);
+        push(current, kNoEdge);
         break;
       case kOutlineLineTo: {
-        if (!fits(4)) return;
+        if (!(more = fits(4))) break;
         float x, y;
-        point(x, y);
-        AddLine(cx, cy, x, y);
-        cx = x;
-        cy = y;
+        read(x, y);
+        segment(x, y);
         break;
       }
       case kOutlineCurveTo: {
-        if (!fits(8)) return;
-        float qx, qy, x, y;
-        point(qx, qy);
-        point(x, y);
+        if (!(more = fits(8))) break;
         // Flattened at t = 1/3, 2/3 and 1.
-        float px = cx, py = cy;
-        for (int i = 1; i <= 3; ++i) {
-          float t = float(i) / 3.0f, u = 1.0f - t;
-          float nx = i == 3 ? x : u * u * cx + 2 * t * u * qx + t * t * x;
-          float ny = i == 3 ? y : u * u * cy + 2 * t * u * qy + t * t * y;
-          AddLine(px, py, nx, ny);
-          px = nx;
-          py = ny;
-        }
-        cx = x;
-        cy = y;
+        float qx, qy, x, y;
+        read(qx, qy);
+        read(x, y);
+        const float x0 = cx, y0 = cy;
+        for (int i = 0; i < 2; ++i)
+          segment(kCurveWeights[i][0] * x0 + kCurveWeights[i][1] * qx + kCurveWeights[i][2] * x,
+                  kCurveWeights[i][0] * y0 + kCurveWeights[i][1] * qy + kCurveWeights[i][2] * y);
+        segment(x, y);
         break;
       }
       case kOutlineDefineColor:
-        if (!fits(3)) return;
-        if (mColorCount < 253) {
-          ++mColorCount;
-          if (colors) colors(mColorCount, program[pos], program[pos + 1], program[pos + 2]);
+        if (!(more = fits(3))) break;
+        if (colorCount < 253) {
+          ++colorCount;
+          if (colors) colors(colorCount, program[pos], program[pos + 1], program[pos + 2]);
         }
         pos += 3;
         break;
       default:  // the end mark, or an opcode this reader does not know
-        return;
+        more = false;
+        break;
     }
   }
+  AddEdges<kPlain>(points, count);
+  mClosed = closed && cx == startX && cy == startY;
 }
 
-void TGlyphRasteriser::AddLine(float x0, float y0, float x1, float y1) {
-  if (mSettings.pen[0] > 0) {
-    Stroke(0, x0, y0, x1, y1);
-    if (mSettings.pen[1] > 0) Stroke(1, x0, y0, x1, y1);
+template <bool kPlain>
+void TGlyphRasteriser::AddEdges(const Point* points, size_t n) {
+  // The edge list and what it covers live in locals meanwhile.
+  Edge* edges = mEdges.data();
+  size_t count = mEdgeCount, capacity = mEdges.size();
+  float minX = mMinX, maxX = mMaxX;
+  int firstRow = mFirstRow, lastRow = mLastRow, kind = mKind;
+  bool oneColour = mOneColour;
+  for (size_t i = 1; i < n; ++i) {
+    Point from = points[i - 1], to = points[i];
+    if (to.edge == kNoEdge) continue;
+    if constexpr (!kPlain) {
+      // A point off the plane leaves its contour open.
+      if (std::isnan(from.y) || std::isnan(to.y)) {
+        oneColour = false;
+        continue;
+      }
+    }
+    // None when both ends fall in one sample row.
+    if (from.row == to.row) continue;
+    const int layer = to.edge >> 8, color = to.edge & 0xFF;
+    const bool up = to.y < from.y;
+    if (up) std::swap(from, to);
+    float x0 = from.x, y0 = from.y;
+    const float slope = (to.x - x0) / (to.y - y0);
+    // The sample rows s with y0 < s <= y1.
+    int first = from.row + 1, last = to.row;
+    if constexpr (!kPlain) {
+      if (!(to.y >= -kRowLimit && y0 <= kRowLimit)) continue;
+      if (y0 < -kRowLimit) {
+        x0 += (-kRowLimit - y0) * slope;
+        y0 = -kRowLimit;
+      }
+      first = FloorInt(y0) + 1;
+      last = FloorInt(std::min(to.y, kRowLimit));
+      if (first > last) continue;
+    }
+    if (count == capacity) {
+      mEdgeCount = count;
+      if (!GrowEdges()) break;
+      edges = mEdges.data();
+      capacity = mEdges.size();
+    }
+    Edge& e = edges[count++];
+    e.x = x0 + slope * (float(first) - y0);
+    e.slope = slope;
+    e.first = first;
+    e.last = last;
+    e.layer = uint8_t(layer);
+    // Pens count the winding: up +1 (with the pen's colour), down -1.
+    e.color = uint8_t(layer < 2 ? (up ? 255 - layer : 0) : color);
+    const int edgeKind = layer << 8 | e.color;
+    if (edgeKind != kind) {
+      oneColour = oneColour && kind < 0 && layer >= 2;
+      kind = edgeKind;
+    }
+    firstRow = std::min(firstRow, first);
+    lastRow = std::max(lastRow, last);
+    // (An infinite slope can leave x0 not a number: the comparisons skip it.)
+    minX = x0 < minX ? x0 : minX;
+    maxX = x0 > maxX ? x0 : maxX;
+    minX = to.x < minX ? to.x : minX;
+    maxX = to.x > maxX ? to.x : maxX;
   }
-  int color = mLeftColor ? mLeftColor : mRightColor;
-  if (color) AddEdge(x0, y0, x1, y1, mLayer, color);
+  mEdgeCount = count;
+  mMinX = minX;
+  mMaxX = maxX;
+  mFirstRow = firstRow;
+  mLastRow = lastRow;
+  mKind = kind;
+  mOneColour = oneColour;
 }
 
-// A closed polygon of two half circles, round the start point from +n
-// through -d to -n and round the end point from -n through +d to +n.
-void TGlyphRasteriser::Stroke(int pen, float x0, float y0, float x1, float y1) {
+bool TGlyphRasteriser::GrowEdges() {
+  if (mEdges.size() >= kMaxEdges) {
+    mEdgesCut = true;
+    return false;
+  }
+  mEdges.resize(std::max<size_t>(512, mEdges.size() * 2));
+  return true;
+}
+
+// Slant, scale and turn; then the phase, with the samples at the middle of
+// each quarter-pixel row.
+TGlyphRasteriser::Point TGlyphRasteriser::Place(float x, float y) const {
+  if (mSettings.italic) x -= y / 3.0f;
+  x *= mSettings.scaleX;
+  y *= mSettings.scaleY;
+  if (mSettings.sine != 0) {
+    const float rx = x * mSettings.cosine - y * mSettings.sine;
+    const float ry = x * mSettings.sine + y * mSettings.cosine;
+    x = rx;
+    y = ry;
+  }
+  x += mPhaseX;
+  y += mPhaseY - 0.5f;
+  if (!std::isfinite(x) || !std::isfinite(y)) return {x, std::numeric_limits<float>::quiet_NaN(), 0, kNoEdge};
+  // Rows past the limit all count as one row beyond it.
+  return {x, y, FloorInt(std::clamp(y, -kRowLimit - 1, kRowLimit + 1)), kNoEdge};
+}
+
+// Two half circles, round the start point from +n through -d to -n and
+// round the end point from -n through +d to +n.
+int TGlyphRasteriser::Stroke(int pen, float x0, float y0, float x1, float y1, Point* points) const {
   const float dx = x1 - x0, dy = y1 - y0;
   const float length = std::sqrt(dx * dx + dy * dy);
-  if (!(length > 0) || !std::isfinite(length) || mSettings.scaleX == 0 || mSettings.scaleY == 0) return;
+  if (!(length > 0) || !std::isfinite(length) || mSettings.scaleX == 0 || mSettings.scaleY == 0) return 0;
   const float width = mSettings.pen[pen];
   const float rx = width * 4.0f / mSettings.scaleX, ry = width * 4.0f / mSettings.scaleY;
   const float ux = dx / length, uy = dy / length;  // d
   const float nx = -uy, ny = ux;                   // n
   const int step = width <= 2 ? 90 : width <= 4 ? 45 : 30;
-  float px[14], py[14];
   int count = 0;
   for (int end = 0; end < 2; ++end) {
     const float cx = end ? x1 : x0, cy = end ? y1 : y0;
@@ -149,66 +394,10 @@ void TGlyphRasteriser::Stroke(int pen, float x0, float y0, float x1, float y1) {
     for (int a = from; a <= from + 180; a += step) {
       const float r = float(a) * 3.14159265358979f / 180.0f;
       const float c = std::cos(r), s = std::sin(r);
-      px[count] = cx + (c * ux + s * nx) * rx;
-      py[count] = cy + (c * uy + s * ny) * ry;
-      ++count;
+      points[count++] = Place(cx + (c * ux + s * nx) * rx, cy + (c * uy + s * ny) * ry);
     }
   }
-  for (int i = 0; i < count; ++i) {
-    int j = (i + 1) % count;
-    AddEdge(px[i], py[i], px[j], py[j], pen, 0);
-  }
-}
-
-void TGlyphRasteriser::AddEdge(float x0, float y0, float x1, float y1, int layer, int color) {
-  if (mEdges.size() >= kMaxEdges) {
-    mEdgesCut = true;
-    return;
-  }
-  auto place = [this](float& x, float& y) {
-    if (mSettings.italic) x -= y / 3.0f;
-    x *= mSettings.scaleX;
-    y *= mSettings.scaleY;
-    if (mSettings.sine != 0) {
-      float rx = x * mSettings.cosine - y * mSettings.sine;
-      float ry = x * mSettings.sine + y * mSettings.cosine;
-      x = rx;
-      y = ry;
-    }
-    // Samples sit at the middle of each quarter-pixel row.
-    x += mPhaseX;
-    y += mPhaseY - 0.5f;
-  };
-  place(x0, y0);
-  place(x1, y1);
-  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
-  bool up = y1 < y0;
-  if (up) {
-    std::swap(x0, x1);
-    std::swap(y0, y1);
-  }
-  if (std::floor(y0) == std::floor(y1)) return;
-  const float limit = float(kMaxRows * 4);
-  if (y1 < -limit || y0 > limit) return;
-  const float slope = (x1 - x0) / (y1 - y0);
-  if (y0 < -limit) {
-    x0 += (-limit - y0) * slope;
-    y0 = -limit;
-  }
-  if (y1 > limit) {
-    x1 -= (y1 - limit) * slope;
-    y1 = limit;
-  }
-  Edge e;
-  e.x0 = x0;
-  e.y0 = y0;
-  e.x1 = x1;
-  e.y1 = y1;
-  e.slope = slope;
-  e.layer = uint8_t(layer);
-  // Pens count the winding: up +1 (with the pen's colour), down -1.
-  e.color = uint8_t(layer < 2 ? (up ? 255 - layer : 0) : color);
-  mEdges.push_back(e);
+  return count;
 }
 
 inline void TGlyphRasteriser::AddRun(int slot, int from, int to) {
@@ -228,7 +417,6 @@ inline void TGlyphRasteriser::AddRun(int slot, int from, int to) {
   mDirtyLow[slot] = std::min(mDirtyLow[slot], p0 + kHalfWidth);
   mDirtyHigh[slot] = std::max(mDirtyHigh[slot], p1 + kHalfWidth);
 }
-
 void TGlyphRasteriser::EmitRow(int row, std::vector<TGlyphSpan>& out) {
   for (int slot = 0; slot < kSlots; ++slot) {
     int low = mDirtyLow[slot], high = mDirtyHigh[slot];
@@ -256,18 +444,140 @@ void TGlyphRasteriser::EmitRow(int row, std::vector<TGlyphSpan>& out) {
   }
 }
 
-void TGlyphRasteriser::ScanConvert(std::vector<TGlyphSpan>& out) {
-  if (mEdges.empty()) return;
-  std::sort(mEdges.begin(), mEdges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
-  float highestY = mEdges.front().y1;
-  // Most glyphs fill one layer with one colour: their crossings pair up.
-  bool simple = true;
-  for (const Edge& e : mEdges) {
-    highestY = std::max(highestY, e.y1);
-    simple = simple && e.layer == mEdges.front().layer && e.layer >= 2 && e.color == mEdges.front().color;
+// Each edge marks the sample where it crosses each of its sample rows in a
+// grid of the glyph's box (a byte per pixel and sample row, a bit per
+// sample column). A sweep along each pixel row then finds the samples
+// inside from the running parity of the crossings, eight pixels at a time,
+// and emits the runs of equal coverage. Whether a sample is inside depends
+// only on the crossings left of it, so the edges need no sorting.
+void TGlyphRasteriser::ScanConvertOneColour(std::vector<TGlyphSpan>& out) {
+  // Columns of the grid: the box with a pixel to spare each side (x is
+  // advanced row by row, so it may stray a little past the ends), within
+  // reach; the column at +kHalfWidth only takes crossings past the last pixel.
+  const float reach = float(kHalfWidth * 4);
+  auto column = [reach](float x) { return FloorDiv4(RoundQuarter(ClampX(x, -reach, reach))); };
+  const int left = std::max(column(mMinX) - 1, -kHalfWidth);
+  const int right = std::max(std::min(column(mMaxX) + 1, kHalfWidth), left);
+  const int width = right - left + 1;
+  const int shown = std::min(right, kHalfWidth - 1) - left + 1;
+  // Room for whole words of eight pixels, the one after the last included.
+  const size_t stride = size_t(width + 8) & ~size_t(7);
+  const float lowX = float(left * 4), highX = float(right * 4 + 3);
+  const int origin = left * 4;
+  const uint8_t slot = uint8_t(SlotOfColor(mEdges.front().color));
+  const auto edges = std::span(mEdges.data(), mEdgeCount);
+  const int topRow = FloorDiv4(mFirstRow), bottomRow = FloorDiv4(mLastRow);
+  const int bandRows = std::max(1, int(kMaxGridPixels / stride));
+  const size_t gridSize = stride * 4 * size_t(std::min(bandRows, bottomRow - topRow + 1));
+  if (mCrossings.size() < gridSize) mCrossings.resize(gridSize);
+  if (mRowSpans.size() < kRowSpanBuffer) mRowSpans.resize(kRowSpanBuffer);
+  uint8_t* const grid = mCrossings.data();
+  TGlyphSpan* const spans = mRowSpans.data();
+  size_t used = 0;
+
+  // Glyphs well inside reach, whose x cannot stray a sample past its ends
+  // however many rows it is advanced, need no clamping.
+  const float largest = std::max(std::fabs(mMinX), std::fabs(mMaxX));
+  const bool tame = largest < reach - 8 && float(mLastRow - mFirstRow + 1) * (largest + 16) < 4194304.0f;
+
+  for (int top = topRow; top <= bottomRow; top += bandRows) {
+    const int bottom = std::min(top + bandRows - 1, bottomRow);
+    const int lastSample = bottom * 4 + 3;
+    // The samples crossed, relative to the grid: x only grows or only
+    // shrinks along an edge, so its ends bound them.
+    int lowest = std::numeric_limits<int>::max(), highest = std::numeric_limits<int>::min();
+    auto walk = [&](auto clamped) {
+      auto sampleOf = [&](float x) {
+        if constexpr (decltype(clamped)::value) x = ClampX(x, lowX, highX);
+        return RoundQuarter(x) - origin;
+      };
+      // Each edge goes on from where the band above left it.
+      for (Edge& e : edges) {
+        const int stop = std::min(e.last, lastSample);
+        int s = e.first;
+        if (s > stop) continue;
+        float x = e.x;
+        const float slope = e.slope;
+        int sample = sampleOf(x);
+        lowest = std::min(lowest, sample);
+        highest = std::max(highest, sample);
+        uint8_t* row = grid + size_t(s - top * 4) * stride;
+        for (; s <= stop; ++s, row += stride) {
+          sample = sampleOf(x);
+          row[sample >> 2] ^= uint8_t(1u << (sample & 3));
+          x += slope;
+        }
+        lowest = std::min(lowest, sample);
+        highest = std::max(highest, sample);
+        e.x = x;
+        e.first = s;
+      }
+    };
+    if (tame)
+      walk(std::false_type());
+    else
+      walk(std::true_type());
+    if (lowest > highest) continue;
+    // Pixels left and right of every crossing are outside (the contours
+    // are closed): the words from the first crossed pixel to the last.
+    const int firstWord = FloorDiv4(lowest) & ~7;
+    const int lastWord = std::min(FloorDiv4(highest), shown - 1) & ~7;
+    const int crossedEnd = FloorDiv4(highest) + 1;
+    for (int row = top; row <= bottom; ++row) {
+      if (used + size_t(shown) + 1 > kRowSpanBuffer) {
+        out.insert(out.end(), spans, spans + used);
+        used = 0;
+      }
+      uint8_t* const rows[4] = {grid + size_t(row - top) * 4 * stride, rows[0] + stride, rows[1] + stride,
+                                rows[2] + stride};
+      TGlyphSpan* next = spans + used;
+      // The span of the run so far, with its end still to come.
+      const uint64_t rowBits = SpanBits(0, 0, row, 0, slot);
+      uint64_t open = rowBits | SpanBits(left + firstWord, 0, 0, 0xFF, 0);
+      // Whether each sample row is inside before the word (bits 0 and 4 of
+      // every byte: one pair of rows in each), and the run's coverage.
+      uint64_t insideUpper = 0, insideLower = 0;
+      uint64_t run = 0;
+      for (int word = firstWord; word <= lastWord; word += 8) {
+        uint64_t bits[4];
+        for (int k = 0; k < 4; ++k) {
+          bits[k] = Load64(rows[k] + word);
+          std::memset(rows[k] + word, 0, 8);
+        }
+        uint64_t covered = CountInside(bits[0] | bits[1] << 4, insideUpper) +
+                           CountInside(bits[2] | bits[3] << 4, insideLower);
+        // Past the last pixel shown, nothing.
+        if (shown - word < 8) covered &= (uint64_t(1) << (8 * (shown - word))) - 1;
+        // The pixels whose coverage differs from the one before end the run
+        // (kept when it covers anything) and open the next.
+        const uint64_t changed = covered ^ (covered << 8 | run);
+        for (uint64_t at = (changed + 0x7F7F7F7F7F7F7F7FULL) & 0x8080808080808080ULL; at; at &= at - 1) {
+          const unsigned byte = unsigned(std::countr_zero(at)) & ~7u;
+          const int x = left + word + int(byte / 8);
+          StoreSpan(next, open | SpanBits(0, x, 0, 0, 0));
+          next += run != 0;
+          run = (covered >> byte) & 0xFF;
+          open = rowBits | SpanBits(x, 0, 0, uint8_t(run - 1), 0);
+        }
+      }
+      // A run still open ends with the last word, or at the last pixel shown.
+      StoreSpan(next, open | SpanBits(0, left + std::min(lastWord + 8, shown), 0, 0, 0));
+      next += run != 0;
+      used = size_t(next - spans);
+      // Crossings past the last pixel shown.
+      if (crossedEnd > lastWord + 8)
+        for (uint8_t* r : rows) std::memset(r + lastWord + 8, 0, size_t(crossedEnd - lastWord - 8));
+    }
   }
-  const int simpleSlot = SlotOfColor(mEdges.front().color);
-  const int first = int(std::floor(mEdges.front().y0)) + 1, last = int(std::floor(highestY));
+  out.insert(out.end(), spans, spans + used);
+}
+
+// Glyphs of several colours, layers or pens: the edges crossing each sample
+// row are walked in x order and the colour in force decides each run.
+void TGlyphRasteriser::ScanConvert(std::vector<TGlyphSpan>& out) {
+  const auto edges = std::span(mEdges.data(), mEdgeCount);
+  std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.first < b.first; });
+  const int first = mFirstRow, last = mLastRow;
 
   uint8_t fills[kLayers];
   int pens[2];
@@ -275,7 +585,7 @@ void TGlyphRasteriser::ScanConvert(std::vector<TGlyphSpan>& out) {
   const int layers = std::max(mLayerCount, 3);
   const float reach = float((kHalfWidth + 1) * 4);
   size_t next = 0;
-  float firstEnd = highestY;  // the lowest y1 among the active edges
+  int firstEnd = last;  // the lowest last row among the active edges
   std::vector<Active>& active = mActive;
   active.clear();
   int row = FloorDiv4(first);
@@ -284,18 +594,15 @@ void TGlyphRasteriser::ScanConvert(std::vector<TGlyphSpan>& out) {
       EmitRow(row, out);
       row = FloorDiv4(s);
     }
-    const float y = float(s);
-    // An edge counts on the sample rows s with y0 < s <= y1; its x is kept
-    // for the current row.
-    if (y > firstEnd) {
-      std::erase_if(active, [y](const Active& a) { return a.y1 < y; });
-      firstEnd = highestY;
-      for (const Active& a : active) firstEnd = std::min(firstEnd, a.y1);
+    if (s > firstEnd) {
+      std::erase_if(active, [s](const Active& a) { return a.last < s; });
+      firstEnd = last;
+      for (const Active& a : active) firstEnd = std::min(firstEnd, a.last);
     }
-    while (next < mEdges.size() && mEdges[next].y0 < y) {
-      const Edge& e = mEdges[next++];
-      active.push_back({e.x0 + e.slope * (y - e.y0), e.slope, e.y1, e.color, e.layer});
-      firstEnd = std::min(firstEnd, e.y1);
+    while (next < edges.size() && edges[next].first <= s) {
+      const Edge& e = edges[next++];
+      active.push_back({e.x, e.slope, e.last, e.color, e.layer});
+      firstEnd = std::min(firstEnd, e.last);
     }
     const size_t n = active.size();
     if (n == 0) continue;
@@ -306,27 +613,21 @@ void TGlyphRasteriser::ScanConvert(std::vector<TGlyphSpan>& out) {
       for (; j > 0 && active[j - 1].x > a.x; --j) active[j] = active[j - 1];
       active[j] = a;
     }
-    if (simple) {
-      for (size_t i = 0; i + 1 < n; i += 2)
-        AddRun(simpleSlot, RoundQuarter(std::clamp(active[i].x, -reach, reach)),
-               RoundQuarter(std::clamp(active[i + 1].x, -reach, reach)));
-    } else {
-      std::memset(fills, 0, size_t(layers));
-      pens[0] = pens[1] = 0;
-      int color = 0, previous = 0;
-      for (const Active& e : active) {
-        const int x = RoundQuarter(std::clamp(e.x, -reach, reach));
-        if (color) AddRun(SlotOfColor(color), previous, x);
-        if (e.layer < 2)
-          pens[e.layer] += e.color ? 1 : -1;
-        else
-          fills[e.layer] = fills[e.layer] ? 0 : e.color;
-        color = 0;
-        for (int l = layers - 1; l >= 2 && !color; --l) color = fills[l];
-        if (!color && pens[1]) color = kPenColor1;
-        if (!color && pens[0]) color = kPenColor0;
-        previous = x;
-      }
+    std::memset(fills, 0, size_t(layers));
+    pens[0] = pens[1] = 0;
+    int color = 0, previous = 0;
+    for (const Active& e : active) {
+      const int x = RoundQuarter(ClampX(e.x, -reach, reach));
+      if (color) AddRun(SlotOfColor(color), previous, x);
+      if (e.layer < 2)
+        pens[e.layer] += e.color ? 1 : -1;
+      else
+        fills[e.layer] = fills[e.layer] ? 0 : e.color;
+      color = 0;
+      for (int l = layers - 1; l >= 2 && !color; --l) color = fills[l];
+      if (!color && pens[1]) color = kPenColor1;
+      if (!color && pens[0]) color = kPenColor0;
+      previous = x;
     }
     for (Active& a : active) a.x += a.slope;
   }

@@ -2,9 +2,10 @@
 // TGlyphRasteriser: turns one glyph's outline program into anti-aliased
 // horizontal spans. The program is read into straight edges (curves flattened
 // at thirds, outline pens stroked into closed polygons), the edges are
-// scan-converted with 4 x 4 samples per pixel, and each pixel row comes out
-// as runs of equal coverage: one span per run, its level the number of
-// covered samples less one (0..15), its slot the coverage ramp it draws with.
+// scan-converted with 4 x 4 samples per pixel (one sample at the middle of
+// each quarter pixel), and each pixel row comes out as runs of equal
+// coverage: one span per run, its level the number of covered samples less
+// one (0..15), its slot the coverage ramp it draws with.
 //
 // Every read stays inside the program's bytes: an unknown opcode or an
 // operand cut off by the end finishes the glyph with what was read. Edge
@@ -68,38 +69,70 @@ class TGlyphRasteriser {
                  std::vector<TGlyphSpan>& out, const ColorSink& colors = nullptr);
 
   // Edges of the last glyph (for tests and statistics).
-  size_t GetEdgeCount() const { return mEdges.size(); }
-  size_t GetEdgeCapacity() const { return mEdges.capacity(); }
+  size_t GetEdgeCount() const { return mEdgeCount; }
+  size_t GetEdgeCapacity() const { return mEdges.size(); }
 
  private:
+  // A point in quarter pixels (sample rows at whole y) with the floor of
+  // its y, or y not a number when it does not lie in the plane; and the
+  // edge from the point before it (layer << 8 | colour), if any.
+  struct Point {
+    float x, y;
+    int row;
+    int edge;
+  };
+  static constexpr int kNoEdge = -1;
+  // An edge as the scan conversion walks it: it crosses the sample rows
+  // first..last (y0 < s <= y1), with x at row first and advancing by slope.
   struct Edge {
-    float x0, y0, x1, y1;  // quarter pixels, y0 < y1
-    float slope;           // x per row
-    uint8_t color;         // fill layers: the colour; pens: the colour when going up, 0 going down
+    float x, slope;  // quarter pixels
+    int32_t first, last;
+    uint8_t color;  // fill layers: the colour; pens: the colour when going up, 0 going down
     uint8_t layer;
   };
 
+  // Plain: no slant, turn or pen, and a scale that keeps every point finite.
+  template <bool kPlain>
   void Interpret(const uint8_t* program, size_t length, const ColorSink& colors);
-  void AddLine(float x0, float y0, float x1, float y1);
-  void Stroke(int pen, float x0, float y0, float x1, float y1);
-  void AddEdge(float x0, float y0, float x1, float y1, int layer, int color);
+  // The edges between consecutive points.
+  template <bool kPlain>
+  void AddEdges(const Point* points, size_t count);
+  Point Place(float x, float y) const;
+  // The closed polygon a pen draws round a segment (font units), placed;
+  // returns the number of points.
+  int Stroke(int pen, float x0, float y0, float x1, float y1, Point* points) const;
+  // Room for more edges; false when the list is at its cap.
+  bool GrowEdges();
+  void ScanConvertOneColour(std::vector<TGlyphSpan>& out);
   void ScanConvert(std::vector<TGlyphSpan>& out);
   void AddRun(int slot, int from, int to);
   void EmitRow(int row, std::vector<TGlyphSpan>& out);
 
   TGlyphSettings mSettings;
   float mPhaseX = 0, mPhaseY = 0;
-  std::vector<Edge> mEdges;
+  std::vector<Edge> mEdges;  // the first mEdgeCount in use
+  size_t mEdgeCount = 0;
   bool mEdgesCut = false;
-  // The interpreter's state.
-  int mLayer = 2, mLayerCount = 2, mColorBase = 0, mColorCount = 0;
-  int mLeftColor = 0, mRightColor = 0;
-  // Coverage rows, one per slot, with the pixels touched.
+  int mLayerCount = 2;
+  // What the edges cover, and whether they all fill one layer with one colour.
+  float mMinX = 0, mMaxX = 0;
+  int mFirstRow = 0, mLastRow = 0;
+  int mKind = -1;  // layer << 8 | colour of the last edge
+  bool mOneColour = true;
+  bool mClosed = true;  // every contour ends where it starts, every segment an edge
+  std::vector<Point> mPoints;
+  // One-colour glyphs: per sample row and pixel of the glyph's box, the
+  // sample columns where an edge crosses (a bit each), kept all zero between
+  // glyphs; and the spans of the rows swept so far.
+  std::vector<uint8_t> mCrossings;
+  std::vector<TGlyphSpan> mRowSpans;
+  // Other glyphs: coverage rows, one per slot, with the pixels touched.
   std::vector<uint8_t> mCoverage[kSlots];
   int mDirtyLow[kSlots], mDirtyHigh[kSlots];
   // An edge crossing the current sample row.
   struct Active {
-    float x, slope, y1;
+    float x, slope;
+    int32_t last;
     uint8_t color, layer;
   };
   std::vector<Active> mActive;

@@ -96,6 +96,21 @@ TEST(GlyphRasteriser, AProgramCutShortOrWithAnUnknownOpcodeEndsWhereItStops) {
   EXPECT_TRUE(Rasterise(Outline().End().bytes).empty());
 }
 
+TEST(GlyphRasteriser, AnEdgeLeftWithoutItsPairCoversNothing) {
+  // A run opens at each crossing and is drawn only when the next one closes
+  // it: a contour left open adds nothing past its last crossing.
+  Outline box;
+  box.Fill(1).Box(0, 0, 8, 8);
+  const Coverage closed = Rasterise(Outline(box).End().bytes);
+  ASSERT_EQ(closed.size(), 4u);
+  for (const auto& extra : {Outline().Move(16, 0).Line(16, 8), Outline().Move(16, 0).Line(24, 8).Line(16, 8)}) {
+    Outline program(box);
+    program.bytes.insert(program.bytes.end(), extra.bytes.begin(), extra.bytes.end());
+    EXPECT_EQ(Rasterise(program.End().bytes), closed);
+  }
+  EXPECT_TRUE(Rasterise(Outline().Fill(1).Move(0, 0).Line(8, 0).Line(8, 8).Line(0, 8).End().bytes).empty());
+}
+
 TEST(GlyphRasteriser, AGlyphWithManyEdgesIsDrawnWhole) {
   // 30 x 20 one-pixel boxes, two pixels apart: 1200 edges.
   Outline grid;

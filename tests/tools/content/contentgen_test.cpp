@@ -306,7 +306,8 @@ TEST_F(ContentGen, TheManifestMustNameWhatTheLooksDescribe) {
       {{Need(AssetKind::kPicture, "graphics/p", {}, "object"), Need(AssetKind::kVariant, "graphics/p_wrong", "graphics/p")},
        "graphics/p_wrong: the looks describe no variant \"wrong\""},
       {{Need(AssetKind::kMask, "graphics/q_mask.raw", "graphics/q")}, "its picture graphics/q is not in the manifest"},
-      {{Need(AssetKind::kPicture, "graphics/a/flap_strip", {}, "object"), Need(AssetKind::kAnimation, "graphics/a/flap.xml")},
+      {{Need(AssetKind::kPicture, "graphics/a/flap_strip", {}, "object"), Need(AssetKind::kAnimation, "graphics/a/flap.xml"),
+        Need(AssetKind::kMask, "graphics/a/flap_strip_mask.raw", "graphics/a/flap_strip")},
        "graphics/a/flap_strip.png would be made twice"},
   };
   for (const auto& c : cases) {
@@ -314,6 +315,13 @@ TEST_F(ContentGen, TheManifestMustNameWhatTheLooksDescribe) {
     EXPECT_FALSE(content::MakePlan(c.needs, descriptions, jobs, error));
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
   }
+  // A screen may show an animation's frame strip as a picture: the animation makes it.
+  std::vector<content::Job> jobs;
+  ASSERT_TRUE(content::MakePlan({Need(AssetKind::kPicture, "graphics/a/flap_strip.png", {}, "object")}, descriptions,
+                                jobs, error))
+      << error;
+  ASSERT_EQ(jobs.size(), 2u);  // the described animation and the described sound
+  EXPECT_EQ(jobs[1].outputs, (std::vector<std::string>{"graphics/a/flap.xml", "graphics/a/flap_strip.png"}));
 }
 
 TEST_F(ContentGen, TheToolStopsTheBuildWithTheMessage) {
