@@ -149,6 +149,42 @@ void AddEncyclopediaNames(ManifestBuilder& b) {
             {}, room);
 }
 
+// ---- the inventory, cut-scene, credits and tutorial tables --------------------
+
+void AddInventoryNames(ManifestBuilder& b) {
+  for (size_t i = 0; i < std::size(gInventoryItems); ++i) {
+    const InventoryItemRecord& item = gInventoryItems[i];
+    if (!*item.itemId || !*item.picture) continue;  // a placeholder row stands for no item
+    const std::string from = RowOrigin("gInventoryItems", i);
+    // The bar shows the picture, "_over" under the mouse and "_big" in flight.
+    const std::string picture = GraphicsPicture(item.picture);
+    b.Picture(picture, "object", item.itemId, from);
+    b.Variant(picture, "_over", from);
+    b.Big(picture, from);
+  }
+}
+
+void AddCutSceneNames(ManifestBuilder& b) {
+  for (size_t i = 0; i < std::size(gCutSceneEvents); ++i) {
+    const CutSceneEvent& event = gCutSceneEvents[i];
+    const std::string from = RowOrigin("gCutSceneEvents", i);
+    const auto kind = static_cast<CutSceneEventKind>(event.kind);
+    // Layers slide across the screen: no room bounds them.
+    if (kind == CutSceneEventKind::Picture && *event.picture)
+      b.Picture(GraphicsPicture(event.picture), "picture", BaseName(event.picture), from);
+    if (kind == CutSceneEventKind::Text) b.Add(AssetKind::kLabel, event.textId, from);
+  }
+}
+
+void AddCreditsAndTutorialNames(ManifestBuilder& b) {
+  for (size_t i = 0; i < std::size(gCreditsLines); ++i) {
+    b.Add(AssetKind::kLabel, gCreditsLines[i].roleKey, RowOrigin("gCreditsLines", i));
+    b.Add(AssetKind::kLabel, gCreditsLines[i].personKey, RowOrigin("gCreditsLines", i));
+  }
+  for (size_t i = 0; i < std::size(gTutorialHints); ++i)
+    b.Add(AssetKind::kLabel, gTutorialHints[i].textId, RowOrigin("gTutorialHints", i));
+}
+
 }  // namespace
 
 void AddStageNames(ManifestBuilder& b, const StageRecord& stage, int index) {
@@ -191,5 +227,8 @@ std::vector<ManifestSource> GetManifestSources() {
       {"profile list", AddProfileListNames},
       {"reward screen", AddRewardNames},
       {"encyclopedia", AddEncyclopediaNames},
+      {"inventory", AddInventoryNames},
+      {"cut-scenes", AddCutSceneNames},
+      {"credits and tutorial", AddCreditsAndTutorialNames},
   };
 }

@@ -147,6 +147,16 @@ TEST(Manifest, EveryFaceAndMaskTheMenuScreensOpen) {
         "graphics/gui_heads/gui_head_reward_tiara.png", "graphics/gui_heads/gui_head_maia_default.png",
         "audio/chapter_5_5.ogg?group=1", "scripts/hogame.lua", "scripts/comicstrip.lua"})
     EXPECT_TRUE(manifest.count(name)) << name;
+  // Every carried item has its bar picture, its hover face and its large copy;
+  // a cut-scene's picture layers are listed.
+  for (const InventoryItemRecord& item : gInventoryItems) {
+    if (!*item.itemId) continue;
+    const std::string picture = GraphicsPicture(item.picture);
+    EXPECT_EQ(manifest.at(picture).kind, AssetKind::kPicture) << picture;
+    EXPECT_EQ(manifest.at(picture + "_over").of, picture);
+    EXPECT_EQ(manifest.at(picture + "_big").kind, AssetKind::kBig);
+  }
+  EXPECT_TRUE(manifest.count("graphics/cutscene/1/cutscene_01_a_layer1_1"));
   // Location buttons are found by distance: no mask. The bowl takes no clicks.
   EXPECT_FALSE(manifest.count("graphics/menu_selectionmap/progscreen_room_mask.raw"));
   EXPECT_FALSE(manifest.count("graphics/menu_selectionmap/progscreen_bowl_mask.raw"));
@@ -178,6 +188,11 @@ TEST(Manifest, TheLabelsTheTablesUse) {
     }
   }
   for (const RewardThreshold& reward : gRewardThresholds) EXPECT_TRUE(labels.count(reward.textId)) << reward.textId;
+  for (const CreditsLine& line : gCreditsLines)
+    EXPECT_TRUE(labels.count(line.roleKey) && labels.count(line.personKey)) << line.roleKey;
+  for (const TutorialHint& hint : gTutorialHints) EXPECT_TRUE(labels.count(hint.textId)) << hint.textId;
+  for (const CutSceneEvent& event : gCutSceneEvents)
+    if (event.kind == static_cast<int32_t>(CutSceneEventKind::Text)) EXPECT_TRUE(labels.count(event.textId)) << event.textId;
 }
 
 TEST(Manifest, ListingsMergeAndConflictsAreErrors) {
