@@ -191,8 +191,11 @@ TEST(Manifest, TheLabelsTheTablesUse) {
   for (const CreditsLine& line : gCreditsLines)
     EXPECT_TRUE(labels.count(line.roleKey) && labels.count(line.personKey)) << line.roleKey;
   for (const TutorialHint& hint : gTutorialHints) EXPECT_TRUE(labels.count(hint.textId)) << hint.textId;
-  for (const CutSceneEvent& event : gCutSceneEvents)
-    if (event.kind == static_cast<int32_t>(CutSceneEventKind::Text)) EXPECT_TRUE(labels.count(event.textId)) << event.textId;
+  for (const CutSceneEvent& event : gCutSceneEvents) {
+    if (event.kind == static_cast<int32_t>(CutSceneEventKind::Text)) {
+      EXPECT_TRUE(labels.count(event.textId)) << event.textId;
+    }
+  }
 }
 
 TEST(Manifest, ListingsMergeAndConflictsAreErrors) {
