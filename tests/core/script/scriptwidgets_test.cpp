@@ -142,3 +142,14 @@ TEST_F(ScriptWidgetsTest, LabelsAreLookedUpOnceTheSwitchIsOnButNotInTextFields) 
   EXPECT_EQ(Eval("GetLabel('typed')"), "title") << "a text field shows what it was given";
   EXPECT_TRUE(script->GetLabelLookup()) << "the text field put the switch back";
 }
+
+TEST_F(ScriptWidgetsTest, TheCrossSellFunctionsReachTheLastCrossSellScreen) {
+  data.Write("xsell/xsell.xml", R"(<xsell><gameinfo description="First game" link="file:///etc/passwd"/></xsell>)");
+  ASSERT_TRUE(Run("PushModal('more') MakeDialog{ XSellWindow{ name = 'more', w = 800, h = 600,"
+                  " Text{ name = 'descrip1', w = 300, h = 20 }, Text{ name = 'descrip2', w = 300, h = 20 } } }"));
+  ASSERT_TRUE(Run("SetupXSell()"));
+  EXPECT_EQ(Eval("GetLabel('descrip1')"), "First game");
+  EXPECT_FALSE(Top()->FindChild("descrip2", -1)->HasFlags(TWindow::kVisible)) << "entries past the file's are hidden";
+  ASSERT_TRUE(Run("LaunchGameLink(1.9)"));
+  EXPECT_TRUE(Logged("ERROR: OpenUrl could not open 'file:///etc/passwd'")) << "only web addresses open";
+}
