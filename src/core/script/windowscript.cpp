@@ -13,10 +13,7 @@
 #include "core/script/embeddedsources.h"
 #include "core/script/luabuttonaction.h"
 #include "core/widgets/button.h"
-#include "core/widgets/image.h"
-#include "core/widgets/slider.h"
-#include "core/widgets/text.h"
-#include "core/widgets/textedit.h"
+#include "core/widgets/widgettypes.h"
 #include "core/widgets/xsellwindow.h"
 #include "core/windows/message.h"
 #include "core/windows/modalwindow.h"
@@ -59,12 +56,7 @@ TWindowScript::TWindowScript(lua_State* state) : TScript(state) {
     lua_pop(L, 1);
   }
   RegisterFunctions();
-  DefineWindowType("Slider", &TSlider::Create);
-  DefineWindowType("Bitmap", &TImage::Create);
-  DefineWindowType("Button", &TButton::Create);
-  DefineWindowType("Text", &TText::Create);
-  DefineWindowType("TextEdit", &TTextEdit::Create);
-  DefineWindowType("Window", &TWindow::Create);
+  for (const TWidgetType& type : GetEngineWidgetTypes()) DefineWindowType(type.name, type.factory);
   LuaMessage::CreateMetatable(L);
   TButton::SetScriptHooks(&TLuaButtonAction::ReadCommand, &TLuaButtonAction::SetReturnValue);
   for (TSetup setup : Setups()) setup(*this);
@@ -118,7 +110,7 @@ TWindowFactory TWindowScript::FindWindowType(const TString& name) const {
 void TWindowScript::RegisterManagerFunctions() {
   lua_State* L = GetOwnState();
   if (!L) return;
-  DefineWindowType("XSellWindow", &TXSellWindow::Create);
+  DefineWindowType(GetXSellWidgetType().name, GetXSellWidgetType().factory);
   // The cross-sell functions reach the last cross-sell window made (none
   // once it is gone).
   RegisterFunction(L, "SetupXSell", +[]() {

@@ -8,12 +8,22 @@
 #include "core/widgets/xsellwindow.h"
 #include "core/windows/windowmanager.h"
 
+namespace {
+
+const TWidgetType kEngineTypes[] = {
+    {"Slider", &TSlider::Create}, {"Bitmap", &TImage::Create},       {"Button", &TButton::Create},
+    {"Text", &TText::Create},     {"TextEdit", &TTextEdit::Create}, {"Window", &TWindow::Create},
+};
+
+const TWidgetType kXSellType = {"XSellWindow", &TXSellWindow::Create};
+
+}  // namespace
+
+std::span<const TWidgetType> GetEngineWidgetTypes() { return kEngineTypes; }
+
+const TWidgetType& GetXSellWidgetType() { return kXSellType; }
+
 void RegisterWidgetTypes(TWindowManager& manager) {
-  manager.RegisterWindowType("Slider", &TSlider::Create);
-  manager.RegisterWindowType("Bitmap", &TImage::Create);
-  manager.RegisterWindowType("Button", &TButton::Create);
-  manager.RegisterWindowType("Text", &TText::Create);
-  manager.RegisterWindowType("TextEdit", &TTextEdit::Create);
-  manager.RegisterWindowType("Window", &TWindow::Create);
-  manager.RegisterWindowType("XSellWindow", &TXSellWindow::Create);
+  for (const TWidgetType& type : GetEngineWidgetTypes()) manager.RegisterWindowType(type.name, type.factory);
+  manager.RegisterWindowType(kXSellType.name, kXSellType.factory);
 }

@@ -111,3 +111,45 @@ TEST_F(ScriptWidgetsTest, StringsAndTheCrossSellType) {
   // No cross-sell window: the functions do nothing.
   EXPECT_TRUE(Run("SetupXSell() LaunchGameLink(1)"));
 }
+
+TEST_F(ScriptWidgetsTest, PicturesOfImageWindowsFromLua) {
+  auto picture = TestPicture::Register(*assets, "pic.png", 30, 10, true);
+  ASSERT_TRUE(Run("PushModal('pictures') MakeDialog{ Bitmap{ name = 'pic' }, Window{ name = 'box', w = 5, h = 5 } }"));
+  EXPECT_EQ(Eval("ImageLoaded('pic')"), "false");
+  ASSERT_TRUE(Run("SetBitmap('pic', 'pic.png', 2)"));
+  EXPECT_EQ(Eval("ImageLoaded('pic')"), "true");
+  EXPECT_EQ(Top()->FindChild("pic", -1)->GetRect().GetWidth(), 60) << "the window takes the scaled picture's size";
+  EXPECT_EQ(Top()->FindChild("pic", -1)->GetRect().GetHeight(), 20);
+  // Other kinds and absent windows: nothing happens.
+  ASSERT_TRUE(Run("SetBitmap('box', 'pic.png') SetBitmap('nothing', 'pic.png')"));
+  EXPECT_EQ(Top()->FindChild("box", -1)->GetRect().GetWidth(), 5);
+  EXPECT_EQ(Eval("ImageLoaded('box')"), "false");
+  EXPECT_EQ(Eval("ImageLoaded('nothing')"), "false");
+}
+
+TEST_F(ScriptWidgetsTest, LabelsAreLookedUpOnceTheSwitchIsOnButNotInTextFields) {
+  strings.AddRows("<Row><Cell><Data>title</Data></Cell><Cell><Data>Main menu</Data></Cell></Row>", "test");
+  ASSERT_TRUE(Run("PushModal('texts') MakeDialog{ Text{ name = 'before', label = 'title', w = 200, h = 20 } }"));
+  EXPECT_EQ(Eval("GetLabel('before')"), "title") << "off until the platform turns it on";
+  EXPECT_FALSE(manager->SetScriptFlag(true));
+  ASSERT_TRUE(Run("MakeDialog{ Text{ name = 'shown', label = 'title', w = 200, h = 20 },"
+                  " Text{ name = 'raw', label = '#title', w = 200, h = 20 },"
+                  " Text{ name = 'number', label = '12.50', w = 200, h = 20 },"
+                  " TextEdit{ name = 'typed', label = 'title', w = 200, h = 20 } }"));
+  EXPECT_EQ(Eval("GetLabel('shown')"), "Main menu");
+  EXPECT_EQ(Eval("GetLabel('raw')"), "title");
+  EXPECT_EQ(Eval("GetLabel('number')"), "12.50");
+  EXPECT_EQ(Eval("GetLabel('typed')"), "title") << "a text field shows what it was given";
+  EXPECT_TRUE(script->GetLabelLookup()) << "the text field put the switch back";
+}
+
+TEST_F(ScriptWidgetsTest, TheCrossSellFunctionsReachTheLastCrossSellScreen) {
+  data.Write("xsell/xsell.xml", R"(<xsell><gameinfo description="First game" link="file:///etc/passwd"/></xsell>)");
+  ASSERT_TRUE(Run("PushModal('more') MakeDialog{ XSellWindow{ name = 'more', w = 800, h = 600,"
+                  " Text{ name = 'descrip1', w = 300, h = 20 }, Text{ name = 'descrip2', w = 300, h = 20 } } }"));
+  ASSERT_TRUE(Run("SetupXSell()"));
+  EXPECT_EQ(Eval("GetLabel('descrip1')"), "First game");
+  EXPECT_FALSE(Top()->FindChild("descrip2", -1)->HasFlags(TWindow::kVisible)) << "entries past the file's are hidden";
+  ASSERT_TRUE(Run("LaunchGameLink(1.9)"));
+  EXPECT_TRUE(Logged("ERROR: OpenUrl could not open 'file:///etc/passwd'")) << "only web addresses open";
+}
