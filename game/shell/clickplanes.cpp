@@ -6,6 +6,7 @@
 
 #include "core/base/log.h"
 #include "core/files/file.h"
+#include "game/content/names/contentnames.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ bool ClickIdPlane::Covers(const C_Entity& entity, uint8_t value) const {
 
 bool MaskArena::Load(C_Entity& entity) {
   entity.SetMask(C_MaskRef());
-  const TString name = entity.GetPicturePath() + "_mask.raw";
+  const TString name(MaskFile(entity.GetPicturePath().View()));
   TFile* file = OpenFile(name, 0);
   if (!file) return true;  // no mask: the entity is not clickable through the planes
   const int size = file->GetSize();

@@ -1,6 +1,7 @@
 #include "game/shell/game.h"
 
 #include "core/windows/windowmanager.h"
+#include "game/content/names/contentnames.h"
 #include "game/shell/clickplanes.h"
 #include "game/shell/screenclosing.h"
 #include "game/shell/usersettings.h"
@@ -20,6 +21,6 @@ void C_Game::CloseModalWindows(const TString&) { CloseScreensDownTo(nullptr); }
 bool C_Game::OnKey(uint8_t key) {
   if (key != kKeyEscape) return false;
   if (TWindowManager* manager = TWindowManager::Instance())
-    manager->RunScriptInWindow(this, "DoModal('scripts/pause.lua')");
+    manager->RunScriptInWindow(this, TString::Format("DoModal('%s')", kPauseScript));
   return true;
 }

@@ -15,6 +15,7 @@
 #include "core/text/fontcache.h"
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
+#include "game/content/names/contentnames.h"
 #include "game/shell/game.h"
 #include "game/shell/tutorial.h"
 #include "game/shell/playerprogress.h"
@@ -108,7 +109,7 @@ bool GameInit(const char*) {
   if (TRenderer* renderer = GetRenderer()) renderer->SetOption("fps", "0");
   // The start script keeps a game window open, and each game window opens the
   // current stage's screen.
-  if (C_ShellHost* host = GetShellHost()) host->RunScript("scripts/mainloop.lua");
+  if (C_ShellHost* host = GetShellHost()) host->RunScript(kMainLoopScript);
   ReadSurveyAddress();
   return true;
 }

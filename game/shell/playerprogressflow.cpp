@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "core/base/random.h"
+#include "game/content/names/contentnames.h"
 #include "game/shell/playerprogress.h"
 #include "game/shell/screenclosing.h"
 #include "game/shell/shellhost.h"
@@ -12,25 +13,6 @@ namespace {
 
 static_assert(std::size(gEncyclopediaEntries) == kEncyclopediaFlags);
 static_assert(std::size(gStageTable) == kStageCount);
-
-const char* const kPortraits[] = {
-    "graphics/gui_heads/gui_head_maia_default.png",
-    "graphics/gui_heads/gui_head_hermes_smile.png",
-    "graphics/gui_heads/gui_head_thetis_smile.png",
-};
-
-struct HotspotDialog {
-  int32_t code;
-  const char* textId;
-  const char* head;
-};
-const HotspotDialog kHotspotDialogs[] = {
-    {18100, "hs_courtyard1_dialog", "graphics/gui_heads/gui_head_papyri"},
-    {18101, "hs_room1_book", "graphics/gui_heads/gui_head_book"},
-    {18102, "hs_sanctum1_dialog", "graphics/gui_heads/gui_head_boy"},
-    {18103, "hs_port1_dialog", "graphics/gui_heads/gui_head_centaur"},
-    {18104, "hs_secretroom1_dialog", "graphics/gui_heads/gui_head_book"},
-};
 
 constexpr int32_t kLateStep = 29;  // from here on only six random win dialogs
 constexpr int32_t kStepItemRemoved = 72;
@@ -253,14 +235,13 @@ TString C_PlayerProgress::GetStartDialog(int32_t& head) const {
 int32_t C_PlayerProgress::GetStagePortrait() const { return Current() ? Current()->dialogHead : -1; }
 
 TString C_PlayerProgress::GetStagePortraitPicture() const {
-  const int32_t portrait = GetStagePortrait();
-  return portrait >= 0 && portrait < static_cast<int32_t>(std::size(kPortraits)) ? TString(kPortraits[portrait])
-                                                                                  : TString();
+  const char* picture = ::GetStagePortraitPicture(GetStagePortrait());
+  return picture ? TString(picture) : TString();
 }
 
 bool C_PlayerProgress::GetHotspotDialog(int32_t code, TString& textId, TString& head) const {
   textId = head = TString();
-  for (const HotspotDialog& dialog : kHotspotDialogs)
+  for (const HotspotDialogName& dialog : GetHotspotDialogNames())
     if (dialog.code == code) {
       textId = dialog.textId;
       head = dialog.head;
@@ -278,22 +259,22 @@ bool C_PlayerProgress::GetWinDialog(TString& textId, TString& head) {
     case 0: {
       const uint32_t roll = RollWinDialog();
       int n = 1;
-      while (n < 9 && roll > static_cast<uint32_t>(n) * 1000) ++n;
-      textId = TString::Format("dialog_win%d", n);
+      while (n < kRandomWinDialogs && roll > static_cast<uint32_t>(n) * 1000) ++n;
+      textId = TString(RandomWinDialogLabel(n));
       break;
     }
     case 1:
-      textId = "dialog_win_enc";
+      textId = kWinDialogEncyclopedia;
       break;
     case 2:
-      textId = "dialog_win_pearl";
+      textId = kWinDialogPearl;
       ++mBigPearls;
       break;
     default:
       break;
   }
   head = GetStagePortraitPicture();
-  if (head.IsEmpty()) head = "graphics/gui_heads/gui_head_maia_smile.png";
+  if (head.IsEmpty()) head = kWinDialogDefaultHead;
   return true;
 }
 
@@ -311,8 +292,8 @@ void C_PlayerProgress::GetGemCounts(int32_t& total, int32_t& found) const {
 
 bool C_PlayerProgress::TakeNextReward(TString& textId, TString& head) {
   if (mShownGems >= kTotalGems) {
-    textId = "reward_gem100";
-    head = "graphics/gui_heads/gui_head_maia_happy";
+    textId = kAllGemsRewardLabel;
+    head = kAllGemsRewardHead;
     return true;
   }
   if (mRewardCount < 0 || mRewardCount >= static_cast<int32_t>(std::size(gRewardThresholds))) return false;

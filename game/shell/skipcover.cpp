@@ -34,7 +34,7 @@ void C_SkipCover::Init(TWindow* buttons) {
   SetPosition(GetSkipButtonPosition(buttons));
   SetSpeedX(0);
   SetSpeedY(0);
-  SetPicturePath("graphics/mg_pieces/mg_button_skipcover");
+  SetPicturePath(kSkipCoverPicture);
   SetId(0);
   SetHidden(false);
   C_UserSettings* settings = GetUserSettings();

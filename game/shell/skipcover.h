@@ -6,13 +6,14 @@
 #include <cstdint>
 
 #include "core/base/mathtypes.h"
+#include "game/content/names/contentnames.h"
 #include "game/shell/pictureentity.h"
 
 class TWindow;
 
 class C_SkipCover : public C_PictureCutEntity {
  public:
-  static constexpr float kFullWidth = 108;
+  static constexpr float kFullWidth = kSkipCoverWidth;
 
   // buttons: the window under which the screen's frame buttons live.
   void Init(TWindow* buttons);

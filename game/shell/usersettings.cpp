@@ -11,7 +11,7 @@
 #include "game/shell/playerprogress.h"
 #include "game/shell/screenclosing.h"
 #include "game/shell/shellhost.h"
-#include "game/shell/stagescreens.h"
+#include "game/content/names/contentnames.h"
 
 namespace {
 
@@ -266,7 +266,7 @@ void C_UserSettings::OpenStageScreen() {
     DeletePlayerProgress();
     CreatePlayerProgress();
     if (host) host->RunScript(script);
-    GetPlayerProgress()->PlayMusic("audio/menu.ogg?group=1");
+    GetPlayerProgress()->PlayMusic(kMenuMusic);
     return;
   }
   if (host) host->RunScript(script);

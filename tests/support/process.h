@@ -15,14 +15,16 @@
 extern char** environ;
 
 // args[0] is the program's path. The child's standard output goes to
-// stdoutFd when one is given. -1 when the process could not be started.
-inline pid_t SpawnProcess(const std::vector<std::string>& args, int stdoutFd = -1) {
+// stdoutFd and its error output to stderrFd when they are given. -1 when the
+// process could not be started.
+inline pid_t SpawnProcess(const std::vector<std::string>& args, int stdoutFd = -1, int stderrFd = -1) {
   std::vector<char*> argv;
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
+  if (stderrFd >= 0) posix_spawn_file_actions_adddup2(&actions, stderrFd, STDERR_FILENO);
   pid_t pid = -1;
   if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);

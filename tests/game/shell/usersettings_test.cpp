@@ -5,7 +5,7 @@
 #include "core/sound/soundmanager.h"
 #include "core/windows/window.h"
 #include "game/shell/playerprogress.h"
-#include "game/shell/stagescreens.h"
+#include "game/content/names/contentnames.h"
 #include "shelltesting.h"
 
 namespace {

@@ -1,0 +1,234 @@
+// The sources of the content manifest: what the shell opens by fixed name and
+// what the screens make of each table's rows. A new table or screen adds a
+// function here and a line in GetManifestSources().
+#include <iterator>
+#include <span>
+
+#include "core/text/fontcache.h"
+#include "game/content/manifest.h"
+#include "game/content/tables.h"
+
+namespace {
+
+std::string RowOrigin(const char* table, size_t row) { return std::string(table) + " row " + std::to_string(row); }
+
+// A row's label: its name when it has one, else its picture's base name.
+std::string RowLabel(const SceneElement& row) { return *row.name ? std::string(row.name) : BaseName(row.picture); }
+
+// ---- the shell's fixed names -------------------------------------------------
+
+void AddShellNames(ManifestBuilder& b) {
+  b.Add(AssetKind::kData, "settings.xml", "the settings read before the engine starts");
+  b.Add(AssetKind::kData, "strings.xml", "the string table");
+  b.Add(AssetKind::kFont, kDefaultFontFile, "the face text falls back to");
+  b.Add(AssetKind::kScript, kMainLoopScript, "the start script");
+  b.Add(AssetKind::kScript, kPauseScript, "Escape in the game window");
+  b.Add(AssetKind::kMusic, kMenuMusic, "the main menu");
+  // The cover is cut to its visible width, which starts at the picture's full
+  // width; its height is the stand-in's own.
+  b.Picture(kSkipCoverPicture, "cover", "skip", "the skip cover", {kSkipCoverWidth, 36});
+  b.Picture(kWinDialogDefaultHead, "portrait", BaseName(kWinDialogDefaultHead), "a completion without portrait");
+  b.Add(AssetKind::kLabel, kAllGemsRewardLabel, "the reward for every gem");
+  b.Picture(kAllGemsRewardHead, "portrait", BaseName(kAllGemsRewardHead), "the reward for every gem");
+  for (const HotspotDialogName& dialog : GetHotspotDialogNames()) {
+    const std::string from = "the dialog object of group " + std::to_string(dialog.code);
+    b.Add(AssetKind::kLabel, dialog.textId, from);
+    b.Picture(dialog.head, "portrait", BaseName(dialog.head), from);
+  }
+}
+
+// ---- the stage table ---------------------------------------------------------
+
+// The selection map's rows, as the map screen builds them.
+void AddSelectionMapRows(ManifestBuilder& b, std::span<const SceneElement> rows, const char* table) {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const SceneElement& row = rows[i];
+    const std::string from = RowOrigin(table, i);
+    const ElementPictures pictures = SelectionMapPictures(row);
+    if (row.kind == kElemPiece) {
+      // Centred on its position and hovered within the radius: the picture
+      // is the hover circle's square.
+      const int32_t side = 2 * kLocationHoverRadius;
+      b.Pictures(pictures, "location", RowLabel(row), from, {side, side});
+      if (*row.name) b.Add(AssetKind::kLabel, row.name, from);
+    } else {
+      b.Pictures(pictures, row.kind == kElemButton ? "button" : "picture", RowLabel(row), from, {},
+                 RoomInGameArea(row.pos));
+    }
+  }
+}
+
+// A hidden-object visit's rows, as the scene builds them.
+void AddSceneRows(ManifestBuilder& b, const StageRecord& stage, std::span<const SceneElement> rows,
+                  const std::string& table) {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const SceneElement& row = rows[i];
+    const std::string from = table + " row " + std::to_string(i);
+    const SceneRowFiles files = GetSceneRowFiles(row, stage.kind);
+    if (!files.picture.empty()) {
+      if (row.kind == kElemBackground) {
+        // The background fills the game area from its position.
+        b.Picture(files.picture, "background", stage.name, from, RoomInGameArea(row.pos));
+      } else {
+        const bool object = row.kind == kElemItem || row.kind == kElemGem;
+        const char* look = object ? "object" : files.mask ? "hotspot" : "picture";
+        b.Picture(files.picture, look, RowLabel(row), from, {}, RoomInGameArea(row.pos));
+      }
+      if (files.mask) b.Mask(files.picture, from);
+      if (files.shape) b.Shape(files.picture, from);
+    }
+    b.Add(AssetKind::kAnimation, files.animation, from);
+    b.Add(AssetKind::kEffect, files.effect, from);
+    b.Add(AssetKind::kSound, files.sound, from);
+    if (files.nameIsLabel) b.Add(AssetKind::kLabel, row.name, from);
+  }
+}
+
+bool IsSceneKind(int32_t kind) { return kind == kStageHOWordList || kind == kStageHOShapes; }
+
+void AddStageTableNames(ManifestBuilder& b) {
+  for (size_t i = 0; i < std::size(gStageTable); ++i) AddStageNames(b, gStageTable[i], static_cast<int>(i));
+}
+
+// ---- the menu tables ---------------------------------------------------------
+
+void AddProfileListNames(ManifestBuilder& b) {
+  const std::span<const SceneElement> rows = gProfileListElements;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const SceneElement& row = rows[i];
+    // Lines of one kind stand one below the other: a picture is no taller
+    // than the step between them, and a name line ends where the delete
+    // button beside it begins.
+    AssetSize room = RoomInGameArea(row.pos);
+    for (const SceneElement& other : rows) {
+      if (other.kind == row.kind && other.pos.y > row.pos.y)
+        room = TighterBound(room, {room.width, other.pos.y - row.pos.y});
+      if (other.kind != row.kind && other.pos.x > row.pos.x)
+        room = TighterBound(room, {other.pos.x - row.pos.x, room.height});
+    }
+    b.Pictures(ProfileListPictures(row), "button", RowLabel(row), RowOrigin("gProfileListElements", i), {}, room);
+  }
+}
+
+void AddRewardNames(ManifestBuilder& b) {
+  for (size_t i = 0; i < std::size(gRewardElements); ++i) {
+    const SceneElement& row = gRewardElements[i];
+    const std::string from = RowOrigin("gRewardElements", i);
+    b.Pictures(RewardPiecePictures(row), "object", RowLabel(row), from, {}, RoomInGameArea(row.pos));
+    if (row.kind == kElemPiece) {
+      b.Add(AssetKind::kLabel, RewardTitleLabel(row.name), from);
+      b.Add(AssetKind::kLabel, RewardBodyLabel(row.name), from);
+    }
+  }
+  for (size_t i = 0; i < std::size(gRewardThresholds); ++i) {
+    const RewardThreshold& reward = gRewardThresholds[i];
+    const std::string from = RowOrigin("gRewardThresholds", i);
+    b.Add(AssetKind::kLabel, reward.textId, from);
+    b.Picture(reward.head, "portrait", BaseName(reward.head), from);
+  }
+}
+
+void AddEncyclopediaNames(ManifestBuilder& b) {
+  // The pictures of a double page stand side by side: the left one ends where
+  // the right one begins, the right one at the edge of the game area.
+  AssetSize room;
+  for (const EncyclopediaEntry& entry : gEncyclopediaEntries)
+    for (const EncyclopediaEntry& other : gEncyclopediaEntries)
+      if (other.pos.y == entry.pos.y && other.pos.x > entry.pos.x)
+        room = TighterBound(room, {other.pos.x - entry.pos.x, kGameAreaHeight - entry.pos.y});
+  for (const EncyclopediaEntry& entry : gEncyclopediaEntries) room = TighterBound(room, RoomInGameArea(entry.pos));
+
+  for (size_t i = 0; i < std::size(gEncyclopediaEntries); ++i) {
+    const EncyclopediaEntry& entry = gEncyclopediaEntries[i];
+    const std::string from = RowOrigin("gEncyclopediaEntries", i);
+    b.Picture(EncyclopediaPicture(entry.pictureKey), "page", entry.pictureKey, from, {}, room);
+    b.Add(AssetKind::kLabel, entry.nameKey, from);
+    b.Add(AssetKind::kLabel, entry.textKey, from);
+  }
+  b.Picture(EncyclopediaPicture(kLockedEncyclopediaKey), "page", kLockedEncyclopediaKey, "a locked encyclopedia page",
+            {}, room);
+}
+
+// ---- the inventory, cut-scene, credits and tutorial tables --------------------
+
+void AddInventoryNames(ManifestBuilder& b) {
+  for (size_t i = 0; i < std::size(gInventoryItems); ++i) {
+    const InventoryItemRecord& item = gInventoryItems[i];
+    if (!*item.itemId || !*item.picture) continue;  // a placeholder row stands for no item
+    const std::string from = RowOrigin("gInventoryItems", i);
+    // The bar shows the picture, "_over" under the mouse and "_big" in flight.
+    const std::string picture = GraphicsPicture(item.picture);
+    b.Picture(picture, "object", item.itemId, from);
+    b.Variant(picture, "_over", from);
+    b.Big(picture, from);
+  }
+}
+
+void AddCutSceneNames(ManifestBuilder& b) {
+  for (size_t i = 0; i < std::size(gCutSceneEvents); ++i) {
+    const CutSceneEvent& event = gCutSceneEvents[i];
+    const std::string from = RowOrigin("gCutSceneEvents", i);
+    const auto kind = static_cast<CutSceneEventKind>(event.kind);
+    // Layers slide across the screen: no room bounds them.
+    if (kind == CutSceneEventKind::Picture && *event.picture)
+      b.Picture(GraphicsPicture(event.picture), "picture", BaseName(event.picture), from);
+    if (kind == CutSceneEventKind::Text) b.Add(AssetKind::kLabel, event.textId, from);
+  }
+}
+
+void AddCreditsAndTutorialNames(ManifestBuilder& b) {
+  for (size_t i = 0; i < std::size(gCreditsLines); ++i) {
+    b.Add(AssetKind::kLabel, gCreditsLines[i].roleKey, RowOrigin("gCreditsLines", i));
+    b.Add(AssetKind::kLabel, gCreditsLines[i].personKey, RowOrigin("gCreditsLines", i));
+  }
+  for (size_t i = 0; i < std::size(gTutorialHints); ++i)
+    b.Add(AssetKind::kLabel, gTutorialHints[i].textId, RowOrigin("gTutorialHints", i));
+}
+
+}  // namespace
+
+void AddStageNames(ManifestBuilder& b, const StageRecord& stage, int index) {
+  const std::string from = RowOrigin("gStageTable", static_cast<size_t>(index));
+  if (const char* script = GetStageScreenScript(stage.kind)) b.Add(AssetKind::kScript, script, from);
+  b.Add(AssetKind::kMusic, stage.music, from);
+  if (const char* portrait = GetStagePortraitPicture(stage.dialogHead))
+    b.Picture(portrait, "portrait", BaseName(portrait), from);
+  if (*stage.startDialog) b.Add(AssetKind::kLabel, stage.startDialog, from);
+  // Only the scene's completion reads the win dialog.
+  if (IsSceneKind(stage.kind)) {
+    if (stage.winDialog == 0)
+      for (int32_t n = 1; n <= kRandomWinDialogs; ++n) b.Add(AssetKind::kLabel, RandomWinDialogLabel(n), from);
+    if (stage.winDialog == 1) b.Add(AssetKind::kLabel, kWinDialogEncyclopedia, from);
+    if (stage.winDialog == 2) b.Add(AssetKind::kLabel, kWinDialogPearl, from);
+  }
+  for (int32_t i = 0; i < stage.effectCount; ++i)
+    b.Add(AssetKind::kEffect, stage.effects[i].script, from + ", effect " + std::to_string(i));
+  for (int32_t i = 0; i < stage.ambientCount; ++i)
+    if (*stage.ambients[i].sound)
+      b.Add(AssetKind::kSound, SoundEffectAsset(stage.ambients[i].sound), from + ", ambient sound " + std::to_string(i));
+
+  if (stage.elementCount <= 0 || !stage.elements) return;
+  const std::span<const SceneElement> rows(stage.elements, static_cast<size_t>(stage.elementCount));
+  const std::string table = "the elements of " + from;
+  if (stage.kind == kStageSelectionMap) {
+    AddSelectionMapRows(b, rows, "gSelectionMapElements");
+  } else if (IsSceneKind(stage.kind)) {
+    AddSceneRows(b, stage, rows, table);
+  } else {
+    b.Fail(table + " (" + stage.name + ", stage kind " + std::to_string(stage.kind) +
+           "): no rule says what its screen opens; add one to game/content/manifestsources.cpp");
+  }
+}
+
+std::vector<ManifestSource> GetManifestSources() {
+  return {
+      {"shell", AddShellNames},
+      {"stage table", AddStageTableNames},
+      {"profile list", AddProfileListNames},
+      {"reward screen", AddRewardNames},
+      {"encyclopedia", AddEncyclopediaNames},
+      {"inventory", AddInventoryNames},
+      {"cut-scenes", AddCutSceneNames},
+      {"credits and tutorial", AddCreditsAndTutorialNames},
+  };
+}

@@ -1,0 +1,80 @@
+#pragma once
+// One line of the content manifest: a name the game can open and what it
+// needs. The manifest exporter writes these lines, the content generator makes
+// files from them and the content check opens every name through the file
+// layer. The text form, one need per line ("#" starts a comment):
+//
+//   <kind> <name> [key=value ...]
+//
+// Values holding blanks, quotes or backslashes are quoted ("a \"b\" c").
+// Keys: look, label, of, state, size=<w>x<h>, max=<w>x<h>, from.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class AssetKind {
+  kPicture,    // a picture drawn in a look (background, button, object, ...)
+  kVariant,    // another face of a picture (of, state): same size and outline
+  kMask,       // the click mask of a picture (of): one byte per pixel
+  kShape,      // the silhouette of a picture (of): same size and outline
+  kBig,        // the large copy of a picture (of)
+  kSound,      // a sound effect
+  kMusic,      // a tune
+  kAnimation,  // an animation description and its frame strip
+  kEffect,     // a particle effect script
+  kScript,     // a screen script, written by hand in data/scripts/
+  kFont,       // a vector font, converted at build time
+  kData,       // another hand-written file of the data folder
+  kLabel,      // a string-table label: a row of data/strings.xml
+};
+
+const char* AssetKindName(AssetKind kind);
+std::optional<AssetKind> AssetKindFromName(std::string_view name);
+
+// The largest side a size in the manifest may give.
+inline constexpr int32_t kMaxAssetSide = 4096;
+
+struct AssetSize {
+  int32_t width = 0, height = 0;
+  bool IsSet() const { return width > 0 && height > 0; }
+  bool operator==(const AssetSize&) const = default;
+};
+
+struct AssetNeed {
+  AssetKind kind = AssetKind::kPicture;
+  std::string name;   // as the game opens it, options included
+  std::string look;   // pictures: the look they are drawn in
+  std::string label;  // pictures: the text they show
+  std::string of;     // variants, masks, shapes, big copies: the picture's name
+  std::string state;  // variants: "over", "click", "done", ...
+  AssetSize size;     // the size the game relies on, when it relies on one
+  AssetSize max;      // the most room the picture has, when bounded
+  std::string from;   // where the name comes from, for messages
+
+  bool operator==(const AssetNeed&) const = default;
+};
+
+// Kinds made by the content generator, and pictures of any kind (the picture
+// and the files that follow its size and outline).
+bool IsGeneratedKind(AssetKind kind);
+bool IsPictureKind(AssetKind kind);
+
+// The file of the data folder a name stands for: options ("?...") dropped,
+// and a picture name without a picture extension given ".png", the form the
+// file layer tries when a name has none.
+std::string AssetFile(const AssetNeed& need);
+// The file of the picture a face, mask, silhouette or large copy follows.
+std::string PictureFileOf(const std::string& picture);
+// A name stays inside the data folder: relative, no "." or ".." component, no
+// empty component, no backslash (options after "?" are not part of the path).
+bool IsDataFolderName(std::string_view name);
+// The state word of a picture ending ("_over.png" -> "over").
+std::string VariantState(std::string_view ending);
+
+std::string FormatNeed(const AssetNeed& need);
+std::string FormatManifest(const std::vector<AssetNeed>& needs);
+// false with "line N: reason" in error.
+bool ParseNeed(std::string_view line, AssetNeed& need, std::string& error);
+bool ParseManifest(std::string_view text, std::vector<AssetNeed>& needs, std::string& error);

@@ -1,0 +1,129 @@
+#pragma once
+// How the game names its content files. Screens build these names from table
+// rows and from fixed names; the content manifest (game/content/manifest.h)
+// lists the same names through the same functions, so what the game opens and
+// what the content tool makes cannot drift apart. A screen that derives a new
+// name adds the rule here and uses it; the manifest then lists it too.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/content/records.h"
+
+// ---- rules ---------------------------------------------------------------------
+
+// Tables name most pictures without their folder: the screens put this in front.
+inline constexpr std::string_view kGraphicsFolder = "graphics/";
+std::string GraphicsPicture(std::string_view picture);
+
+// Endings a screen appends to a picture path for the picture's other faces.
+// Some screens write the extension, some leave it to the file layer; both
+// open the same file.
+inline constexpr const char* kOverPng = "_over.png";
+inline constexpr const char* kClickPng = "_click.png";
+inline constexpr const char* kDonePng = "_done.png";
+inline constexpr const char* kShapeEnding = "_shape";  // the silhouette in a silhouette find list
+inline constexpr const char* kBigEnding = "_big";      // the large picture of a found item in flight
+std::string PictureVariant(std::string_view picturePath, std::string_view ending);
+
+// The click mask of a picture: its path with "_mask.raw" appended, one byte
+// per picture pixel, non-zero inside.
+inline constexpr std::string_view kMaskEnding = "_mask.raw";
+std::string MaskFile(std::string_view picturePath);
+
+// A sound effect named by its id ("056" -> "audio/sfx/056.ogg?group=0").
+std::string SoundEffectAsset(std::string_view id);
+
+// The screen script a stage kind opens, or null for a kind that opens none.
+const char* GetStageScreenScript(int32_t kind);
+
+// ---- what screens make of table rows -----------------------------------------
+
+// The pictures a screen makes of one element row: the path its entity keeps
+// (empty when the row shows none), the endings of the row's other faces, and
+// whether the screen reads the picture's click mask.
+struct ElementPictures {
+  std::string picture;
+  std::vector<const char*> endings;
+  bool mask = false;
+};
+
+// The selection map: location buttons (kind 7) with done and hover faces,
+// drawn centred and found by distance, no mask; the bowl (kind 1); the four
+// controls (kind 8), told apart by group: 2 and 3 are buttons, 1 and 4 plain
+// pictures; all four are hit through their masks.
+ElementPictures SelectionMapPictures(const SceneElement& row);
+// The profile list's lines and delete buttons: the picture as stored (no
+// folder in front), with click and hover faces, hit through their masks.
+ElementPictures ProfileListPictures(const SceneElement& row);
+// The reward screen's pieces (kind 7): the picture as stored (it holds its
+// folder), with click and hover faces, hovered through their masks.
+ElementPictures RewardPiecePictures(const SceneElement& row);
+
+// A location button is hovered within this many pixels of its position, where
+// its picture is centred.
+inline constexpr int32_t kLocationHoverRadius = 42;
+
+// The reward screen's dialog texts of a piece, by the piece's row name.
+std::string RewardTitleLabel(std::string_view pieceName);  // "name_" + name
+std::string RewardBodyLabel(std::string_view pieceName);   // "reward_" + name + "_rw"
+
+// An encyclopedia page picture by its key, and the key a locked page shows.
+inline constexpr const char* kLockedEncyclopediaKey = "enc_img_locked";
+std::string EncyclopediaPicture(std::string_view pictureKey);
+
+// ---- fixed names -------------------------------------------------------------
+
+inline constexpr const char* kMainLoopScript = "scripts/mainloop.lua";
+inline constexpr const char* kPauseScript = "scripts/pause.lua";
+inline constexpr const char* kMenuMusic = "audio/menu.ogg?group=1";
+
+// The cover over the mini-games' skip button and the width it starts at.
+inline constexpr const char* kSkipCoverPicture = "graphics/mg_pieces/mg_button_skipcover";
+inline constexpr int32_t kSkipCoverWidth = 108;
+
+// StageRecord::dialogHead 0-2: the stage's portrait.
+const char* GetStagePortraitPicture(int32_t head);
+inline constexpr int32_t kStagePortraitCount = 3;
+
+// Completion dialogs: "dialog_win1" to "dialog_win9" drawn at random, and the
+// two fixed ones; the portrait a completion shows when the stage has none.
+inline constexpr int32_t kRandomWinDialogs = 9;
+std::string RandomWinDialogLabel(int32_t number);
+inline constexpr const char* kWinDialogEncyclopedia = "dialog_win_enc";
+inline constexpr const char* kWinDialogPearl = "dialog_win_pearl";
+inline constexpr const char* kWinDialogDefaultHead = "graphics/gui_heads/gui_head_maia_smile.png";
+
+// The reward announced once every gem has been shown.
+inline constexpr const char* kAllGemsRewardLabel = "reward_gem100";
+inline constexpr const char* kAllGemsRewardHead = "graphics/gui_heads/gui_head_maia_happy";
+
+// The in-game dialogs that dialog objects (group 18100-18104) start.
+struct HotspotDialogName {
+  int32_t code;
+  const char* textId;
+  const char* head;
+};
+std::span<const HotspotDialogName> GetHotspotDialogNames();
+
+// ---- hidden-object visits ------------------------------------------------------
+
+// What the hidden-object screen opens for one element row of a visit of the
+// given stage kind. Pictures are "graphics/" + picture; items, gems and
+// hotspots are hit through their masks; a silhouette visit shows the
+// "_shape" picture of every findable item; animation rows name an animation
+// description and effect rows an effect script instead of a picture.
+struct SceneRowFiles {
+  std::string picture;
+  bool mask = false;
+  bool shape = false;
+  std::string animation;
+  std::string effect;
+  std::string sound;  // the row's sound effect, empty for none
+  // String-table labels the row's name stands for: the find-list text of a
+  // findable item in a word-list visit, the hint of a hotspot.
+  bool nameIsLabel = false;
+};
+SceneRowFiles GetSceneRowFiles(const SceneElement& row, int32_t stageKind);

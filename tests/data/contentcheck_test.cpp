@@ -1,0 +1,296 @@
+// The content check: every name the game can open (the manifest exporter's
+// list, made afresh from the tables, the shell and the screen scripts) opens
+// through the file layer from the program's data folder, with the size the
+// game relies on, and every label has a row in the string table.
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+#include <vorbis/vorbisfile.h>
+
+#include <fcntl.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "animgen.h"
+#include "core/base/log.h"
+#include "core/files/assetindex.h"
+#include "core/files/exclusions.h"
+#include "core/files/file.h"
+#include "core/files/package.h"
+#include "core/files/pathalias.h"
+#include "core/image/imagefile.h"
+#include "core/strings/stringtable.h"
+#include "game/content/names/assetneed.h"
+#include "support/process.h"
+#include "support/readfile.h"
+#include "support/tempdir.h"
+
+namespace {
+
+constexpr size_t kListed = 20;  // problems shown in full
+
+std::vector<std::string> Split(const std::string& text, char by) {
+  std::vector<std::string> parts;
+  std::istringstream in(text);
+  for (std::string part; std::getline(in, part, by);)
+    if (!part.empty()) parts.push_back(part);
+  return parts;
+}
+
+// The whole of an engine file, or nothing when it does not open.
+std::optional<std::string> ReadEngineFile(const std::string& name) {
+  TFile file;
+  if (!file.Open(TString(name), kFileRead)) return std::nullopt;
+  std::string bytes;
+  char buffer[4096];
+  while (unsigned n = file.Read(buffer, sizeof buffer)) bytes.append(buffer, n);
+  return bytes;
+}
+
+struct PictureSize {
+  bool found = false;
+  AssetSize size;
+};
+
+PictureSize ReadPictureSize(const std::string& name) {
+  TPixelImage pixels;
+  TImageFileInfo info;
+  PictureSize result;
+  result.found = LoadImageFile(TString(name), TString(), pixels, info);
+  result.size = {static_cast<int32_t>(info.width), static_cast<int32_t>(info.height)};
+  return result;
+}
+
+// Sample frames an Ogg Vorbis file decodes to; negative when it does not decode.
+long OggFrames(const std::string& bytes) {
+  struct Reader {
+    const std::string* bytes;
+    size_t at = 0;
+  } reader{&bytes};
+  ov_callbacks callbacks{};
+  callbacks.read_func = [](void* out, size_t size, size_t count, void* source) -> size_t {
+    auto* r = static_cast<Reader*>(source);
+    const size_t n = std::min(size * count, r->bytes->size() - r->at);
+    std::memcpy(out, r->bytes->data() + r->at, n);
+    r->at += n;
+    return size ? n / size : 0;
+  };
+  callbacks.seek_func = [](void* source, ogg_int64_t offset, int whence) -> int {
+    auto* r = static_cast<Reader*>(source);
+    const int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<int64_t>(r->at)
+                                                                      : static_cast<int64_t>(r->bytes->size());
+    if (base + offset < 0 || base + offset > static_cast<int64_t>(r->bytes->size())) return -1;
+    r->at = static_cast<size_t>(base + offset);
+    return 0;
+  };
+  callbacks.tell_func = [](void* source) -> long { return static_cast<long>(static_cast<Reader*>(source)->at); };
+  OggVorbis_File file;
+  if (ov_open_callbacks(&reader, &file, nullptr, 0, callbacks) != 0) return -1;
+  const long frames = static_cast<long>(ov_pcm_total(&file, -1));
+  ov_clear(&file);
+  return frames;
+}
+
+class ContentCheck : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ExportManifest();
+    // The program's view: "assets" is the data folder, as beside the program.
+    std::filesystem::create_symlink(QZ_DATA_DIR, temp.Path() / "assets");
+    for (const char* folder : {"user", "common", "desktop"}) std::filesystem::create_directories(temp.Path() / folder);
+    oldFolder = std::filesystem::current_path();
+    std::filesystem::current_path(temp.Path());
+    InitLog((temp / "log").c_str());
+    ClearAliases();
+    ClearExclusions();
+    SetDataFolders(TString(temp / "user/"), TString(temp / "common/"), TString(temp / "desktop/"));
+    BuildAssetIndex(false, false);
+  }
+
+  void TearDown() override {
+    ClearAliases();
+    UnmountAllPackages();
+    SetDataFolders(TString(), TString(), TString());
+    InitLog(nullptr);
+    std::filesystem::current_path(oldFolder);
+  }
+
+  void ExportManifest() {
+    const std::vector<std::string> args = {MANIFESTEXPORT, "--out", temp / "manifest.txt", "--data", QZ_DATA_SOURCE};
+    const int err = open((temp / "export.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const pid_t pid = SpawnProcess(args, -1, err);
+    close(err);
+    ASSERT_EQ(WaitExit(pid), 0) << ReadWholeFile(temp / "export.txt");
+    std::string error;
+    ASSERT_TRUE(ParseManifest(ReadWholeFile(temp / "manifest.txt"), needs, error)) << error;
+    ASSERT_FALSE(needs.empty());
+  }
+
+  void Problem(const AssetNeed& need, const std::string& what) {
+    problems.push_back(need.name + " (" + AssetKindName(need.kind) + ", " + need.from + "): " + what);
+  }
+
+  std::string Report() const {
+    std::string text = std::to_string(problems.size()) + " of " + std::to_string(needs.size()) + " names fail:\n";
+    for (size_t i = 0; i < problems.size() && i < kListed; ++i) text += "  " + problems[i] + "\n";
+    if (problems.size() > kListed) text += "  ...\n";
+    return text;
+  }
+
+  void CheckPictures() {
+    std::map<std::string, AssetSize> sizes;  // pictures by file
+    for (const AssetNeed& need : needs) {
+      if (need.kind != AssetKind::kPicture) continue;
+      const PictureSize read = ReadPictureSize(need.name);
+      if (!read.found) {
+        Problem(need, "no picture opens");
+        continue;
+      }
+      sizes[AssetFile(need)] = read.size;
+      if (need.size.IsSet() && read.size != need.size) Problem(need, "the game relies on another size");
+      if (need.max.IsSet() && (read.size.width > need.max.width || read.size.height > need.max.height))
+        Problem(need, "larger than the room it has");
+    }
+    for (const AssetNeed& need : needs) {
+      if (!IsPictureKind(need.kind) || need.kind == AssetKind::kPicture) continue;
+      auto base = sizes.find(PictureFileOf(need.of));
+      if (base == sizes.end()) continue;  // reported with its picture
+      AssetSize expected = base->second;
+      if (need.kind == AssetKind::kMask) {
+        const std::optional<std::string> mask = ReadEngineFile(need.name);
+        if (!mask)
+          Problem(need, "missing");
+        else if (mask->size() != static_cast<size_t>(expected.width) * static_cast<size_t>(expected.height))
+          Problem(need, "holds " + std::to_string(mask->size()) + " bytes for a picture of " +
+                            std::to_string(expected.width) + " x " + std::to_string(expected.height));
+        continue;
+      }
+      if (need.kind == AssetKind::kBig) expected = {2 * expected.width, 2 * expected.height};
+      const PictureSize read = ReadPictureSize(need.name);
+      if (!read.found)
+        Problem(need, "no picture opens");
+      else if (read.size != expected)
+        Problem(need, "not the size of its picture");
+    }
+  }
+
+  void CheckSoundsAndAnimations() {
+    for (const AssetNeed& need : needs) {
+      if (need.kind == AssetKind::kSound || need.kind == AssetKind::kMusic) {
+        const std::optional<std::string> ogg = ReadEngineFile(AssetFile(need));
+        if (!ogg)
+          Problem(need, "missing");
+        else if (OggFrames(*ogg) <= 0)
+          Problem(need, "does not decode as Ogg Vorbis");
+      } else if (need.kind == AssetKind::kAnimation) {
+        const std::optional<std::string> xml = ReadEngineFile(need.name);
+        TiXmlDocument document;
+        const TiXmlElement* image = nullptr;
+        if (xml) document.Parse(xml->c_str());
+        if (document.RootElement()) image = document.RootElement()->FirstChildElement("img");
+        if (!image || !image->Attribute("name")) {
+          Problem(need, xml ? "not an animation description" : "missing");
+          continue;
+        }
+        const std::string folder = std::filesystem::path(need.name).parent_path().generic_string();
+        const PictureSize strip = ReadPictureSize(folder + "/" + image->Attribute("name"));
+        int width = 0, height = 0;
+        image->QueryIntAttribute("w", &width);
+        image->QueryIntAttribute("h", &height);
+        if (!strip.found || strip.size != AssetSize{width, height}) Problem(need, "its frame strip is missing or mis-sized");
+      }
+    }
+  }
+
+  // Hand-written files not written yet are listed; the list may only shrink.
+  void CheckHandWritten() {
+    std::set<std::string> unwritten;
+    for (const std::string& line : Split(ReadWholeFile(QZ_UNWRITTEN), '\n'))
+      if (line[0] != '#') unwritten.insert(line);
+    std::set<std::string> named;
+    for (const AssetNeed& need : needs) {
+      if (IsGeneratedKind(need.kind) || need.kind == AssetKind::kLabel) continue;
+      named.insert(need.name);
+      const bool exists = FileExists(TString(need.name));
+      if (!exists && !unwritten.count(need.name)) Problem(need, "missing");
+      if (exists && unwritten.count(need.name)) Problem(need, "written now: take it off data/content/unwritten.txt");
+    }
+    for (const std::string& name : unwritten)
+      if (!named.count(name)) problems.push_back(name + ": on data/content/unwritten.txt but no longer named");
+  }
+
+  void CheckLabels() {
+    TStringTable table;
+    if (!table.Load("strings.xml")) {
+      problems.push_back("strings.xml does not load");
+      return;
+    }
+    for (const AssetNeed& need : needs)
+      if (need.kind == AssetKind::kLabel && !table.Has(TString(need.name))) Problem(need, "no row in data/strings.xml");
+  }
+
+  TempDir temp;
+  std::filesystem::path oldFolder;
+  std::vector<AssetNeed> needs;
+  std::vector<std::string> problems;
+};
+
+TEST_F(ContentCheck, EveryNameTheGameCanOpenOpensWithTheSizeItNeeds) {
+  CheckPictures();
+  CheckSoundsAndAnimations();
+  CheckHandWritten();
+  EXPECT_TRUE(problems.empty()) << Report();
+}
+
+TEST_F(ContentCheck, EveryLabelHasARowInTheStringTable) {
+  CheckLabels();
+  EXPECT_TRUE(problems.empty()) << Report();
+}
+
+TEST_F(ContentCheck, AMissingOrMisSizedFileIsListed) {
+  // The same checks over a data folder with one picture gone and a mask cut.
+  AssetNeed picture;
+  picture.name = "graphics/check/gone";
+  picture.look = "object";
+  picture.from = "this test";
+  AssetNeed mask;
+  mask.kind = AssetKind::kMask;
+  mask.name = "graphics/check/cut_mask.raw";
+  mask.of = "graphics/check/cut";
+  mask.from = "this test";
+  AssetNeed cut = picture;
+  cut.name = "graphics/check/cut";
+  AssetNeed label;
+  label.kind = AssetKind::kLabel;
+  label.name = "no_such_label_anywhere";
+  label.from = "this test";
+  needs = {picture, cut, mask, label};
+  // A 2 x 2 picture with a mask of 3 bytes, in a folder indexed under plain names.
+  std::filesystem::create_directories("extra/graphics/check");
+  std::string error;
+  ASSERT_TRUE(animgen::WritePng("extra/graphics/check/cut.png", std::vector<uint32_t>(4, 0xFF336699u), 2, 2, error));
+  std::ofstream("extra/graphics/check/cut_mask.raw", std::ios::binary) << "abc";
+  IndexAssetFolder("extra", ".");
+  ASSERT_TRUE(ReadPictureSize("graphics/check/cut").found) << "the fixture picture decodes";
+  CheckPictures();
+  CheckLabels();
+  const std::string report = Report();
+  EXPECT_EQ(problems.size(), 3u) << report;
+  EXPECT_NE(report.find("graphics/check/gone (picture, this test): no picture opens"), std::string::npos) << report;
+  EXPECT_NE(report.find("cut_mask.raw (mask, this test): holds 3 bytes for a picture of 2 x 2"), std::string::npos)
+      << report;
+  EXPECT_NE(report.find("no_such_label_anywhere (label, this test): no row"), std::string::npos) << report;
+}
+
+TEST(DataFolder, TheProgramsAssetsFolderIsTheGeneratedDataFolder) {
+  EXPECT_EQ(std::filesystem::canonical(QZ_PROGRAM_ASSETS), std::filesystem::canonical(QZ_DATA_DIR));
+  // Hand-written files are in it beside the generated ones.
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(QZ_DATA_DIR) / "settings.xml"));
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(QZ_DATA_DIR) / "strings.xml"));
+}
+
+}  // namespace

@@ -1,0 +1,433 @@
+// The content generator: its pictures (masks equal to their opaque pixels,
+// faces and silhouettes of one outline, sizes as the manifest asks), its
+// sounds and animations, its incremental runs, and its messages for damaged
+// or missing descriptions.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <fcntl.h>
+
+#include <filesystem>
+#include <fstream>
+#include <tuple>
+
+#include "datanames.h"
+#include "descriptions.h"
+#include "picture.h"
+#include "plan.h"
+#include "run.h"
+#include "scriptnames.h"
+#include "support/process.h"
+#include "support/readfile.h"
+#include "support/tempdir.h"
+
+namespace {
+
+constexpr const char* kLooks =
+    "font DejaVuSans.ttf\n"
+    "silhouette 10 20 30\n"
+    "look object size=60x40 shape=varied textsize=12\n"
+    "look button size=90x30 shape=rounded fill=200,40,40 text=255,255,0\n"
+    "look background size=800x600 shape=rect textsize=40\n"
+    "variant over light 30\n"
+    "variant click dark 30\n";
+
+struct Decoded {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;  // 0xAARRGGBB
+  uint8_t Alpha(size_t i) const { return static_cast<uint8_t>(pixels[i] >> 24); }
+};
+
+Decoded ReadPng(const std::string& path) {
+  Decoded decoded;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return decoded;
+  image.format = PNG_FORMAT_BGRA;
+  decoded.width = static_cast<int>(image.width);
+  decoded.height = static_cast<int>(image.height);
+  decoded.pixels.resize(static_cast<size_t>(image.width) * image.height);
+  if (!png_image_finish_read(&image, nullptr, decoded.pixels.data(), 0, nullptr)) decoded = Decoded();
+  return decoded;
+}
+
+AssetNeed Need(AssetKind kind, const std::string& name, const std::string& of = {}, const std::string& look = {}) {
+  AssetNeed need;
+  need.kind = kind;
+  need.name = name;
+  need.of = of;
+  need.look = look;
+  need.label = look.empty() ? std::string() : "a label";
+  if (kind == AssetKind::kVariant) need.state = VariantState(name.substr(name.rfind('_')));
+  return need;
+}
+
+class ContentGen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Write("looks.txt", kLooks);
+    Write("sounds.txt", "# described\naudio/sfx/900.ogg rate=22050 channels=1 : tone 440 0.05\n");
+    Write("animations/graphics/a/flap.txt", "frames 3\nsize 16 16\n");
+  }
+
+  void Write(const std::string& relative, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(temp / relative).parent_path());
+    std::ofstream(temp / relative, std::ios::binary) << text;
+  }
+
+  content::DescriptionFiles Files() {
+    return {temp / "looks.txt", temp / "sounds.txt", temp / "animations", QZ_FONT_SOURCE_DIR};
+  }
+
+  // Loads the descriptions, plans and runs; false with the message.
+  bool Generate(const std::vector<AssetNeed>& needs, content::RunReport& report, std::string& error,
+                uint64_t fingerprint = 1) {
+    content::Descriptions descriptions;
+    std::vector<content::Job> jobs;
+    if (!content::LoadDescriptions(Files(), descriptions, error) ||
+        !content::MakePlan(needs, descriptions, jobs, error))
+      return false;
+    content::RunOptions options;
+    options.root = temp / "data";
+    options.statePath = temp / "state.txt";
+    options.fontPath = descriptions.fontPath;
+    options.threads = 2;
+    options.fingerprint = fingerprint;
+    return content::RunPlan(jobs, options, report, error);
+  }
+
+  std::vector<AssetNeed> Family() {
+    AssetNeed cup = Need(AssetKind::kPicture, "graphics/t/cup", {}, "object");
+    cup.max = {50, 100};
+    AssetNeed button = Need(AssetKind::kPicture, "graphics/t/go", {}, "button");
+    button.size = {108, 36};
+    AssetNeed background = Need(AssetKind::kPicture, "graphics/t/bg.jpg", {}, "background");
+    background.size = {800, 490};
+    return {cup,
+            Need(AssetKind::kMask, "graphics/t/cup_mask.raw", "graphics/t/cup"),
+            Need(AssetKind::kShape, "graphics/t/cup_shape", "graphics/t/cup"),
+            Need(AssetKind::kBig, "graphics/t/cup_big", "graphics/t/cup"),
+            Need(AssetKind::kVariant, "graphics/t/cup_over.png", "graphics/t/cup"),
+            button,
+            Need(AssetKind::kVariant, "graphics/t/go_click.png", "graphics/t/go"),
+            Need(AssetKind::kVariant, "graphics/t/go_click", "graphics/t/go"),  // the same file
+            Need(AssetKind::kMask, "graphics/t/go_mask.raw", "graphics/t/go"),
+            background,
+            Need(AssetKind::kSound, "audio/sfx/001.ogg?group=0"),
+            Need(AssetKind::kMusic, "audio/tune.ogg?group=1"),
+            Need(AssetKind::kAnimation, "graphics/t/bird.xml"),
+            Need(AssetKind::kScript, "scripts/x.lua"),
+            Need(AssetKind::kLabel, "x")};
+  }
+
+  std::string Data(const std::string& file) { return temp / ("data/" + file); }
+
+  TempDir temp;
+};
+
+TEST_F(ContentGen, AMaskIsItsPicturesOpaquePixelsAndEveryFaceHasItsOutline) {
+  content::RunReport report;
+  std::string error;
+  ASSERT_TRUE(Generate(Family(), report, error)) << error;
+  for (const char* picture : {"graphics/t/cup", "graphics/t/go"}) {
+    SCOPED_TRACE(picture);
+    const Decoded base = ReadPng(Data(std::string(picture) + ".png"));
+    ASSERT_GT(base.width, 0);
+    const std::string mask = ReadWholeFile(Data(std::string(picture) + "_mask.raw"));
+    ASSERT_EQ(mask.size(), base.pixels.size());
+    size_t opaque = 0;
+    for (size_t i = 0; i < mask.size(); ++i) {
+      ASSERT_EQ(mask[i] != 0, base.Alpha(i) != 0) << "pixel " << i;
+      ASSERT_TRUE(base.Alpha(i) == 0 || base.Alpha(i) == 255) << "hard edges only";
+      opaque += base.Alpha(i) != 0;
+    }
+    EXPECT_GT(opaque, 0u);
+  }
+  // A round or pointed object leaves its corners clear; a button is not a box.
+  const Decoded cup = ReadPng(Data("graphics/t/cup.png"));
+  EXPECT_EQ(cup.Alpha(0), 0);
+  const Decoded shape = ReadPng(Data("graphics/t/cup_shape.png"));
+  const Decoded over = ReadPng(Data("graphics/t/cup_over.png"));
+  ASSERT_EQ(shape.pixels.size(), cup.pixels.size());
+  ASSERT_EQ(over.pixels.size(), cup.pixels.size());
+  for (size_t i = 0; i < cup.pixels.size(); ++i) {
+    ASSERT_EQ(shape.Alpha(i), cup.Alpha(i)) << "the silhouette follows the outline";
+    ASSERT_EQ(over.Alpha(i), cup.Alpha(i)) << "a face keeps the outline";
+    if (shape.Alpha(i)) {
+      ASSERT_EQ(shape.pixels[i], 0xFF0A141Eu) << "one flat colour";
+    }
+  }
+  EXPECT_NE(over.pixels, cup.pixels);
+  const Decoded big = ReadPng(Data("graphics/t/cup_big.png"));
+  EXPECT_EQ(big.width, 2 * cup.width);
+  EXPECT_EQ(big.height, 2 * cup.height);
+}
+
+TEST_F(ContentGen, SizesAreTheManifestsOrTheLooksWithinTheirRoom) {
+  content::RunReport report;
+  std::string error;
+  ASSERT_TRUE(Generate(Family(), report, error)) << error;
+  const Decoded cup = ReadPng(Data("graphics/t/cup.png"));
+  EXPECT_EQ(cup.width, 50) << "the look's 60 kept within the room of 50";
+  EXPECT_EQ(cup.height, 40);
+  const Decoded go = ReadPng(Data("graphics/t/go.png"));
+  EXPECT_EQ(go.width, 108);
+  EXPECT_EQ(go.height, 36);
+  EXPECT_EQ(ReadPng(Data("graphics/t/go_click.png")).width, 108);
+  // The background keeps its ".jpg": a JPEG of the size the table fixes.
+  const std::string jpeg = ReadWholeFile(Data("graphics/t/bg.jpg"));
+  ASSERT_GT(jpeg.size(), 4u);
+  EXPECT_EQ(static_cast<unsigned char>(jpeg[0]), 0xFF);
+  EXPECT_EQ(static_cast<unsigned char>(jpeg[1]), 0xD8);
+}
+
+TEST_F(ContentGen, ALabelShowsOnThePicture) {
+  content::Descriptions descriptions;
+  std::string error;
+  ASSERT_TRUE(content::LoadDescriptions(Files(), descriptions, error)) << error;
+  content::LabelFont font;
+  ASSERT_TRUE(font.Open(descriptions.fontPath, error)) << error;
+  const content::Look& look = descriptions.looks.looks.at("button");
+  const content::Image plain = content::DrawPicture(look, "go", "", 120, 40, font);
+  const content::Image labelled = content::DrawPicture(look, "go", "Go on", 120, 40, font);
+  size_t changed = 0, yellow = 0;
+  for (size_t i = 0; i < plain.pixels.size(); ++i) {
+    EXPECT_EQ(plain.pixels[i] >> 24, labelled.pixels[i] >> 24);
+    changed += labelled.pixels[i] != plain.pixels[i];
+    yellow += labelled.pixels[i] == 0xFFFFFF00u;
+  }
+  EXPECT_GT(changed, 60u);
+  EXPECT_GT(yellow, 0u) << "the label's own colour";
+  // Too small for any text: the shape alone.
+  EXPECT_EQ(content::DrawPicture(look, "go", "Go on", 4, 4, font).pixels,
+            content::DrawPicture(look, "go", "", 4, 4, font).pixels);
+}
+
+TEST_F(ContentGen, SoundsAreShortDistinctTonesAndAnimationsHaveTheirFrames) {
+  content::RunReport report;
+  std::string error;
+  ASSERT_TRUE(Generate(Family(), report, error)) << error;
+  for (const char* file : {"audio/sfx/001.ogg", "audio/tune.ogg", "audio/sfx/900.ogg"})
+    EXPECT_EQ(ReadWholeFile(Data(file)).substr(0, 4), "OggS") << file;
+  const soundgen::SoundSpec one = content::DefaultSound("audio/sfx/001.ogg", false);
+  const soundgen::SoundSpec two = content::DefaultSound("audio/sfx/002.ogg", false);
+  EXPECT_NE(one.parts[0].fromHz, two.parts[0].fromHz);
+  EXPECT_LT(soundgen::Render(one).size(), static_cast<size_t>(one.rate) / 2) << "under half a second";
+  const soundgen::SoundSpec tune = content::DefaultSound("audio/tune.ogg", true);
+  EXPECT_GT(soundgen::Render(tune).size() / 2, static_cast<size_t>(tune.rate)) << "a phrase of some seconds";
+  // Described and default animations: a description and its strip.
+  EXPECT_NE(ReadWholeFile(Data("graphics/a/flap.xml")).find("flap_strip.png"), std::string::npos);
+  EXPECT_EQ(ReadPng(Data("graphics/a/flap_strip.png")).width, 48);
+  EXPECT_EQ(ReadPng(Data("graphics/t/bird_strip.png")).width, 4 * 64);
+  // Hand-written kinds are not made here.
+  EXPECT_FALSE(std::filesystem::exists(Data("scripts/x.lua")));
+}
+
+TEST_F(ContentGen, NothingChangedMakesNothingAndAChangeMakesOnlyWhatDependsOnIt) {
+  content::RunReport report;
+  std::string error;
+  std::vector<AssetNeed> needs = Family();
+  ASSERT_TRUE(Generate(needs, report, error)) << error;
+  EXPECT_EQ(report.jobsSkipped, 0u);
+  const size_t jobs = report.jobsRun;
+  EXPECT_EQ(report.files, report.filesMade);
+  EXPECT_GT(report.bytes, 0u);
+
+  ASSERT_TRUE(Generate(needs, report, error)) << error;
+  EXPECT_EQ(report.jobsRun, 0u);
+  EXPECT_EQ(report.jobsSkipped, jobs);
+
+  // One look changes: only the pictures drawn in it.
+  std::string looks = kLooks;
+  looks.replace(looks.find("fill=200,40,40"), 14, "fill=40,40,200");
+  Write("looks.txt", looks);
+  ASSERT_TRUE(Generate(needs, report, error)) << error;
+  EXPECT_EQ(report.jobsRun, 1u);
+  EXPECT_EQ(report.filesMade, 3u) << "go.png, go_click.png and go_mask.raw";
+
+  // A file deleted by hand is made again; a name gone from the manifest is removed.
+  std::filesystem::remove(Data("audio/sfx/001.ogg"));
+  needs.erase(std::remove_if(needs.begin(), needs.end(), [](const AssetNeed& n) { return n.name.starts_with("graphics/t/cup"); }),
+              needs.end());
+  ASSERT_TRUE(Generate(needs, report, error)) << error;
+  EXPECT_EQ(report.jobsRun, 1u);
+  EXPECT_TRUE(std::filesystem::exists(Data("audio/sfx/001.ogg")));
+  EXPECT_EQ(report.filesRemoved, 5u);
+  EXPECT_FALSE(std::filesystem::exists(Data("graphics/t/cup_mask.raw")));
+
+  // Another tool makes everything anew.
+  ASSERT_TRUE(Generate(needs, report, error, 2)) << error;
+  EXPECT_EQ(report.jobsSkipped, 0u);
+}
+
+TEST_F(ContentGen, DamagedOrMissingDescriptionsAreNamedWithTheirLine) {
+  struct Case {
+    const char* file;
+    const char* text;  // null: the file is removed
+    const char* message;
+  };
+  const Case cases[] = {
+      {"looks.txt", nullptr, "looks.txt: missing"},
+      {"looks.txt", "font DejaVuSans.ttf\nlook object shape=blob\n", "looks.txt:2: bad value in \"shape=blob\""},
+      {"looks.txt", "font DejaVuSans.ttf\nlook a\nlook a\n", "looks.txt:3: the look \"a\" is given twice"},
+      {"looks.txt", "font DejaVuSans.ttf\nvariant over glow 3\n", "looks.txt:2: \"variant <state>"},
+      {"looks.txt", "look a size=10\n", "looks.txt:1: bad value in \"size=10\""},
+      {"looks.txt", "look a\n", "looks.txt: no \"font\" statement"},
+      {"looks.txt", "font NoSuchFont.ttf\n", "NoSuchFont.ttf is missing"},
+      {"sounds.txt", "audio/a.ogg : tone 440 0.1\naudio/b.ogg : hum 3\n", "sounds.txt:2: unknown part \"hum\""},
+      {"sounds.txt", "../outside.ogg : tone 440 0.1\n", "names stay inside the data folder"},
+      {"sounds.txt", nullptr, "sounds.txt: missing"},
+      {"animations/graphics/a/flap.txt", "frames 3\nsize 2 2\n", "flap.txt:2: not understood"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    if (c.text)
+      Write(c.file, c.text);
+    else
+      std::filesystem::remove(temp / c.file);
+    content::Descriptions descriptions;
+    std::string error;
+    EXPECT_FALSE(content::LoadDescriptions(Files(), descriptions, error)) << c.file;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+}
+
+TEST_F(ContentGen, TheManifestMustNameWhatTheLooksDescribe) {
+  content::Descriptions descriptions;
+  std::string error;
+  ASSERT_TRUE(content::LoadDescriptions(Files(), descriptions, error)) << error;
+  AssetNeed odd = Need(AssetKind::kPicture, "graphics/odd", {}, "sprite");
+  odd.from = "gTable row 4";
+  const struct {
+    std::vector<AssetNeed> needs;
+    const char* message;
+  } cases[] = {
+      {{odd}, "graphics/odd (gTable row 4): the looks describe no \"sprite\""},
+      {{Need(AssetKind::kPicture, "graphics/p", {}, "object"), Need(AssetKind::kVariant, "graphics/p_wrong", "graphics/p")},
+       "graphics/p_wrong: the looks describe no variant \"wrong\""},
+      {{Need(AssetKind::kMask, "graphics/q_mask.raw", "graphics/q")}, "its picture graphics/q is not in the manifest"},
+      {{Need(AssetKind::kPicture, "graphics/a/flap_strip", {}, "object"), Need(AssetKind::kAnimation, "graphics/a/flap.xml"),
+        Need(AssetKind::kMask, "graphics/a/flap_strip_mask.raw", "graphics/a/flap_strip")},
+       "graphics/a/flap_strip.png would be made twice"},
+  };
+  for (const auto& c : cases) {
+    std::vector<content::Job> jobs;
+    EXPECT_FALSE(content::MakePlan(c.needs, descriptions, jobs, error));
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+  // A screen may show an animation's frame strip as a picture: the animation makes it.
+  std::vector<content::Job> jobs;
+  ASSERT_TRUE(content::MakePlan({Need(AssetKind::kPicture, "graphics/a/flap_strip.png", {}, "object")}, descriptions,
+                                jobs, error))
+      << error;
+  ASSERT_EQ(jobs.size(), 2u);  // the described animation and the described sound
+  EXPECT_EQ(jobs[1].outputs, (std::vector<std::string>{"graphics/a/flap.xml", "graphics/a/flap_strip.png"}));
+}
+
+TEST_F(ContentGen, TheToolStopsTheBuildWithTheMessage) {
+  Write("manifest.txt", "picture graphics/t/cup look=object\n");
+  Write("looks.txt", "font DejaVuSans.ttf\nlook object size=60\n");
+  const int err = open((temp / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(err, 0);
+  const std::vector<std::string> args = {CONTENTGEN,   "--manifest",  temp / "manifest.txt", "--looks",
+                                         temp / "looks.txt", "--sounds", temp / "sounds.txt", "--animations",
+                                         temp / "animations", "--fonts", QZ_FONT_SOURCE_DIR, "--out",
+                                         temp / "data", "--state", temp / "state.txt"};
+  pid_t pid = SpawnProcess(args, -1, err);
+  close(err);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(WaitExit(pid), 1);
+  EXPECT_EQ(ReadWholeFile(temp / "stderr.txt"), "contentgen: " + (temp / "looks.txt") + ":2: bad value in \"size=60\"\n");
+
+  Write("looks.txt", kLooks);
+  const int quiet = open("/dev/null", O_WRONLY);
+  pid = SpawnProcess(args, quiet);
+  close(quiet);
+  EXPECT_EQ(WaitExit(pid), 0);
+  EXPECT_EQ(ReadPng(Data("graphics/t/cup.png")).width, 60);
+}
+
+TEST(ScriptNames, TheNamesAScriptSpellsOut) {
+  const char* lua =
+      "-- graphics/in/a_comment\n"
+      "local bg = 'graphics/menu_main/menu_bg.jpg'\n"
+      "DoModal(\"scripts/pause.lua\")\n"
+      "--[[ a long comment with 'graphics/hidden'\n over lines ]]\n"
+      "PlaySound('audio/sfx/033.ogg?group=0') Music('audio/menu.ogg?group=1')\n"
+      "local s = [==[graphics/long]==] .. 'graphics/pieces/' .. n\n"
+      "Fmt('graphics/%s_over') Effect('effects/win_big.lua') Font('fonts/roman_caps.mvec')\n"
+      "Anim('graphics/menu_main/butterflyanim.xml') Text('hello') Esc('graphics/a\\'b')\n"
+      // Labels: a window's label field, GetString's first and SetLabel's second argument.
+      "Text{ name = 'title', label = 'menu_title' } Button{label=\"btn_play\"}\n"
+      "local t = GetString( 'dialog_win1', 3) SetLabel('title', 'menu_options')\n"
+      // Not labels: shown as written, compared, another word, nested calls.
+      "Text{label='#As is'} Text{label = '12'} if label == 'x_y' then end mylabel = 'z'\n"
+      "SetLabel(F('a', 'b'), 'c') GetString(x, 'not_first') Other('key')\n";
+  std::vector<std::tuple<std::string, int, AssetKind>> found;
+  for (const content::ScriptName& name : content::FindScriptNames(lua)) found.emplace_back(name.name, name.line, name.kind);
+  const std::vector<std::tuple<std::string, int, AssetKind>> expected = {
+      {"graphics/menu_main/menu_bg.jpg", 2, AssetKind::kPicture},
+      {"scripts/pause.lua", 3, AssetKind::kScript},
+      {"audio/sfx/033.ogg?group=0", 6, AssetKind::kSound},
+      {"audio/menu.ogg?group=1", 6, AssetKind::kMusic},
+      {"effects/win_big.lua", 8, AssetKind::kEffect},
+      {"fonts/roman_caps.mvec", 8, AssetKind::kFont},
+      {"graphics/menu_main/butterflyanim.xml", 9, AssetKind::kAnimation},
+      {"menu_title", 10, AssetKind::kLabel},
+      {"btn_play", 10, AssetKind::kLabel},
+      {"dialog_win1", 11, AssetKind::kLabel},
+      {"menu_options", 11, AssetKind::kLabel}};
+  EXPECT_EQ(found, expected);
+  EXPECT_EQ(content::KindOfScriptName("graphics/a/b.xml"), AssetKind::kAnimation);
+  EXPECT_EQ(content::KindOfScriptName("graphics/a/b"), AssetKind::kPicture);
+  EXPECT_EQ(content::KindOfScriptName("audio/sfx/1.ogg"), AssetKind::kSound);
+  EXPECT_EQ(content::KindOfScriptName("audio/a.ogg"), AssetKind::kMusic);
+  EXPECT_FALSE(content::KindOfScriptName("strings.xml").has_value());
+}
+
+TEST(DataNames, EveryScriptAndLayoutOfTheDataFolder) {
+  TempDir temp;
+  auto write = [&](const std::string& relative, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(temp / relative).parent_path());
+    std::ofstream(temp / relative, std::ios::binary) << text;
+  };
+  write("scripts/menu.lua", "\nShow('graphics/menu/bg.jpg')\n");
+  write("effects/fire.lua", "Texture('graphics/particles/spark')\n");
+  write("scripts/play.lua", "Button{ over = 'graphics/p/play_over.png', mask = 'graphics/p/play_mask.raw' }\n"
+                            "Image{ 'graphics/p/bg_big.jpg' } Image{ 'graphics/p/_over' }\n");
+  write("content/layouts/menu.txt", "# the menu\npicture graphics/menu/bg.jpg look=background label=\"Main menu\" size=800x600\n");
+  write("content/layouts/notes.md", "picture graphics/not/a/layout\n");
+  write("strings.xml", "'graphics/not/a/script'");
+  std::vector<AssetNeed> needs;
+  std::string error;
+  ASSERT_TRUE(content::ReadDataFolderNames(temp.Path().string(), needs, error)) << error;
+  std::vector<std::pair<std::string, std::string>> found;
+  for (const AssetNeed& need : needs) found.emplace_back(need.name, need.from);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"graphics/particles/spark", "effects/fire.lua line 1"},
+      {"graphics/menu/bg.jpg", "scripts/menu.lua line 2"},
+      {"graphics/p/play", "scripts/play.lua line 1"},
+      {"graphics/p/play_over.png", "scripts/play.lua line 1"},
+      {"graphics/p/play", "scripts/play.lua line 1"},
+      {"graphics/p/play_mask.raw", "scripts/play.lua line 1"},
+      {"graphics/p/bg.jpg", "scripts/play.lua line 2"},
+      {"graphics/p/bg_big.jpg", "scripts/play.lua line 2"},
+      {"graphics/p/_over", "scripts/play.lua line 2"},
+      {"graphics/menu/bg.jpg", "content/layouts/menu.txt"}};
+  EXPECT_EQ(found, expected);
+  EXPECT_EQ(needs.back().size, (AssetSize{800, 600}));
+  // Faces follow their picture.
+  EXPECT_EQ(needs[3].kind, AssetKind::kVariant);
+  EXPECT_EQ(needs[3].of, "graphics/p/play");
+  EXPECT_EQ(needs[3].state, "over");
+  EXPECT_EQ(needs[5].kind, AssetKind::kMask);
+  EXPECT_EQ(needs[7].kind, AssetKind::kBig);
+  EXPECT_EQ(needs[7].of, "graphics/p/bg.jpg");
+  EXPECT_EQ(needs[8].kind, AssetKind::kPicture);
+
+  write("content/layouts/menu.txt", "picture graphics/a\npicture graphics/b size=wide\n");
+  EXPECT_FALSE(content::ReadDataFolderNames(temp.Path().string(), needs, error));
+  EXPECT_EQ(error, "content/layouts/menu.txt: line 2: not understood: \"size=wide\"");
+}
+
+}  // namespace

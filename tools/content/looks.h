@@ -1,0 +1,59 @@
+#pragma once
+// The look of the stand-in pictures, read from a short text description
+// (data/content/looks.txt). One statement per line, "#" starts a comment:
+//
+//   font <file>                     the labels' font, in the font folder (no "/")
+//   silhouette <r> <g> <b>          the colour of "_shape" silhouettes
+//   look <name> [key=value ...]     a kind of picture; keys:
+//       size=<w>x<h>                its size when the game does not fix one
+//       shape=rect|rounded|ellipse|diamond|varied
+//                                   varied: one of the others, by the name
+//       fill=auto|<r>,<g>,<b>       auto: a hue of its own for every name
+//       saturation=<0-100> brightness=<0-100>   of an auto fill
+//       text=<r>,<g>,<b>            the label's colour
+//       textsize=<pixels>           the largest label size (shrunk to fit)
+//       outline=<pixels>            a darker rim inside the outline
+//   variant <state> light <percent> | dark <percent> | grey | tint <r> <g> <b>
+//                                   how a face ("_over", "_click", ...) differs
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace content {
+
+enum class Shape { kRect, kRounded, kEllipse, kDiamond, kVaried };
+
+struct Look {
+  std::string name;
+  int width = 128, height = 96;
+  Shape shape = Shape::kRect;
+  bool autoFill = true;
+  uint32_t fill = 0xFF808080u;  // 0xAARRGGBB
+  int saturation = 55, brightness = 75;
+  uint32_t text = 0xFFFFFFFFu;
+  int textSize = 16;
+  int outline = 2;
+  std::string line;  // the statement as written: part of every recipe drawn in it
+};
+
+struct VariantLook {
+  enum class Effect { kLight, kDark, kGrey, kTint };
+  Effect effect = Effect::kLight;
+  int percent = 0;
+  uint32_t tint = 0;
+  std::string line;
+};
+
+struct Looks {
+  std::string font;
+  uint32_t silhouette = 0xFF282838u;
+  std::map<std::string, Look, std::less<>> looks;
+  std::map<std::string, VariantLook, std::less<>> variants;
+  std::string commonLines;  // font and silhouette statements
+};
+
+// false with "<file>:<line>: <reason>" in error.
+bool ParseLooks(std::string_view text, const std::string& fileName, Looks& looks, std::string& error);
+
+}  // namespace content

@@ -1,0 +1,244 @@
+#include "picture.h"
+
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "animgen.h"
+
+namespace content {
+namespace {
+
+uint32_t Pack(int r, int g, int b, uint32_t alpha = 255) {
+  auto c = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
+  return alpha << 24 | c(r) << 16 | c(g) << 8 | c(b);
+}
+
+int Red(uint32_t c) { return static_cast<int>(c >> 16 & 255); }
+int Green(uint32_t c) { return static_cast<int>(c >> 8 & 255); }
+int Blue(uint32_t c) { return static_cast<int>(c & 255); }
+
+uint32_t Mix(uint32_t a, uint32_t b, int percentOfB) {
+  auto m = [&](int x, int y) { return x + (y - x) * percentOfB / 100; };
+  return Pack(m(Red(a), Red(b)), m(Green(a), Green(b)), m(Blue(a), Blue(b)), a >> 24);
+}
+
+uint32_t Scale(uint32_t c, float factor) {
+  return Pack(std::lround(Red(c) * factor), std::lround(Green(c) * factor), std::lround(Blue(c) * factor), c >> 24);
+}
+
+uint32_t FromHsv(double hue, double saturation, double value) {
+  const double c = value * saturation, x = c * (1 - std::fabs(std::fmod(hue / 60.0, 2.0) - 1)), m = value - c;
+  double r = 0, g = 0, b = 0;
+  switch (static_cast<int>(hue / 60.0) % 6) {
+    case 0: r = c, g = x; break;
+    case 1: r = x, g = c; break;
+    case 2: g = c, b = x; break;
+    case 3: g = x, b = c; break;
+    case 4: r = x, b = c; break;
+    default: r = c, b = x; break;
+  }
+  return Pack(std::lround((r + m) * 255), std::lround((g + m) * 255), std::lround((b + m) * 255));
+}
+
+uint32_t ApplyVariant(uint32_t colour, const VariantLook& variant) {
+  switch (variant.effect) {
+    case VariantLook::Effect::kLight: return Mix(colour, 0xFFFFFFFFu, variant.percent);
+    case VariantLook::Effect::kDark: return Mix(colour, 0xFF000000u, variant.percent);
+    case VariantLook::Effect::kGrey: {
+      const int grey = (Red(colour) * 30 + Green(colour) * 59 + Blue(colour) * 11) / 100;
+      return Pack(grey, grey, grey, colour >> 24);
+    }
+    case VariantLook::Effect::kTint: return Mix(colour, variant.tint, 60);
+  }
+  return colour;
+}
+
+// The pixels within `depth` steps of the outside: the rim of the shape.
+std::vector<uint8_t> Rim(const std::vector<uint8_t>& inside, int width, int height, int depth) {
+  std::vector<uint8_t> kept = inside, next;
+  for (int step = 0; step < depth; ++step) {
+    next = kept;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const size_t i = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+        if (!kept[i]) continue;
+        const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1 || !kept[i - 1] || !kept[i + 1] ||
+                          !kept[i - static_cast<size_t>(width)] || !kept[i + static_cast<size_t>(width)];
+        if (edge) next[i] = 0;
+      }
+    kept.swap(next);
+  }
+  std::vector<uint8_t> rim(inside.size());
+  for (size_t i = 0; i < inside.size(); ++i) rim[i] = inside[i] && !kept[i];
+  return rim;
+}
+
+bool WriteJpeg(const std::string& path, const Image& image, std::string& error) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) {
+    error = "cannot write " + path;
+    return false;
+  }
+  jpeg_compress_struct info;
+  jpeg_error_mgr errors;
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  jpeg_stdio_dest(&info, file);
+  info.image_width = static_cast<JDIMENSION>(image.width);
+  info.image_height = static_cast<JDIMENSION>(image.height);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 88, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<JSAMPLE> row(static_cast<size_t>(image.width) * 3);
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const uint32_t c = image.At(x, y);
+      row[static_cast<size_t>(x) * 3] = static_cast<JSAMPLE>(Red(c));
+      row[static_cast<size_t>(x) * 3 + 1] = static_cast<JSAMPLE>(Green(c));
+      row[static_cast<size_t>(x) * 3 + 2] = static_cast<JSAMPLE>(Blue(c));
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  if (std::fclose(file) != 0) {
+    error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+void MakeFolder(const std::string& path) {
+  std::error_code ignored;
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
+}
+
+}  // namespace
+
+uint64_t TextHash(std::string_view text, uint64_t seed) {
+  uint64_t hash = seed;
+  for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+  return hash;
+}
+
+Shape ShapeFor(const Look& look, std::string_view name) {
+  if (look.shape != Shape::kVaried) return look.shape;
+  static constexpr Shape kChoices[] = {Shape::kRounded, Shape::kEllipse, Shape::kDiamond};
+  return kChoices[TextHash(name) % std::size(kChoices)];
+}
+
+bool ShapeCovers(Shape shape, int x, int y, int width, int height) {
+  const double rx = width / 2.0, ry = height / 2.0;
+  const double dx = (x + 0.5 - rx) / rx, dy = (y + 0.5 - ry) / ry;
+  switch (shape) {
+    case Shape::kEllipse: return dx * dx + dy * dy <= 1.0;
+    case Shape::kDiamond: return std::fabs(dx) + std::fabs(dy) <= 1.0;
+    case Shape::kRounded: {
+      const double radius = std::min(width, height) / 4.0;
+      const double cx = std::clamp(x + 0.5, radius, width - radius), cy = std::clamp(y + 0.5, radius, height - radius);
+      const double ox = x + 0.5 - cx, oy = y + 0.5 - cy;
+      return ox * ox + oy * oy <= radius * radius;
+    }
+    case Shape::kRect:
+    case Shape::kVaried: return true;
+  }
+  return true;
+}
+
+Image DrawPicture(const Look& look, std::string_view name, std::string_view label, int width, int height,
+                  LabelFont& font, const VariantLook* variant, std::string_view state) {
+  Image image;
+  image.width = width;
+  image.height = height;
+  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  image.pixels.assign(count, 0);
+  const Shape shape = ShapeFor(look, name);
+  std::vector<uint8_t> inside(count);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      inside[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+          ShapeCovers(shape, x, y, width, height);
+  // A shape too small to cover a pixel centre still shows its middle pixel.
+  if (std::none_of(inside.begin(), inside.end(), [](uint8_t v) { return v; }))
+    inside[static_cast<size_t>(height / 2) * static_cast<size_t>(width) + static_cast<size_t>(width / 2)] = 1;
+
+  uint32_t fill = look.autoFill ? FromHsv(static_cast<double>(TextHash(name) % 360), look.saturation / 100.0,
+                                          look.brightness / 100.0)
+                                : look.fill;
+  if (variant) fill = ApplyVariant(fill, *variant);
+  const std::vector<uint8_t> rim = Rim(inside, width, height, std::min(look.outline, std::min(width, height) / 4));
+  for (int y = 0; y < height; ++y) {
+    // A soft fall from top to bottom, so that large pictures are not flat.
+    const uint32_t row = Scale(fill, 1.08f - 0.2f * static_cast<float>(y) / static_cast<float>(std::max(height, 1)));
+    for (int x = 0; x < width; ++x) {
+      const size_t i = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+      if (inside[i]) image.pixels[i] = rim[i] ? Scale(fill, 0.55f) : row;
+    }
+  }
+
+  std::string text(label);
+  if (!state.empty()) text += "\n(" + std::string(state) + ")";
+  const int margin = std::max(1, std::min(width, height) / 10) + look.outline;
+  // Labels stay within the middle of round shapes, where the shape is widest.
+  const bool round = shape == Shape::kEllipse || shape == Shape::kDiamond;
+  const int boxWidth = (round ? width * 7 / 10 : width) - 2 * margin;
+  const int boxHeight = (round ? height * 7 / 10 : height) - 2 * margin;
+  const Coverage coverage = font.Render(text, boxWidth, boxHeight, look.textSize);
+  const int left = (width - coverage.width) / 2, top = (height - coverage.height) / 2;
+  for (int y = 0; y < coverage.height; ++y)
+    for (int x = 0; x < coverage.width; ++x) {
+      const uint8_t a = coverage.alpha[static_cast<size_t>(y) * static_cast<size_t>(coverage.width) + static_cast<size_t>(x)];
+      const size_t i = static_cast<size_t>(top + y) * static_cast<size_t>(width) + static_cast<size_t>(left + x);
+      // Text only tints the shape: it never adds or removes opaque pixels.
+      if (a && inside[i]) image.pixels[i] = Mix(image.pixels[i], look.text, a * 100 / 255);
+    }
+  return image;
+}
+
+Image Silhouette(const Image& picture, uint32_t colour) {
+  Image silhouette = picture;
+  for (uint32_t& pixel : silhouette.pixels)
+    if (pixel >> 24) pixel = (pixel & 0xFF000000u) | (colour & 0x00FFFFFFu);
+  return silhouette;
+}
+
+std::vector<uint8_t> MaskOf(const Image& picture) {
+  std::vector<uint8_t> mask(picture.pixels.size());
+  for (size_t i = 0; i < mask.size(); ++i) mask[i] = picture.pixels[i] >> 24 ? 255 : 0;
+  return mask;
+}
+
+bool WritePicture(const std::string& path, const Image& image, std::string& error) {
+  MakeFolder(path);
+  std::string extension = std::filesystem::path(path).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (extension == ".jpg") return WriteJpeg(path, image, error);
+  if (extension != ".png") {
+    error = path + ": pictures are made as .png or .jpg";
+    return false;
+  }
+  return animgen::WritePng(path, image.pixels, image.width, image.height, error);
+}
+
+bool WriteBytes(const std::string& path, const void* bytes, size_t size, std::string& error) {
+  MakeFolder(path);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+  out.close();
+  if (!out) {
+    error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace content

@@ -1,0 +1,43 @@
+#pragma once
+// Drawing the stand-in pictures: a shape in a look's colours with its label,
+// the other faces of the same shape, its silhouette and its click mask. Every
+// face of a picture has the same outline, so one mask serves them all.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "labelfont.h"
+#include "looks.h"
+
+namespace content {
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;  // 0xAARRGGBB, rows top down
+  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+};
+
+// A stable hash of a text (FNV-1a), for colours, shapes and recipes.
+uint64_t TextHash(std::string_view text, uint64_t seed = 14695981039346656037ull);
+
+// The shape a look gives the picture of this name ("varied" picks by name).
+Shape ShapeFor(const Look& look, std::string_view name);
+// Whether the shape covers pixel (x, y) of a width x height picture.
+bool ShapeCovers(Shape shape, int x, int y, int width, int height);
+
+// A picture of the given size in a look: the shape filled (the name's own
+// hue for an auto fill), a darker rim, the label in the middle. variant:
+// the face's change of colour, and its state word under the label.
+Image DrawPicture(const Look& look, std::string_view name, std::string_view label, int width, int height,
+                  LabelFont& font, const VariantLook* variant = nullptr, std::string_view state = {});
+
+// The same outline in one flat colour.
+Image Silhouette(const Image& picture, uint32_t colour);
+// One byte per pixel, 255 where the picture is not transparent, else 0.
+std::vector<uint8_t> MaskOf(const Image& picture);
+
+bool WritePicture(const std::string& path, const Image& image, std::string& error);  // by extension: PNG or JPEG
+bool WriteBytes(const std::string& path, const void* bytes, size_t size, std::string& error);
+
+}  // namespace content

@@ -1,0 +1,214 @@
+#include "plan.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "picture.h"
+
+namespace content {
+namespace {
+
+std::string Where(const AssetNeed& need) { return need.from.empty() ? need.name : need.name + " (" + need.from + ")"; }
+
+std::string SizeText(const AssetSize& size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
+
+// One picture with the files that follow it.
+struct Family {
+  AssetNeed picture;
+  Look look;
+  AssetSize size;
+  uint32_t silhouette = 0;
+  struct Face {
+    AssetNeed need;
+    VariantLook variant;  // variants only
+  };
+  std::vector<Face> faces;
+};
+
+bool MakeFamily(const Family& family, const std::string& root, LabelFont& font, std::string& error) {
+  const AssetNeed& picture = family.picture;
+  const Image base = DrawPicture(family.look, picture.name, picture.label, family.size.width, family.size.height, font);
+  if (!WritePicture(root + "/" + AssetFile(picture), base, error)) return false;
+  for (const Family::Face& face : family.faces) {
+    const std::string path = root + "/" + AssetFile(face.need);
+    bool ok = true;
+    switch (face.need.kind) {
+      case AssetKind::kVariant:
+        ok = WritePicture(path,
+                          DrawPicture(family.look, picture.name, picture.label, family.size.width,
+                                      family.size.height, font, &face.variant, face.need.state),
+                          error);
+        break;
+      case AssetKind::kMask: {
+        const std::vector<uint8_t> mask = MaskOf(base);
+        ok = WriteBytes(path, mask.data(), mask.size(), error);
+        break;
+      }
+      case AssetKind::kShape:
+        ok = WritePicture(path, Silhouette(base, family.silhouette), error);
+        break;
+      case AssetKind::kBig:
+        ok = WritePicture(path,
+                          DrawPicture(family.look, picture.name, picture.label, family.size.width * 2,
+                                      family.size.height * 2, font),
+                          error);
+        break;
+      default:
+        break;
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// made: files other jobs make already (an animation's frame strip, which a
+// screen may show as a picture of its own).
+bool PlanPictures(const std::vector<AssetNeed>& needs, const Descriptions& descriptions,
+                  const std::set<std::string>& made, std::vector<Job>& jobs, std::string& error) {
+  std::map<std::string, std::vector<const AssetNeed*>> followers;
+  std::set<std::string> pictures;
+  // By file: a picture may be named with or without its extension.
+  for (const AssetNeed& need : needs) {
+    if (need.kind == AssetKind::kPicture) pictures.insert(AssetFile(need));
+    if (IsPictureKind(need.kind) && need.kind != AssetKind::kPicture)
+      followers[PictureFileOf(need.of)].push_back(&need);
+  }
+  for (const auto& [file, list] : followers)
+    if (!pictures.count(file)) {
+      error = Where(*list.front()) + ": its picture " + list.front()->of + " is not in the manifest";
+      return false;
+    }
+
+  for (const AssetNeed& need : needs) {
+    if (need.kind != AssetKind::kPicture) continue;
+    if (made.count(AssetFile(need)) && !followers.count(AssetFile(need))) continue;
+    Family family;
+    family.picture = need;
+    auto look = descriptions.looks.looks.find(need.look);
+    if (look == descriptions.looks.looks.end()) {
+      error = Where(need) + ": the looks describe no \"" + need.look + "\"";
+      return false;
+    }
+    family.look = look->second;
+    family.size = PictureSize(need, family.look);
+    family.silhouette = descriptions.looks.silhouette;
+    std::string recipe = descriptions.looks.commonLines + family.look.line + "\n" + FormatNeed(need) + " " +
+                         SizeText(family.size) + "\n";
+    Job job;
+    job.what = need.name;
+    job.outputs.push_back(AssetFile(need));
+    for (const AssetNeed* follower : followers[AssetFile(need)]) {
+      Family::Face face{*follower, {}};
+      if (follower->kind == AssetKind::kVariant) {
+        auto variant = descriptions.looks.variants.find(follower->state);
+        if (variant == descriptions.looks.variants.end()) {
+          error = Where(*follower) + ": the looks describe no variant \"" + follower->state + "\"";
+          return false;
+        }
+        face.variant = variant->second;
+        recipe += variant->second.line + "\n";
+      }
+      const std::string file = AssetFile(*follower);
+      if (std::find(job.outputs.begin(), job.outputs.end(), file) != job.outputs.end()) continue;
+      job.outputs.push_back(file);
+      recipe += FormatNeed(*follower) + "\n";
+      family.faces.push_back(face);
+    }
+    job.recipe = TextHash(recipe);
+    job.make = [family](const std::string& root, LabelFont& font, std::string& why) {
+      return MakeFamily(family, root, font, why);
+    };
+    jobs.push_back(std::move(job));
+  }
+  return true;
+}
+
+void PlanSounds(const std::vector<AssetNeed>& needs, const Descriptions& descriptions, std::vector<Job>& jobs) {
+  std::map<std::string, bool> files;  // file -> is music
+  for (const AssetNeed& need : needs)
+    if (need.kind == AssetKind::kSound || need.kind == AssetKind::kMusic)
+      files.emplace(AssetFile(need), need.kind == AssetKind::kMusic);
+  for (const auto& [file, spec] : descriptions.sounds) files.emplace(file, false);
+
+  for (const auto& [file, music] : files) {
+    auto described = descriptions.sounds.find(file);
+    const soundgen::SoundSpec spec = described != descriptions.sounds.end() ? described->second : DefaultSound(file, music);
+    auto line = descriptions.soundLines.find(file);
+    const std::string recipe =
+        line != descriptions.soundLines.end() ? line->second : std::string(music ? "tune " : "sound ") + file;
+    Job job;
+    job.what = file;
+    job.outputs = {file};
+    job.recipe = TextHash(recipe);
+    job.make = [spec](const std::string& root, LabelFont&, std::string& error) {
+      return soundgen::WriteSound(spec, root + "/" + spec.file, error);
+    };
+    jobs.push_back(std::move(job));
+  }
+}
+
+void PlanAnimations(const std::vector<AssetNeed>& needs, const Descriptions& descriptions, std::vector<Job>& jobs) {
+  std::set<std::string> names;  // without extension
+  for (const AssetNeed& need : needs)
+    if (need.kind == AssetKind::kAnimation) {
+      std::filesystem::path file(AssetFile(need));
+      names.insert(file.replace_extension().generic_string());
+    }
+  for (const auto& [name, text] : descriptions.animations) names.insert(name);
+
+  for (const std::string& name : names) {
+    auto described = descriptions.animations.find(name);
+    const bool hasText = described != descriptions.animations.end();
+    const animgen::Spec spec = hasText ? described->second.spec : DefaultAnimation(name);
+    Job job;
+    job.what = name + ".xml";
+    job.outputs = {name + ".xml", name + "_strip.png"};
+    job.recipe = TextHash(hasText ? described->second.text : "default animation " + name);
+    const std::filesystem::path path(name);
+    const std::string folder = path.parent_path().generic_string(), base = path.filename().string();
+    job.make = [spec, folder, base](const std::string& root, LabelFont&, std::string& error) {
+      const std::string target = folder.empty() ? root : root + "/" + folder;
+      std::error_code ignored;
+      std::filesystem::create_directories(target, ignored);
+      return animgen::Generate(spec, target, base, error);
+    };
+    jobs.push_back(std::move(job));
+  }
+}
+
+}  // namespace
+
+AssetSize PictureSize(const AssetNeed& picture, const Look& look) {
+  AssetSize size = picture.size.IsSet() ? picture.size : AssetSize{look.width, look.height};
+  if (picture.max.IsSet()) {
+    size.width = std::min(size.width, picture.max.width);
+    size.height = std::min(size.height, picture.max.height);
+  }
+  return size;
+}
+
+bool MakePlan(const std::vector<AssetNeed>& needs, const Descriptions& descriptions, std::vector<Job>& jobs,
+              std::string& error) {
+  jobs.clear();
+  std::vector<Job> animations;
+  PlanAnimations(needs, descriptions, animations);
+  std::set<std::string> made;
+  for (const Job& job : animations) made.insert(job.outputs.begin(), job.outputs.end());
+  if (!PlanPictures(needs, descriptions, made, jobs, error)) return false;
+  PlanSounds(needs, descriptions, jobs);
+  for (Job& job : animations) jobs.push_back(std::move(job));
+  std::map<std::string, const std::string*> makers;
+  for (const Job& job : jobs)
+    for (const std::string& output : job.outputs) {
+      auto [found, added] = makers.emplace(output, &job.what);
+      if (!added) {
+        error = output + " would be made twice: for " + *found->second + " and for " + job.what;
+        return false;
+      }
+    }
+  return true;
+}
+
+}  // namespace content
