@@ -91,7 +91,7 @@ TEST(CutSceneEventTable, ShotsAreOrderedRunsEndingInTheirEndEvent) {
     const CutSceneEvent& end = gCutSceneEvents[row - 1];
     EXPECT_TRUE(Is(end, lastOfComic ? Kind::Stop : Kind::EndShot));
     const char letter = static_cast<char>('a' + ShotOfComic(shot));
-    char prefix[40];
+    char prefix[64];
     std::snprintf(prefix, sizeof prefix, "cutscene/%d/cutscene_%02d_%c_", comic + 1, comic + 1, letter);
     bool picturesDone = false;
     for (int r = first; r < row - 1; ++r) {
@@ -124,7 +124,7 @@ TEST(CutSceneEventTable, TextsNameTheirShotAndSpeakerWithAMatchingPortrait) {
     if (!Is(e, Kind::Text)) continue;
     const std::string id = e.textId;
     SCOPED_TRACE(id);
-    char prefix[8];
+    char prefix[32];
     std::snprintf(prefix, sizeof prefix, "cs_%02d_", ComicOfShot(e.shot) + 1);
     EXPECT_EQ(id.rfind(prefix, 0), 0u);
     EXPECT_TRUE(speakers.count(id.substr(id.rfind('_') + 1)));
