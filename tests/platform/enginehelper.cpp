@@ -1,7 +1,8 @@
 // A small program on the engine entry, for tests about processes: it writes
 // "running-<pid>" (holding the command line it was given) into the folder
 // named by its first argument once its init callback runs, and quits when a
-// file "stop" appears there (or after ten seconds, with exit code 2).
+// file "stop" appears there (or after a minute, with exit code 2: a guard
+// against a helper left behind, long enough for sanitized runs on a busy machine).
 #include <unistd.h>
 
 #include <filesystem>
@@ -29,7 +30,7 @@ bool Event(TPlatformEvent*) { return true; }
 void Render() {}
 void Update(float) {
   if (std::filesystem::exists(gFolder + "/stop")) TPlatform::GetInstance()->Quit(0);
-  if (sys::os::Milliseconds() - gStart > 10000) TPlatform::GetInstance()->Quit(2);
+  if (sys::os::Milliseconds() - gStart > 60000) TPlatform::GetInstance()->Quit(2);
 }
 void Shutdown() {}
 
