@@ -10,8 +10,10 @@
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
 #include "game/shell/game.h"
+#include "game/shell/gameassets.h"
 #include "game/shell/playerprogress.h"
 #include "game/shell/shellhost.h"
+#include "game/shell/shellscreens.h"
 #include "game/shell/usersettings.h"
 
 namespace {
@@ -67,8 +69,11 @@ const TString& GetSurveyAddress() { return gSurveyAddress; }
 bool GameInit(const char*) {
   DefineGameStatistics();
   CreateUserSettings();
+  if (TWindowManager* manager = TWindowManager::Instance()) CreateCursorWindows(*manager, *GetUserSettings());
   GetUserSettings()->ApplyStartupSettings();
+  CreateGameAssets();
   if (TWindowManager* manager = TWindowManager::Instance()) manager->RegisterWindowType("GameWindow", C_Game::Create);
+  if (TWindowManager* manager = TWindowManager::Instance()) RegisterShellScreens(*manager);
   if (TRenderer* renderer = GetRenderer()) renderer->SetOption("fps", "0");
   if (C_ShellHost* host = GetShellHost()) {
     host->RunScript("scripts/mainloop.lua");
@@ -123,5 +128,6 @@ void GameUpdate(float seconds) {
 void GameShutdown() {
   // Screens save when their stage ends; an open hidden-object scene saves
   // here (it comes with the hidden-object screen).
+  DeleteGameAssets();
   DeleteUserSettings();
 }
