@@ -3,8 +3,11 @@
 // its root screen and the Lua window script (ScriptTest), the game's settings
 // object over a preferences database below a temporary folder, the sound
 // manager on the capture device, and sound effects made as small Oggs.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "core/files/pathalias.h"
@@ -15,6 +18,8 @@
 #include "core/script/scripttestkit.h"
 #include "game/shell/fxspriteanimtask.h"
 #include "game/shell/gameassets.h"
+#include "game/shell/scriptbindings.h"
+#include "game/shell/shellscreens.h"
 #include "game/shell/usersettings.h"
 #include "soundgen.h"
 #include "support/readfile.h"
@@ -62,4 +67,72 @@ class ScreenTest : public ScriptTest {
 
  private:
   TempDir mPrefsDir;
+};
+
+// The shell's screens as the game sets them up: the settings object (its
+// profile and option operations bound as Lua functions, as the game binds
+// them), the overlay with the key and test sounds, the screens' window types,
+// and the screen scripts of data/scripts.
+class ShellScreenTest : public ScreenTest {
+ protected:
+  // For the clipboard.
+  static void SetUpTestSuite() { ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
+  static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+
+  void SetUp() override {
+    ScreenTest::SetUp();
+    for (const char* name : {"audio/sfx/033.ogg", "audio/sfx/037.ogg"}) MakeSound(name);
+    for (const auto& entry : std::filesystem::directory_iterator(QZ_DATA_SCRIPTS))
+      data.Write("scripts/" + entry.path().filename().string(), ReadWholeFile(entry.path().c_str()));
+    settings = CreateUserSettings();
+    overlay = CreateGameAssets();
+    RegisterShellScreens(*manager);
+    bindings = std::make_unique<C_ScriptBindings>();
+    bindings->Bind("CreateNewUser", settings, &C_UserSettings::CreateNewUser);
+    bindings->Bind("SetCurrentUser", settings, &C_UserSettings::SetCurrentUser);
+    bindings->Bind("DeleteUser", settings, &C_UserSettings::DeleteUser);
+    bindings->Bind("GetNumUsers", settings, &C_UserSettings::GetNumUsers);
+    bindings->Bind("IsNameInUse", settings, &C_UserSettings::IsNameInUse);
+    bindings->Bind("ToggleSoundMute", settings, &C_UserSettings::ToggleSoundMute);
+    bindings->Bind("ToggleCustomCursor", settings, &C_UserSettings::ToggleCustomCursor);
+    // The game's start script: waits for messages and runs button commands.
+    StartCoroutine("while true do WaitForMessage() end");
+  }
+  void TearDown() override {
+    bindings.reset();
+    ScreenTest::TearDown();
+  }
+
+  // Runs Lua in the script's coroutine, as a button command would.
+  void Command(const std::string& code) { ASSERT_TRUE(Run(code)); }
+  // One frame: the tasks and messages, then the drawing.
+  void Tick(uint32_t ms = 16) {
+    Frame(ms);
+    manager->Draw();
+  }
+  void Mouse(int kind, int x, int y) {
+    manager->HandleEvent(Event(kind, x, y));
+    manager->ProcessMessages();
+  }
+  void Click(int x, int y) {
+    Mouse(kEventMouseMove, x, y);
+    Mouse(kEventMouseDown, x, y);
+    Mouse(kEventMouseUp, x, y);
+    Tick();
+  }
+  void Type(const std::string& text) {
+    for (char c : text) manager->HandleEvent(Event(kEventChar, 700, 500, static_cast<unsigned char>(c)));
+  }
+  void TypeCode(uint32_t code) { manager->HandleEvent(Event(kEventChar, 700, 500, static_cast<int>(code))); }
+  void Key(int code, int modifiers = 0) { manager->HandleEvent(Event(kEventKeyDown, 700, 500, code, modifiers)); }
+  TWindow* Find(const char* name) const { return root->FindChild(name, -1); }
+  template <typename T>
+  T* FindAs(const char* name) const {
+    TWindow* window = Find(name);
+    return window && window->IsKindOf(T::ClassId()) ? static_cast<T*>(window) : nullptr;
+  }
+
+  C_UserSettings* settings = nullptr;
+  C_GameAssets* overlay = nullptr;
+  std::unique_ptr<C_ScriptBindings> bindings;
 };
