@@ -154,4 +154,35 @@ TEST_F(Profiles, TheNameFieldTakesLettersDigitsAndSpacesOnly) {
   EXPECT_FALSE(Find("create")->HasFlags(TWindow::kEnabled));
 }
 
+TEST_F(Profiles, NamesReadBackAreFilteredAgain) {
+  settings->CreateNewUser("x");
+  // As an edited preferences file could hold it.
+  settings->GetPrefs()->SetString("name", "<b>Al</b> & [x]!\xC3\xA9", 0, true);
+  EXPECT_EQ(settings->GetUserName(0), "bAlb  x");
+  Open();
+  EXPECT_EQ(Label("name0"), "bAlb  x");
+  EXPECT_EQ(Eval("GetSelectedPlayerName()"), "bAlb  x");
+}
+
+TEST_F(Profiles, AnInitialTextIsClearedByTheFirstClickOrKeyWhenAsked) {
+  Command(R"lua(PushModal('fields') MakeDialog{
+    TextEdit{ name = 'clicked', x = 0, y = 0, w = 200, h = 30, label = 'Name', clearinitial = true },
+    TextEdit{ name = 'typed', x = 0, y = 100, w = 200, h = 30, label = 'Name', clearinitial = true },
+    TextEdit{ name = 'kept', x = 0, y = 200, w = 200, h = 30, label = 'Name' } })lua");
+  Tick();
+  auto* clicked = FindAs<TCustomTextEdit>("clicked");
+  auto* typed = FindAs<TCustomTextEdit>("typed");
+  auto* kept = FindAs<TCustomTextEdit>("kept");
+  ASSERT_TRUE(clicked && typed && kept);
+  EXPECT_EQ(clicked->GetText(), "Name");
+  Click(10, 10);
+  EXPECT_EQ(clicked->GetText(), "");
+  manager->SetFocus(typed);
+  Type("z");
+  EXPECT_EQ(typed->GetText(), "z");
+  Click(10, 210);
+  Type("x");
+  EXPECT_EQ(kept->GetText(), "Namex");
+}
+
 }  // namespace
