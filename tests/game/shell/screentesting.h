@@ -87,6 +87,7 @@ class ShellScreenTest : public ScreenTest {
     settings = CreateUserSettings();
     overlay = CreateGameAssets();
     RegisterShellScreens(*manager);
+    manager->SetScriptFlag(true);  // labels as the game shows them
     bindings = std::make_unique<C_ScriptBindings>();
     bindings->Bind("CreateNewUser", settings, &C_UserSettings::CreateNewUser);
     bindings->Bind("SetCurrentUser", settings, &C_UserSettings::SetCurrentUser);
