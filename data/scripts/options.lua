@@ -13,7 +13,7 @@ end
 local function Toggle(name, y, text, command)
   return Button{ name = name, x = 280, y = y, w = 260, h = 40, type = kToggle, command = command,
                  graphics = { "graphics/menu_options/checkbox", "graphics/menu_options/checkbox_over",
-                              "graphics/menu_options/checkbox_click", "graphics/menu_options/checkbox_on" },
+                              "graphics/menu_options/checkbox_click", "graphics/menu_options/checkbox_select" },
                  Text{ name = name .. "_label", x = 60, y = 0, w = 200, h = 40, label = text, font = kFont,
                        flags = kHAlignLeft + kVAlignCenter } }
 end
