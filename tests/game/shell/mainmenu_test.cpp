@@ -120,4 +120,24 @@ TEST_F(MainMenu, PlayingWithoutAProfileAsksForOne) {
   EXPECT_EQ(menu->GetState(), TMainMenu::kStateIdle);
 }
 
+TEST_F(MainMenu, TheTesterProfileIsNamedBySetting) {
+  struct Case {
+    const char* setting;
+    const char* profile;
+    bool tester;
+  };
+  for (const Case c : {Case{"qatesting", "qatesting", true}, Case{"qatesting", "Ann", false}, Case{"", "", false}}) {
+    SetConfig("testerprofile", c.setting);
+    settings->CreateNewUser(c.profile);
+    settings->SetTester(!c.tester);
+    Open();
+    TicksUntil(TMainMenu::kStateIdle);
+    Command("GoGame()");
+    TicksUntil(C_General::kStateFadedOut);
+    Tick();
+    EXPECT_EQ(settings->IsTester(), c.tester) << c.profile;
+    EXPECT_EQ(Top(), root);
+  }
+}
+
 }  // namespace
