@@ -70,7 +70,9 @@ bool TFxSprite::LoadEffect(const TString& file, TFxSpriteAnimTask* task, bool re
   if (!mParticles->LoadScript(file)) return false;
   mEffectFile = file;
   if (!task) task = GetFxSpriteAnimTask();
-  if (task) task->Register(std::static_pointer_cast<TFxSprite>(shared_from_this()));
+  // Only a sprite held by a shared handle can be stepped (the task keeps a weak one).
+  std::shared_ptr<TSprite> self = weak_from_this().lock();
+  if (task && self) task->Register(std::static_pointer_cast<TFxSprite>(self));
   return true;
 }
 
@@ -120,7 +122,7 @@ int TFxSprite::CreateFx(lua_State* L) {
   const TString name = mEffectFolder.IsEmpty() ? spec : mEffectFolder + "/" + spec;
   const int childLayer = static_cast<int>(std::clamp(layer, -2147483648.0, 2147483647.0));
   // Keep the parent alive while the child's script runs.
-  std::shared_ptr<TSprite> keep = parent->shared_from_this();
+  std::shared_ptr<TSprite> keep = parent->weak_from_this().lock();
   std::shared_ptr<TFxSprite> child = CreateFxSprite(childLayer, name, nullptr);
   TMat3& transform = child->GetDrawParams().transform;
   transform(2, 0) = static_cast<float>(x);
