@@ -151,3 +151,62 @@ struct EncyclopediaEntry {
   const char* textKey = "";
   const char* pictureKey = "";  // under "graphics/menu_encyclopedia/"
 };
+
+// An item the player can carry in the inventory bar. Rows whose itemId is
+// empty are placeholders: they stand for no item.
+struct InventoryItemRecord {
+  int32_t index = 0;  // the row; the id of the item's pictures in the bar
+  const char* itemId = "";  // rows for the same kind of item share it
+  const char* picture = "";  // without "graphics/"; "_over" and "_big" name the other two
+  int32_t group = -1;  // interchangeable items share a group 0-8; -1 none
+};
+
+// What a cut-scene event does.
+enum class CutSceneEventKind : int32_t {
+  Picture = 0,   // a picture layer that appears, may slide, and may disappear
+  Portrait = 1,  // shows a portrait window
+  Text = 5,      // shows a subtitle
+  EndShot = 6,   // goes on to the next shot
+  Stop = 7,      // ends the comic
+};
+
+// One timed event of a cut-scene shot; times in ms from the shot's start.
+struct CutSceneEvent {
+  int32_t shot = 0;
+  int32_t layer = 0;  // not read: pictures are drawn in table order
+  int32_t kind = 0;   // CutSceneEventKind
+  const char* picture = "";  // picture under "graphics/", or a portrait window's name
+  const char* textId = "";   // a subtitle's string-table label
+  TPoint from;
+  TPoint to;       // the end of a picture's slide
+  uint8_t flag = 0;  // slide at the speed of the picture event above in the shot
+  float reserved[3] = {};
+  uint32_t startMs = 0;
+  uint32_t endMs = 0;   // 0: a picture or text stays until the shot changes
+  uint32_t moveMs = 0;  // a picture's slide from `from` to `to`, 0 none
+};
+
+// A shot of a comic; the n-th row of a comic is its n-th shot.
+struct ComicShot {
+  int32_t comic = 0;  // 0 for "cs_001"
+  int32_t shot = 0;
+};
+
+// The name of a portrait window of the cut-scene screen.
+struct CutScenePortrait {
+  const char* name = "";
+};
+
+// One line of the credits: string-table keys of a role and its person.
+struct CreditsLine {
+  const char* roleKey = "";
+  const char* personKey = "";
+};
+
+// One step of the hidden-object tutorial.
+struct TutorialHint {
+  TPoint pos;   // the tutorial panel; the text goes 118 right and 10 down of it
+  TPoint pos2;  // the first arrow
+  TPoint pos3;  // the second arrow; x -1: none
+  const char* textId = "";
+};

@@ -1,5 +1,9 @@
 #include "game/shell/gameentry.h"
 
+#include <memory>
+#include <string>
+#include <string_view>
+
 #include "core/base/clock.h"
 #include "core/base/log.h"
 #include "core/files/file.h"
@@ -7,18 +11,24 @@
 #include "core/platform/platform.h"
 #include "core/render/renderer.h"
 #include "core/settings/settings.h"
+#include "core/strings/stringtable.h"
+#include "core/text/fontcache.h"
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
 #include "game/shell/game.h"
 #include "game/shell/gameassets.h"
+#include "game/shell/tutorial.h"
 #include "game/shell/playerprogress.h"
+#include "game/shell/scriptshellhost.h"
 #include "game/shell/shellhost.h"
 #include "game/shell/shellscreens.h"
+#include "game/shell/standinscreens.h"
 #include "game/shell/usersettings.h"
 
 namespace {
 
 TString gSurveyAddress;
+std::unique_ptr<C_ScriptShellHost> gHost;
 const char* const kBuiltInSurveyAddress = "https://survey.quenwick.example/velmorrow";
 
 void RunLua(const char* code) {
@@ -60,26 +70,50 @@ void ReadSurveyAddress() {
   TFile* file = OpenFile("url_betatest.txt", 0);
   if (!file) return;
   char line[1024];
-  if (FileGets(file, line, sizeof line)) gSurveyAddress = TString::Format("%s", line);
+  if (FileGets(file, line, sizeof line)) {
+    // The line end is no part of the address.
+    std::string_view address(line);
+    while (!address.empty() && (address.back() == '\n' || address.back() == '\r')) address.remove_suffix(1);
+    gSurveyAddress = TString(std::string(address));
+  }
   CloseFile(file);
 }
 
 const TString& GetSurveyAddress() { return gSurveyAddress; }
 
+void RegisterGameWindowTypes() {
+  TWindowManager* manager = TWindowManager::Instance();
+  if (!manager) return;
+  // The game's screens, in the order of their type table; the ones still to
+  // be built join here in their place.
+  manager->RegisterWindowType("GameWindow", C_Game::Create);
+  manager->RegisterWindowType("TutorialWindow", C_Tutorial::Create);
+  // The main menu, options, profiles and the game's text field.
+  RegisterShellScreens(*manager);
+  // The screens that stand in for those still to be built.
+  manager->RegisterWindowType("StandInWindow", C_StandInScreen::Create);
+  manager->RegisterWindowType("StandInMenuWindow", C_StandInMenu::Create);
+}
+
 bool GameInit(const char*) {
+  SetFontOptions("fonts/roman_caps.mvec", true, 0.8f);
+  TPlatform* platform = TPlatform::GetInstance();
+  if (TStringTable* strings = platform ? platform->GetStringTable() : nullptr)
+    SetConfig("windowtitle", strings->GetString("windowtitle", TString(), TString(), TString(), TString(), TString()));
   DefineGameStatistics();
+  if (!GetShellHost()) {
+    gHost = std::make_unique<C_ScriptShellHost>();
+    SetShellHost(gHost.get());
+  }
   CreateUserSettings();
   if (TWindowManager* manager = TWindowManager::Instance()) CreateCursorWindows(*manager, *GetUserSettings());
   GetUserSettings()->ApplyStartupSettings();
   CreateGameAssets();
-  if (TWindowManager* manager = TWindowManager::Instance()) manager->RegisterWindowType("GameWindow", C_Game::Create);
-  if (TWindowManager* manager = TWindowManager::Instance()) RegisterShellScreens(*manager);
+  RegisterGameWindowTypes();
   if (TRenderer* renderer = GetRenderer()) renderer->SetOption("fps", "0");
-  if (C_ShellHost* host = GetShellHost()) {
-    host->RunScript("scripts/mainloop.lua");
-  } else {
-    WriteLog("Velmorrow: the screen scripts cannot run yet, so no screen opens; close the window to quit.");
-  }
+  // The start script keeps a game window open, and each game window opens the
+  // current stage's screen.
+  if (C_ShellHost* host = GetShellHost()) host->RunScript("scripts/mainloop.lua");
   ReadSurveyAddress();
   return true;
 }
@@ -127,7 +161,11 @@ void GameUpdate(float seconds) {
 
 void GameShutdown() {
   // Screens save when their stage ends; an open hidden-object scene saves
-  // here (it comes with the hidden-object screen).
+  // here (it comes with the hidden-object screen), before the overlay goes.
   DeleteGameAssets();
   DeleteUserSettings();
+  if (gHost) {
+    SetShellHost(nullptr);
+    gHost.reset();
+  }
 }

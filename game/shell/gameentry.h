@@ -17,8 +17,11 @@ void GameRender();
 void GameUpdate(float seconds);
 void GameShutdown();
 
+// The game's window types, registered with the window manager.
+void RegisterGameWindowTypes();
+
 // The player survey's address: the first line of "url_betatest.txt", else
-// the built-in one. Set by GameInit.
+// the built-in one, without its line end. Set by GameInit.
 const TString& GetSurveyAddress();
 // Reads the survey address as GameInit does.
 void ReadSurveyAddress();

@@ -1,8 +1,8 @@
 #include "game/shell/general.h"
 
+#include "core/base/task.h"
 #include "core/sprites/sprite.h"
 #include "core/widgets/image.h"
-#include "core/base/task.h"
 #include "game/shell/fxsprite.h"
 #include "game/shell/fxspriteanimtask.h"
 #include "game/shell/gameassets.h"

@@ -6,11 +6,21 @@
 #include <cstdint>
 #include <vector>
 
+struct SceneElement;
+
 constexpr int kInventoryItemCount = 122;
+
+// A row of the inventory item table that stands for a real item: 0-121 and
+// not one of the empty placeholder rows.
+bool IsInventoryItem(int32_t index);
+// Whether a carried item fits a hotspot: its row is the hotspot's code, or it
+// belongs to a group (not -1) that is the hotspot's sub-code. An empty row
+// fits nothing.
+bool InventoryItemFits(int32_t index, const SceneElement& hotspot);
 
 class C_Inventory {
  public:
-  // Appends the item when the index is 0-121; anything else is ignored.
+  // Appends the item when IsInventoryItem holds; anything else is ignored.
   void AddItem(int32_t index);
   // Removes the first carried item with the index; reset turns the bar back
   // to its first page.

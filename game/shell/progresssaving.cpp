@@ -162,7 +162,7 @@ bool C_PlayerProgress::LoadFrom(C_ProgressStore& store) {
   if (!InRange(scenePuzzle, -1, kLastScenePuzzle)) return damaged(TString::Format("scene puzzle %d", scenePuzzle));
   for (size_t k = 0; k < items.size(); k += 4) {
     const int32_t item = GetInt(items.data() + k);
-    if (item != -1 && !InRange(item, 0, kInventoryItemCount - 1)) return damaged(TString::Format("inventory item %d", item));
+    if (item != -1 && !IsInventoryItem(item)) return damaged(TString::Format("inventory item %d", item));
   }
   for (size_t k = 0; k < flags.size(); k += 4)
     if (!InRange(GetInt(flags.data() + k), 0, 1)) return damaged("encyclopedia flags");

@@ -51,6 +51,19 @@ void ShowSystemCursor(bool shown) {
 
 C_UserSettings::C_UserSettings() : mPrefs(std::make_unique<TPrefsDB>(true)) {
   mTester = kTesterBuild || IsEnabled("cheatmode");
+  mBindings.Bind("ToggleFullScreen", this, &C_UserSettings::ToggleFullScreen);
+  mBindings.Bind("ToggleLetterbox", this, &C_UserSettings::ToggleLetterbox);
+  mBindings.Bind("ToggleSoundMute", this, &C_UserSettings::ToggleSoundMute);
+  mBindings.Bind("ToggleCustomCursor", this, &C_UserSettings::ToggleCustomCursor);
+  mBindings.Bind("SetCurrentGameMode", this, &C_UserSettings::SetCurrentGameMode);
+  mBindings.Bind("GetNumUsers", this, &C_UserSettings::GetNumUsers);
+  mBindings.Bind("CreateNewUser", this, &C_UserSettings::CreateNewUser);
+  mBindings.Bind("SetCurrentUser", this, &C_UserSettings::SetCurrentUser);
+  mBindings.Bind("ModifyUserSettings", this, &C_UserSettings::ModifyUserSettings);
+  mBindings.Bind("ChangeCurrentUserName", this, &C_UserSettings::ChangeCurrentUserName);
+  mBindings.Bind("DeleteUser", this, &C_UserSettings::DeleteUser);
+  mBindings.Bind("IsNameInUse", this, &C_UserSettings::IsNameInUse);
+  mBindings.Bind("QuitToMainMenu", this, &C_UserSettings::QuitToMainMenu);
   SetCurrentUser(mPrefs->GetCurrentUser());
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "core/base/tstring.h"
+#include "game/shell/scriptbindings.h"
 
 class TPrefsDB;
 class TWindow;
@@ -21,7 +22,12 @@ enum : int32_t { kCursorNormal = 1, kCursorEye = 2, kCursorHot = 3, kCursorHand 
 
 class C_UserSettings {
  public:
-  // Opens the preferences database (saving on) and selects its current profile.
+  // Opens the preferences database (saving on) and selects its current
+  // profile. The profile and option operations become Lua functions of the
+  // same names (ToggleFullScreen, ToggleLetterbox, ToggleSoundMute,
+  // ToggleCustomCursor, SetCurrentGameMode, GetNumUsers, CreateNewUser,
+  // SetCurrentUser, ModifyUserSettings, ChangeCurrentUserName, DeleteUser,
+  // IsNameInUse, QuitToMainMenu) until the object goes.
   C_UserSettings();
   ~C_UserSettings();
   C_UserSettings(const C_UserSettings&) = delete;
@@ -90,6 +96,7 @@ class C_UserSettings {
   std::unique_ptr<TPrefsDB> mPrefs;
   int mGameMode = 0;
   bool mTester = false;
+  C_ScriptBindings mBindings;  // last: unbound before the rest goes
 };
 
 // The one settings object. Creating deletes the previous one and makes a new

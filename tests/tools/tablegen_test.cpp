@@ -23,6 +23,7 @@ const char* const kSchema =
     "  flag byte\n"
     "  name text\n"
     "  pos point\n"
+    "  ms uint\n"
     "record Level\n"
     "  step int\n"
     "  itemCount count items\n"
@@ -109,6 +110,10 @@ TEST(TableGenTable, ChecksEveryCell) {
       {"0,1,1,a,1 2\n0,1,1,a,1 2\n", "t.csv:4: row number \"0\" where row 1 comes"},
   };
   for (const auto& c : cases) EXPECT_NE(TableErrors(head + c.rows).find(c.error), std::string::npos) << c.rows;
+  const std::string times = "@table gItems Item\nrow,ms\n";
+  EXPECT_EQ(TableErrors(times + "0,0\n1,4294967295\n"), "");
+  EXPECT_NE(TableErrors(times + "0,-1\n").find("ms: \"-1\" is not an unsigned 32-bit integer"), std::string::npos);
+  EXPECT_NE(TableErrors(times + "0,4294967296\n").find("is not an unsigned 32-bit integer"), std::string::npos);
   EXPECT_NE(TableErrors("@table gItems Item\nrow,id,size\n").find("Item has no field \"size\""), std::string::npos);
   EXPECT_NE(TableErrors("@table gItems Item\nid,id\n0\n").find("column \"id\" is given twice"), std::string::npos);
   EXPECT_NE(TableErrors("@table gL Level\nitemCount\n1\n").find("generator fills"), std::string::npos);
@@ -133,7 +138,7 @@ struct Fixture {
 
 TEST(TableGenGenerate, DesignatedRowsHeaderAndIndex) {
   Fixture f;
-  f.Add("tables/items.csv", "@table gItems Item\nrow,name,id,pos\n0,\"say \"\"hi\"\"\\\",1,3 -4\n1,é,,\n");
+  f.Add("tables/items.csv", "@table gItems Item\nrow,name,id,pos,ms\n0,\"say \"\"hi\"\"\\\",1,3 -4,4294967295\n1,é,,,\n");
   f.Add("tables/levels.csv", "@table gLevels Level\nstep,items\n0,gItems(2)\n1,-\n2,gLater(7)\n3,gItems\n");
   std::vector<Output> outputs;
   ASSERT_TRUE(f.Run(outputs));
@@ -143,7 +148,7 @@ TEST(TableGenGenerate, DesignatedRowsHeaderAndIndex) {
             std::string::npos);
   const std::string items = FindOutput(outputs, "game/content/tables/items.cpp");
   EXPECT_NE(items.find("constinit const Item gItems[2] = {\n"
-                       "    {.id = 1, .name = \"say \\\"hi\\\"\\\\\", .pos = {3, -4}},\n"
+                       "    {.id = 1, .name = \"say \\\"hi\\\"\\\\\", .pos = {3, -4}, .ms = 4294967295u},\n"
                        "    {.name = \"\\303\\251\"},\n};\n"),
             std::string::npos)
       << items;

@@ -133,6 +133,9 @@ bool Generate(const std::vector<Table>& tables, const std::string& prefix, std::
           case FieldType::kByte:
             if (!value.empty) add(field.name, Int(value.number));
             break;
+          case FieldType::kUint:
+            if (!value.empty) add(field.name, std::to_string(value.number) + "u");
+            break;
           case FieldType::kPoint:
             if (!value.empty) add(field.name, "{" + Int(value.x) + ", " + Int(value.y) + "}");
             break;

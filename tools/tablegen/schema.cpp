@@ -55,8 +55,9 @@ bool ParseSchema(std::string_view text, const std::string& file, Schema& schema,
     bool ok = IsIdentifier(field.name) && w.size() >= 2;
     if (ok) {
       const std::string& type = w[1];
-      if (type == "int" || type == "byte" || type == "text" || type == "point") {
+      if (type == "int" || type == "uint" || type == "byte" || type == "text" || type == "point") {
         field.type = type == "int" ? FieldType::kInt
+                     : type == "uint" ? FieldType::kUint
                      : type == "byte" ? FieldType::kByte
                      : type == "text" ? FieldType::kText
                                       : FieldType::kPoint;
@@ -70,7 +71,7 @@ bool ParseSchema(std::string_view text, const std::string& file, Schema& schema,
       }
     }
     if (!ok) {
-      diag.Error(file, lineNo, "expected \"<field> int|byte|text|point\", \"<field> ref <Record>\" or "
+      diag.Error(file, lineNo, "expected \"<field> int|uint|byte|text|point\", \"<field> ref <Record>\" or "
                                "\"<field> count <ref field>\"");
       continue;
     }

@@ -8,7 +8,7 @@
 //     elementCount count elements
 //     elements ref SceneElement
 //
-// Field types: int (32-bit signed), byte (0-255), text, point ("x y"),
+// Field types: int (32-bit signed), uint (32-bit unsigned), byte (0-255), text, point ("x y"),
 // ref <Record> (a table of that record, named in the cell, with its row count
 // in brackets: "gSelectionMapElements(21)"; "-" or empty for none) and
 // count <ref field> (the row count of that reference, filled by the
@@ -21,7 +21,7 @@
 
 namespace tablegen {
 
-enum class FieldType { kInt, kByte, kText, kPoint, kRef, kCount };
+enum class FieldType { kInt, kUint, kByte, kText, kPoint, kRef, kCount };
 
 struct Field {
   std::string name;

@@ -20,6 +20,7 @@ bool ParseInt(std::string_view s, int64_t lo, int64_t hi, int64_t& out) {
 
 constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
+constexpr int64_t kUint32Max = std::numeric_limits<uint32_t>::max();
 
 // Checks one non-empty cell against its field's type.
 bool ParseValue(const std::string& cell, const Field& field, Value& value, std::string& problem) {
@@ -28,6 +29,10 @@ bool ParseValue(const std::string& cell, const Field& field, Value& value, std::
     case FieldType::kInt:
       if (ParseInt(cell, kInt32Min, kInt32Max, value.number)) return true;
       problem = "\"" + cell + "\" is not a 32-bit integer";
+      return false;
+    case FieldType::kUint:
+      if (ParseInt(cell, 0, kUint32Max, value.number)) return true;
+      problem = "\"" + cell + "\" is not an unsigned 32-bit integer";
       return false;
     case FieldType::kByte:
       if (ParseInt(cell, 0, 255, value.number)) return true;

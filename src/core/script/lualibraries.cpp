@@ -283,7 +283,7 @@ void SetPackagePath(lua_State* L, const TString& path) {
   lua_pop(L, 1);
 }
 
-bool IsAllowedScriptName(lua_State* L, const TString& name) {
+bool IsDataFileName(const TString& name) {
   std::string text(NormaliseEngineName(name).View());
   if (text.empty() || text.front() == '/' || text.find(':') != std::string::npos) return false;
   for (size_t start = 0;;) {
@@ -293,6 +293,12 @@ bool IsAllowedScriptName(lua_State* L, const TString& name) {
     if (slash == std::string::npos) break;
     start = slash + 1;
   }
+  return true;
+}
+
+bool IsAllowedScriptName(lua_State* L, const TString& name) {
+  if (!IsDataFileName(name)) return false;
+  std::string text(NormaliseEngineName(name).View());
   // The file layer ignores this prefix; so does the root test.
   if (text.starts_with("assets/")) text.erase(0, 7);
   bool allowed = true;

@@ -161,9 +161,12 @@ void FillRectFunction(TLuaTable* rect, TLuaTable* color) {
 
 double GetTimerFunction() { return TPlatform::GetTimer(); }
 
-TString GetConfigFunction(TString key, TString defaultValue) { return GetConfig(key, defaultValue); }
+// The preferences key is no script's business.
+TString GetConfigFunction(TString key, TString defaultValue) {
+  return IsScriptReadableConfig(key) ? GetConfig(key, defaultValue) : defaultValue;
+}
 
-bool IsEnabledFunction(TString key) { return IsEnabled(key); }
+bool IsEnabledFunction(TString key) { return IsScriptReadableConfig(key) && IsEnabled(key); }
 
 int DoSelectLayer(lua_State* L) {
   TWindow* parent = CreationParentOf(L);

@@ -5,7 +5,7 @@
 #include "core/sprites/sprite.h"
 #include "core/windows/windowmanager.h"
 #include "game/shell/customcursor.h"
-#include "screentesting.h"
+#include "shellscreentesting.h"
 
 namespace {
 

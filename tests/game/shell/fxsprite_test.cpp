@@ -5,7 +5,7 @@
 #include "core/platform/platform.h"
 #include "game/shell/fxsprite.h"
 #include "game/shell/fxspriteanimtask.h"
-#include "screentesting.h"
+#include "shellscreentesting.h"
 
 namespace {
 
@@ -142,7 +142,7 @@ TEST_F(FxSprites, GParentMustNameALiveEffectSprite) {
   // Anything else is refused with a log line.
   const uint32_t gone = other->GetFxId();
   other.reset();
-  for (const std::string value : {std::to_string(gone), std::string("0"), std::string("-3"), std::string("1e300"),
+  for (const std::string& value : {std::to_string(gone), std::string("0"), std::string("-3"), std::string("1e300"),
                                   std::string("'12'"), std::string("{}"), std::string("nil"), std::string("0.5")}) {
     ASSERT_TRUE(sprite->LoadEffect("gParent = " + value + " CreateFx{ spec = " + kChild + " }", nullptr, false));
     EXPECT_EQ(sprite->GetChildren().Size(), 0u) << value;

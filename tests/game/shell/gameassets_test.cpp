@@ -6,7 +6,7 @@
 #include "core/render/renderfakes.h"
 #include "game/content/records.h"
 #include "game/shell/buttonentity.h"
-#include "screentesting.h"
+#include "shellscreentesting.h"
 
 namespace {
 

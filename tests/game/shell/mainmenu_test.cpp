@@ -7,7 +7,7 @@
 #include "core/widgets/text.h"
 #include "game/shell/mainmenu.h"
 #include "game/shell/playerprogress.h"
-#include "screentesting.h"
+#include "shellscreentesting.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "core/widgets/slider.h"
 #include "core/windows/message.h"
 #include "game/shell/options.h"
-#include "screentesting.h"
+#include "shellscreentesting.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "core/widgets/text.h"
 #include "game/shell/chooseplayer.h"
 #include "game/shell/customtextedit.h"
-#include "screentesting.h"
+#include "shellscreentesting.h"
 #include "support/testpicture.h"
 
 namespace {

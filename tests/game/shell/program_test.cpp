@@ -1,5 +1,6 @@
-// The program itself: it starts headless, opens its window, and a close
-// request (here the terminate signal, which the window system turns into one)
+// The program itself: it starts headless on its data folder, opens its first
+// screen, and a close request (here the terminate signal, which the window
+// system turns into one) goes through the screen scripts' quit message and
 // ends it with exit code 0.
 #include <gtest/gtest.h>
 
@@ -31,13 +32,16 @@ TEST(Program, OpensItsWindowAndACloseRequestEndsItWithZero) {
   ASSERT_GT(pid, 0);
   bool started = false;
   for (int i = 0; i < 1000 && !started; ++i) {
-    started = FindLog(temp.Path() / "data").find("the screen scripts cannot run yet") != std::string::npos;
+    started = FindLog(temp.Path() / "data").find("Velmorrow_Brannick, version") != std::string::npos;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_TRUE(started);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   kill(pid, SIGTERM);
   EXPECT_EQ(WaitExit(pid), 0);
+  const std::string log = FindLog(temp.Path() / "data");
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Lua Error"), std::string::npos) << log;
 }
 
 }  // namespace

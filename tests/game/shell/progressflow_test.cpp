@@ -89,17 +89,17 @@ TEST_F(ProgressFlow, OutcomeToNextStage) {
 
 TEST_F(ProgressFlow, ANewStepAdjustsTheInventory) {
   // Step 11 starts with the colour game (kind 9): the carried items go.
-  for (int item : {1, 72, 5}) progress.GetInventory().AddItem(item);
+  for (int item : {1, 72, 6}) progress.GetInventory().AddItem(item);
   MarkDone({15});
   progress.SetCurrentStageIndex(15);
   EXPECT_EQ(End(kOutcomeSceneWon), 17);
   EXPECT_TRUE(progress.GetInventory().GetCarried().empty());
   // Step 18 starts with the mikado (kind 16): item 72 alone goes.
-  for (int item : {1, 72, 5}) progress.GetInventory().AddItem(item);
+  for (int item : {1, 72, 6}) progress.GetInventory().AddItem(item);
   MarkDone({33, 34, 36, 38});
   progress.SetCurrentStageIndex(38);
   EXPECT_EQ(End(kOutcomeSceneWon), 39);
-  EXPECT_EQ(progress.GetInventory().GetCarried(), (std::vector<int32_t>{1, 5}));
+  EXPECT_EQ(progress.GetInventory().GetCarried(), (std::vector<int32_t>{1, 6}));
 }
 
 TEST_F(ProgressFlow, SelectionMapLocations) {

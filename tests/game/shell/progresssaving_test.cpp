@@ -46,7 +46,7 @@ class ProgressSaving : public ::testing::Test {
     progress.SetBigPearlCount(2);
     progress.SetHintProcess(17);
     progress.SetScenePuzzleIndex(4);
-    for (int item : {3, 121, 0, 57}) progress.GetInventory().AddItem(item);
+    for (int item : {3, 120, 0, 57}) progress.GetInventory().AddItem(item);
     progress.SetCurrentStageIndex(21);
     progress.UnlockEncyclopediaEntry();
   }
@@ -120,7 +120,7 @@ TEST_F(ProgressSaving, StoredLayout) {
   const std::vector<uint8_t>& items = store.binaries["inventoryitems"];
   ASSERT_EQ(items.size(), 200u);
   EXPECT_EQ(IntAt(items, 0), 3);
-  EXPECT_EQ(IntAt(items, 4), 121);
+  EXPECT_EQ(IntAt(items, 4), 120);
   EXPECT_EQ(IntAt(items, 12), 57);
   EXPECT_EQ(IntAt(items, 16), -1);
   EXPECT_EQ(IntAt(items, 196), -1);
@@ -130,11 +130,14 @@ TEST_F(ProgressSaving, StoredLayout) {
 
 TEST_F(ProgressSaving, NoCurrentStageSavesStageOneAndFiftyItemsFit) {
   C_PlayerProgress progress(stages.data(), &random);
-  for (int k = 0; k < 60; ++k) progress.GetInventory().AddItem(k);
+  std::vector<int> items;
+  for (int k = 0; items.size() < 60; ++k)
+    if (IsInventoryItem(k)) items.push_back(k);
+  for (int item : items) progress.GetInventory().AddItem(item);
   MemoryStore store;
   progress.SaveTo(store);
   EXPECT_EQ(store.ints["actualidx"], 1);
-  for (int k = 0; k < 50; ++k) EXPECT_EQ(IntAt(store.binaries["inventoryitems"], size_t(4 * k)), k);
+  for (int k = 0; k < 50; ++k) EXPECT_EQ(IntAt(store.binaries["inventoryitems"], size_t(4 * k)), items[k]);
   C_PlayerProgress loaded(stages.data(), &random);
   ASSERT_TRUE(loaded.LoadFrom(store));
   EXPECT_EQ(loaded.GetInventory().GetCarried().size(), 50u);
@@ -164,7 +167,7 @@ TEST_F(ProgressSaving, ShorterValuesFillWhatTheyCover) {
   ASSERT_TRUE(loaded.LoadFrom(store));
   EXPECT_EQ(loaded.GetStageProgress(kCave), saved.GetStageProgress(kCave));
   EXPECT_EQ(loaded.GetStageProgress(kCave + 1), fresh);
-  EXPECT_EQ(loaded.GetInventory().GetCarried(), (std::vector<int32_t>{3, 121}));
+  EXPECT_EQ(loaded.GetInventory().GetCarried(), (std::vector<int32_t>{3, 120}));
   EXPECT_FALSE(loaded.IsEncyclopediaEntryUnlocked(8));  // absent flags keep the new game's
 }
 
@@ -198,6 +201,8 @@ TEST_F(ProgressSaving, DamagedValuesGiveANewGameWithALogLine) {
       {"scene puzzle 7", [](MemoryStore& s) { s.ints["actualmicrogametype"] = 7; }},
       {"scene puzzle -2", [](MemoryStore& s) { s.ints["actualmicrogametype"] = -2; }},
       {"inventory item 122", [](MemoryStore& s) { PutIntAt(s.binaries["inventoryitems"], 4, 122); }},
+      {"inventory item 5, an empty row", [](MemoryStore& s) { PutIntAt(s.binaries["inventoryitems"], 4, 5); }},
+      {"inventory item 121, an empty row", [](MemoryStore& s) { PutIntAt(s.binaries["inventoryitems"], 4, 121); }},
       {"inventory too long", [](MemoryStore& s) { s.binaries["inventoryitems"].resize(204); }},
       {"inventory not whole numbers", [](MemoryStore& s) { s.binaries["inventoryitems"].resize(7); }},
       {"encyclopedia flag 2", [](MemoryStore& s) { PutIntAt(s.binaries["encyclopediaitems"], 0, 2); }},

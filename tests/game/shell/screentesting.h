@@ -1,139 +1,46 @@
 #pragma once
-// The game's screens on the window script, headless: a window manager with
-// its root screen and the Lua window script (ScriptTest), the game's settings
-// object over a preferences database below a temporary folder, the sound
-// manager on the capture device, and sound effects made as small Oggs.
-#include <SDL2/SDL.h>
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <memory>
+// A window tree holding the named controls of a screen script, on the window
+// test kit's headless platform.
+#include <initializer_list>
 #include <string>
 
-#include "core/files/pathalias.h"
-#include "core/settings/settings.h"
-#include "core/sound/oggdatasource.h"
-#include "core/sound/sound.h"
-#include "core/sound/soundmanager.h"
-#include "core/script/scripttestkit.h"
-#include "game/shell/fxspriteanimtask.h"
-#include "game/shell/gameassets.h"
-#include "game/shell/scriptbindings.h"
-#include "game/shell/shellscreens.h"
-#include "game/shell/usersettings.h"
-#include "soundgen.h"
-#include "support/readfile.h"
-#include "system/sound/testhooks.h"
+#include "core/widgets/button.h"
+#include "core/widgets/image.h"
+#include "core/widgets/text.h"
+#include "core/windows/windowstyle.h"
+#include "core/windows/windowtestkit.h"
 
-class ScreenTest : public ScriptTest {
+class ScreenControlsTest : public WindowTest {
  protected:
   void SetUp() override {
-    ScriptTest::SetUp();
-    ClearConfig();
-    SetDataFolders(TString((mPrefsDir.Path() / "user").c_str()), TString((mPrefsDir.Path() / "common").c_str()),
-                   TString((mPrefsDir.Path() / "desktop").c_str()));
-    SetConfig("encryptionkey", "testkeysTEST");
-    RegisterSoundAssetKinds();
-    RegisterOggDataSource();
-    sys::sound::SetOpenMode(sys::sound::OpenMode::kCapture);
-    sounds = CreateSoundManager();
+    WindowTest::SetUp();
+    controls = new TWindow;
+    root->AddChild(controls, true);
   }
-  void TearDown() override {
-    DeleteGameAssets();
-    DeleteUserSettings();
-    platform.GetTaskList().Clear();
-    ScriptTest::TearDown();
-    DestroySoundManager();
-    sys::sound::SetOpenMode(sys::sound::OpenMode::kSystem);
-    SetDataFolders(TString(), TString(), TString());
-    ClearConfig();
+  template <class W>
+  void AddControls(std::initializer_list<std::string> names, TWindow* (*create)()) {
+    for (const std::string& name : names) {
+      TWindow* window = create();
+      controls->AddChild(window, true);
+      window->Init(TMapWindowStyle{{"name", name.c_str()}, {"w", 100}, {"h", 20}});
+    }
   }
-
-  // A short tone as the data file of that name ("audio/sfx/000.ogg").
-  void MakeSound(const std::string& name, int hertz = 700) {
-    soundgen::SoundSpec spec;
-    std::string error;
-    ASSERT_TRUE(soundgen::ParseSound("x.ogg : tone " + std::to_string(hertz) + " 0.2", spec, error)) << error;
-    const std::filesystem::path path = data.Root() / name;
-    std::filesystem::create_directories(path.parent_path());
-    ASSERT_TRUE(soundgen::WriteSound(spec, path.string(), error)) << error;
-    SetAlias(TString(name), TString(path.string()));
+  void AddTexts(std::initializer_list<std::string> names) { AddControls<TText>(names, &TText::Create); }
+  void AddImages(std::initializer_list<std::string> names) { AddControls<TImage>(names, &TImage::Create); }
+  void AddButtons(std::initializer_list<std::string> names) { AddControls<TButton>(names, &TButton::Create); }
+  TWindow* Get(const char* name) const { return controls->FindChild(name, -1); }
+  bool Shown(const char* name) const { return Get(name) && Get(name)->HasFlags(TWindow::kVisible); }
+  std::string Label(const char* name) const {
+    auto* text = static_cast<TText*>(Get(name));
+    return text ? std::string(text->GetLabel().View()) : "<missing>";
   }
-  bool LogHas(const std::string& text) const {
-    return ReadWholeFile(GetLogPath().CStr()).find(text) != std::string::npos;
+  bool Toggled(const char* name) const { return static_cast<TButton*>(Get(name))->GetToggleState(); }
+  // The names of the controls from the top one down.
+  std::string Order() const {
+    std::string order;
+    for (TWindow* child : controls->GetChildren()) order += std::string(child->GetName().View()) + " ";
+    return order;
   }
 
-  TSoundManager* sounds = nullptr;
-
- private:
-  TempDir mPrefsDir;
-};
-
-// The shell's screens as the game sets them up: the settings object (its
-// profile and option operations bound as Lua functions, as the game binds
-// them), the overlay with the key and test sounds, the screens' window types,
-// and the screen scripts of data/scripts.
-class ShellScreenTest : public ScreenTest {
- protected:
-  // For the clipboard.
-  static void SetUpTestSuite() { ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
-  static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
-
-  void SetUp() override {
-    ScreenTest::SetUp();
-    for (const char* name : {"audio/sfx/033.ogg", "audio/sfx/037.ogg"}) MakeSound(name);
-    for (const auto& entry : std::filesystem::directory_iterator(QZ_DATA_SCRIPTS))
-      data.Write("scripts/" + entry.path().filename().string(), ReadWholeFile(entry.path().c_str()));
-    settings = CreateUserSettings();
-    overlay = CreateGameAssets();
-    RegisterShellScreens(*manager);
-    manager->SetScriptFlag(true);  // labels as the game shows them
-    bindings = std::make_unique<C_ScriptBindings>();
-    bindings->Bind("CreateNewUser", settings, &C_UserSettings::CreateNewUser);
-    bindings->Bind("SetCurrentUser", settings, &C_UserSettings::SetCurrentUser);
-    bindings->Bind("DeleteUser", settings, &C_UserSettings::DeleteUser);
-    bindings->Bind("GetNumUsers", settings, &C_UserSettings::GetNumUsers);
-    bindings->Bind("IsNameInUse", settings, &C_UserSettings::IsNameInUse);
-    bindings->Bind("ToggleSoundMute", settings, &C_UserSettings::ToggleSoundMute);
-    bindings->Bind("ToggleCustomCursor", settings, &C_UserSettings::ToggleCustomCursor);
-    // The game's start script: waits for messages and runs button commands.
-    StartCoroutine("while true do WaitForMessage() end");
-  }
-  void TearDown() override {
-    bindings.reset();
-    ScreenTest::TearDown();
-  }
-
-  // Runs Lua in the script's coroutine, as a button command would.
-  void Command(const std::string& code) { ASSERT_TRUE(Run(code)); }
-  // One frame: the tasks and messages, then the drawing.
-  void Tick(uint32_t ms = 16) {
-    Frame(ms);
-    manager->Draw();
-  }
-  void Mouse(int kind, int x, int y) {
-    manager->HandleEvent(Event(kind, x, y));
-    manager->ProcessMessages();
-  }
-  void Click(int x, int y) {
-    Mouse(kEventMouseMove, x, y);
-    Mouse(kEventMouseDown, x, y);
-    Mouse(kEventMouseUp, x, y);
-    Tick();
-  }
-  void Type(const std::string& text) {
-    for (char c : text) manager->HandleEvent(Event(kEventChar, 700, 500, static_cast<unsigned char>(c)));
-  }
-  void TypeCode(uint32_t code) { manager->HandleEvent(Event(kEventChar, 700, 500, static_cast<int>(code))); }
-  void Key(int code, int modifiers = 0) { manager->HandleEvent(Event(kEventKeyDown, 700, 500, code, modifiers)); }
-  TWindow* Find(const char* name) const { return root->FindChild(name, -1); }
-  template <typename T>
-  T* FindAs(const char* name) const {
-    TWindow* window = Find(name);
-    return window && window->IsKindOf(T::ClassId()) ? static_cast<T*>(window) : nullptr;
-  }
-
-  C_UserSettings* settings = nullptr;
-  C_GameAssets* overlay = nullptr;
-  std::unique_ptr<C_ScriptBindings> bindings;
+  TWindow* controls = nullptr;
 };

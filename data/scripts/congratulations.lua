@@ -1,0 +1,3 @@
+-- Stand-in congratulations: back to the main menu.
+dofile("scripts/standin.lua")
+StandInStage("congratulations", "standin_congratulations", { StandInMenuButton() })

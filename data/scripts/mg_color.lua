@@ -1,0 +1,3 @@
+-- Stand-in for the color mini-game.
+dofile("scripts/standin.lua")
+StandInMiniGame()

@@ -1,0 +1,3 @@
+-- Stand-in for the fishingnet mini-game.
+dofile("scripts/standin.lua")
+StandInMiniGame()

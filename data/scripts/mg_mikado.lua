@@ -1,0 +1,3 @@
+-- Stand-in for the mikado mini-game.
+dofile("scripts/standin.lua")
+StandInMiniGame()

@@ -1,0 +1,3 @@
+-- Stand-in for the pearlmaking mini-game.
+dofile("scripts/standin.lua")
+StandInMiniGame()

@@ -1,0 +1,3 @@
+-- Stand-in for the picturepuzzle mini-game.
+dofile("scripts/standin.lua")
+StandInMiniGame()

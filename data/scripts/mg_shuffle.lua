@@ -1,0 +1,3 @@
+-- Stand-in for the shuffle mini-game.
+dofile("scripts/standin.lua")
+StandInMiniGame()

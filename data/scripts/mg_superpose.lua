@@ -1,0 +1,3 @@
+-- Stand-in for the superpose mini-game.
+dofile("scripts/standin.lua")
+StandInMiniGame()

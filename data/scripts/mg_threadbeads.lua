@@ -1,0 +1,3 @@
+-- Stand-in for the threadbeads mini-game.
+dofile("scripts/standin.lua")
+StandInMiniGame()

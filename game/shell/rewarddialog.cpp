@@ -1,0 +1,44 @@
+#include "game/shell/rewarddialog.h"
+
+#include "game/shell/screencontrols.h"
+#include "game/shell/screentext.h"
+
+namespace {
+
+struct PieceTexts {
+  const char* title;
+  const char* body;
+};
+
+constexpr PieceTexts kPieces[] = {
+    {"name_ring", "reward_ring_rw"},         {"name_earring", "reward_earring_rw"},
+    {"name_bracelet", "reward_bracelet_rw"}, {"name_necklace", "reward_necklace_rw"},
+    {"name_tiara", "reward_tiara_rw"},
+};
+
+}  // namespace
+
+void ShowRewardDialog(TWindow* controls, int32_t pieceId, const TPoint& anchor) {
+  MoveControlToTop(controls, "mrdialog", anchor);
+  MoveControlToTop(controls, "mrmaia", TPoint(anchor.x + 14, anchor.y + 2));
+  MoveControlToTop(controls, "mrtitle", TPoint(anchor.x + 67, anchor.y + 62));
+  MoveControlToTop(controls, "mrbody", TPoint(anchor.x + 124, anchor.y - 7));
+  ShowControl(controls, "mrdialog", true);
+  ShowControl(controls, "mrmaia", true);
+  TString title, body;
+  if (pieceId >= 1 && pieceId <= 5) {
+    title = GetScreenString(kPieces[pieceId - 1].title);
+    body = GetScreenString(kPieces[pieceId - 1].body);
+  }
+  SetControlLabel(controls, "mrtitle", title);
+  SetControlLabel(controls, "mrbody", body);
+}
+
+void ClearRewardDialog(TWindow* controls) {
+  ShowControl(controls, "mrdialog", false);
+  ShowControl(controls, "mrmaia", false);
+  MoveControlToTop(controls, "mrtitle", TPoint(0, 0));
+  MoveControlToTop(controls, "mrbody", TPoint(0, 0));
+  SetControlLabel(controls, "mrtitle", TString());
+  SetControlLabel(controls, "mrbody", TString());
+}

@@ -1,0 +1,10 @@
+#include "game/shell/screentext.h"
+
+#include "core/platform/platform.h"
+#include "core/strings/stringtable.h"
+
+TString GetScreenString(const TString& label) {
+  TPlatform* platform = TPlatform::GetInstance();
+  TStringTable* table = platform ? platform->GetStringTable() : nullptr;
+  return table ? table->GetString(label) : label;
+}

@@ -1,0 +1,81 @@
+#include "game/shell/wallpaperexport.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "core/base/log.h"
+#include "core/files/file.h"
+#include "core/files/pathalias.h"
+#include "core/windows/windowmanager.h"
+#include "core/windows/windowscriptinterface.h"
+
+namespace {
+
+constexpr unsigned kCopyChunk = 64 * 1024;
+
+bool Fail(const TString& fileName, const char* what) {
+  WriteLog(TString::Format("Warning: the wallpaper %s was not copied to the desktop: %s", fileName.CStr(), what));
+  return false;
+}
+
+}  // namespace
+
+bool CopyWallpaperToDesktop(const TString& fileName) {
+  if (fileName.IsEmpty() || fileName.FindChar('/') >= 0 || fileName.FindChar('\\') >= 0 ||
+      fileName.View().starts_with("."))
+    return Fail(fileName, "not a plain file name");
+  TFile source;
+  if (!source.Open(TString("wallpapers/") + fileName, kFileRead)) return Fail(fileName, "no such wallpaper");
+  const TString target = ResolvePath(TString("desktop:") + fileName, false);
+  const TString partial = ResolvePath(TString("desktop:.") + fileName + ".part", false);
+  if (target.IsEmpty() || partial.IsEmpty()) return Fail(fileName, "no desktop folder");
+
+  bool copied = true;
+  {
+    TFile destination;
+    if (!destination.Open(TString("desktop:.") + fileName + ".part", kFileWrite)) return Fail(fileName, "cannot write");
+    std::vector<uint8_t> buffer(kCopyChunk);
+    for (;;) {
+      const unsigned got = source.Read(buffer.data(), kCopyChunk);
+      if (got == 0) break;
+      if (destination.Write(buffer.data(), got) != got) {
+        copied = false;
+        break;
+      }
+    }
+    const int size = source.GetSize();
+    copied = copied && size >= 0 && destination.Tell() == size;
+  }
+  std::error_code error;
+  if (copied) std::filesystem::rename(partial.CStr(), target.CStr(), error);
+  if (!copied || error) {
+    std::filesystem::remove(partial.CStr(), error);
+    return Fail(fileName, copied ? "cannot rename the copy" : "the copy is incomplete");
+  }
+  return true;
+}
+
+TString GetWallpaperFileName(int32_t choice, const TString& width) {
+  if (choice < 1 || choice > 4 || !(width == "800" || width == "1024" || width == "1280")) return TString();
+  return TString::Format("wall0%d_%s_bg.jpg", choice, width.CStr());
+}
+
+bool HandleWallpaperMessage(const TString& message, int32_t& choice, TWindow* mapWindow) {
+  for (int32_t button = 1; button <= 4; ++button) {
+    if (message != TString::Format("startwpbutton%d", button)) continue;
+    choice = button;
+    TWindowManager* manager = TWindowManager::Instance();
+    if (manager && manager->GetScript())
+      manager->GetScript()->DoLuaString(TString::Format(
+          "gWallpaperName = 'graphics/menu_selectionmap/progscreen_wall_button_0%d_over';", button));
+    if (manager && mapWindow) manager->RunScriptInWindow(mapWindow, "DoModal('scripts/selectwpresolution.lua')");
+    return true;
+  }
+  if (message == "800" || message == "1024" || message == "1280") {
+    const TString name = GetWallpaperFileName(choice, message);
+    if (name.IsNotEmpty()) CopyWallpaperToDesktop(name);
+    return true;
+  }
+  return false;
+}

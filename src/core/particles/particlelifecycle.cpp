@@ -1,0 +1,114 @@
+// Particle records: laying them out, allocating members, creating particles
+// (init stream) and stepping them (anim stream).
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/base/log.h"
+#include "core/particles/luaparticlesystem.h"
+#include "core/particles/particlerenderer.h"
+
+void TLuaParticleSystem::SetNumParticles(double n) {
+  int32_t count = 0;
+  if (!TruncToInt(n, count)) count = n > 0 ? kMaxParticles + 1 : 0;
+  if (count <= 0 || count > kMaxParticles) {
+    int32_t kept = count <= 0 ? 0 : kMaxParticles;
+    WriteLog("SetNumParticles: %f particles asked for; %d kept (0 to %d)", n, kept, kMaxParticles);
+    count = kept;
+  }
+  mCollection.Clear();
+  mStorage.reset();
+  const size_t floats = static_cast<size_t>(count) * static_cast<size_t>(mFloatsPerParticle);
+  if (floats > 0) mStorage = std::make_unique<float[]>(floats);
+  mCollection.Resize(count, mFloatsPerParticle, mStorage.get());
+  mStrideFixed = true;
+}
+
+bool TLuaParticleSystem::Allocate(int32_t width, uint32_t& descriptor) {
+  if (mStrideFixed) {
+    WriteLog("Allocate: members must be allocated before SetNumParticles; member of %d floats refused", width);
+    return false;
+  }
+  if (width < 1 || mFloatsPerParticle + width > kMaxFloatsPerParticle ||
+      static_cast<int32_t>(mMemberWidths.size()) >= kMaxMembers) {
+    WriteLog("Allocate: a member of %d floats would pass %d floats or %d members per particle; refused", width,
+             kMaxFloatsPerParticle, kMaxMembers);
+    return false;
+  }
+  descriptor = (static_cast<uint32_t>(width) << 16) | static_cast<uint32_t>(mFloatsPerParticle);
+  mFloatsPerParticle += width;
+  mMemberWidths.push_back(static_cast<uint8_t>(width));
+  return true;
+}
+
+void TLuaParticleSystem::PrepareRun(TParticleState& state, TParticleEvalContext& context) {
+  state.record.widths = mMemberWidths.data();
+  state.record.capacity = static_cast<int32_t>(mMemberWidths.size());
+  state.record.SetWidths(0, mMemberWidths.data(), state.record.capacity);
+  // Never more floats than a record of the block holds.
+  if (state.record.FloatCount() * 4 > mCollection.GetStride()) state.record.count = 0;
+  state.alive = true;
+  mStack.values = mStackValues.get();
+  mStack.widths = mStackWidths.data();
+  mStack.capacity = kParticleStackSlots;
+  mStack.count = 0;
+  mStack.offsets[0] = 0;
+  context.system = this;
+  context.stack = &mStack;
+  context.capacity = kParticleStackSlots;
+  context.first = context.depth = context.operandCount = 0;
+}
+
+bool TLuaParticleSystem::RunStream(const std::vector<TParticleOp>& stream, TParticleState& state,
+                                   TParticleEvalContext& context) {
+  for (const TParticleOp& op : stream) {
+    if (!context.TakeOperands(op.count) || !op.node->Evaluate(state, context)) return false;
+    context.depth = context.first;
+  }
+  return true;
+}
+
+void TLuaParticleSystem::CreateParticles(float count) {
+  if (mCollection.GetCapacity() == 0) return;
+  // 0/0 and the like never reach a conversion to an integer.
+  if (!std::isfinite(count) || count < 0.0f) return;
+  mPendingCreations += count;
+  TParticleState state;
+  TParticleEvalContext context;
+  PrepareRun(state, context);
+  state.time = 0;
+  std::memset(mStackValues.get(), 0, sizeof(float) * kParticleStackSlots * kParticleSlotFloats);
+  mStackWidths.fill(0);
+  const size_t floats = static_cast<size_t>(mCollection.GetStride() / 4);
+  const size_t defaults = std::min(floats, static_cast<size_t>(std::max(mRenderer->GetChannelFloatCount(), 0)));
+  while (mPendingCreations > 0.0f) {
+    mPendingCreations -= 1.0f;
+    float* record = mCollection.TakeFree();
+    if (!record) {
+      mPendingCreations = 0.0f;
+      break;
+    }
+    std::memset(record, 0, floats * sizeof(float));
+    if (defaults) std::memcpy(record, mRenderer->GetChannelDefaults(), defaults * sizeof(float));
+    state.record.values = record;
+    state.alive = true;
+    context.first = context.depth = 0;
+    RunStream(mInitStream, state, context);
+  }
+}
+
+void TLuaParticleSystem::StepParticles(int32_t ms) {
+  if (mCollection.GetCount() <= 0) return;
+  TParticleState state;
+  TParticleEvalContext context;
+  PrepareRun(state, context);
+  state.time = static_cast<uint32_t>(ms);
+  auto& live = mCollection.GetLive().Items();
+  for (auto position = live.begin(); position != live.end();) {
+    state.record.values = *position;
+    state.alive = true;
+    context.first = context.depth = 0;
+    RunStream(mAnimStream, state, context);
+    position = state.alive ? std::next(position) : mCollection.Remove(position);
+  }
+}

@@ -1,0 +1,224 @@
+#include "core/particles/particlescriptfunctions.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#include "core/base/random.h"
+#include "core/particles/luaparticlesystem.h"
+#include "core/script/lualibraries.h"
+
+// Generated at build time from particles.lua.
+extern const char kParticleLibraryText[];
+extern const size_t kParticleLibraryTextSize;
+
+namespace {
+
+// Registry key of the members' metatable.
+const char kMemberMetatableKey = 0;
+
+std::map<uint32_t, TLuaParticleSystem*>& Bindings() {
+  static std::map<uint32_t, TLuaParticleSystem*> bindings;
+  return bindings;
+}
+
+// The system of a bound function's upvalue; a Lua error when it is gone.
+TLuaParticleSystem& Bound(lua_State* L) {
+  auto binding = static_cast<uint32_t>(lua_tonumber(L, lua_upvalueindex(1)));
+  TLuaParticleSystem* system = TLuaParticleSystem::FindByBinding(binding);
+  if (!system) luaL_error(L, "the particle system of this function is gone");
+  return *system;
+}
+
+int32_t CheckInteger(lua_State* L, int index) {
+  int32_t value = 0;
+  if (!TruncToInt(luaL_checknumber(L, index), value)) luaL_argerror(L, index, "not an integer");
+  return value;
+}
+
+int RandomRangeFunction(lua_State* L) {
+  int32_t a = CheckInteger(L, 1), b = CheckInteger(L, 2);
+  lua_pushinteger(L, TLuaParticleSystem::GetSharedRandom().NextInRange(a, b));
+  return 1;
+}
+
+int RandomFloatFunction(lua_State* L) {
+  lua_pushnumber(L, TLuaParticleSystem::GetSharedRandom().NextFloat());
+  return 1;
+}
+
+template <int kCount>
+int SetRendererOptionFunction(lua_State* L) {
+  TLuaParticleSystem& system = Bound(L);
+  TString name(luaL_checkstring(L, 1));
+  float values[4] = {0, 0, 0, 0};
+  for (int i = 0; i < kCount; ++i) values[i] = NumberToFloat(luaL_checknumber(L, 2 + i));
+  system.SetRendererOption(name, values);
+  return 0;
+}
+
+int SetNumParticlesFunction(lua_State* L) {
+  Bound(L).SetNumParticles(luaL_checknumber(L, 1));
+  return 0;
+}
+
+int SetTextureFunction(lua_State* L) {
+  TLuaParticleSystem& system = Bound(L);
+  system.SetTexture(TString(luaL_checkstring(L, 1)));
+  return 0;
+}
+
+int CreateParticlesFunction(lua_State* L) {
+  Bound(L).CreateParticles(NumberToFloat(luaL_checknumber(L, 1)));
+  return 0;
+}
+
+int AllocateFunction(lua_State* L) {
+  TLuaParticleSystem& system = Bound(L);
+  uint32_t descriptor = 0;
+  if (!system.Allocate(CheckInteger(L, 1), descriptor)) return 0;
+  PushParticleMember(L, descriptor);
+  return 1;
+}
+
+int CompileParamFunction(lua_State* L) {
+  TLuaParticleSystem& system = Bound(L);
+  lua_settop(L, 1);
+  int width = system.CompileParam(L, 1);
+  if (width < 0) return 0;
+  lua_pushinteger(L, width);
+  return 1;
+}
+
+int GetParticleMemberPartsFunction(lua_State* L) {
+  uint32_t descriptor = 0;
+  if (!ReadParticleMember(L, 1, descriptor)) luaL_argerror(L, 1, "not a particle member");
+  lua_pushinteger(L, static_cast<int16_t>(descriptor & 0xFFFF));
+  lua_pushinteger(L, static_cast<lua_Integer>(descriptor >> 16));
+  return 2;
+}
+
+int GetParticleCountFunction(lua_State* L) {
+  lua_pushinteger(L, Bound(L).GetCollection().GetCount());
+  return 1;
+}
+
+int AccumulateInitStreamFunction(lua_State* L) {
+  Bound(L).AccumulateInitStream();
+  return 0;
+}
+
+int AccumulateAnimStreamFunction(lua_State* L) {
+  Bound(L).AccumulateAnimStream();
+  return 0;
+}
+
+int DoneFunction(lua_State* L) {
+  Bound(L).SetDone();
+  return 0;
+}
+
+void SetBound(lua_State* L, uint32_t binding, const char* name, lua_CFunction function) {
+  lua_pushnumber(L, binding);
+  lua_pushcclosure(L, function, 1);
+  lua_setglobal(L, name);
+}
+
+int NodeConstructor(lua_State* L) {
+  CheckScriptStack(L);
+  int count = lua_gettop(L);
+  lua_getglobal(L, "CreateValue");
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_createtable(L, count, 0);
+  for (int i = 1; i <= count; ++i) {
+    lua_pushvalue(L, i);
+    lua_rawseti(L, -2, i);
+  }
+  lua_call(L, 2, 1);
+  return 1;
+}
+
+}  // namespace
+
+const TString& GetParticleLibrarySource() {
+  static const TString text(kParticleLibraryText, static_cast<int>(kParticleLibraryTextSize));
+  return text;
+}
+
+TLuaParticleSystem* TLuaParticleSystem::FindByBinding(uint32_t binding) {
+  auto found = Bindings().find(binding);
+  return found == Bindings().end() ? nullptr : found->second;
+}
+
+uint32_t RegisterParticleBinding(TLuaParticleSystem* system) {
+  static uint32_t next = 0;
+  uint32_t binding = ++next;
+  Bindings()[binding] = system;
+  return binding;
+}
+
+void UnregisterParticleBinding(uint32_t binding) { Bindings().erase(binding); }
+
+float NumberToFloat(double value) {
+  if (value > FLT_MAX) return INFINITY;
+  if (value < -FLT_MAX) return -INFINITY;
+  return static_cast<float>(value);
+}
+
+void InstallParticleStateGlobals(lua_State* L) {
+  lua_newtable(L);
+  lua_pushlightuserdata(L, const_cast<char*>(&kMemberMetatableKey));
+  lua_pushvalue(L, -2);
+  lua_rawset(L, LUA_REGISTRYINDEX);
+  lua_setglobal(L, "ParticleMemberMT");
+  lua_register(L, "RandomRange", RandomRangeFunction);
+  lua_register(L, "RandomFloat", RandomFloatFunction);
+}
+
+void PushParticleMember(lua_State* L, uint32_t descriptor) {
+  auto* block = static_cast<uint32_t*>(lua_newuserdata(L, sizeof(uint32_t)));
+  *block = descriptor;
+  lua_pushlightuserdata(L, const_cast<char*>(&kMemberMetatableKey));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  lua_setmetatable(L, -2);
+}
+
+bool ReadParticleMember(lua_State* L, int index, uint32_t& descriptor) {
+  if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) != sizeof(uint32_t)) return false;
+  if (!lua_getmetatable(L, index)) return false;
+  lua_pushlightuserdata(L, const_cast<char*>(&kMemberMetatableKey));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  bool member = lua_rawequal(L, -1, -2) != 0;
+  lua_pop(L, 2);
+  if (!member) return false;
+  std::memcpy(&descriptor, lua_touserdata(L, index), sizeof descriptor);
+  return true;
+}
+
+void RegisterBoundFunctions(lua_State* L, uint32_t binding) {
+  SetBound(L, binding, "SetRendererOption1", SetRendererOptionFunction<1>);
+  SetBound(L, binding, "SetRendererOption2", SetRendererOptionFunction<2>);
+  SetBound(L, binding, "SetRendererOption3", SetRendererOptionFunction<3>);
+  SetBound(L, binding, "SetRendererOption4", SetRendererOptionFunction<4>);
+  SetBound(L, binding, "SetNumParticles", SetNumParticlesFunction);
+  SetBound(L, binding, "_SetTexture", SetTextureFunction);
+  SetBound(L, binding, "Allocate", AllocateFunction);
+  SetBound(L, binding, "CompileParam", CompileParamFunction);
+  SetBound(L, binding, "GetParticleMemberParts", GetParticleMemberPartsFunction);
+  SetBound(L, binding, "GetParticleCount", GetParticleCountFunction);
+  SetBound(L, binding, "AccumulateInitStream", AccumulateInitStreamFunction);
+  SetBound(L, binding, "AccumulateAnimStream", AccumulateAnimStreamFunction);
+  RebindUpdateFunctions(L, binding);
+}
+
+void RebindUpdateFunctions(lua_State* L, uint32_t binding) {
+  SetBound(L, binding, "CreateParticles", CreateParticlesFunction);
+  SetBound(L, binding, "Done", DoneFunction);
+}
+
+void RegisterNodeConstructor(lua_State* L, const TString& name) {
+  lua_pushlstring(L, name.CStr(), static_cast<size_t>(name.ByteLength()));
+  lua_pushcclosure(L, NodeConstructor, 1);
+  lua_setglobal(L, name.CStr());
+}

@@ -1,0 +1,329 @@
+// The game itself, run in the test process on the build's data folder with
+// its own callbacks, headless: the first screen drawn, Quit, and the whole
+// story played through the stand-in screens by clicking their buttons, with
+// the engine restarted at a few points and the profile loaded back.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/platform/platform.h"
+#include "core/prefs/prefsdb.h"
+#include "core/settings/settingsfile.h"
+#include "core/windows/modalwindow.h"
+#include "core/windows/windowmanager.h"
+#include "game/content/tables.h"
+#include "game/shell/gameentry.h"
+#include "game/shell/mainmenu.h"
+#include "game/shell/playerprogress.h"
+#include "game/shell/usersettings.h"
+#include "platform/enginemain.h"
+#include "platform/gfxdevicehooks.h"
+#include "platform/platformdata.h"
+#include "support/pinlibraries.h"
+#include "support/readfile.h"
+#include "support/sdlinput.h"
+#include "support/tempdir.h"
+#include "system/gfx/device.h"
+
+namespace {
+
+// What the test does each frame, after the game's own update and render.
+struct Driver {
+  std::function<void(int)> onUpdate;
+  std::function<void(int)> onRender;
+  int updates = 0;
+  int renders = 0;
+};
+Driver gDriver;
+
+void TestUpdate(float seconds) {
+  GameUpdate(seconds);
+  // The window exists: the driver libraries stay loaded for the leak check.
+  if (++gDriver.updates == 1) PinLoadedLibraries();
+  if (gDriver.onUpdate) gDriver.onUpdate(gDriver.updates);
+  // A run that goes wrong ends on its own.
+  if (gDriver.updates > 20000) TPlatform::GetInstance()->Quit(9);
+}
+
+void TestRender() {
+  GameRender();
+  ++gDriver.renders;
+  if (gDriver.onRender) gDriver.onRender(gDriver.renders);
+}
+
+uint32_t WindowId() { return SDL_GetWindowID(GetPlatformData()->GetFramework().Window().Handle()); }
+
+TModalWindow* Top() {
+  TWindowManager* manager = TWindowManager::Instance();
+  return manager ? manager->GetTopModal() : nullptr;
+}
+
+std::string TopName() { return Top() ? std::string(Top()->GetName().View()) : std::string(); }
+
+TWindow* FindInTop(const std::string& name) { return Top() ? Top()->FindChild(TString(name), -1) : nullptr; }
+
+// A left click at the middle of a window of the top screen, through SDL.
+bool Click(const std::string& name) {
+  TWindow* window = FindInTop(name);
+  if (!window) return false;
+  const TRect rect = window->GetScreenRect();
+  SdlInput input(WindowId());
+  input.MoveTo((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  input.Button(SDL_BUTTON_LEFT, true);
+  input.Button(SDL_BUTTON_LEFT, false);
+  return true;
+}
+
+// The map's first location button in the order of the stage table.
+std::string FirstLocationButton(const C_PlayerProgress& progress) {
+  for (int i = 0; i < kStageCount; ++i) {
+    const StageRecord& stage = gStageTable[i];
+    if (stage.step != progress.GetCurrentStep() || stage.mapLocation == -1) continue;
+    const std::string name = "location_" + std::to_string(stage.mapLocation);
+    if (FindInTop(name)) return name;
+  }
+  return {};
+}
+
+// Starts the game from the main menu as a player does: once the menu has
+// faded in, Play; without a profile the profile dialog opens, and the player
+// clicks into the name field, types a name, makes the profile and takes it,
+// one action per frame. Step answers true while it is busy with the menu.
+struct MenuPlayer {
+  bool clickedPlay = false;
+  int dialogStep = 0;
+
+  static TMainMenu* Menu() {
+    TWindow* window = FindInTop("mainmenuwindow");
+    return window && window->IsKindOf(TMainMenu::ClassId()) ? static_cast<TMainMenu*>(window) : nullptr;
+  }
+  static bool MenuReady() {
+    TMainMenu* menu = Menu();
+    return menu && menu->GetState() == TMainMenu::kStateIdle;
+  }
+  bool Step() {
+    const std::string name = TopName();
+    if (name == "mainmenu") {
+      if (!clickedPlay && MenuReady()) clickedPlay = Click("play");
+      return true;
+    }
+    if (name == "scripts/profiles.lua") {
+      switch (dialogStep++) {
+        case 0: Click("newname"); break;
+        case 1: SdlInput(WindowId()).Text("Tester"); break;
+        case 2: Click("create"); break;
+        case 3: Click("ok"); break;
+        default: break;
+      }
+      return true;
+    }
+    clickedPlay = false;
+    dialogStep = 0;
+    return false;
+  }
+};
+
+class GameRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mOldFolder = std::filesystem::current_path();
+    for (const char* sub : {"home", "data", "run"}) std::filesystem::create_directories(mTemp.Path() / sub);
+    std::filesystem::permissions(mTemp.Path() / "run", std::filesystem::perms::owner_all);
+    setenv("HOME", (mTemp.Path() / "home").c_str(), 1);
+    setenv("XDG_DATA_HOME", (mTemp.Path() / "data").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (mTemp.Path() / "run").c_str(), 1);
+  }
+  void TearDown() override {
+    gDriver = Driver();
+    std::filesystem::current_path(mOldFolder);
+  }
+
+  // One run of the program's entry, as main does it, on the data folder
+  // beside the test ("assets").
+  int Run() {
+    gDriver.updates = gDriver.renders = 0;
+    LoadSettingsXml();
+    SetGameSettings();
+    return EngineMain("--multiple", 1, GameInit, GameEvent, TestRender, TestUpdate, GameShutdown, false);
+  }
+
+  std::string Log() const {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(mTemp.Path() / "data"))
+      if (entry.path().filename() == "logfile.txt") return ReadWholeFile(entry.path().string());
+    return {};
+  }
+
+  TempDir mTemp;
+  std::filesystem::path mOldFolder;
+};
+
+// The player leaves full screen once; the choice is kept for later runs, and
+// the clicks below are in window coordinates.
+void UseAWindow() {
+  if (C_UserSettings* settings = GetUserSettings())
+    if (settings->IsFullScreen()) settings->ToggleFullScreen();
+}
+
+TEST_F(GameRun, StartsOnTheMainMenuWithItsPictureAndTextAndQuitEndsWithZero) {
+  // The butterfly animation around (317, 361) and the Play button's label.
+  std::vector<uint32_t> butterfly(160 * 120), label(200 * 50);
+  bool captured = false, clicked = false;
+  std::string firstScreen;
+  gDriver.onUpdate = [&](int n) {
+    if (n == 1) UseAWindow();
+    if (firstScreen.empty() && !TopName().empty() && TopName() != "thegame") firstScreen = TopName();
+    if (captured && !clicked) clicked = Click("quit");
+  };
+  gDriver.onRender = [&](int) {
+    if (captured || TopName() != "mainmenu" || !MenuPlayer::MenuReady()) return;
+    sys::gfx::Device* device = GetGraphicsDevice();
+    ASSERT_NE(device, nullptr);
+    device->ReadBackBuffer(257, 301, 160, 120, butterfly.data(), 160);
+    device->ReadBackBuffer(560, 160, 200, 50, label.data(), 200);
+    captured = true;
+  };
+  EXPECT_EQ(Run(), 0) << "Quit ends the program";
+  EXPECT_EQ(firstScreen, "mainmenu");
+  ASSERT_TRUE(captured);
+  EXPECT_TRUE(clicked);
+  std::set<uint32_t> colours(butterfly.begin(), butterfly.end());
+  EXPECT_GT(colours.size(), 3u) << "the butterfly is drawn";
+  int lit = 0;
+  for (uint32_t pixel : label) lit += ((pixel >> 16) & 0xFF) > 0xC0 && ((pixel >> 8) & 0xFF) > 0xC0 && (pixel & 0xFF) > 0xC0;
+  EXPECT_GT(lit, 30) << "the button's label is drawn";
+  const std::string log = Log();
+  EXPECT_EQ(log.find("Lua Error"), std::string::npos) << log;
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+}
+
+TEST_F(GameRun, LosingTheFocusFreezesTheTopScreensClockUntilItComesBack) {
+  int phase = 1, at = 0;
+  bool pausedWhileAway = false, runningAgain = false;
+  MenuPlayer menu;
+  gDriver.onUpdate = [&](int n) {
+    if (n == 1) UseAWindow();
+    SdlInput input(WindowId());
+    if (phase == 1 && menu.Step()) return;
+    if (phase == 1 && TopName() == "comicstrip") {
+      input.Window(SDL_WINDOWEVENT_FOCUS_LOST);
+      phase = 2;
+      at = n;
+    } else if (phase == 2 && n == at + 5) {
+      pausedWhileAway = Top()->GetClock()->IsPaused();
+      input.Window(SDL_WINDOWEVENT_FOCUS_GAINED);
+      phase = 3;
+    } else if (phase == 3 && n == at + 10) {
+      runningAgain = !Top()->GetClock()->IsPaused();
+      TPlatform::GetInstance()->Quit(0);
+    }
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(phase, 3);
+  EXPECT_TRUE(pausedWhileAway);
+  EXPECT_TRUE(runningAgain);
+}
+
+// Plays on from the main menu: each new screen gets one click (its first
+// location, "win", "solve" or "continue"), until the closing map that offers
+// no location. Restarts after the stages in restartAfter: once the next
+// screen is up, the run ends, and the next run must come back to that stage.
+struct StoryWalk {
+  std::vector<int> visited;  // stages whose screens were played, in order
+  std::set<int> maps;
+  std::set<int> restartAfter;
+  std::vector<std::string> failures;
+  int pendingRestart = -1;  // the stage to come back to after the restart
+  int lastFinished = -1;
+  int lastFinishedKind = -1;
+  bool finished = false;
+  int handledSerial = -1;
+
+  MenuPlayer menu;
+
+  void Step() {
+    if (menu.Step()) return;
+    TModalWindow* top = Top();
+    // Between two stages only the game window, or the root screen, is up.
+    if (!top || !top->GetParent() || top->GetSerial() == handledSerial) return;
+    const std::string name = TopName();
+    if (name == "thegame") return;
+    C_PlayerProgress* progress = GetPlayerProgress();
+    handledSerial = top->GetSerial();
+    const int stage = progress->GetCurrentStageIndex();
+    if (lastFinished != -1) {
+      // The stage before ended with a save when it was a visit or a mini-game.
+      const int kind = lastFinishedKind;
+      if (IsSceneStageKind(kind) || IsMiniGameStageKind(kind)) {
+        const int stored = GetUserSettings()->GetPrefs()->GetInt("actualidx", -1, kPrefsCurrentUser);
+        if (stored != lastFinished)
+          failures.push_back("stage " + std::to_string(lastFinished) + " saved as " + std::to_string(stored));
+      }
+      if (restartAfter.erase(lastFinished)) {
+        pendingRestart = lastFinished;
+        lastFinished = -1;
+        TPlatform::GetInstance()->Quit(0);
+        return;
+      }
+    }
+    if (pendingRestart != -1) {
+      if (stage != pendingRestart)
+        failures.push_back("restarted at " + std::to_string(stage) + ", saved at " + std::to_string(pendingRestart));
+      pendingRestart = -1;
+      visited.pop_back();  // it opens again, as resumed
+    }
+    const int kind = progress->GetStageKind();
+    if (name == "selectionmap") {
+      maps.insert(stage);
+      const std::string location = FirstLocationButton(*progress);
+      if (location.empty()) {
+        finished = true;
+        for (int row = 0; row < kEncyclopediaFlags; ++row)
+          if (!progress->IsEncyclopediaEntryUnlocked(row)) failures.push_back("entry " + std::to_string(row));
+        TPlatform::GetInstance()->Quit(0);
+        return;
+      }
+      Click(location);
+      lastFinished = -1;
+      return;
+    }
+    visited.push_back(stage);
+    lastFinished = stage;
+    lastFinishedKind = kind;
+    const char* button = name == "hogame" ? "win" : name == "minigame" ? "solve" : "continue";
+    if (!Click(button)) failures.push_back("no button " + std::string(button) + " on " + name);
+  }
+};
+
+TEST_F(GameRun, TheWholeStoryPlaysThroughTheStandInScreens) {
+  StoryWalk walk;
+  walk.restartAfter = {4, 28, 60, 72};
+  gDriver.onUpdate = [&](int n) {
+    if (n == 1) UseAWindow();
+    walk.Step();
+  };
+  int runs = 0;
+  while (!walk.finished && runs < 8) {
+    walk.handledSerial = -1;
+    ASSERT_EQ(Run(), 0);
+    ++runs;
+  }
+  EXPECT_TRUE(walk.finished);
+  EXPECT_EQ(runs, 5) << "four restarts";
+  EXPECT_TRUE(walk.restartAfter.empty());
+  EXPECT_EQ(walk.failures, std::vector<std::string>{});
+  std::vector<int> expected;
+  for (int i = 1; i < kStageCount; ++i)
+    if (gStageTable[i].kind != kStageSelectionMap) expected.push_back(i);
+  EXPECT_EQ(walk.visited, expected) << "every stage but the menu and the maps, once each and in order";
+  EXPECT_TRUE(walk.maps.count(93)) << "the story ends on the closing map";
+  const std::string log = Log();
+  EXPECT_EQ(log.find("Lua Error"), std::string::npos) << log;
+}
+
+}  // namespace

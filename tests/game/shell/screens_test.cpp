@@ -1,0 +1,245 @@
+// The game's screens on the window script: the screen base's fades and frame
+// buttons, the functions the game offers the screen scripts and their
+// unbinding, the stand-in screens' outcomes, and the survey address.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/files/pathalias.h"
+#include "core/settings/settings.h"
+#include "core/script/scripttestkit.h"
+#include "core/widgets/button.h"
+#include "core/widgets/image.h"
+#include "game/content/tables.h"
+#include "game/shell/gameentry.h"
+#include "game/shell/general.h"
+#include "game/shell/playerprogress.h"
+#include "game/shell/usersettings.h"
+
+namespace {
+
+class ScreensTest : public ScriptTest {
+ protected:
+  void SetUp() override {
+    ScriptTest::SetUp();
+    SetDataFolders(TString(mPrefsDir.Path() / "user"), TString(mPrefsDir.Path() / "common"),
+                   TString(mPrefsDir.Path() / "desktop"));
+    SetConfig("encryptionkey", "testkeysTEST");
+    RegisterGameWindowTypes();
+  }
+  void TearDown() override {
+    DeleteUserSettings();
+    ScriptTest::TearDown();
+    SetDataFolders(TString(), TString(), TString());
+    ClearConfig();
+  }
+  // Pops every screen above the root and lets the frame end destroy them.
+  void CloseAll() {
+    while (Top() != root) manager->PopModal();
+    Frame();
+  }
+
+  TempDir mPrefsDir;
+};
+
+TEST_F(ScreensTest, ProfileAndOptionFunctionsReachTheSettingsWhileTheyLive) {
+  CreateUserSettings();
+  EXPECT_EQ(Eval("GetNumUsers()"), "0");
+  ASSERT_TRUE(Run("CreateNewUser('Ann') CreateNewUser('Bob')"));
+  EXPECT_EQ(Eval("GetNumUsers()"), "2");
+  EXPECT_EQ(GetUserSettings()->GetCurrentUser(), 1);
+  EXPECT_EQ(Eval("IsNameInUse('ANN')"), "true");
+  EXPECT_EQ(Eval("IsNameInUse('Cid')"), "false");
+  // Indexes from a script are checked: out of range changes nothing.
+  ASSERT_TRUE(Run("SetCurrentUser(300) SetCurrentUser(-7) DeleteUser(2) DeleteUser(-1) DeleteUser(1e12)"));
+  EXPECT_EQ(GetUserSettings()->GetNumUsers(), 2);
+  EXPECT_EQ(GetUserSettings()->GetCurrentUser(), 1);
+  ASSERT_TRUE(Run("SetCurrentUser(0) ChangeCurrentUserName('Ada') SetCurrentGameMode(1)"));
+  EXPECT_EQ(Text(GetUserSettings()->GetUserName(0)), "Ada");
+  EXPECT_EQ(GetUserSettings()->GetGameMode(), 1);
+  for (const char* name : {"ToggleFullScreen", "ToggleLetterbox", "ToggleSoundMute", "ToggleCustomCursor",
+                           "ModifyUserSettings", "QuitToMainMenu"})
+    EXPECT_EQ(Eval(std::string("type(") + name + ")"), "function") << name;
+
+  DeleteUserSettings();
+  for (const char* name : {"GetNumUsers", "CreateNewUser", "SetCurrentUser", "DeleteUser", "IsNameInUse",
+                           "ToggleFullScreen", "QuitToMainMenu"})
+    EXPECT_EQ(Eval(std::string("type(") + name + ")"), "nil") << name;
+  EXPECT_FALSE(Run("GetNumUsers()")) << "a call after the object went is an error in Lua, not a call into it";
+}
+
+TEST_F(ScreensTest, ThePauseScreenOpensOverTheGameAndResumes) {
+  for (const char* name : {"scripts/pause.lua", "scripts/standin.lua"})
+    SetAlias(name, TString(std::string(DATA_FOLDER) + "/" + name));
+  StartCoroutine("DoModal('scripts/pause.lua') resumed = true");
+  EXPECT_EQ(TopName(), "scripts/pause.lua");
+  TWindow* resume = Top()->FindChild("resume", -1);
+  ASSERT_NE(resume, nullptr);
+  ASSERT_NE(Top()->FindChild("menu", -1), nullptr);
+  ASSERT_TRUE(resume->IsKindOf(TButton::ClassId()));
+  static_cast<TButton*>(resume)->RunCommand();
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(Eval("resumed"), "true");
+  EXPECT_EQ(Top(), root);
+}
+
+TEST_F(ScreensTest, ScriptsCannotReadThePreferencesKey) {
+  SetConfig("windowtitle", "Velmorrow");
+  EXPECT_EQ(Eval("GetConfig('windowtitle', 'none')"), "Velmorrow");
+  EXPECT_EQ(Eval("GetConfig(kEncryptionKey, 'none')"), "none");
+  SetConfig("encryptionkey", "1234");
+  EXPECT_EQ(Eval("IsEnabled('encryptionkey')"), "false");
+}
+
+TEST_F(ScreensTest, AScreensFunctionsGoWithItButALaterScreensStay) {
+  CreateUserSettings();
+  ASSERT_TRUE(Run("PushModal('first') MakeDialog{ StandInWindow{ name = 'stage' } }"));
+  TModalWindow* first = Top();
+  EXPECT_EQ(Eval("type(EndStage)"), "function");
+  ASSERT_TRUE(Run("PushModal('second') MakeDialog{ StandInMenuWindow{ name = 'menu' } }"));
+  EXPECT_EQ(Eval("type(GoGame)"), "function");
+
+  // The first screen goes: its own functions go with it; SendGameMessage,
+  // which the second bound since, stays the second's.
+  manager->DoPopModal(first->GetSerialString());
+  Frame();
+  EXPECT_EQ(Top(), root);
+  for (const char* name : {"EndStage", "GetStageInfo", "GetLocations", "ChooseLocation", "GoGame", "SetWelcomeName",
+                           "SendGameMessage"})
+    EXPECT_EQ(Eval(std::string("type(") + name + ")"), "nil") << name;
+
+  ASSERT_TRUE(Run("PushModal('third') MakeDialog{ StandInMenuWindow{ name = 'menu' } }"));
+  ASSERT_TRUE(Run("PushModal('fourth') MakeDialog{ StandInWindow{ name = 'stage' } }"));
+  TModalWindow* fourth = Top();
+  manager->DoPopModal(fourth->GetSerialString());
+  Frame();
+  EXPECT_EQ(Eval("type(EndStage)"), "nil");
+  EXPECT_EQ(Eval("type(GoGame)"), "function") << "the menu below still lives";
+  EXPECT_EQ(Eval("type(SendGameMessage)"), "nil") << "the last binding was the closed screen's";
+}
+
+TEST_F(ScreensTest, AStandInScreenEndsItsStageWithTheOutcomesOfItsKind) {
+  CreateUserSettings()->CreateNewUser("Ann");
+  C_PlayerProgress* progress = GetPlayerProgress();
+  ASSERT_TRUE(Run("PushModal('thegame') PushModal('hogame') MakeDialog{ StandInWindow{ name = 'stage' } }"));
+  progress->SetCurrentStageIndex(2);  // the first visit, which unlocks an entry
+  EXPECT_EQ(Eval("select(1, GetStageInfo())"), "2");
+  EXPECT_EQ(Eval("select(3, GetStageInfo())"), Text(progress->GetStageName()));
+  EXPECT_EQ(Eval("select(4, GetStageInfo())"), std::to_string(progress->GetCurrentStep()));
+  EXPECT_EQ(Eval("GetLocations()[1].id"), std::to_string(gStageTable[2].mapLocation));
+  EXPECT_EQ(Eval("GetLocations()[1].done"), "false");
+
+  EXPECT_EQ(Eval("EndStage(6)"), "false") << "a location is chosen with ChooseLocation";
+  EXPECT_EQ(Eval("EndStage(42)"), "false");
+  EXPECT_EQ(Eval("ChooseLocation(515)"), "false") << "not a location of this step";
+  EXPECT_NE(Top(), root);
+
+  const int entry = gStageTable[2].unlockEntry;
+  ASSERT_NE(entry, -1);
+  int row = 0;
+  while (gEncyclopediaEntries[row].index != entry) ++row;
+  EXPECT_FALSE(progress->IsEncyclopediaEntryUnlocked(row));
+  EXPECT_EQ(Eval("EndStage(0)"), "true");
+  EXPECT_EQ(progress->GetOutcome(), kOutcomeSceneWon);
+  EXPECT_TRUE(progress->GetStageProgress(2).done);
+  EXPECT_TRUE(progress->IsEncyclopediaEntryUnlocked(row));
+  EXPECT_EQ(Top(), root) << "the stage's screens close";
+  Frame();
+  EXPECT_EQ(Eval("type(EndStage)"), "nil");
+}
+
+struct FadeCase {
+  bool fadeOut;
+  float startAlpha;
+  float endAlpha;
+  int startState;
+  int endState;
+};
+
+TEST_F(ScreensTest, AFadeTakesFortyOneStepsEachMoreThanTenMillisecondsApart) {
+  for (const FadeCase& c : {FadeCase{false, 1, 0, 35, 36}, FadeCase{true, 0, 1, 37, 38}}) {
+    TModalWindow* modal = Push("screen");
+    auto* screen = new C_General;
+    auto* cover = new TImage;
+    auto* other = new TImage;
+    modal->AddChild(cover, true);
+    modal->AddChild(other, true);
+    modal->AddChild(screen, true);
+    cover->SetName("fadebg");
+    cover->SetAlpha(0.5f);
+    screen->StartFade(c.fadeOut, "fadebg");
+    EXPECT_EQ(screen->GetState(), c.startState);
+    EXPECT_EQ(cover->GetAlpha(), c.startAlpha);
+    // The window list holds the topmost first; the windows are drawn from its end.
+    EXPECT_EQ(*modal->GetChildren().begin(), cover) << "the cover is drawn on top";
+
+    // Called every 5 ms from 1000 on: the first call only notes the time,
+    // then every third call (15 ms later) takes a step.
+    int calls = 0;
+    uint32_t time = 1000;
+    while (screen->GetState() == c.startState && calls < 1000) {
+      screen->StepFade(time, "fadebg");
+      time += 5;
+      ++calls;
+    }
+    EXPECT_EQ(screen->GetState(), c.endState);
+    EXPECT_EQ(cover->GetAlpha(), c.endAlpha);
+    EXPECT_EQ(calls, 1 + 41 * 3) << "41 steps";
+    EXPECT_EQ(other->GetAlpha(), 1.0f);
+
+    // Further steps change nothing; a new fade starts over from its own alpha.
+    screen->StepFade(time + 100, "fadebg");
+    EXPECT_EQ(screen->GetState(), c.endState);
+    screen->StartFade(!c.fadeOut, "fadebg");
+    EXPECT_EQ(cover->GetAlpha(), c.endAlpha == 0 ? 0.0f : 1.0f);
+    // Without its cover nothing happens.
+    screen->SetState(c.startState);
+    screen->StepFade(time + 200, "nocover");
+    screen->StepFade(time + 300, "nocover");
+    EXPECT_EQ(screen->GetState(), c.startState);
+    CloseAll();
+  }
+}
+
+TEST_F(ScreensTest, FrameButtonsAndBigPearls) {
+  CreateUserSettings();
+  ASSERT_TRUE(Run("PushModal('game') MakeDialog{ Button{ name = 'mg_menubutton', w = 10, h = 10 }, "
+                  "Button{ name = 'mg_helpbutton', w = 10, h = 10 }, Window{ name = 'mg_skipbutton' } }"));
+  auto* screen = new C_General;
+  Top()->AddChild(screen, true);
+  screen->SetGameButtonsEnabled(false);
+  for (const char* name : {"mg_menubutton", "mg_helpbutton", "mg_skipbutton"})
+    EXPECT_FALSE(Top()->FindChild(name, -1)->GetFlags() & TWindow::kEnabled) << name;
+  screen->SetPuzzleButtonsEnabled(true);
+  for (const char* name : {"mg_menubutton", "mg_helpbutton", "mg_skipbutton"})
+    EXPECT_TRUE(Top()->FindChild(name, -1)->GetFlags() & TWindow::kEnabled) << name;
+  C_General loose;  // no parent: nothing happens
+  loose.SetGameButtonsEnabled(false);
+
+  screen->AddBigPearl();
+  screen->AddBigPearl();
+  EXPECT_EQ(GetPlayerProgress()->GetBigPearlCount(), 2);
+  DeleteUserSettings();
+  screen->AddBigPearl();  // no progress: nothing
+}
+
+TEST_F(ScreensTest, TheSurveyAddressIsTheFirstLineWithoutItsEnd) {
+  struct Case {
+    std::string file;
+    std::string address;
+  };
+  const std::string longLine(1500, 'x');
+  for (const Case& c : {Case{"https://survey.example/q?a=1\r\nsecond line\n", "https://survey.example/q?a=1"},
+                        Case{"http://example.org/x\n", "http://example.org/x"},
+                        Case{"https://no-line-end.example", "https://no-line-end.example"},
+                        Case{longLine + "\n", longLine.substr(0, 1023)}}) {
+    data.Write("url_betatest.txt", c.file);
+    ReadSurveyAddress();
+    EXPECT_EQ(Text(GetSurveyAddress()), c.address);
+  }
+  ClearAliases();
+  ReadSurveyAddress();
+  EXPECT_EQ(GetSurveyAddress().Find("https://"), 0) << "the built-in address";
+}
+
+}  // namespace
