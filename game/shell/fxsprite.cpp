@@ -8,6 +8,7 @@
 #include "core/render/texture.h"
 #include "core/script/luaapi.h"
 #include "core/script/luabinding.h"
+#include "core/script/script.h"
 #include "game/shell/fxspriteanimtask.h"
 
 namespace {
@@ -38,7 +39,7 @@ double FieldNumber(lua_State* L, int table, const char* name) {
 
 TClassId TFxSprite::ClassId() { return reinterpret_cast<TClassId>(&TFxSprite::ClassId); }
 
-TFxSprite::TFxSprite(int layer) : TSprite(layer), mParticles(MakeFxParticles()), mFxId(gNextFxId++) {
+TFxSprite::TFxSprite(int layer) : TSprite(layer), mFxId(gNextFxId++) {
   if (mFxId == 0) mFxId = gNextFxId++;
   LiveSprites()[mFxId] = this;
 }
@@ -51,7 +52,9 @@ TFxSprite* TFxSprite::FindById(uint32_t id) {
 }
 
 void TFxSprite::BindScriptFunctions() {
-  lua_State* L = mParticles->GetLuaState();
+  TScript* script = mParticles.GetScript();
+  lua_State* L = script ? script->GetOwnState() : nullptr;
+  if (!L) return;
   RegisterFunction(L, "CreateFx", this, &TFxSprite::CreateFx);
   lua_pushnumber(L, static_cast<lua_Number>(mFxId));
   lua_setglobal(L, "gParent");
@@ -60,14 +63,14 @@ void TFxSprite::BindScriptFunctions() {
 bool TFxSprite::LoadEffect(const TString& file, TFxSpriteAnimTask* task, bool reset) {
   if (reset) {
     mDrawn = false;
-    mParticles->Reset();
+    mParticles.Reset();
     // A reset effect has a new state: its script still reaches CreateFx.
     BindScriptFunctions();
   }
   if (file.IsEmpty()) return true;
-  mParticles->AddParameter("dLocus", &mLocus);
-  mParticles->AddParameter("dUp", &mUp);
-  if (!mParticles->LoadScript(file)) return false;
+  mParticles.AddParameter("dLocus", mLocus);
+  mParticles.AddParameter("dUp", mUp);
+  if (!mParticles.LoadScript(file)) return false;
   mEffectFile = file;
   if (!task) task = GetFxSpriteAnimTask();
   // Only a sprite held by a shared handle can be stepped (the task keeps a weak one).
@@ -77,21 +80,21 @@ bool TFxSprite::LoadEffect(const TString& file, TFxSpriteAnimTask* task, bool re
 }
 
 void TFxSprite::Advance(int32_t ms) {
-  if (mDrawn) mParticles->Update(ms);
+  if (mDrawn) mParticles.Update(ms);
 }
 
 void TFxSprite::Draw(const TDrawParams& parent, int depth) {
   if (!IsVisible()) return;
   const TDrawParams combined = GetDrawParams().Combine(parent);
-  mLocus = TVec2(combined.transform(2, 0), combined.transform(2, 1));
-  mUp = TVec2(combined.transform(1, 0), -combined.transform(1, 1));
+  mLocus->SetValue(TVec2(combined.transform(2, 0), combined.transform(2, 1)));
+  mUp->SetValue(TVec2(combined.transform(1, 0), -combined.transform(1, 1)));
   mDrawn = true;
   const ChildList& children = GetChildren();
   auto child = children.begin();
   if (depth != 0)
     for (; child != children.end() && (*child)->GetLayer() < 0; ++child) (*child)->Draw(combined, depth - 1);
   if (GetTexture()) GetTexture()->Draw(combined);
-  mParticles->Draw(mRenderOffset);
+  mParticles.Draw(mRenderOffset);
   if (depth != 0)
     for (; child != children.end(); ++child) (*child)->Draw(combined, depth - 1);
 }

@@ -17,7 +17,8 @@
 #include "core/base/mathtypes.h"
 #include "core/base/tstring.h"
 #include "core/sprites/sprite.h"
-#include "game/shell/fxparticles.h"
+#include "core/particles/luaparticlesystem.h"
+#include "game/shell/emitternodes.h"
 
 class TFxSpriteAnimTask;
 struct lua_State;
@@ -41,7 +42,7 @@ class TFxSprite : public TSprite {
   void SetRenderOffset(const TVec3& offset) { mRenderOffset = offset; }
   // Steps the effect by ms once the sprite has been drawn.
   void Advance(int32_t ms);
-  C_FxParticles& GetParticleSystem() { return *mParticles; }
+  TLuaParticleSystem& GetParticleSystem() { return mParticles; }
 
   // The sprite's number, which the effect script finds in "gParent".
   uint32_t GetFxId() const { return mFxId; }
@@ -52,8 +53,8 @@ class TFxSprite : public TSprite {
   const TString& GetEffectFolder() const { return mEffectFolder; }
   void SetEffectFolder(const TString& folder) { mEffectFolder = folder; }
   bool WasDrawn() const { return mDrawn; }
-  const TVec2& GetLocus() const { return mLocus; }
-  const TVec2& GetUp() const { return mUp; }
+  const TVec2& GetLocus() const { return mLocus->GetValue(); }
+  const TVec2& GetUp() const { return mUp->GetValue(); }
 
   // Binds CreateFx and gParent in the effect's Lua state.
   void BindScriptFunctions();
@@ -62,9 +63,9 @@ class TFxSprite : public TSprite {
   int CreateFx(lua_State* L);
 
   TVec3 mRenderOffset;
-  TVec2 mLocus{400, 300};
-  TVec2 mUp{0, -1};
-  std::unique_ptr<C_FxParticles> mParticles;
+  std::shared_ptr<TEmitterLocus> mLocus = std::make_shared<TEmitterLocus>();
+  std::shared_ptr<TEmitterUp> mUp = std::make_shared<TEmitterUp>();
+  TLuaParticleSystem mParticles;
   TString mEffectFile;
   TString mEffectFolder;
   uint32_t mFxId;

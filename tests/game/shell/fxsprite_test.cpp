@@ -9,9 +9,6 @@
 
 namespace {
 
-// Lua text (not a file name): it may not hold the file ending itself.
-const char* const kChild = "'effects/child.l' .. 'ua'";
-
 class FxSprites : public ScreenTest {
  protected:
   void SetUp() override {
@@ -28,9 +25,11 @@ class FxSprites : public ScreenTest {
     data.Write("effects/parent.lua", R"lua(
       CreateFx{ x = 5, y = 6, layer = 2, spec = "child.lua" }
       function Update(s) end)lua");
+    // Without a folder its child's name is taken as it is.
+    data.Write("toplevel.lua", "CreateFx{ spec = 'effects/child.lua' }");
   }
   static std::string Eval(TFxSprite& sprite, const std::string& expression) {
-    return LuaEval(sprite.GetParticleSystem().GetLuaState(), expression);
+    return LuaEval(sprite.GetParticleSystem().GetScript()->GetOwnState(), expression);
   }
   static void DrawOnce(TFxSprite& sprite) { sprite.Draw(TDrawParams(), -1); }
   // Runs the shared task as if that much time had passed since its last run.
@@ -124,7 +123,8 @@ TEST_F(FxSprites, ScriptsMakeChildEffectsInTheirFolder) {
   EXPECT_EQ(child->GetUp(), TVec2(0, -1));
   // An empty folder leaves the name as it is.
   std::shared_ptr<TFxSprite> bare = CreateFxSprite(0, "", nullptr);
-  ASSERT_TRUE(bare->LoadEffect(std::string("CreateFx{ spec = ") + kChild + " }", nullptr, false));
+  EXPECT_EQ(bare->GetEffectFolder(), "");
+  ASSERT_TRUE(bare->LoadEffect("toplevel.lua", nullptr, false));
   ASSERT_EQ(bare->GetChildren().Size(), 1u);
   EXPECT_EQ(std::static_pointer_cast<TFxSprite>(*bare->GetChildren().begin())->GetEffectFile(), "effects/child.lua");
 }
@@ -133,18 +133,20 @@ TEST_F(FxSprites, GParentMustNameALiveEffectSprite) {
   std::shared_ptr<TFxSprite> other = CreateFxSprite(0, "", nullptr);
   std::shared_ptr<TFxSprite> sprite = CreateFxSprite(0, "", nullptr);
   EXPECT_EQ(Eval(*sprite, "gParent"), std::to_string(sprite->GetFxId()));
-  // Another live effect sprite may be named.
-  ASSERT_TRUE(sprite->LoadEffect("gParent = " + std::to_string(other->GetFxId()) +
-                                     " CreateFx{ spec = " + kChild + " }",
-                                 nullptr, false));
+  // An effect that names its parent by gParent; another live effect sprite may be named.
+  auto attach = [&](const std::string& value) {
+    data.Write("effects/attach.lua", "gParent = " + value + "\nCreateFx{ spec = 'child.lua' }");
+    return sprite->LoadEffect("effects/attach.lua", nullptr, false);
+  };
+  ASSERT_TRUE(attach(std::to_string(other->GetFxId())));
   EXPECT_EQ(other->GetChildren().Size(), 1u);
   EXPECT_EQ(sprite->GetChildren().Size(), 0u);
   // Anything else is refused with a log line.
   const uint32_t gone = other->GetFxId();
   other.reset();
   for (const std::string& value : {std::to_string(gone), std::string("0"), std::string("-3"), std::string("1e300"),
-                                  std::string("'12'"), std::string("{}"), std::string("nil"), std::string("0.5")}) {
-    ASSERT_TRUE(sprite->LoadEffect("gParent = " + value + " CreateFx{ spec = " + kChild + " }", nullptr, false));
+                                   std::string("'12'"), std::string("{}"), std::string("nil"), std::string("0.5")}) {
+    ASSERT_TRUE(attach(value));
     EXPECT_EQ(sprite->GetChildren().Size(), 0u) << value;
   }
   EXPECT_TRUE(LogHas("CreateFx: gParent names no live effect sprite"));
