@@ -7,6 +7,7 @@
 #include "core/render/drawtypes.h"
 #include "core/render/renderer.h"
 #include "core/settings/settings.h"
+#include "core/text/markupparser.h"
 #include "core/widgets/button.h"
 #include "core/widgets/image.h"
 #include "core/widgets/text.h"
@@ -74,7 +75,7 @@ void TMainMenu::SetWelcomeName() {
   const bool any = settings && settings->GetNumUsers() > 0;
   if (any) {
     if (welcome && welcome->IsKindOf(TText::ClassId()))
-      static_cast<TText*>(welcome)->SetLabel(settings->GetCurrentUserName());
+      static_cast<TText*>(welcome)->SetLabel(EscapeMarkup(settings->GetCurrentUserName()));  // plain text
     for (TWindow* window : {welcome, name})
       if (window) window->AddFlags(TWindow::kVisible);
   } else {
