@@ -37,6 +37,16 @@ void AddShellNames(ManifestBuilder& b) {
   }
 }
 
+// The game-wide overlay and the software cursor.
+void AddOverlayNames(ManifestBuilder& b) {
+  for (int32_t i = 0; i < kOverlaySoundEffects; ++i)
+    b.Add(AssetKind::kSound, SoundEffectAsset(OverlaySoundEffectId(i)), "the overlay's sound effects");
+  // The engine finds a description by its name without ".xml"; the file has it.
+  for (const char* head : kOverlayHeadAnimations)
+    b.Add(AssetKind::kAnimation, std::string(head) + ".xml", "the overlay's portraits");
+  for (const char* cursor : kCursorPictures) b.Picture(cursor, "picture", "", "the software cursor", {32, 32});
+}
+
 // ---- the stage table ---------------------------------------------------------
 
 // The selection map's rows, as the map screen builds them.
@@ -223,6 +233,7 @@ void AddStageNames(ManifestBuilder& b, const StageRecord& stage, int index) {
 std::vector<ManifestSource> GetManifestSources() {
   return {
       {"shell", AddShellNames},
+      {"overlay and cursor", AddOverlayNames},
       {"stage table", AddStageTableNames},
       {"profile list", AddProfileListNames},
       {"reward screen", AddRewardNames},

@@ -17,10 +17,12 @@
 #include "core/windows/windowmanager.h"
 #include "game/content/names/contentnames.h"
 #include "game/shell/game.h"
+#include "game/shell/gameassets.h"
 #include "game/shell/tutorial.h"
 #include "game/shell/playerprogress.h"
 #include "game/shell/scriptshellhost.h"
 #include "game/shell/shellhost.h"
+#include "game/shell/shellscreens.h"
 #include "game/shell/standinscreens.h"
 #include "game/shell/usersettings.h"
 
@@ -87,6 +89,8 @@ void RegisterGameWindowTypes() {
   // be built join here in their place.
   manager->RegisterWindowType("GameWindow", C_Game::Create);
   manager->RegisterWindowType("TutorialWindow", C_Tutorial::Create);
+  // The main menu, options, profiles and the game's text field.
+  RegisterShellScreens(*manager);
   // The screens that stand in for those still to be built.
   manager->RegisterWindowType("StandInWindow", C_StandInScreen::Create);
   manager->RegisterWindowType("StandInMenuWindow", C_StandInMenu::Create);
@@ -103,8 +107,9 @@ bool GameInit(const char*) {
     SetShellHost(gHost.get());
   }
   CreateUserSettings();
+  if (TWindowManager* manager = TWindowManager::Instance()) CreateCursorWindows(*manager, *GetUserSettings());
   GetUserSettings()->ApplyStartupSettings();
-  // The game-wide overlay (sound effects, portraits) is created here once it exists.
+  CreateGameAssets();
   RegisterGameWindowTypes();
   if (TRenderer* renderer = GetRenderer()) renderer->SetOption("fps", "0");
   // The start script keeps a game window open, and each game window opens the
@@ -158,6 +163,7 @@ void GameUpdate(float seconds) {
 void GameShutdown() {
   // Screens save when their stage ends; an open hidden-object scene saves
   // here (it comes with the hidden-object screen), before the overlay goes.
+  DeleteGameAssets();
   DeleteUserSettings();
   if (gHost) {
     SetShellHost(nullptr);

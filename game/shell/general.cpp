@@ -1,7 +1,11 @@
 #include "game/shell/general.h"
 
+#include "core/base/task.h"
 #include "core/sprites/sprite.h"
 #include "core/widgets/image.h"
+#include "game/shell/fxsprite.h"
+#include "game/shell/fxspriteanimtask.h"
+#include "game/shell/gameassets.h"
 #include "game/shell/playerprogress.h"
 
 namespace {
@@ -18,9 +22,9 @@ C_General::~C_General() {
   mEffectRoot.reset();
 }
 
-// The overlay that plays the game's sound effects is not part of the game
-// yet; screens ask for their sounds all the same.
-void C_General::PlaySound(const TString&, bool) {}
+void C_General::PlaySound(const TString& name, bool loop) {
+  if (C_GameAssets* overlay = GetGameAssets()) overlay->PlaySound(name, loop);
+}
 
 TImage* C_General::FindCover(const TString& cover) const {
   TWindow* parent = GetParent();
@@ -61,9 +65,18 @@ void C_General::StepFade(uint32_t time, const TString& cover) {
   image->SetAlpha(alpha);
 }
 
-// Effect sprites come with the particle effects; until then a screen's
-// effects show nothing.
-void C_General::PlayEffectAt(const TString&, const TVec2&) {}
+void C_General::PlayEffectAt(const TString& effect, const TVec2& point) {
+  std::shared_ptr<TFxSprite> sprite = CreateFxSprite(1, effect, nullptr);
+  // (x, y, 0): the effect root's own translation is not added.
+  TMat3& transform = sprite->GetDrawParams().transform;
+  transform(2, 0) = point.x;
+  transform(2, 1) = point.y;
+  transform(2, 2) = 0;
+  // Effects stop while the screen's clock is paused.
+  if (TFxSpriteAnimTask* task = GetFxSpriteAnimTask())
+    if (TAnimTask* own = GetAnimTask()) task->SetClock(own->GetClock());
+  mEffectRoot->AddChild(sprite);
+}
 
 void C_General::PlayWinEffectsSmall() {
   PlaySound("000", false);

@@ -73,6 +73,8 @@ void C_PictureCutEntity::SetVisibleWidth(float width) {
   mCutTexture.reset();
   if (!mPicture) return;
   const int w = static_cast<int>(mVisibleWidth), h = mPicture->GetHeight();
+  // Nothing is left to show of a cut of no width.
+  if (w <= 0 || h <= 0) return;
   mCutTexture = TTexture::Create(w, h, true, 0);
   if (!mCutTexture) return;
   const TRect source(0, 0, w, h);

@@ -1,5 +1,7 @@
 #include "game/shell/usersettings.h"
 
+#include "game/shell/profilename.h"
+
 #include "core/base/log.h"
 #include "core/gamestate/gamestate.h"
 #include "core/platform/platform.h"
@@ -9,6 +11,7 @@
 #include "core/windows/window.h"
 #include "core/windows/windowmanager.h"
 #include "game/shell/playerprogress.h"
+#include "game/shell/profilename.h"
 #include "game/shell/screenclosing.h"
 #include "game/shell/shellhost.h"
 #include "game/content/names/contentnames.h"
@@ -68,7 +71,7 @@ C_UserSettings::~C_UserSettings() = default;
 
 int C_UserSettings::GetCurrentUser() { return mPrefs->GetCurrentUser(); }
 int C_UserSettings::GetNumUsers() { return mPrefs->GetUserCount(); }
-TString C_UserSettings::GetUserName(int index) { return mPrefs->GetString("name", "", index); }
+TString C_UserSettings::GetUserName(int index) { return FilterProfileName(mPrefs->GetString("name", "", index)); }
 TString C_UserSettings::GetCurrentUserName() { return GetUserName(GetCurrentUser()); }
 
 void C_UserSettings::CreateNewUser(const TString& name) {

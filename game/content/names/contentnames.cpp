@@ -1,5 +1,6 @@
 #include "game/content/names/contentnames.h"
 
+#include <cstdio>
 #include <iterator>
 
 namespace {
@@ -36,6 +37,12 @@ std::string PictureVariant(std::string_view picturePath, std::string_view ending
 std::string MaskFile(std::string_view picturePath) { return Join(picturePath, kMaskEnding); }
 
 std::string SoundEffectAsset(std::string_view id) { return Join("audio/sfx/", id, ".ogg?group=0"); }
+
+std::string OverlaySoundEffectId(int32_t number) {
+  char id[16];
+  std::snprintf(id, sizeof id, "%03d", number);
+  return id;
+}
 
 const char* GetStageScreenScript(int32_t kind) {
   switch (kind) {

@@ -80,6 +80,18 @@ inline constexpr const char* kMainLoopScript = "scripts/mainloop.lua";
 inline constexpr const char* kPauseScript = "scripts/pause.lua";
 inline constexpr const char* kMenuMusic = "audio/menu.ogg?group=1";
 
+// The game-wide overlay's sound effects, "audio/sfx/000" to "076", and the
+// portrait animations it plays.
+inline constexpr int32_t kOverlaySoundEffects = 77;
+std::string OverlaySoundEffectId(int32_t number);  // "%03d"
+inline constexpr const char* kOverlayHeadAnimations[] = {
+    "graphics/gui_heads/gui_head_maia_gape", "graphics/gui_heads/gui_head_maia_surprised",
+    "graphics/gui_heads/gui_head_anim_maia_smile", "graphics/gui_heads/gui_head_maia_blink"};
+
+// The software cursor's pictures: arrow, hand, eye, hotspot.
+inline constexpr const char* kCursorPictures[] = {"graphics/pointer/cursor", "graphics/pointer/cursor_hand",
+                                                  "graphics/pointer/cursor_eye", "graphics/pointer/cursor_hot"};
+
 // The cover over the mini-games' skip button and the width it starts at.
 inline constexpr const char* kSkipCoverPicture = "graphics/mg_pieces/mg_button_skipcover";
 inline constexpr int32_t kSkipCoverWidth = 108;

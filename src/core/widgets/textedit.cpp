@@ -51,7 +51,7 @@ const void* TTextEdit::ClassId() { return reinterpret_cast<const void*>(&TTextEd
 TTextEdit::TTextEdit() : mClock(TClock::Create()) {
   mClock->Stop();
   mClock->Start();
-  AddFlags(kFocusable);
+  InitFlags(kFocusable);  // a fixed flag: SetFlags would refuse it
 }
 
 TTextEdit::~TTextEdit() {

@@ -168,3 +168,17 @@ TEST_F(TextEditTest, EscapeIsTheScreensAndEnterIsRefusedByDefault) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextEditTest, APressOnAFieldGivesItTheFocus) {
+  NotingEdit* field = MakeField("name", {}, 100);
+  EXPECT_TRUE(field->HasFlags(TWindow::kFocusable));
+  Mouse(kEventMouseDown, 20, 110);
+  Mouse(kEventMouseUp, 20, 110);
+  EXPECT_EQ(manager->GetFocus(), field);
+  Type("ok");
+  EXPECT_EQ(field->GetText(), "ok");
+}
+
+}  // namespace

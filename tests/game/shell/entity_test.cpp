@@ -158,6 +158,15 @@ TEST(PictureCutEntity, ANegativeWidthIsNothing) {
   cut.SetVisibleWidth(-5);
   EXPECT_EQ(cut.GetVisibleWidth(), 0);
   EXPECT_EQ(cut.GetCutTexture(), nullptr);  // no picture to cut
+  // With a picture, a cut of no width is no picture either: nothing to draw.
+  auto texture = std::make_shared<RecordingTexture>(10, 20);
+  cut.SetPicture(texture);
+  for (float width : {0.0f, 0.5f, -3.0f}) {
+    cut.SetVisibleWidth(width);
+    EXPECT_EQ(cut.GetCutTexture(), nullptr) << width;
+    cut.Draw(0);
+  }
+  EXPECT_TRUE(texture->draws.empty() && texture->centred.empty());
 }
 
 }  // namespace

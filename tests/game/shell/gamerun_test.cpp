@@ -19,6 +19,7 @@
 #include "core/windows/windowmanager.h"
 #include "game/content/tables.h"
 #include "game/shell/gameentry.h"
+#include "game/shell/mainmenu.h"
 #include "game/shell/playerprogress.h"
 #include "game/shell/usersettings.h"
 #include "platform/enginemain.h"
@@ -90,14 +91,43 @@ std::string FirstLocationButton(const C_PlayerProgress& progress) {
   return {};
 }
 
-// The colour is the backdrop's, give or take the rounding of a channel.
-bool IsNear(uint32_t pixel, uint32_t colour) {
-  for (int shift = 0; shift < 32; shift += 8) {
-    const int a = static_cast<int>((pixel >> shift) & 0xFF), b = static_cast<int>((colour >> shift) & 0xFF);
-    if (a - b > 2 || b - a > 2) return false;
+// Starts the game from the main menu as a player does: once the menu has
+// faded in, Play; without a profile the profile dialog opens, and the player
+// clicks into the name field, types a name, makes the profile and takes it,
+// one action per frame. Step answers true while it is busy with the menu.
+struct MenuPlayer {
+  bool clickedPlay = false;
+  int dialogStep = 0;
+
+  static TMainMenu* Menu() {
+    TWindow* window = FindInTop("mainmenuwindow");
+    return window && window->IsKindOf(TMainMenu::ClassId()) ? static_cast<TMainMenu*>(window) : nullptr;
   }
-  return true;
-}
+  static bool MenuReady() {
+    TMainMenu* menu = Menu();
+    return menu && menu->GetState() == TMainMenu::kStateIdle;
+  }
+  bool Step() {
+    const std::string name = TopName();
+    if (name == "mainmenu") {
+      if (!clickedPlay && MenuReady()) clickedPlay = Click("play");
+      return true;
+    }
+    if (name == "scripts/profiles.lua") {
+      switch (dialogStep++) {
+        case 0: Click("newname"); break;
+        case 1: SdlInput(WindowId()).Text("Tester"); break;
+        case 2: Click("create"); break;
+        case 3: Click("ok"); break;
+        default: break;
+      }
+      return true;
+    }
+    clickedPlay = false;
+    dialogStep = 0;
+    return false;
+  }
+};
 
 class GameRun : public ::testing::Test {
  protected:
@@ -140,10 +170,9 @@ void UseAWindow() {
     if (settings->IsFullScreen()) settings->ToggleFullScreen();
 }
 
-constexpr uint32_t kMenuBackdrop = 0xFF193328;
-
 TEST_F(GameRun, StartsOnTheMainMenuWithItsPictureAndTextAndQuitEndsWithZero) {
-  std::vector<uint32_t> picture(256 * 96), title(800 * 44);
+  // The butterfly animation around (317, 361) and the Play button's label.
+  std::vector<uint32_t> butterfly(160 * 120), label(200 * 50);
   bool captured = false, clicked = false;
   std::string firstScreen;
   gDriver.onUpdate = [&](int n) {
@@ -151,46 +180,37 @@ TEST_F(GameRun, StartsOnTheMainMenuWithItsPictureAndTextAndQuitEndsWithZero) {
     if (firstScreen.empty() && !TopName().empty() && TopName() != "thegame") firstScreen = TopName();
     if (captured && !clicked) clicked = Click("quit");
   };
-  gDriver.onRender = [&](int n) {
-    if (n < 30 || captured || TopName() != "mainmenu") return;
+  gDriver.onRender = [&](int) {
+    if (captured || TopName() != "mainmenu" || !MenuPlayer::MenuReady()) return;
     sys::gfx::Device* device = GetGraphicsDevice();
     ASSERT_NE(device, nullptr);
-    device->ReadBackBuffer(272, 110, 256, 96, picture.data(), 256);
-    device->ReadBackBuffer(0, 40, 800, 44, title.data(), 800);
-    { std::vector<uint32_t> all(800*600); device->ReadBackBuffer(0,0,800,600,all.data(),800);
-      FILE* f = fopen("/tmp/menu.ppm","wb"); fprintf(f,"P6 800 600 255\n");
-      for (uint32_t p : all) { unsigned char c[3] = {(unsigned char)(p>>16),(unsigned char)(p>>8),(unsigned char)p}; fwrite(c,1,3,f);} fclose(f); }
+    device->ReadBackBuffer(257, 301, 160, 120, butterfly.data(), 160);
+    device->ReadBackBuffer(560, 160, 200, 50, label.data(), 200);
     captured = true;
   };
   EXPECT_EQ(Run(), 0) << "Quit ends the program";
   EXPECT_EQ(firstScreen, "mainmenu");
   ASSERT_TRUE(captured);
   EXPECT_TRUE(clicked);
-  std::set<uint32_t> pictureColours(picture.begin(), picture.end());
-  EXPECT_GT(pictureColours.size(), 3u) << "the picture is drawn over the backdrop";
-  int backdrop = 0, lit = 0;
-  for (uint32_t pixel : title) {
-    backdrop += IsNear(pixel, kMenuBackdrop);
-    // The title's ink is bright red and green over the dark backdrop.
-    lit += ((pixel >> 16) & 0xFF) > 0xC0 && ((pixel >> 8) & 0xFF) > 0x90;
-  }
-  EXPECT_GT(backdrop, 800 * 20) << "the backdrop is drawn behind the title";
-  EXPECT_GT(lit, 50) << "the title's text is drawn";
+  std::set<uint32_t> colours(butterfly.begin(), butterfly.end());
+  EXPECT_GT(colours.size(), 3u) << "the butterfly is drawn";
+  int lit = 0;
+  for (uint32_t pixel : label) lit += ((pixel >> 16) & 0xFF) > 0xC0 && ((pixel >> 8) & 0xFF) > 0xC0 && (pixel & 0xFF) > 0xC0;
+  EXPECT_GT(lit, 30) << "the button's label is drawn";
   const std::string log = Log();
   EXPECT_EQ(log.find("Lua Error"), std::string::npos) << log;
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
 }
 
 TEST_F(GameRun, LosingTheFocusFreezesTheTopScreensClockUntilItComesBack) {
-  int phase = 0, at = 0;
+  int phase = 1, at = 0;
   bool pausedWhileAway = false, runningAgain = false;
+  MenuPlayer menu;
   gDriver.onUpdate = [&](int n) {
     if (n == 1) UseAWindow();
     SdlInput input(WindowId());
-    if (phase == 0 && TopName() == "mainmenu" && n > 5) {
-      Click("play");
-      phase = 1;
-    } else if (phase == 1 && TopName() == "comicstrip") {
+    if (phase == 1 && menu.Step()) return;
+    if (phase == 1 && TopName() == "comicstrip") {
       input.Window(SDL_WINDOWEVENT_FOCUS_LOST);
       phase = 2;
       at = n;
@@ -224,7 +244,10 @@ struct StoryWalk {
   bool finished = false;
   int handledSerial = -1;
 
+  MenuPlayer menu;
+
   void Step() {
+    if (menu.Step()) return;
     TModalWindow* top = Top();
     // Between two stages only the game window, or the root screen, is up.
     if (!top || !top->GetParent() || top->GetSerial() == handledSerial) return;
@@ -232,10 +255,6 @@ struct StoryWalk {
     if (name == "thegame") return;
     C_PlayerProgress* progress = GetPlayerProgress();
     handledSerial = top->GetSerial();
-    if (name == "mainmenu") {
-      Click("play");
-      return;
-    }
     const int stage = progress->GetCurrentStageIndex();
     if (lastFinished != -1) {
       // The stage before ended with a save when it was a visit or a mini-game.

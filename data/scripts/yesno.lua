@@ -1,0 +1,28 @@
+-- A question with two answers. DisplayDialog{ 'scripts/yesno.lua',
+-- body = label, title = label } answers 'yes' or 'no'.
+
+local kFont = { "fonts/default.mvec", 20, { 1, 1, 1, 1 } }
+local kTitleFont = { "fonts/default.mvec", 26, { 1, 0.9, 0.55, 1 } }
+local dialog = gDialogTable or {}
+
+local function Answer(name, x, text, answer, flags)
+  local button = { name = name, x = x, y = 150, w = 180, h = 48, command = function() CloseWindow(answer) end,
+                   graphics = { "graphics/menu_dialog/button_yesno", "graphics/menu_dialog/button_yesno_over",
+                                "graphics/menu_dialog/button_yesno_click" },
+                   Text{ name = name .. "_label", x = 0, y = 0, w = 180, h = 48, label = text, font = kFont,
+                         flags = kHAlignCenter + kVAlignCenter } }
+  for key, value in pairs(flags) do button[key] = value end
+  return Button(button)
+end
+
+MakeDialog{
+  Window{ name = "yesnodialog", x = 180, y = 180, w = 440, h = 220,
+    Bitmap{ name = "yesnobg", x = 0, y = 0, image = "graphics/menu_dialog/dialog_bg" },
+    Text{ name = "title", x = 20, y = 10, w = 400, h = 40, label = GetString(dialog.title or ""), font = kTitleFont,
+          flags = kHAlignCenter + kVAlignCenter },
+    Text{ name = "body", x = 20, y = 55, w = 400, h = 85, label = GetString(dialog.body or ""), font = kFont,
+          flags = kHAlignCenter + kVAlignCenter },
+    Answer("yes", 30, "#Yes", "yes", { default = true }),
+    Answer("no", 230, "#No", "no", { cancel = true }),
+  },
+}

@@ -1,0 +1,145 @@
+#include "game/shell/fxsprite.h"
+
+#include <algorithm>
+#include <map>
+
+#include "core/base/log.h"
+#include "core/render/drawtypes.h"
+#include "core/render/texture.h"
+#include "core/script/luaapi.h"
+#include "core/script/luabinding.h"
+#include "core/script/script.h"
+#include "game/shell/fxspriteanimtask.h"
+
+namespace {
+
+// Live effect sprites by number: what "gParent" may name.
+std::map<uint32_t, TFxSprite*>& LiveSprites() {
+  static std::map<uint32_t, TFxSprite*> sprites;
+  return sprites;
+}
+uint32_t gNextFxId = 1;
+
+// The text before the first "/", or the whole name.
+TString TopFolder(const TString& file) {
+  TString folder = file;
+  const int32_t slash = folder.Find("/", 0, 0);
+  if (slash >= 0) folder.Erase(slash);
+  return folder;
+}
+
+double FieldNumber(lua_State* L, int table, const char* name) {
+  lua_getfield(L, table, name);
+  const double value = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : 0.0;
+  lua_pop(L, 1);
+  return value;
+}
+
+}  // namespace
+
+TClassId TFxSprite::ClassId() { return reinterpret_cast<TClassId>(&TFxSprite::ClassId); }
+
+TFxSprite::TFxSprite(int layer) : TSprite(layer), mFxId(gNextFxId++) {
+  if (mFxId == 0) mFxId = gNextFxId++;
+  LiveSprites()[mFxId] = this;
+}
+
+TFxSprite::~TFxSprite() { LiveSprites().erase(mFxId); }
+
+TFxSprite* TFxSprite::FindById(uint32_t id) {
+  auto found = LiveSprites().find(id);
+  return found == LiveSprites().end() ? nullptr : found->second;
+}
+
+void TFxSprite::BindScriptFunctions() {
+  TScript* script = mParticles.GetScript();
+  lua_State* L = script ? script->GetOwnState() : nullptr;
+  if (!L) return;
+  RegisterFunction(L, "CreateFx", this, &TFxSprite::CreateFx);
+  lua_pushnumber(L, static_cast<lua_Number>(mFxId));
+  lua_setglobal(L, "gParent");
+}
+
+bool TFxSprite::LoadEffect(const TString& file, TFxSpriteAnimTask* task, bool reset) {
+  if (reset) {
+    mDrawn = false;
+    mParticles.Reset();
+    // A reset effect has a new state: its script still reaches CreateFx.
+    BindScriptFunctions();
+  }
+  if (file.IsEmpty()) return true;
+  mParticles.AddParameter("dLocus", mLocus);
+  mParticles.AddParameter("dUp", mUp);
+  if (!mParticles.LoadScript(file)) return false;
+  mEffectFile = file;
+  if (!task) task = GetFxSpriteAnimTask();
+  // Only a sprite held by a shared handle can be stepped (the task keeps a weak one).
+  std::shared_ptr<TSprite> self = weak_from_this().lock();
+  if (task && self) task->Register(std::static_pointer_cast<TFxSprite>(self));
+  return true;
+}
+
+void TFxSprite::Advance(int32_t ms) {
+  if (mDrawn) mParticles.Update(ms);
+}
+
+void TFxSprite::Draw(const TDrawParams& parent, int depth) {
+  if (!IsVisible()) return;
+  const TDrawParams combined = GetDrawParams().Combine(parent);
+  mLocus->SetValue(TVec2(combined.transform(2, 0), combined.transform(2, 1)));
+  mUp->SetValue(TVec2(combined.transform(1, 0), -combined.transform(1, 1)));
+  mDrawn = true;
+  const ChildList& children = GetChildren();
+  auto child = children.begin();
+  if (depth != 0)
+    for (; child != children.end() && (*child)->GetLayer() < 0; ++child) (*child)->Draw(combined, depth - 1);
+  if (GetTexture()) GetTexture()->Draw(combined);
+  mParticles.Draw(mRenderOffset);
+  if (depth != 0)
+    for (; child != children.end(); ++child) (*child)->Draw(combined, depth - 1);
+}
+
+int TFxSprite::CreateFx(lua_State* L) {
+  const int top = lua_gettop(L);
+  lua_getglobal(L, "gParent");
+  const bool named = lua_type(L, -1) == LUA_TNUMBER;
+  const double number = named ? lua_tonumber(L, -1) : 0.0;
+  lua_pop(L, 1);
+  TFxSprite* parent = nullptr;
+  if (named && number >= 1 && number <= 4294967295.0) parent = FindById(static_cast<uint32_t>(number));
+  if (!parent) {
+    WriteLog("CreateFx: gParent names no live effect sprite; %s not created", mEffectFile);
+    lua_settop(L, top);
+    return 0;
+  }
+  double x = 0, y = 0, layer = 0;
+  TString spec;
+  if (lua_istable(L, 1)) {
+    y = FieldNumber(L, 1, "y");
+    x = FieldNumber(L, 1, "x");
+    layer = FieldNumber(L, 1, "layer");
+    lua_getfield(L, 1, "spec");
+    if (lua_type(L, -1) == LUA_TSTRING) spec = LuaRead<TString>(L, -1);
+    lua_pop(L, 1);
+  }
+  const TString name = mEffectFolder.IsEmpty() ? spec : mEffectFolder + "/" + spec;
+  const int childLayer = static_cast<int>(std::clamp(layer, -2147483648.0, 2147483647.0));
+  // Keep the parent alive while the child's script runs.
+  std::shared_ptr<TSprite> keep = parent->weak_from_this().lock();
+  std::shared_ptr<TFxSprite> child = CreateFxSprite(childLayer, name, nullptr);
+  TMat3& transform = child->GetDrawParams().transform;
+  transform(2, 0) = static_cast<float>(x);
+  transform(2, 1) = static_cast<float>(y);
+  transform(2, 2) = 1.0f;
+  parent->AddChild(child);
+  lua_settop(L, top);
+  return 0;
+}
+
+std::shared_ptr<TFxSprite> CreateFxSprite(int layer, const TString& file, TFxSpriteAnimTask* task) {
+  auto sprite = std::make_shared<TFxSprite>(layer);
+  sprite->BindScriptFunctions();
+  sprite->SetEffectFolder(TopFolder(file));
+  if (file.IsNotEmpty()) sprite->LoadEffect(file, task, false);
+  return sprite;
+}

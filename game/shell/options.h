@@ -1,0 +1,34 @@
+#pragma once
+// TOptions: the options dialog ("OptionsWindow" in screen scripts). Fills its
+// controls from the current profile when the dialog is built: the toggles
+// "fullscreen", "mutebox" and "customcursor" and the sliders
+// "sfxlevelslider" and "musiclevelslider" (thousandths of the stored
+// levels). Slider moves set the sound groups at once; releasing the
+// sound-effect slider plays "037" at the new level. The script function
+// SaveVolumes stores both sliders in the profile as thousandths.
+#include "core/windows/window.h"
+#include "game/shell/scriptbindings.h"
+
+class TSlider;
+
+class TOptions : public TWindow {
+ public:
+  static TWindow* Create();
+  static const void* ClassId() { return reinterpret_cast<const void*>(&TOptions::Create); }
+
+  TOptions();
+  ~TOptions() override;
+
+  const char* GetClassName() const override { return "TOptions"; }
+  bool IsKindOf(const void* id) const override { return id == ClassId() || TWindow::IsKindOf(id); }
+  bool IsKindOf2(const void* id) const override { return IsKindOf(id); }
+  void PostChildrenInit(const TWindowStyle& style) override;
+  bool OnMessage(TMessage* message) override;
+
+  void SaveVolumes();
+
+ private:
+  TSlider* FindSlider(const char* name) const;
+
+  C_ScriptBindings mBindings;
+};

@@ -1,0 +1,158 @@
+// Effect sprites: loading, the shared task's 12 ms steps, finished effects
+// leaving their parents, child effects made by scripts, and "gParent".
+#include <gtest/gtest.h>
+
+#include "core/platform/platform.h"
+#include "game/shell/fxsprite.h"
+#include "game/shell/fxspriteanimtask.h"
+#include "shellscreentesting.h"
+
+namespace {
+
+class FxSprites : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    // Counts its steps and ends after "life" milliseconds.
+    data.Write("effects/count.lua", R"lua(
+      steps = 0; total = 0; life = life or 1e9
+      function Update(seconds)
+        steps = steps + 1; total = total + seconds
+        if total * 1000 >= life - 0.5 then Done() end
+      end)lua");
+    data.Write("effects/short.lua", "life = 36\n" + ReadWholeFile((data.Root() / "effects/count.lua").c_str()));
+    data.Write("effects/child.lua", "function Update(s) end");
+    data.Write("effects/parent.lua", R"lua(
+      CreateFx{ x = 5, y = 6, layer = 2, spec = "child.lua" }
+      function Update(s) end)lua");
+    // Without a folder its child's name is taken as it is.
+    data.Write("toplevel.lua", "CreateFx{ spec = 'effects/child.lua' }");
+  }
+  static std::string Eval(TFxSprite& sprite, const std::string& expression) {
+    return LuaEval(sprite.GetParticleSystem().GetScript()->GetOwnState(), expression);
+  }
+  static void DrawOnce(TFxSprite& sprite) { sprite.Draw(TDrawParams(), -1); }
+  // Runs the shared task as if that much time had passed since its last run.
+  static void RunTaskAfter(SteppedTime& time, uint32_t ms) {
+    time.Advance(ms);
+    ASSERT_NE(FindFxSpriteAnimTask(), nullptr);
+    FindFxSpriteAnimTask()->Animate();
+  }
+};
+
+TEST_F(FxSprites, EachRunStepsTwelveMillisecondsAtMostFourTimes) {
+  std::shared_ptr<TFxSprite> sprite = CreateFxSprite(1, "effects/count.lua", nullptr);
+  EXPECT_EQ(sprite->GetEffectFile(), "effects/count.lua");
+  EXPECT_EQ(sprite->GetEffectFolder(), "effects");
+  TFxSpriteAnimTask* task = FindFxSpriteAnimTask();
+  ASSERT_NE(task, nullptr);
+  EXPECT_TRUE(task->IsRegistered(sprite.get()));
+  EXPECT_EQ(task->GetPeriod(), 15);
+  RunTaskAfter(time, 100);
+  EXPECT_EQ(Eval(*sprite, "steps"), "0") << "not drawn yet";
+  DrawOnce(*sprite);
+  struct Case {
+    uint32_t ms;
+    int steps;
+  };
+  int expected = 0;
+  for (const Case c : {Case{16, 1}, Case{16, 1}, Case{23, 1}, Case{24, 2}, Case{60, 4}, Case{100, 4}, Case{11, 0}}) {
+    RunTaskAfter(time, c.ms);
+    expected += c.steps;
+    EXPECT_EQ(Eval(*sprite, "steps"), std::to_string(expected)) << c.ms;
+  }
+  EXPECT_EQ(Eval(*sprite, "string.format('%.3f', total / steps)"), "0.012");
+}
+
+TEST_F(FxSprites, FinishedEffectsLeaveTheirParentAndTheLastEndsTheTask) {
+  std::shared_ptr<TSprite> root = TSprite::Create(0);
+  std::weak_ptr<TFxSprite> weak;
+  {
+    std::shared_ptr<TFxSprite> sprite = CreateFxSprite(1, "effects/short.lua", nullptr);
+    root->AddChild(sprite);
+    weak = sprite;
+    DrawOnce(*sprite);
+  }
+  ASSERT_FALSE(weak.expired());
+  // Through the task list, as the frame runs it: 36 ms are three steps.
+  for (int frame = 0; frame < 3; ++frame) Frame(16);
+  EXPECT_TRUE(weak.lock()->GetParticleSystem().IsDone());
+  Frame(16);
+  EXPECT_TRUE(weak.expired()) << "the parent dropped it in the run that saw it done";
+  EXPECT_TRUE(root->GetChildren().IsEmpty());
+  EXPECT_EQ(TFxSprite::FindById(1), nullptr);
+  Frame(16);
+  EXPECT_EQ(FindFxSpriteAnimTask(), nullptr) << "the task ends with its last effect";
+  // The next effect makes a new task, timed from its own creation.
+  std::shared_ptr<TFxSprite> next = CreateFxSprite(1, "effects/count.lua", nullptr);
+  ASSERT_NE(FindFxSpriteAnimTask(), nullptr);
+  EXPECT_EQ(FindFxSpriteAnimTask()->GetLastRunTime(), FindFxSpriteAnimTask()->GetTime());
+}
+
+TEST_F(FxSprites, HiddenOrMissingEffectsNeverAdvance) {
+  std::shared_ptr<TFxSprite> hidden = CreateFxSprite(1, "effects/short.lua", nullptr);
+  hidden->SetVisible(false);
+  DrawOnce(*hidden);
+  EXPECT_FALSE(hidden->WasDrawn());
+  for (int frame = 0; frame < 10; ++frame) Frame(16);
+  EXPECT_EQ(Eval(*hidden, "steps"), "0");
+  EXPECT_TRUE(FindFxSpriteAnimTask()->IsRegistered(hidden.get()));
+  std::shared_ptr<TFxSprite> missing = CreateFxSprite(1, "effects/none.lua", nullptr);
+  EXPECT_FALSE(FindFxSpriteAnimTask()->IsRegistered(missing.get()));
+  EXPECT_TRUE(missing->GetEffectFile().IsEmpty());
+  std::shared_ptr<TFxSprite> empty = CreateFxSprite(1, "", nullptr);
+  EXPECT_TRUE(empty->GetEffectFolder().IsEmpty());
+  EXPECT_TRUE(empty->LoadEffect("", nullptr, false));
+  EXPECT_FALSE(FindFxSpriteAnimTask()->IsRegistered(empty.get()));
+}
+
+TEST_F(FxSprites, ScriptsMakeChildEffectsInTheirFolder) {
+  std::shared_ptr<TFxSprite> parent = CreateFxSprite(1, "effects/parent.lua", nullptr);
+  ASSERT_EQ(parent->GetChildren().Size(), 1u);
+  auto child = std::static_pointer_cast<TFxSprite>(*parent->GetChildren().begin());
+  EXPECT_EQ(child->GetEffectFile(), "effects/child.lua");
+  EXPECT_EQ(child->GetLayer(), 2);
+  const TMat3& m = child->GetDrawParams().transform;
+  EXPECT_EQ(TVec3(m(2, 0), m(2, 1), m(2, 2)), TVec3(5, 6, 1));
+  EXPECT_TRUE(FindFxSpriteAnimTask()->IsRegistered(child.get()));
+  // The child's position adds to the parent's on drawing: "dLocus" follows.
+  parent->GetDrawParams().transform(2, 0) = 100;
+  parent->GetDrawParams().transform(2, 1) = 200;
+  DrawOnce(*parent);
+  EXPECT_EQ(child->GetLocus(), TVec2(105, 206));
+  EXPECT_EQ(child->GetUp(), TVec2(0, -1));
+  // An empty folder leaves the name as it is.
+  std::shared_ptr<TFxSprite> bare = CreateFxSprite(0, "", nullptr);
+  EXPECT_EQ(bare->GetEffectFolder(), "");
+  ASSERT_TRUE(bare->LoadEffect("toplevel.lua", nullptr, false));
+  ASSERT_EQ(bare->GetChildren().Size(), 1u);
+  EXPECT_EQ(std::static_pointer_cast<TFxSprite>(*bare->GetChildren().begin())->GetEffectFile(), "effects/child.lua");
+}
+
+TEST_F(FxSprites, GParentMustNameALiveEffectSprite) {
+  std::shared_ptr<TFxSprite> other = CreateFxSprite(0, "", nullptr);
+  std::shared_ptr<TFxSprite> sprite = CreateFxSprite(0, "", nullptr);
+  EXPECT_EQ(Eval(*sprite, "gParent"), std::to_string(sprite->GetFxId()));
+  // An effect that names its parent by gParent; another live effect sprite may be named.
+  auto attach = [&](const std::string& value) {
+    data.Write("effects/attach.lua", "gParent = " + value + "\nCreateFx{ spec = 'child.lua' }");
+    return sprite->LoadEffect("effects/attach.lua", nullptr, false);
+  };
+  ASSERT_TRUE(attach(std::to_string(other->GetFxId())));
+  EXPECT_EQ(other->GetChildren().Size(), 1u);
+  EXPECT_EQ(sprite->GetChildren().Size(), 0u);
+  // Anything else is refused with a log line.
+  const uint32_t gone = other->GetFxId();
+  other.reset();
+  for (const std::string& value : {std::to_string(gone), std::string("0"), std::string("-3"), std::string("1e300"),
+                                   std::string("'12'"), std::string("{}"), std::string("nil"), std::string("0.5")}) {
+    ASSERT_TRUE(attach(value));
+    EXPECT_EQ(sprite->GetChildren().Size(), 0u) << value;
+  }
+  EXPECT_TRUE(LogHas("CreateFx: gParent names no live effect sprite"));
+  // A reset effect has a new state, with gParent and CreateFx again.
+  ASSERT_TRUE(sprite->LoadEffect("effects/parent.lua", nullptr, true));
+  EXPECT_EQ(sprite->GetChildren().Size(), 1u);
+}
+
+}  // namespace
