@@ -38,11 +38,6 @@ std::shared_ptr<TAnimatedSprite> MakeAnimation(const char* name, const std::shar
 
 }  // namespace
 
-bool IsTesterProfileName(const TString& name) {
-  const TString tester = GetConfig("testerprofile", "");
-  return tester.IsNotEmpty() && name == tester;
-}
-
 TWindow* TMainMenu::Create() { return new TMainMenu; }
 
 TMainMenu::TMainMenu() {
@@ -184,7 +179,7 @@ void TMainMenu::Leave() {
   int user = -1;
   if (C_UserSettings* settings = GetUserSettings()) {
     user = settings->GetCurrentUser();
-    settings->SetTester(IsTesterProfileName(settings->GetCurrentUserName()));
+    settings->SetTester(C_UserSettings::TesterAidsSwitchedOn());
   }
   if (C_PlayerProgress* progress = GetPlayerProgress()) progress->Load(user);
 }

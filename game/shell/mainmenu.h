@@ -70,6 +70,3 @@ class TMainMenu : public C_General {
   C_ScriptBindings mBindings;
 };
 
-// The profile name that switches the testing aids on: the setting
-// "testerprofile" (none when it is not set).
-bool IsTesterProfileName(const TString& name);

@@ -49,8 +49,10 @@ void ShowSystemCursor(bool shown) {
 
 }  // namespace
 
+bool C_UserSettings::TesterAidsSwitchedOn() { return kTesterBuild || IsEnabled("cheatmode"); }
+
 C_UserSettings::C_UserSettings() : mPrefs(std::make_unique<TPrefsDB>(true)) {
-  mTester = kTesterBuild || IsEnabled("cheatmode");
+  mTester = TesterAidsSwitchedOn();
   mBindings.Bind("ToggleFullScreen", this, &C_UserSettings::ToggleFullScreen);
   mBindings.Bind("ToggleLetterbox", this, &C_UserSettings::ToggleLetterbox);
   mBindings.Bind("ToggleSoundMute", this, &C_UserSettings::ToggleSoundMute);

@@ -75,6 +75,8 @@ class C_UserSettings {
   int32_t GetCursorState() const { return mCursorState; }
 
   // Testing aids: on with the engine's cheat mode, or in builds made with them.
+  // Never by a profile's name.
+  static bool TesterAidsSwitchedOn();
   void SetTester(bool on) { mTester = on; }
   bool IsTester() const { return mTester; }
 

@@ -120,24 +120,30 @@ TEST_F(MainMenu, PlayingWithoutAProfileAsksForOne) {
   EXPECT_EQ(menu->GetState(), TMainMenu::kStateIdle);
 }
 
-TEST_F(MainMenu, TheTesterProfileIsNamedBySetting) {
+// Leaving the menu sets the testing aids from the cheat switch (or a tester
+// build), whatever the profile is called.
+TEST_F(MainMenu, TestingAidsFollowTheCheatSwitchNotTheProfileName) {
   struct Case {
-    const char* setting;
+    const char* cheat;
     const char* profile;
-    bool tester;
   };
-  for (const Case c : {Case{"qatesting", "qatesting", true}, Case{"qatesting", "Ann", false}, Case{"", "", false}}) {
-    SetConfig("testerprofile", c.setting);
+  for (const Case c : {Case{"1", "Ann"}, Case{"0", "qatesting"}, Case{"0", "tester"}, Case{"", "cheatmode"}}) {
+    SetConfig("cheatmode", c.cheat);
+    const bool expected = C_UserSettings::TesterAidsSwitchedOn();
+    if (std::string(c.cheat) == "1") {
+      EXPECT_TRUE(expected);
+    }
     settings->CreateNewUser(c.profile);
-    settings->SetTester(!c.tester);
+    settings->SetTester(!expected);
     Open();
     TicksUntil(TMainMenu::kStateIdle);
     Command("GoGame()");
     TicksUntil(C_General::kStateFadedOut);
     Tick();
-    EXPECT_EQ(settings->IsTester(), c.tester) << c.profile;
+    EXPECT_EQ(settings->IsTester(), expected) << c.profile;
     EXPECT_EQ(Top(), root);
   }
+  SetConfig("cheatmode", "");
 }
 
 }  // namespace
