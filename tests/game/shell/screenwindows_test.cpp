@@ -243,6 +243,19 @@ TEST_F(ComicStrip, SkipEndsTheComicOnceEvenWhileFadingIn) {
   EXPECT_EQ(static_cast<TImage*>(Get("fadebg"))->GetAlpha(), 0.5f) << "a second skip starts no new fade";
 }
 
+TEST_F(ComicStrip, TheStageEndsOnceSoTheNextStagesScreensStay) {
+  C_CSLogic* screen = OpenComic("cs_003");
+  screen->SetState(C_General::kStateFadedOut);
+  screen->OnAnimate();
+  ASSERT_EQ(progress->GetOutcome(), kOutcomeCutSceneEnded);
+  // The screen goes at the end of the frame; the next stage's screen may be up before.
+  TModalWindow* next = Push("next");
+  progress->SetOutcome(kOutcomeNone);
+  screen->OnAnimate();
+  EXPECT_EQ(manager->GetTopModal(), next);
+  EXPECT_EQ(progress->GetOutcome(), kOutcomeNone);
+}
+
 TEST_F(ComicStrip, PortraitsAndSubtitleShowOnTheirWindows) {
   C_CSLogic* screen = OpenComic("cs_001");
   const char* name = gCutScenePortraits[0].name;
