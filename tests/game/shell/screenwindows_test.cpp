@@ -153,6 +153,25 @@ TEST_F(SelectionMap, HoverWithinFortyTwoPixelsAndAClickPlaysTheLocation) {
   EXPECT_EQ(map->GetExitReason(), C_SelectionMap::kExitNone);
 }
 
+TEST_F(SelectionMap, HintsBesideTheMouseAndWallpaperChoices) {
+  C_SelectionMap* map = OpenMap(MapOfStepWith(1));
+  map->ShowHint(C_SelectionMap::kHintEncyclopedia, TPoint(100, 100));
+  EXPECT_TRUE(Shown("sm_hintbg"));
+  EXPECT_EQ(Get("sm_hintbg")->GetRect().left, 130);
+  EXPECT_EQ(Get("sm_hintbg")->GetRect().top, 115);
+  EXPECT_EQ(Get("sm_hint")->GetRect().left, 167);
+  EXPECT_EQ(Label("sm_hint"), "sm_encyclopedia");
+  map->ShowHint(C_SelectionMap::kHintPearls, TPoint(100, 100));
+  EXPECT_EQ(Get("sm_hint")->GetRect().left, 165);
+  map->ShowHint(C_SelectionMap::kHintNone, TPoint(100, 100));
+  EXPECT_FALSE(Shown("sm_hintbg"));
+  EXPECT_EQ(Label("sm_hint"), "");
+  map->SendGameMessage("startwpbutton3");
+  EXPECT_EQ(map->GetWallpaperChoice(), 3);
+  map->SendGameMessage("startwpbutton9");
+  EXPECT_EQ(map->GetWallpaperChoice(), 3);
+}
+
 TEST_F(SelectionMap, ExitsByTheControlsAndTheMessages) {
   C_SelectionMap* map = OpenMap(MapOfStepWith(2));
   const int location = map->GetMapState().GetContinueLocation();
