@@ -96,6 +96,7 @@ void C_SelectionMap::SyncLocationButtons() {
   for (size_t i = 0; i < mLocationButtons.size() && i < locations.size(); ++i) {
     mLocationButtons[i].SetHidden(locations[i].hidden);
     mLocationButtons[i].SetState(locations[i].state);
+    mLocationButtons[i].SetLabel(locations[i].labelShown ? locations[i].label : TString(), locations[i].labelOffset);
   }
 }
 

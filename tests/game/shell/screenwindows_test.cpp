@@ -127,6 +127,10 @@ TEST_F(SelectionMap, PearlsUpToTheCountAndTheOpenLocationsShowWhatIsLeftToFind) 
     progress->GetLocationFoundCounts(toFind, found, location.id);
     EXPECT_EQ(Text(location.label), std::to_string(toFind - found));
   }
+  for (size_t i = 0; i < map->GetLocationButtons().size(); ++i) {
+    const MapLocationState& location = map->GetMapState().GetLocations()[i];
+    EXPECT_EQ(Text(map->GetLocationButtons()[i].GetLabel()), location.labelShown ? Text(location.label) : "");
+  }
   EXPECT_GE(open, 2);
 }
 
