@@ -30,6 +30,12 @@ C_ButtonEntity::~C_ButtonEntity() {
   if (mClickSound) mClickSound->Stop();
 }
 
+void C_ButtonEntity::SetPictures(const TString& normal, const TString& over, const TString& click) {
+  SetPicturePath(normal);
+  mOverPicture = over.IsEmpty() ? mPicture : TTexture::Get(over);
+  mClickPicture = click.IsEmpty() ? mPicture : TTexture::Get(click);
+}
+
 std::shared_ptr<TTexture> C_ButtonEntity::StatePicture() const {
   switch (mState) {
     case kNormal: return mPicture;

@@ -31,6 +31,8 @@ class C_ButtonEntity : public C_Entity {
   // or centred on it with the centre flag.
   void Draw(uint32_t time) override;
 
+  // Loads the three faces; an empty name gives that state the normal picture.
+  void SetPictures(const TString& normal, const TString& over, const TString& click);
   void SetState(int32_t state) { mState = state; }
   int32_t GetState() const { return mState; }
   int32_t GetPreviousState() const { return mPreviousState; }

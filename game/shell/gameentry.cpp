@@ -16,8 +16,18 @@
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
 #include "game/content/names/contentnames.h"
+#include "game/shell/chooseplayer.h"
+#include "game/shell/congratulations.h"
+#include "game/shell/credits.h"
+#include "game/shell/cslogic.h"
+#include "game/shell/customtextedit.h"
+#include "game/shell/encyclopedia.h"
 #include "game/shell/game.h"
 #include "game/shell/gameassets.h"
+#include "game/shell/mainmenu.h"
+#include "game/shell/options.h"
+#include "game/shell/rewardlogic.h"
+#include "game/shell/selectionmap.h"
 #include "game/shell/tutorial.h"
 #include "game/shell/playerprogress.h"
 #include "game/shell/scriptshellhost.h"
@@ -87,10 +97,18 @@ void RegisterGameWindowTypes() {
   if (!manager) return;
   // The game's screens, in the order of their type table; the ones still to
   // be built join here in their place.
-  manager->RegisterWindowType("GameWindow", C_Game::Create);
+  manager->RegisterWindowType("MainMenuWindow", TMainMenu::Create);
+  manager->RegisterWindowType("SelectionMapWindow", C_SelectionMap::Create);
+  manager->RegisterWindowType("ComicStripWindow", C_CSLogic::Create);
+  manager->RegisterWindowType("MenuCreditsWindow", C_Credits::Create);
   manager->RegisterWindowType("TutorialWindow", C_Tutorial::Create);
-  // The main menu, options, profiles and the game's text field.
-  RegisterShellScreens(*manager);
+  manager->RegisterWindowType("EncyclopediaWindow", C_Encyclopedia::Create);
+  manager->RegisterWindowType("MenuRewardWindow", C_RewardLogic::Create);
+  manager->RegisterWindowType("CongratulationsWindow", C_Congratulations::Create);
+  manager->RegisterWindowType("ChoosePlayerWindow", TChoosePlayer::Create);
+  manager->RegisterWindowType("TextEdit", TCustomTextEdit::Create);
+  manager->RegisterWindowType("OptionsWindow", TOptions::Create);
+  manager->RegisterWindowType("GameWindow", C_Game::Create);
   // The screens that stand in for those still to be built.
   manager->RegisterWindowType("StandInWindow", C_StandInScreen::Create);
   manager->RegisterWindowType("StandInMenuWindow", C_StandInMenu::Create);

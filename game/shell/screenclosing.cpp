@@ -1,5 +1,6 @@
 #include "game/shell/screenclosing.h"
 
+#include "core/windows/message.h"
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
 
@@ -10,4 +11,13 @@ void CloseScreensDownTo(const char* stopAt) {
     if (!top->GetParent() || (stopAt && top->GetName() == stopAt)) break;
     manager->DoPopModal(top->GetSerialString());
   }
+}
+
+void CloseScreenOf(TWindow* window, bool back) {
+  TWindowManager* manager = TWindowManager::Instance();
+  TModalWindow* modal = window ? window->FindModalParent() : nullptr;
+  if (!manager || !modal) return;
+  // Posted: the screen goes after the current step, not inside it.
+  manager->PostMessage(new TMessage(kCloseWindow, modal->GetSerialString()));
+  if (back && manager->GetScript()) manager->GetScript()->DoLuaString("SendGameMessage( 'back' );");
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The shell's own screens and windows, as the game's start-up sets them up:
-// the window types of the main menu, the options dialog, the profile dialog
-// and the game's text field, and the four software cursors.
+// The shell's own screens and windows: the window types of the main menu, the
+// options dialog, the profile dialog and the game's text field (for screens
+// made without the game's start-up, which registers every type in order), and
+// the four software cursors.
 class TWindowManager;
 class C_UserSettings;
 

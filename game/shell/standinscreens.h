@@ -1,10 +1,10 @@
 #pragma once
 // Stand-in screens: the windows of the Lua screens that stand in for the
-// game's screens still to be built (hidden-object visits, mini-games, the map,
-// the cut-scene player, the congratulations and the main menu). Each names
-// its stage and lets its script end the stage with the outcomes the real
-// screen reports, so the whole story can be played through. Both bind their
-// script functions while they live (see C_ScriptBindings).
+// game's screens still to be built (hidden-object visits, mini-games and the
+// main menu). Each names its stage and lets its script end the stage with
+// the outcomes the real screen reports, so the whole story can be played
+// through. Both bind their script functions while they live (see
+// C_ScriptBindings).
 //
 // "StandInWindow" binds:
 //   GetStageInfo()          -> index, kind, name, step of the current stage

@@ -1,6 +1,6 @@
 // The game itself, run in the test process on the build's data folder with
 // its own callbacks, headless: the first screen drawn, Quit, and the whole
-// story played through the stand-in screens by clicking their buttons, with
+// story played through the real and the stand-in screens, with
 // the engine restarted at a few points and the profile loaded back.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -18,8 +18,12 @@
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
 #include "game/content/tables.h"
+#include "game/shell/cslogic.h"
+#include "game/shell/encyclopedia.h"
 #include "game/shell/gameentry.h"
 #include "game/shell/mainmenu.h"
+#include "game/shell/rewardlogic.h"
+#include "game/shell/selectionmap.h"
 #include "game/shell/playerprogress.h"
 #include "game/shell/usersettings.h"
 #include "platform/enginemain.h"
@@ -80,15 +84,17 @@ bool Click(const std::string& name) {
   return true;
 }
 
-// The map's first location button in the order of the stage table.
-std::string FirstLocationButton(const C_PlayerProgress& progress) {
-  for (int i = 0; i < kStageCount; ++i) {
-    const StageRecord& stage = gStageTable[i];
-    if (stage.step != progress.GetCurrentStep() || stage.mapLocation == -1) continue;
-    const std::string name = "location_" + std::to_string(stage.mapLocation);
-    if (FindInTop(name)) return name;
-  }
-  return {};
+// A left click at a point of the window, through SDL.
+void ClickAt(int x, int y) {
+  SdlInput input(WindowId());
+  input.MoveTo(x, y);
+  input.Button(SDL_BUTTON_LEFT, true);
+  input.Button(SDL_BUTTON_LEFT, false);
+}
+
+template <class Screen>
+Screen* As(TWindow* window) {
+  return window && window->IsKindOf(Screen::ClassId()) ? static_cast<Screen*>(window) : nullptr;
 }
 
 // Starts the game from the main menu as a player does: once the menu has
@@ -229,10 +235,15 @@ TEST_F(GameRun, LosingTheFocusFreezesTheTopScreensClockUntilItComesBack) {
   EXPECT_TRUE(runningAgain);
 }
 
-// Plays on from the main menu: each new screen gets one click (its first
-// location, "win", "solve" or "continue"), until the closing map that offers
-// no location. Restarts after the stages in restartAfter: once the next
-// screen is up, the run ends, and the next run must come back to that stage.
+// Plays on from the main menu: the stand-in screens get one click each
+// ("win" or "solve"); the real screens are played as a player would, once they
+// have faded in: a cut-scene is clicked through shot by shot, the map opens
+// its first open location in the order of the stage table (or goes on through
+// its continue button), the first map with several locations opens the
+// encyclopedia (one page turned) and the reward screen before. The walk ends
+// on the closing map that offers no location. Restarts after the stages in
+// restartAfter: once the next screen is up, the run ends, and the next run
+// must come back to that stage.
 struct StoryWalk {
   std::vector<int> visited;  // stages whose screens were played, in order
   std::set<int> maps;
@@ -243,18 +254,35 @@ struct StoryWalk {
   int lastFinishedKind = -1;
   bool finished = false;
   int handledSerial = -1;
+  int lastAction = -100;  // the update of the last click on a real screen
+  int comicClicks = 0;
+  int comics = 0;
+  bool encyclopediaSeen = false;
+  bool encyclopediaTurned = false;
+  bool rewardsSeen = false;
 
   MenuPlayer menu;
 
-  void Step() {
+  void Step(int update) {
     if (menu.Step()) return;
     TModalWindow* top = Top();
     // Between two stages only the game window, or the root screen, is up.
-    if (!top || !top->GetParent() || top->GetSerial() == handledSerial) return;
+    if (!top || !top->GetParent()) return;
     const std::string name = TopName();
     if (name == "thegame") return;
+    if (top->GetSerial() != handledSerial) {
+      handledSerial = top->GetSerial();
+      if (!NewScreen(name)) return;
+    }
+    if (update - lastAction < 20) return;  // the last click is still on its way
+    if (PlayRealScreen(update)) lastAction = update;
+  }
+
+  // The stage bookkeeping when a screen comes up; false when the run ends.
+  bool NewScreen(const std::string& name) {
     C_PlayerProgress* progress = GetPlayerProgress();
-    handledSerial = top->GetSerial();
+    // The encyclopedia and the reward screen lie above the map, no stage of their own.
+    if (FindInTop("encyclopediawindow") || FindInTop("menurewardwindow")) return true;
     const int stage = progress->GetCurrentStageIndex();
     if (lastFinished != -1) {
       // The stage before ended with a save when it was a visit or a mini-game.
@@ -268,7 +296,7 @@ struct StoryWalk {
         pendingRestart = lastFinished;
         lastFinished = -1;
         TPlatform::GetInstance()->Quit(0);
-        return;
+        return false;
       }
     }
     if (pendingRestart != -1) {
@@ -280,36 +308,106 @@ struct StoryWalk {
     const int kind = progress->GetStageKind();
     if (name == "selectionmap") {
       maps.insert(stage);
-      const std::string location = FirstLocationButton(*progress);
-      if (location.empty()) {
-        finished = true;
-        for (int row = 0; row < kEncyclopediaFlags; ++row)
-          if (!progress->IsEncyclopediaEntryUnlocked(row)) failures.push_back("entry " + std::to_string(row));
-        TPlatform::GetInstance()->Quit(0);
-        return;
-      }
-      Click(location);
       lastFinished = -1;
-      return;
+      return true;
     }
     visited.push_back(stage);
     lastFinished = stage;
     lastFinishedKind = kind;
-    const char* button = name == "hogame" ? "win" : name == "minigame" ? "solve" : "continue";
+    if (name == "comicstrip") {
+      ++comics;
+      comicClicks = 0;
+      return true;
+    }
+    const char* button = name == "hogame" ? "win" : "solve";
     if (!Click(button)) failures.push_back("no button " + std::string(button) + " on " + name);
+    return true;
+  }
+
+  // One action on the real screen on top once it is idle; true when it acted.
+  bool PlayRealScreen(int update) {
+    if (auto* map = As<C_SelectionMap>(FindInTop("selectionmapwindow"))) return PlayMap(*map);
+    if (auto* comic = As<C_CSLogic>(FindInTop("comicstripwindow"))) {
+      if (comic->GetState() != C_CSLogic::kStateIdle) return false;
+      // A click anywhere but on the skip button goes on to the next shot.
+      if (++comicClicks > 40) failures.push_back("comic of stage " + std::to_string(visited.back()) + " never ends");
+      ClickAt(400, 300);
+      return true;
+    }
+    if (auto* book = As<C_Encyclopedia>(FindInTop("encyclopediawindow"))) {
+      if (book->GetState() != C_Encyclopedia::kStateIdle) return false;
+      if (!encyclopediaTurned) {
+        encyclopediaTurned = true;
+        return Click("encnext");
+      }
+      if (book->GetPages().GetCurrentPage() != 1) failures.push_back("the encyclopedia did not turn to page 1");
+      return Click("encexit");
+    }
+    if (auto* rewards = As<C_RewardLogic>(FindInTop("menurewardwindow"))) {
+      if (rewards->GetState() != C_RewardLogic::kStateIdle) return false;
+      int shown = 0;
+      for (const C_ButtonEntity& piece : rewards->GetPieces()) shown += !piece.IsHidden();
+      if (shown != GetPlayerProgress()->GetRewardCount()) failures.push_back("reward pieces " + std::to_string(shown));
+      return Click("mrexit");
+    }
+    (void)update;
+    return false;
+  }
+
+  bool PlayMap(C_SelectionMap& map) {
+    if (map.GetState() != C_SelectionMap::kStateIdle) return false;
+    const C_SelectionMapState& state = map.GetMapState();
+    if (state.IsFinalStep()) {
+      finished = true;
+      C_PlayerProgress* progress = GetPlayerProgress();
+      for (int row = 0; row < kEncyclopediaFlags; ++row)
+        if (!progress->IsEncyclopediaEntryUnlocked(row)) failures.push_back("entry " + std::to_string(row));
+      TPlatform::GetInstance()->Quit(0);
+      return true;
+    }
+    if (!state.HasSeveralLocations()) {
+      if (state.GetContinueLocation() == -1) failures.push_back("a map of one location without one");
+      // The controls have no mask pictures in the stand-in data: the click
+      // plane's value of the continue button is given.
+      map.ClickPlaneValue(map.GetContinueButton().GetId());
+      return true;
+    }
+    if (!encyclopediaSeen) {
+      encyclopediaSeen = true;
+      map.ClickPlaneValue(map.GetEncyclopediaHighlight().GetId());
+      return true;
+    }
+    if (!rewardsSeen) {
+      rewardsSeen = true;
+      map.ClickPlaneValue(map.GetJewelryBag().GetId());
+      return true;
+    }
+    const C_PlayerProgress& progress = *GetPlayerProgress();
+    for (int i = 0; i < kStageCount; ++i) {
+      const StageRecord& stage = gStageTable[i];
+      if (stage.step != progress.GetCurrentStep() || stage.mapLocation == -1) continue;
+      for (const MapLocationState& location : state.GetLocations())
+        if (location.id == stage.mapLocation && !location.hidden && location.state != MapLocationState::kDone) {
+          ClickAt(static_cast<int>(location.position.x), static_cast<int>(location.position.y));
+          return true;
+        }
+    }
+    failures.push_back("a map without an open location");
+    return true;
   }
 };
 
-TEST_F(GameRun, TheWholeStoryPlaysThroughTheStandInScreens) {
+TEST_F(GameRun, TheWholeStoryPlaysThroughTheMapCutScenesEncyclopediaAndRewards) {
   StoryWalk walk;
   walk.restartAfter = {4, 28, 60, 72};
   gDriver.onUpdate = [&](int n) {
     if (n == 1) UseAWindow();
-    walk.Step();
+    walk.Step(n);
   };
   int runs = 0;
   while (!walk.finished && runs < 8) {
     walk.handledSerial = -1;
+    walk.lastAction = -100;
     ASSERT_EQ(Run(), 0);
     ++runs;
   }
@@ -322,6 +420,9 @@ TEST_F(GameRun, TheWholeStoryPlaysThroughTheStandInScreens) {
     if (gStageTable[i].kind != kStageSelectionMap) expected.push_back(i);
   EXPECT_EQ(walk.visited, expected) << "every stage but the menu and the maps, once each and in order";
   EXPECT_TRUE(walk.maps.count(93)) << "the story ends on the closing map";
+  EXPECT_EQ(walk.comics, 9) << "every comic played to its end";
+  EXPECT_TRUE(walk.encyclopediaTurned);
+  EXPECT_TRUE(walk.rewardsSeen);
   const std::string log = Log();
   EXPECT_EQ(log.find("Lua Error"), std::string::npos) << log;
 }

@@ -1,6 +1,7 @@
 // The game's screens on the window script: the screen base's fades and frame
 // buttons, the functions the game offers the screen scripts and their
-// unbinding, the stand-in screens' outcomes, and the survey address.
+// unbinding, the stand-in screens' outcomes, the screens other screens open,
+// and the survey address.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,8 @@
 #include "core/widgets/button.h"
 #include "core/widgets/image.h"
 #include "game/content/tables.h"
+#include "game/shell/congratulations.h"
+#include "game/shell/credits.h"
 #include "game/shell/gameentry.h"
 #include "game/shell/general.h"
 #include "game/shell/playerprogress.h"
@@ -81,6 +84,43 @@ TEST_F(ScreensTest, ThePauseScreenOpensOverTheGameAndResumes) {
   for (int i = 0; i < 3; ++i) Frame();
   EXPECT_EQ(Eval("resumed"), "true");
   EXPECT_EQ(Top(), root);
+}
+
+// The screens that other screens open with DoModal: their scripts make the
+// screen window with its controls, and the credits close themselves after
+// their fade-out.
+TEST_F(ScreensTest, TheCreditsOpenRunAndCloseThemselves) {
+  for (const char* name : {"scripts/credits.lua", "scripts/screenparts.lua", "scripts/selectwpresolution.lua",
+                           "scripts/congratulations.lua"})
+    SetAlias(name, TString(std::string(DATA_FOLDER) + "/" + name));
+  StartCoroutine("DoModal('scripts/credits.lua') closed = true");
+  TWindow* window = Top()->FindChild("menucreditswindow", -1);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->IsKindOf(C_Credits::ClassId()));
+  auto* credits = static_cast<C_Credits*>(window);
+  for (const char* control : {"title", "name", "fadebg", "creditsexit"}) EXPECT_NE(Top()->FindChild(control, -1), nullptr);
+  // The fade steps as the screen is drawn.
+  auto step = [&] {
+    Frame();
+    if (Top() != root) credits->Draw();
+  };
+  for (int i = 0; i < 100 && credits->GetState() != C_Credits::kStateIdle; ++i) step();
+  ASSERT_EQ(credits->GetState(), C_Credits::kStateIdle) << "the cover faded away";
+  Eval("ClickCreditsExit()");
+  for (int i = 0; i < 100 && Top() != root; ++i) step();
+  for (int i = 0; i < 3; ++i) Frame();  // the script hears of the closing
+  EXPECT_EQ(Eval("closed"), "true");
+  EXPECT_EQ(Top(), root);
+
+  StartCoroutine("DoModal('scripts/selectwpresolution.lua')");
+  for (const char* control : {"wp800", "wp1024", "wp1280", "wpcancel"}) EXPECT_NE(Top()->FindChild(control, -1), nullptr);
+  CloseAll();
+  ASSERT_TRUE(Run("ReadFile('scripts/congratulations.lua')"));
+  window = Top()->FindChild("congratulationswindow", -1);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->IsKindOf(C_Congratulations::ClassId()));
+  EXPECT_EQ(static_cast<C_General*>(window)->GetState(), C_General::kStateFadingIn);
+  CloseAll();
 }
 
 TEST_F(ScreensTest, ScriptsCannotReadThePreferencesKey) {

@@ -1,0 +1,29 @@
+-- Pieces the game's screen scripts share: texts, buttons and the cover
+-- picture that a screen fades. A screen window comes after its named
+-- controls and its cover, so that they exist when it starts; it lets the
+-- mouse through to the buttons below it.
+
+kScreenFont = { "fonts/default.mvec", 20, { 1, 1, 1, 1 } }
+kScreenTitleFont = { "fonts/default.mvec", 30, { 1, 0.85, 0.4, 1 } }
+
+function ScreenText(name, x, y, w, h, label, font)
+  return Text{ name = name, x = x, y = y, w = w, h = h, label = label or "", font = font or kScreenFont,
+               flags = kHAlignCenter + kVAlignCenter }
+end
+
+function ScreenButton(name, x, y, w, label, command, extra)
+  local button = { name = name, x = x, y = y, w = w, h = 36, command = command,
+                   Text{ name = name .. "_label", x = 0, y = 0, w = w, h = 36, label = label, font = kScreenFont,
+                         flags = kHAlignCenter + kVAlignCenter } }
+  for key, value in pairs(extra or {}) do button[key] = value end
+  return Button(button)
+end
+
+function ScreenPicture(name, x, y, w, h, image)
+  return Bitmap{ name = name, x = x, y = y, w = w or 1, h = h or 1, image = image }
+end
+
+-- The cover over the whole screen that the screen fades out of and into view.
+function ScreenCover(name)
+  return ScreenPicture(name, 0, 0, 800, 600)
+end

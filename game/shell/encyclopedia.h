@@ -1,0 +1,48 @@
+#pragma once
+// C_Encyclopedia: the encyclopedia screen ("EncyclopediaWindow") over the map:
+// three books of entries turned two pages at a time (C_EncyclopediaPages).
+// It fades in, turns pages with a short animation, and on leaving fades out,
+// closes and sends "back" to the map.
+//
+// Binds ClickEncyclopediaPrev, ClickEncyclopediaExit, ClickEncyclopediaNext,
+// ClickCreatures, ClickSecrets and ClickGods (no arguments).
+#include <cstdint>
+
+#include "game/shell/encyclopediapages.h"
+#include "game/shell/general.h"
+#include "game/shell/scriptbindings.h"
+
+class C_Encyclopedia : public C_General {
+ public:
+  static constexpr int32_t kStateIdle = C_EncyclopediaPages::kStateIdle;
+
+  static TWindow* Create();
+  static const void* ClassId() { return reinterpret_cast<const void*>(&C_Encyclopedia::Create); }
+
+  C_Encyclopedia();
+  const char* GetClassName() const override { return "C_Encyclopedia"; }
+  bool IsKindOf(const void* id) const override { return id == ClassId() || TWindow::IsKindOf(id); }
+  bool IsKindOf2(const void* id) const override { return IsKindOf(id); }
+  void Init(const TWindowStyle& style) override;
+  void Draw() override;
+  bool OnAnimate() override;
+  bool OnMouseDown(TPoint) override { return false; }
+  bool OnMouseUp(TPoint) override { return false; }
+  bool OnMouseMove(TPoint) override { return false; }
+  bool OnMouseLeave() override { return false; }
+  bool OnMouseHover(TPoint) override { return false; }
+
+  void ClickEncyclopediaPrev();
+  void ClickEncyclopediaNext();
+  void ClickEncyclopediaExit();
+  void ClickSecrets() { mPages.SelectBook(1); }
+  void ClickGods() { mPages.SelectBook(2); }
+  void ClickCreatures() { mPages.SelectBook(3); }
+
+  const C_EncyclopediaPages& GetPages() const { return mPages; }
+
+ private:
+  C_EncyclopediaPages mPages;
+  bool mClosing = false;
+  C_ScriptBindings mBindings;
+};
