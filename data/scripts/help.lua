@@ -1,4 +1,5 @@
--- How to play, in one page.
+-- How to play, in one page; a screen that names its own help texts (string
+-- labels in gMG_HelpTitleStringID and gMG_HelpBodyStringID) shows those.
 
 local kFont = { "fonts/default.mvec", 20, { 1, 1, 1, 1 } }
 local kTitleFont = { "fonts/default.mvec", 28, { 1, 0.9, 0.55, 1 } }
@@ -6,10 +7,10 @@ local kTitleFont = { "fonts/default.mvec", 28, { 1, 0.9, 0.55, 1 } }
 MakeDialog{
   Window{ name = "helpdialog", x = 100, y = 60, w = 600, h = 480,
     Bitmap{ name = "helpbg", x = 0, y = 0, image = "graphics/menu_help/help_bg" },
-    Text{ name = "title", x = 0, y = 10, w = 600, h = 50, label = "#How to play", font = kTitleFont,
+    Text{ name = "title", x = 0, y = 10, w = 600, h = 50, label = gMG_HelpTitleStringID or "#How to play", font = kTitleFont,
           flags = kHAlignCenter + kVAlignCenter },
     Text{ name = "body", x = 40, y = 70, w = 520, h = 320, font = kFont, flags = kHAlignLeft + kVAlignTop,
-          label = "#Find the objects of the list in each picture and click them. Use the items you collect on the "
+          label = gMG_HelpBodyStringID or "#Find the objects of the list in each picture and click them. Use the items you collect on the "
                .. "places that need them. Between the scenes wait puzzles and little games; when one is too hard, "
                .. "the skip button comes free after a while. Your progress is kept in your player profile." },
     Button{ name = "close", x = 210, y = 410, w = 180, h = 48, default = true, cancel = true, command = function() CloseWindow() end,

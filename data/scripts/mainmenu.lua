@@ -46,7 +46,10 @@ MakeDialog{
           graphics = { "graphics/menu_main/button_profile", "graphics/menu_main/button_profile_over",
                        "graphics/menu_main/button_profile_click" },
           Label("profile", "#Players") },
-  Button{ name = "help", x = 560, y = 370, w = 200, h = 50, command = function() DoModal("scripts/help.lua") end,
+  Button{ name = "help", x = 560, y = 370, w = 200, h = 50, command = function()
+    gMG_HelpTitleStringID, gMG_HelpBodyStringID = nil, nil
+    DoModal("scripts/help.lua")
+  end,
           graphics = { "graphics/menu_main/button_help", "graphics/menu_main/button_help_over",
                        "graphics/menu_main/button_help_click" },
           Label("help", "#Help") },

@@ -21,6 +21,9 @@ for pearl = 1, 5 do
   table.insert(items, ScreenPicture("sm_pearl" .. pearl, 20 + 24 * pearl, 60, 20, 20))
 end
 table.insert(items, ScreenButton("sm_menu", 20, 560, 140, "sm_menu", function() SendGameMessage("quit") end))
+-- The help dialog shows the texts the map names in gMG_HelpTitleStringID and
+-- gMG_HelpBodyStringID.
+table.insert(items, ScreenButton("sm_help", 180, 560, 140, "help", function() DoModal("scripts/help.lua") end))
 table.insert(items, ScreenCover("smfadebg"))
 table.insert(items, SelectionMapWindow{ name = "selectionmapwindow", x = 0, y = 0, w = 800, h = 600 })
 MakeDialog(items)

@@ -11,6 +11,7 @@
 #include "core/script/scripttestkit.h"
 #include "core/widgets/button.h"
 #include "core/widgets/image.h"
+#include "core/widgets/text.h"
 #include "game/content/tables.h"
 #include "game/shell/congratulations.h"
 #include "game/shell/credits.h"
@@ -121,6 +122,30 @@ TEST_F(ScreensTest, TheCreditsOpenRunAndCloseThemselves) {
   EXPECT_TRUE(window->IsKindOf(C_Congratulations::ClassId()));
   EXPECT_EQ(static_cast<C_General*>(window)->GetState(), C_General::kStateFadingIn);
   CloseAll();
+}
+
+// The help dialog shows the help texts a screen names (the map names its
+// own), and its general page when none are named.
+TEST_F(ScreensTest, TheHelpDialogShowsTheTextsTheScreenNames) {
+  SetAlias("scripts/help.lua", TString(std::string(DATA_FOLDER) + "/scripts/help.lua"));
+  struct Case {
+    const char* setup;
+    const char* title;
+  };
+  for (const Case& c : {Case{"gMG_HelpTitleStringID, gMG_HelpBodyStringID = 'help', 'help_progresscreen'", "help"},
+                        Case{"gMG_HelpTitleStringID, gMG_HelpBodyStringID = nil, nil", "#How to play"}}) {
+    ASSERT_TRUE(Run(c.setup));
+    StartCoroutine("DoModal('scripts/help.lua')");
+    TWindow* title = Top()->FindChild("title", -1);
+    ASSERT_NE(title, nullptr) << c.setup;
+    auto* text = dynamic_cast<TText*>(title);
+    ASSERT_NE(text, nullptr);
+    const std::string shown(text->GetLabel().View());
+    // Without the data's string table a named label shows as its key.
+    EXPECT_EQ(shown, c.title);
+    CloseAll();
+    for (int i = 0; i < 3; ++i) Frame();  // the script hears of the closing
+  }
 }
 
 TEST_F(ScreensTest, ScriptsCannotReadThePreferencesKey) {
