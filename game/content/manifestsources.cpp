@@ -3,6 +3,7 @@
 // function here and a line in GetManifestSources().
 #include <iterator>
 #include <span>
+#include <string>
 
 #include "core/text/fontcache.h"
 #include "game/content/manifest.h"
@@ -45,6 +46,20 @@ void AddOverlayNames(ManifestBuilder& b) {
   for (const char* head : kOverlayHeadAnimations)
     b.Add(AssetKind::kAnimation, std::string(head) + ".xml", "the overlay's portraits");
   for (const char* cursor : kCursorPictures) b.Picture(cursor, "picture", "", "the software cursor", {32, 32});
+}
+
+// The map's wallpapers and the pictures of their choices.
+void AddWallpaperNames(ManifestBuilder& b) {
+  for (int32_t choice = 1; choice <= kWallpaperChoices; ++choice) {
+    b.Picture(WallpaperButtonPicture(choice), "picture", "Wallpaper " + std::to_string(choice),
+              "the wallpaper resolution dialog", {400, 300});
+    for (const char* width : kWallpaperWidths) {
+      const int32_t w = std::stoi(width);
+      const int32_t h = w == 1280 ? 1024 : w * 3 / 4;
+      b.Picture("wallpapers/" + WallpaperFileName(choice, width), "background", "Wallpaper " + std::to_string(choice),
+                "the wallpaper export", {w, h});
+    }
+  }
 }
 
 // ---- the stage table ---------------------------------------------------------
@@ -234,6 +249,7 @@ std::vector<ManifestSource> GetManifestSources() {
   return {
       {"shell", AddShellNames},
       {"overlay and cursor", AddOverlayNames},
+      {"wallpapers", AddWallpaperNames},
       {"stage table", AddStageTableNames},
       {"profile list", AddProfileListNames},
       {"reward screen", AddRewardNames},

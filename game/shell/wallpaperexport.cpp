@@ -8,6 +8,7 @@
 #include "core/files/file.h"
 #include "core/files/pathalias.h"
 #include "core/windows/windowmanager.h"
+#include "game/content/names/contentnames.h"
 #include "core/windows/windowscriptinterface.h"
 
 namespace {
@@ -57,8 +58,10 @@ bool CopyWallpaperToDesktop(const TString& fileName) {
 }
 
 TString GetWallpaperFileName(int32_t choice, const TString& width) {
-  if (choice < 1 || choice > 4 || !(width == "800" || width == "1024" || width == "1280")) return TString();
-  return TString::Format("wall0%d_%s_bg.jpg", choice, width.CStr());
+  if (choice < 1 || choice > kWallpaperChoices) return TString();
+  for (const char* known : kWallpaperWidths)
+    if (width == known) return TString(WallpaperFileName(choice, known).c_str());
+  return TString();
 }
 
 bool HandleWallpaperMessage(const TString& message, int32_t& choice, TWindow* mapWindow) {
@@ -67,8 +70,8 @@ bool HandleWallpaperMessage(const TString& message, int32_t& choice, TWindow* ma
     choice = button;
     TWindowManager* manager = TWindowManager::Instance();
     if (manager && manager->GetScript())
-      manager->GetScript()->DoLuaString(TString::Format(
-          "gWallpaperName = 'graphics/menu_selectionmap/progscreen_wall_button_0%d_over';", button));
+      manager->GetScript()->DoLuaString(
+          TString::Format("gWallpaperName = '%s';", WallpaperButtonPicture(button).c_str()));
     if (manager && mapWindow) manager->RunScriptInWindow(mapWindow, "DoModal('scripts/selectwpresolution.lua')");
     return true;
   }

@@ -38,6 +38,14 @@ std::string MaskFile(std::string_view picturePath) { return Join(picturePath, kM
 
 std::string SoundEffectAsset(std::string_view id) { return Join("audio/sfx/", id, ".ogg?group=0"); }
 
+std::string WallpaperFileName(int32_t choice, std::string_view width) {
+  return "wall0" + std::to_string(choice) + "_" + std::string(width) + "_bg.jpg";
+}
+
+std::string WallpaperButtonPicture(int32_t choice) {
+  return "graphics/menu_selectionmap/progscreen_wall_button_0" + std::to_string(choice) + "_over";
+}
+
 std::string OverlaySoundEffectId(int32_t number) {
   char id[16];
   std::snprintf(id, sizeof id, "%03d", number);

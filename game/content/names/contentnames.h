@@ -92,6 +92,14 @@ inline constexpr const char* kOverlayHeadAnimations[] = {
 inline constexpr const char* kCursorPictures[] = {"graphics/pointer/cursor", "graphics/pointer/cursor_hand",
                                                   "graphics/pointer/cursor_eye", "graphics/pointer/cursor_hot"};
 
+// The map's wallpapers: choices 1-4, each in three widths ("800", "1024",
+// "1280"), copied from "wallpapers/"; the resolution dialog shows the
+// choice's button picture.
+inline constexpr int32_t kWallpaperChoices = 4;
+inline constexpr const char* kWallpaperWidths[] = {"800", "1024", "1280"};
+std::string WallpaperFileName(int32_t choice, std::string_view width);  // "wall0%d_%s_bg.jpg"
+std::string WallpaperButtonPicture(int32_t choice);
+
 // The cover over the mini-games' skip button and the width it starts at.
 inline constexpr const char* kSkipCoverPicture = "graphics/mg_pieces/mg_button_skipcover";
 inline constexpr int32_t kSkipCoverWidth = 108;
