@@ -57,6 +57,10 @@ MakeDialog{
           graphics = { "graphics/menu_main/button_quit", "graphics/menu_main/button_quit_over",
                        "graphics/menu_main/button_quit_click" },
           Label("quit", "#Quit") },
+  Button{ name = "credits", x = 560, y = 510, w = 200, h = 50, command = function() DoModal("scripts/credits.lua") end,
+          graphics = { "graphics/menu_main/button_credits", "graphics/menu_main/button_credits_over",
+                       "graphics/menu_main/button_credits_click" },
+          Label("credits", "#Credits") },
   -- After the windows it looks for, so they exist when it starts.
   MainMenuWindow{ name = "mainmenuwindow", x = 0, y = 0, w = 800, h = 600 },
   Bitmap{ name = "fadebg", x = 0, y = 0, w = 800, h = 600, image = "graphics/menu_main/fadebg" },

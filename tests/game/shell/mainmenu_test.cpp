@@ -112,6 +112,13 @@ TEST_F(MainMenu, TheWaveDriftsTheSunPulsesAndTheGlowFollowsTheMouse) {
   EXPECT_EQ(menu->GetMousePoint(), TPoint(-100, -100));
 }
 
+TEST_F(MainMenu, TheCreditsButtonOpensTheCredits) {
+  Open();
+  TicksUntil(TMainMenu::kStateIdle);
+  Click(650, 535);  // "credits"
+  EXPECT_EQ(TopName(), "scripts/credits.lua");
+}
+
 TEST_F(MainMenu, PlayingWithoutAProfileAsksForOne) {
   Open();
   TicksUntil(TMainMenu::kStateIdle);
