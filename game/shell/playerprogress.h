@@ -22,6 +22,9 @@ constexpr int kEncyclopediaFlags = 50;
 constexpr int kMapDataBytes = kStageCount * kStageProgressBytes;  // 92,120
 constexpr int kStoredInventoryItems = 50;
 constexpr int kTotalGems = 100;
+// Counters with no natural limit (found gems, big pearls) stop here, far
+// above what play reaches, so that what is saved always loads back.
+constexpr int kMaxProgressCounter = 10000;
 
 // How a screen ended; read when the next stage is chosen.
 enum StageOutcome : int32_t {

@@ -268,7 +268,7 @@ bool C_PlayerProgress::GetWinDialog(TString& textId, TString& head) {
       break;
     case 2:
       textId = kWinDialogPearl;
-      ++mBigPearls;
+      if (mBigPearls < kMaxProgressCounter) ++mBigPearls;
       break;
     default:
       break;
@@ -280,7 +280,7 @@ bool C_PlayerProgress::GetWinDialog(TString& textId, TString& head) {
 
 void C_PlayerProgress::AddGem(int32_t id) {
   const int32_t increment = GetGemIncrement();
-  mFoundGems += increment;
+  mFoundGems = std::min(kMaxProgressCounter, mFoundGems + increment);
   if (mShownGems < kTotalGems) mShownGems = std::min(kTotalGems, mShownGems + increment);
   SetElementState(id, kElemStateRemoved);
 }

@@ -13,8 +13,6 @@
 namespace {
 
 constexpr int kListBytes = 50 * 4;  // "inventoryitems" and "encyclopediaitems"
-// Bounds of counters that have no natural limit, far above what play reaches.
-constexpr int kMaxCounter = 10000;
 constexpr int kMaxFinds = kWantedSlots * kElementStates;
 constexpr int kLastHintFrame = 40;
 constexpr int kLastScenePuzzle = 6;
@@ -155,7 +153,7 @@ bool C_PlayerProgress::LoadFrom(C_ProgressStore& store) {
     }
   }
   if (!InRange(stage, 0, kStageCount - 1)) return damaged(TString::Format("stage index %d", stage));
-  if (!InRange(bigPearls, 0, kMaxCounter) || !InRange(foundGems, 0, kMaxCounter) ||
+  if (!InRange(bigPearls, 0, kMaxProgressCounter) || !InRange(foundGems, 0, kMaxProgressCounter) ||
       !InRange(shownGems, 0, kTotalGems) || !InRange(rewards, 0, static_cast<int32_t>(std::size(gRewardThresholds))) ||
       !InRange(hint, 0, kLastHintFrame))
     return damaged("counters");
