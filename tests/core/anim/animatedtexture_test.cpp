@@ -31,7 +31,7 @@ class AnimatedTextureTest : public AssetFiles<DeviceTest> {
     spec.timelines.push_back({"main", 100, 400, {{1, {}}, {2, {}}, {3, {}}, {4, {}}}});
   }
 
-  // The description and strip of the spec as "anim/<base>" in the game's data.
+  // The generated description and strip as "anim/<base>" in the game's data.
   TString Generate(const std::string& base) {
     std::filesystem::create_directories(Path("assets/anim"));
     std::string error;
