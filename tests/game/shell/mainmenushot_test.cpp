@@ -21,8 +21,8 @@
 #include "core/widgets/image.h"
 #include "core/windows/screen.h"
 #include "core/windows/windowmanager.h"
+#include "game/shell/gameentry.h"
 #include "game/shell/mainmenu.h"
-#include "game/shell/shellscreens.h"
 #include "game/shell/usersettings.h"
 #include "support/devicekit.h"
 #include "support/readfile.h"
@@ -120,7 +120,7 @@ TEST_F(MainMenuShot, TheMenuLooksAsExpected) {
 
   C_UserSettings* settings = CreateUserSettings();
   settings->CreateNewUser("Ann");
-  RegisterShellScreens(*manager);
+  RegisterGameWindowTypes();
   ASSERT_TRUE(script->DoLuaString("return function() dofile('scripts/mainmenu.lua') while true do WaitForMessage() end end"));
   auto* menu = static_cast<TMainMenu*>(manager->GetRoot()->FindChild("mainmenuwindow", -1));
   ASSERT_NE(menu, nullptr);

@@ -18,7 +18,7 @@
 #include "core/script/scripttestkit.h"
 #include "game/shell/fxspriteanimtask.h"
 #include "game/shell/gameassets.h"
-#include "game/shell/shellscreens.h"
+#include "game/shell/gameentry.h"
 #include "game/shell/usersettings.h"
 #include "soundgen.h"
 #include "support/readfile.h"
@@ -84,7 +84,7 @@ class ShellScreenTest : public ScreenTest {
       data.Write("scripts/" + entry.path().filename().string(), ReadWholeFile(entry.path().c_str()));
     settings = CreateUserSettings();
     overlay = CreateGameAssets();
-    RegisterShellScreens(*manager);
+    RegisterGameWindowTypes();
     manager->SetScriptFlag(true);  // labels as the game shows them
     // The game's start script: waits for messages and runs button commands.
     StartCoroutine("while true do WaitForMessage() end");
