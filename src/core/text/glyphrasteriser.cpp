@@ -7,6 +7,10 @@
 #include <limits>
 #include <span>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/text/vecfont.h"
 
 namespace {
@@ -81,6 +85,41 @@ inline uint64_t CountInside(uint64_t v, uint64_t& inside) {
   v = (v & (0x33 * kBytes)) + ((v >> 2) & (0x33 * kBytes));
   return (v + (v >> 4)) & (0x0F * kBytes);
 }
+
+#if defined(__SSE2__)
+// Pixels swept at a time: sixteen in a vector register.
+constexpr int kWordPixels = 16;
+
+// CountInside over sixteen pixels of two sample rows.
+inline __m128i CountInside16(__m128i v, __m128i& inside) {
+  auto bytes = [](int b) { return _mm_set1_epi8(char(b)); };
+  v = _mm_xor_si128(v, _mm_and_si128(_mm_slli_epi64(v, 1), bytes(0xEE)));
+  v = _mm_xor_si128(v, _mm_and_si128(_mm_slli_epi64(v, 2), bytes(0xCC)));
+  const __m128i parity = _mm_and_si128(_mm_srli_epi64(v, 3), bytes(0x11));
+  __m128i before = _mm_slli_si128(parity, 1);
+  before = _mm_xor_si128(before, _mm_slli_si128(before, 1));
+  before = _mm_xor_si128(before, _mm_slli_si128(before, 2));
+  before = _mm_xor_si128(before, _mm_slli_si128(before, 4));
+  before = _mm_xor_si128(before, _mm_slli_si128(before, 8));
+  before = _mm_xor_si128(before, inside);
+  // The last pixel's state, to every byte.
+  __m128i last = _mm_srli_si128(_mm_xor_si128(before, parity), 15);
+  last = _mm_unpacklo_epi8(last, last);
+  inside = _mm_shuffle_epi32(_mm_shufflelo_epi16(last, 0), 0);
+  __m128i fill = _mm_or_si128(before, _mm_slli_epi64(before, 1));
+  fill = _mm_or_si128(fill, _mm_slli_epi64(fill, 2));
+  v = _mm_xor_si128(v, fill);
+  v = _mm_sub_epi8(v, _mm_and_si128(_mm_srli_epi64(v, 1), bytes(0x55)));
+  v = _mm_add_epi8(_mm_and_si128(v, bytes(0x33)), _mm_and_si128(_mm_srli_epi64(v, 2), bytes(0x33)));
+  return _mm_and_si128(_mm_add_epi8(v, _mm_srli_epi64(v, 4)), bytes(0x0F));
+}
+
+// Sixteen 0xFF bytes then sixteen zeros: the first n bytes kept, from 16 - n.
+alignas(16) constexpr uint8_t kKeepBytes[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+#else
+constexpr int kWordPixels = 8;
+#endif
 
 // floor for finite values well inside the int range.
 int FloorInt(float v) {
@@ -460,8 +499,8 @@ void TGlyphRasteriser::ScanConvertOneColour(std::vector<TGlyphSpan>& out) {
   const int right = std::max(std::min(column(mMaxX) + 1, kHalfWidth), left);
   const int width = right - left + 1;
   const int shown = std::min(right, kHalfWidth - 1) - left + 1;
-  // Room for whole words of eight pixels, the one after the last included.
-  const size_t stride = size_t(width + 8) & ~size_t(7);
+  // Room for whole words, the one after the last included.
+  const size_t stride = size_t(width + kWordPixels) & ~size_t(kWordPixels - 1);
   const float lowX = float(left * 4), highX = float(right * 4 + 3);
   const int origin = left * 4;
   const uint8_t slot = uint8_t(SlotOfColor(mEdges.front().color));
@@ -520,8 +559,8 @@ void TGlyphRasteriser::ScanConvertOneColour(std::vector<TGlyphSpan>& out) {
     if (lowest > highest) continue;
     // Pixels left and right of every crossing are outside (the contours
     // are closed): the words from the first crossed pixel to the last.
-    const int firstWord = FloorDiv4(lowest) & ~7;
-    const int lastWord = std::min(FloorDiv4(highest), shown - 1) & ~7;
+    const int firstWord = FloorDiv4(lowest) & ~(kWordPixels - 1);
+    const int lastWord = std::min(FloorDiv4(highest), shown - 1) & ~(kWordPixels - 1);
     const int crossedEnd = FloorDiv4(highest) + 1;
     for (int row = top; row <= bottom; ++row) {
       if (used + size_t(shown) + 1 > kRowSpanBuffer) {
@@ -536,6 +575,39 @@ void TGlyphRasteriser::ScanConvertOneColour(std::vector<TGlyphSpan>& out) {
       uint64_t open = rowBits | SpanBits(left + firstWord, 0, 0, 0xFF, 0);
       // Whether each sample row is inside before the word (bits 0 and 4 of
       // every byte: one pair of rows in each), and the run's coverage.
+#if defined(__SSE2__)
+      __m128i insideUpper = _mm_setzero_si128(), insideLower = insideUpper, previous = insideUpper;
+      uint64_t run = 0;
+      for (int word = firstWord; word <= lastWord; word += 16) {
+        __m128i bits[4];
+        for (int k = 0; k < 4; ++k) {
+          bits[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + word));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[k] + word), _mm_setzero_si128());
+        }
+        __m128i covered =
+            _mm_add_epi8(CountInside16(_mm_or_si128(bits[0], _mm_slli_epi64(bits[1], 4)), insideUpper),
+                         CountInside16(_mm_or_si128(bits[2], _mm_slli_epi64(bits[3], 4)), insideLower));
+        // Past the last pixel shown, nothing.
+        if (shown - word < 16)
+          covered = _mm_and_si128(
+              covered, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeepBytes + 16 - (shown - word))));
+        // The pixels whose coverage differs from the one before end the run
+        // (kept when it covers anything) and open the next.
+        const __m128i shifted = _mm_or_si128(_mm_slli_si128(covered, 1), previous);
+        previous = _mm_srli_si128(covered, 15);
+        alignas(16) uint8_t coverage[16];
+        _mm_store_si128(reinterpret_cast<__m128i*>(coverage), covered);
+        for (unsigned at = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(covered, shifted))) ^ 0xFFFFu; at;
+             at &= at - 1) {
+          const int i = std::countr_zero(at);
+          const int x = left + word + i;
+          StoreSpan(next, open | SpanBits(0, x, 0, 0, 0));
+          next += run != 0;
+          run = coverage[i];
+          open = rowBits | SpanBits(x, 0, 0, uint8_t(run - 1), 0);
+        }
+      }
+#else
       uint64_t insideUpper = 0, insideLower = 0;
       uint64_t run = 0;
       for (int word = firstWord; word <= lastWord; word += 8) {
@@ -560,13 +632,15 @@ void TGlyphRasteriser::ScanConvertOneColour(std::vector<TGlyphSpan>& out) {
           open = rowBits | SpanBits(x, 0, 0, uint8_t(run - 1), 0);
         }
       }
+#endif
       // A run still open ends with the last word, or at the last pixel shown.
-      StoreSpan(next, open | SpanBits(0, left + std::min(lastWord + 8, shown), 0, 0, 0));
+      const int end = lastWord + kWordPixels;
+      StoreSpan(next, open | SpanBits(0, left + std::min(end, shown), 0, 0, 0));
       next += run != 0;
       used = size_t(next - spans);
       // Crossings past the last pixel shown.
-      if (crossedEnd > lastWord + 8)
-        for (uint8_t* r : rows) std::memset(r + lastWord + 8, 0, size_t(crossedEnd - lastWord - 8));
+      if (crossedEnd > end)
+        for (uint8_t* r : rows) std::memset(r + end, 0, size_t(crossedEnd - end));
     }
   }
   out.insert(out.end(), spans, spans + used);
