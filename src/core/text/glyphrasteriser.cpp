@@ -151,7 +151,10 @@ TGlyphRasteriser::TGlyphRasteriser() {
     mDirtyHigh[s] = -1;
   }
   mEdges.resize(512);
-  mPoints.resize(1024);
+  mPoints.resize(kPointBuffer);
+  // Plain glyphs' points, with room past the end for a last group of four.
+  for (auto* v : {&mRawX, &mRawY, &mPlacedX, &mPlacedY}) v->resize(kPointBuffer + 4);
+  for (auto* v : {&mRows, &mTags}) v->resize(kPointBuffer + 4);
 }
 
 void TGlyphRasteriser::Rasterise(const uint8_t* program, size_t length, const TGlyphSettings& settings, int phaseX,
@@ -188,28 +191,36 @@ void TGlyphRasteriser::Rasterise(const uint8_t* program, size_t length, const TG
 
 template <bool kPlain>
 void TGlyphRasteriser::Interpret(const uint8_t* program, size_t length, const ColorSink& colors) {
-  const float scaleX = mSettings.scaleX, scaleY = mSettings.scaleY, phaseX = mPhaseX, phaseY = mPhaseY - 0.5f;
-  auto place = [&](float x, float y) -> Point {
-    if constexpr (kPlain) {
-      y = y * scaleY + phaseY;
-      return {x * scaleX + phaseX, y, FloorInt(y), kNoEdge};
-    } else {
-      return Place(x, y);
-    }
-  };
-  // The placed points, each with the edge from the one before; turned into
-  // edges whenever the buffer fills, the last point kept to go on from.
+  // The points, each with the edge from the one before; turned into edges
+  // whenever the buffer fills, the last point kept to go on from. Plain
+  // glyphs keep them in font units and place them all at once.
   Point* const points = mPoints.data();
-  const size_t capacity = mPoints.size();
+  float* const rawX = mRawX.data();
+  float* const rawY = mRawY.data();
+  int32_t* const tags = mTags.data();
+  const size_t capacity = kPointBuffer;
   size_t count = 0;
+  auto flush = [&] {
+    if constexpr (kPlain) {
+      AddPlainEdges(count);
+      rawX[0] = rawX[count - 1];
+      rawY[0] = rawY[count - 1];
+    } else {
+      AddEdges(points, count);
+      points[0] = points[count - 1];
+    }
+    count = 1;
+  };
   auto push = [&](Point p, int edge) {
     p.edge = edge;
-    points[count++] = p;
-    if (count == capacity) {
-      AddEdges<kPlain>(points, count);
-      points[0] = points[count - 1];
-      count = 1;
-    }
+    points[count] = p;
+    if (++count == capacity) flush();
+  };
+  auto pushRaw = [&](float x, float y, int edge) {
+    rawX[count] = x;
+    rawY[count] = y;
+    tags[count] = edge;
+    if (++count == capacity) flush();
   };
 
   int layer = 2, colorBase = 0, colorCount = 0, leftColor = 0, rightColor = 0;
@@ -219,24 +230,31 @@ void TGlyphRasteriser::Interpret(const uint8_t* program, size_t length, const Co
   // What a segment adds: the pens' outlines first, then the edge itself in
   // the fill colour.
   float cx = 0, cy = 0;
-  Point current = place(0, 0);
-  push(current, kNoEdge);
+  Point current{};
+  if constexpr (kPlain) {
+    pushRaw(0, 0, kNoEdge);
+  } else {
+    current = Place(0, 0);
+    push(current, kNoEdge);
+  }
   auto segment = [&](float x, float y) {
-    const Point next = place(x, y);
     const int color = leftColor ? leftColor : rightColor;
     closed = closed && color;
-    if constexpr (!kPlain) {
+    if constexpr (kPlain) {
+      pushRaw(x, y, color ? layer << 8 | color : kNoEdge);
+    } else {
+      const Point next = Place(x, y);
       for (int pen = 0; pen < 2 && mSettings.pen[pen] > 0; ++pen) {
         Point outline[14];
         const int n = Stroke(pen, cx, cy, x, y, outline);
         for (int i = 0; i <= n && n; ++i) push(outline[i % n], i ? pen << 8 : kNoEdge);
         push(current, kNoEdge);
       }
+      push(next, color ? layer << 8 | color : kNoEdge);
+      current = next;
     }
-    push(next, color ? layer << 8 | color : kNoEdge);
     cx = x;
     cy = y;
-    current = next;
   };
 
   size_t pos = 0;
@@ -274,8 +292,12 @@ void TGlyphRasteriser::Interpret(const uint8_t* program, size_t length, const Co
         read(cx, cy);
         startX = cx;
         startY = cy;
-        current = place(cx, cy);
-        push(current, kNoEdge);
+        if constexpr (kPlain) {
+          pushRaw(cx, cy, kNoEdge);
+        } else {
+          current = Place(cx, cy);
+          push(current, kNoEdge);
+        }
         break;
       case kOutlineLineTo: {
         if (!(more = fits(4))) break;
@@ -310,11 +332,95 @@ void TGlyphRasteriser::Interpret(const uint8_t* program, size_t length, const Co
         break;
     }
   }
-  AddEdges<kPlain>(points, count);
+  if constexpr (kPlain)
+    AddPlainEdges(count);
+  else
+    AddEdges(points, count);
   mClosed = closed && cx == startX && cy == startY;
 }
 
-template <bool kPlain>
+// Places the plain glyph's points, four at a time where the processor
+// allows, then makes the edges between them.
+void TGlyphRasteriser::AddPlainEdges(size_t n) {
+  const float scaleX = mSettings.scaleX, scaleY = mSettings.scaleY, phaseX = mPhaseX, phaseY = mPhaseY - 0.5f;
+  const float *const rawX = mRawX.data(), *const rawY = mRawY.data();
+  float *const xs = mPlacedX.data(), *const ys = mPlacedY.data();
+  int32_t* const rows = mRows.data();
+  const int32_t* const tags = mTags.data();
+#if defined(__SSE2__)
+  // The buffers have room for a last group of four.
+  const __m128 sx = _mm_set1_ps(scaleX), sy = _mm_set1_ps(scaleY), px = _mm_set1_ps(phaseX),
+               py = _mm_set1_ps(phaseY);
+  for (size_t i = 0; i < n; i += 4) {
+    const __m128 y = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(rawY + i), sy), py);
+    _mm_storeu_ps(xs + i, _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(rawX + i), sx), px));
+    _mm_storeu_ps(ys + i, y);
+    // Floor: truncated, less one where that went up.
+    const __m128i t = _mm_cvttps_epi32(y);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows + i),
+                     _mm_add_epi32(t, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(t), y))));
+  }
+#else
+  for (size_t i = 0; i < n; ++i) {
+    xs[i] = rawX[i] * scaleX + phaseX;
+    ys[i] = rawY[i] * scaleY + phaseY;
+    rows[i] = FloorInt(ys[i]);
+  }
+#endif
+  // The edge list and what it covers live in locals meanwhile.
+  Edge* edges = mEdges.data();
+  size_t count = mEdgeCount, capacity = mEdges.size();
+  float minX = mMinX, maxX = mMaxX;
+  int firstRow = mFirstRow, lastRow = mLastRow, kind = mKind;
+  bool oneColour = mOneColour;
+  float x0 = xs[0], y0 = ys[0];
+  int row0 = rows[0];
+  for (size_t i = 1; i < n; ++i) {
+    const float x1 = xs[i], y1 = ys[i];
+    const int row1 = rows[i], tag = tags[i];
+    // None when there is no colour or both ends fall in one sample row.
+    if (tag != kNoEdge && row0 != row1) {
+      const bool up = y1 < y0;
+      const float lowX = up ? x1 : x0, lowY = up ? y1 : y0, highX = up ? x0 : x1, highY = up ? y0 : y1;
+      const int first = (up ? row1 : row0) + 1, last = up ? row0 : row1;
+      if (count == capacity) {
+        mEdgeCount = count;
+        if (!GrowEdges()) break;
+        edges = mEdges.data();
+        capacity = mEdges.size();
+      }
+      const float slope = (highX - lowX) / (highY - lowY);
+      Edge& e = edges[count++];
+      e.x = lowX + slope * (float(first) - lowY);
+      e.slope = slope;
+      e.first = first;
+      e.last = last;
+      e.layer = uint8_t(tag >> 8);
+      e.color = uint8_t(tag);
+      if (tag != kind) {
+        oneColour = oneColour && kind < 0;
+        kind = tag;
+      }
+      firstRow = std::min(firstRow, first);
+      lastRow = std::max(lastRow, last);
+      minX = lowX < minX ? lowX : minX;
+      maxX = lowX > maxX ? lowX : maxX;
+      minX = highX < minX ? highX : minX;
+      maxX = highX > maxX ? highX : maxX;
+    }
+    x0 = x1;
+    y0 = y1;
+    row0 = row1;
+  }
+  mEdgeCount = count;
+  mMinX = minX;
+  mMaxX = maxX;
+  mFirstRow = firstRow;
+  mLastRow = lastRow;
+  mKind = kind;
+  mOneColour = oneColour;
+}
+
 void TGlyphRasteriser::AddEdges(const Point* points, size_t n) {
   // The edge list and what it covers live in locals meanwhile.
   Edge* edges = mEdges.data();
@@ -325,12 +431,10 @@ void TGlyphRasteriser::AddEdges(const Point* points, size_t n) {
   for (size_t i = 1; i < n; ++i) {
     Point from = points[i - 1], to = points[i];
     if (to.edge == kNoEdge) continue;
-    if constexpr (!kPlain) {
-      // A point off the plane leaves its contour open.
-      if (std::isnan(from.y) || std::isnan(to.y)) {
-        oneColour = false;
-        continue;
-      }
+    // A point off the plane leaves its contour open.
+    if (std::isnan(from.y) || std::isnan(to.y)) {
+      oneColour = false;
+      continue;
     }
     // None when both ends fall in one sample row.
     if (from.row == to.row) continue;
@@ -340,17 +444,14 @@ void TGlyphRasteriser::AddEdges(const Point* points, size_t n) {
     float x0 = from.x, y0 = from.y;
     const float slope = (to.x - x0) / (to.y - y0);
     // The sample rows s with y0 < s <= y1.
-    int first = from.row + 1, last = to.row;
-    if constexpr (!kPlain) {
-      if (!(to.y >= -kRowLimit && y0 <= kRowLimit)) continue;
-      if (y0 < -kRowLimit) {
-        x0 += (-kRowLimit - y0) * slope;
-        y0 = -kRowLimit;
-      }
-      first = FloorInt(y0) + 1;
-      last = FloorInt(std::min(to.y, kRowLimit));
-      if (first > last) continue;
+    if (!(to.y >= -kRowLimit && y0 <= kRowLimit)) continue;
+    if (y0 < -kRowLimit) {
+      x0 += (-kRowLimit - y0) * slope;
+      y0 = -kRowLimit;
     }
+    const int first = FloorInt(y0) + 1;
+    const int last = FloorInt(std::min(to.y, kRowLimit));
+    if (first > last) continue;
     if (count == capacity) {
       mEdgeCount = count;
       if (!GrowEdges()) break;

@@ -57,6 +57,7 @@ class TGlyphRasteriser {
   static constexpr int kHalfWidth = 1600;   // coverage pixels each side of the glyph's position
   static constexpr int kMaxRows = 2048;     // pixel rows each side of it
   static constexpr size_t kMaxEdges = 65536;
+  static constexpr size_t kPointBuffer = 1024;
 
   // Colours that a program defines (opcode 7): index, red, green, blue.
   using ColorSink = std::function<void(int index, uint8_t r, uint8_t g, uint8_t b)>;
@@ -94,9 +95,10 @@ class TGlyphRasteriser {
   // Plain: no slant, turn or pen, and a scale that keeps every point finite.
   template <bool kPlain>
   void Interpret(const uint8_t* program, size_t length, const ColorSink& colors);
-  // The edges between consecutive points.
-  template <bool kPlain>
+  // The edges between consecutive placed points.
   void AddEdges(const Point* points, size_t count);
+  // The first count plain points placed, and the edges between them.
+  void AddPlainEdges(size_t count);
   Point Place(float x, float y) const;
   // The closed polygon a pen draws round a segment (font units), placed;
   // returns the number of points.
@@ -121,6 +123,10 @@ class TGlyphRasteriser {
   bool mOneColour = true;
   bool mClosed = true;  // every contour ends where it starts, every segment an edge
   std::vector<Point> mPoints;
+  // Plain glyphs: points in font units with the edge to each (as above),
+  // and placed.
+  std::vector<float> mRawX, mRawY, mPlacedX, mPlacedY;
+  std::vector<int32_t> mRows, mTags;
   // One-colour glyphs: per sample row and pixel of the glyph's box, the
   // sample columns where an edge crosses (a bit each), kept all zero between
   // glyphs; and the spans of the rows swept so far.
