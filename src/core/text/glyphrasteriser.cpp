@@ -34,8 +34,6 @@ int16_t Read16(const uint8_t* p) {
 // Into [low, high]; not a number goes to low.
 float ClampX(float x, float low, float high) { return x > low ? (x < high ? x : high) : low; }
 
-uint32_t Swap32(uint32_t v) { return v >> 24 | (v >> 8 & 0xFF00) | (v << 8 & 0xFF0000) | v << 24; }
-
 // A span as one word (the fields' bits in the order they lie in memory on
 // a little-endian machine), and stored as such.
 constexpr uint64_t SpanBits(int x0, int x1, int row, uint8_t level, uint8_t slot) {
@@ -53,6 +51,59 @@ void StoreSpan(TGlyphSpan* to, uint64_t bits) {
     to->slot = uint8_t(bits >> 56);
   }
 }
+
+#if defined(__SSE2__)
+// Pixels swept at a time: sixteen in a vector register.
+constexpr int kWordPixels = 16;
+
+// Sixteen pixels of four sample rows: upper holds the crossings of rows 0
+// and 1 (bits 0-3 and 4-7 of a byte a pixel), lower those of rows 2 and 3.
+// Gives the samples inside per pixel (0-16 a byte); inside
+// holds whether each row starts inside (bits 0, 4, 1 and 5 of every byte)
+// and is left with whether each row ends inside.
+inline __m128i Coverage16(__m128i upper, __m128i lower, __m128i& inside) {
+  auto bytes = [](int b) { return _mm_set1_epi8(char(b)); };
+  // Inside each pixel: the parity of the crossings up to each sample...
+  upper = _mm_xor_si128(upper, _mm_and_si128(_mm_slli_epi64(upper, 1), bytes(0xEE)));
+  upper = _mm_xor_si128(upper, _mm_and_si128(_mm_slli_epi64(upper, 2), bytes(0xCC)));
+  lower = _mm_xor_si128(lower, _mm_and_si128(_mm_slli_epi64(lower, 1), bytes(0xEE)));
+  lower = _mm_xor_si128(lower, _mm_and_si128(_mm_slli_epi64(lower, 2), bytes(0xCC)));
+  // ...and of those in the pixels before it, all four rows at once.
+  const __m128i parity = _mm_or_si128(_mm_and_si128(_mm_srli_epi64(upper, 3), bytes(0x11)),
+                                      _mm_and_si128(_mm_srli_epi64(lower, 2), bytes(0x22)));
+  __m128i before = _mm_slli_si128(parity, 1);
+  before = _mm_xor_si128(before, _mm_slli_si128(before, 1));
+  before = _mm_xor_si128(before, _mm_slli_si128(before, 2));
+  before = _mm_xor_si128(before, _mm_slli_si128(before, 4));
+  before = _mm_xor_si128(before, _mm_slli_si128(before, 8));
+  before = _mm_xor_si128(before, inside);
+  // The last pixel's state, to every byte.
+  __m128i last = _mm_srli_si128(_mm_xor_si128(before, parity), 15);
+  last = _mm_unpacklo_epi8(last, last);
+  inside = _mm_shuffle_epi32(_mm_shufflelo_epi16(last, 0), 0);
+  auto fill = [](__m128i v) {
+    v = _mm_or_si128(v, _mm_slli_epi64(v, 1));
+    return _mm_or_si128(v, _mm_slli_epi64(v, 2));
+  };
+  upper = _mm_xor_si128(upper, fill(_mm_and_si128(before, bytes(0x11))));
+  lower = _mm_xor_si128(lower, fill(_mm_and_si128(_mm_srli_epi64(before, 1), bytes(0x11))));
+  // The samples set in each byte: counted in pairs and fours of bits, the
+  // two halves summed there (at most 8 a four), then the fours (up to 16).
+  auto fours = [&bytes](__m128i v) {
+    v = _mm_sub_epi8(v, _mm_and_si128(_mm_srli_epi64(v, 1), bytes(0x55)));
+    return _mm_add_epi8(_mm_and_si128(v, bytes(0x33)), _mm_and_si128(_mm_srli_epi64(v, 2), bytes(0x33)));
+  };
+  const __m128i v = _mm_add_epi8(fours(upper), fours(lower));
+  return _mm_add_epi8(_mm_and_si128(v, bytes(0x0F)), _mm_and_si128(_mm_srli_epi64(v, 4), bytes(0x0F)));
+}
+
+// Sixteen 0xFF bytes then sixteen zeros: the first n bytes kept, from 16 - n.
+alignas(16) constexpr uint8_t kKeepBytes[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+#else
+constexpr int kWordPixels = 8;
+
+uint32_t Swap32(uint32_t v) { return v >> 24 | (v >> 8 & 0xFF00) | (v << 8 & 0xFF0000) | v << 24; }
 
 // Eight bytes, the first in the lowest bits.
 uint64_t Load64(const uint8_t* p) {
@@ -85,40 +136,6 @@ inline uint64_t CountInside(uint64_t v, uint64_t& inside) {
   v = (v & (0x33 * kBytes)) + ((v >> 2) & (0x33 * kBytes));
   return (v + (v >> 4)) & (0x0F * kBytes);
 }
-
-#if defined(__SSE2__)
-// Pixels swept at a time: sixteen in a vector register.
-constexpr int kWordPixels = 16;
-
-// CountInside over sixteen pixels of two sample rows.
-inline __m128i CountInside16(__m128i v, __m128i& inside) {
-  auto bytes = [](int b) { return _mm_set1_epi8(char(b)); };
-  v = _mm_xor_si128(v, _mm_and_si128(_mm_slli_epi64(v, 1), bytes(0xEE)));
-  v = _mm_xor_si128(v, _mm_and_si128(_mm_slli_epi64(v, 2), bytes(0xCC)));
-  const __m128i parity = _mm_and_si128(_mm_srli_epi64(v, 3), bytes(0x11));
-  __m128i before = _mm_slli_si128(parity, 1);
-  before = _mm_xor_si128(before, _mm_slli_si128(before, 1));
-  before = _mm_xor_si128(before, _mm_slli_si128(before, 2));
-  before = _mm_xor_si128(before, _mm_slli_si128(before, 4));
-  before = _mm_xor_si128(before, _mm_slli_si128(before, 8));
-  before = _mm_xor_si128(before, inside);
-  // The last pixel's state, to every byte.
-  __m128i last = _mm_srli_si128(_mm_xor_si128(before, parity), 15);
-  last = _mm_unpacklo_epi8(last, last);
-  inside = _mm_shuffle_epi32(_mm_shufflelo_epi16(last, 0), 0);
-  __m128i fill = _mm_or_si128(before, _mm_slli_epi64(before, 1));
-  fill = _mm_or_si128(fill, _mm_slli_epi64(fill, 2));
-  v = _mm_xor_si128(v, fill);
-  v = _mm_sub_epi8(v, _mm_and_si128(_mm_srli_epi64(v, 1), bytes(0x55)));
-  v = _mm_add_epi8(_mm_and_si128(v, bytes(0x33)), _mm_and_si128(_mm_srli_epi64(v, 2), bytes(0x33)));
-  return _mm_and_si128(_mm_add_epi8(v, _mm_srli_epi64(v, 4)), bytes(0x0F));
-}
-
-// Sixteen 0xFF bytes then sixteen zeros: the first n bytes kept, from 16 - n.
-alignas(16) constexpr uint8_t kKeepBytes[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                                0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-#else
-constexpr int kWordPixels = 8;
 #endif
 
 // floor for finite values well inside the int range.
@@ -224,6 +241,13 @@ void TGlyphRasteriser::Interpret(const uint8_t* program, size_t length, const Co
   };
 
   int layer = 2, colorBase = 0, colorCount = 0, leftColor = 0, rightColor = 0;
+  // The colour of the edges from here on (the left one when set), and the
+  // edge it makes: layer << 8 | colour, or none.
+  int color = 0, edgeKind = kNoEdge;
+  auto setColors = [&] {
+    color = leftColor ? leftColor : rightColor;
+    edgeKind = color ? layer << 8 | color : kNoEdge;
+  };
   // Whether every contour ends where it starts with every segment an edge.
   bool closed = true;
   float startX = 0, startY = 0;
@@ -238,10 +262,9 @@ void TGlyphRasteriser::Interpret(const uint8_t* program, size_t length, const Co
     push(current, kNoEdge);
   }
   auto segment = [&](float x, float y) {
-    const int color = leftColor ? leftColor : rightColor;
     closed = closed && color;
     if constexpr (kPlain) {
-      pushRaw(x, y, color ? layer << 8 | color : kNoEdge);
+      pushRaw(x, y, edgeKind);
     } else {
       const Point next = Place(x, y);
       for (int pen = 0; pen < 2 && mSettings.pen[pen] > 0; ++pen) {
@@ -250,7 +273,7 @@ void TGlyphRasteriser::Interpret(const uint8_t* program, size_t length, const Co
         for (int i = 0; i <= n && n; ++i) push(outline[i % n], i ? pen << 8 : kNoEdge);
         push(current, kNoEdge);
       }
-      push(next, color ? layer << 8 | color : kNoEdge);
+      push(next, edgeKind);
       current = next;
     }
     cx = x;
@@ -276,6 +299,7 @@ void TGlyphRasteriser::Interpret(const uint8_t* program, size_t length, const Co
           layer = mLayerCount++;
           colorBase = colorCount;
           leftColor = rightColor = 0;
+          setColors();
         }
         break;
       case kOutlineLeftColor:
@@ -283,6 +307,7 @@ void TGlyphRasteriser::Interpret(const uint8_t* program, size_t length, const Co
         if (!(more = fits(1))) break;
         int value = colorValue(program[pos]);
         (program[pos - 1] == kOutlineLeftColor ? leftColor : rightColor) = value;
+        setColors();
         ++pos;
         break;
       }
@@ -677,17 +702,17 @@ void TGlyphRasteriser::ScanConvertOneColour(std::vector<TGlyphSpan>& out) {
       // Whether each sample row is inside before the word (bits 0 and 4 of
       // every byte: one pair of rows in each), and the run's coverage.
 #if defined(__SSE2__)
-      __m128i insideUpper = _mm_setzero_si128(), insideLower = insideUpper, previous = insideUpper;
+      __m128i inside = _mm_setzero_si128(), previous = inside;
       uint64_t run = 0;
       for (int word = firstWord; word <= lastWord; word += 16) {
-        __m128i bits[4];
-        for (int k = 0; k < 4; ++k) {
-          bits[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + word));
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[k] + word), _mm_setzero_si128());
-        }
-        __m128i covered =
-            _mm_add_epi8(CountInside16(_mm_or_si128(bits[0], _mm_slli_epi64(bits[1], 4)), insideUpper),
-                         CountInside16(_mm_or_si128(bits[2], _mm_slli_epi64(bits[3], 4)), insideLower));
+        auto take = [word](uint8_t* row) {
+          const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + word));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(row + word), _mm_setzero_si128());
+          return bits;
+        };
+        const __m128i bits0 = take(rows[0]), bits1 = take(rows[1]), bits2 = take(rows[2]), bits3 = take(rows[3]);
+        __m128i covered = Coverage16(_mm_or_si128(bits0, _mm_slli_epi64(bits1, 4)),
+                                     _mm_or_si128(bits2, _mm_slli_epi64(bits3, 4)), inside);
         // Past the last pixel shown, nothing.
         if (shown - word < 16)
           covered = _mm_and_si128(
