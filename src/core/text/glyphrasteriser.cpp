@@ -640,8 +640,9 @@ void TGlyphRasteriser::ScanConvertOneColour(std::vector<TGlyphSpan>& out) {
   TGlyphSpan* const spans = mRowSpans.data();
   size_t used = 0;
 
-  // Glyphs well inside reach, whose x cannot stray a sample past its ends
-  // however many rows it is advanced, need no clamping.
+  // Glyphs well inside reach, whose x strays less than a quarter sample
+  // from its edge however many rows it is advanced (each add errs by at most
+  // half a unit in the last place), need no clamping.
   const float largest = std::max(std::fabs(mMinX), std::fabs(mMaxX));
   const bool tame = largest < reach - 8 && float(mLastRow - mFirstRow + 1) * (largest + 16) < 4194304.0f;
 
@@ -651,11 +652,9 @@ void TGlyphRasteriser::ScanConvertOneColour(std::vector<TGlyphSpan>& out) {
     // The samples crossed, relative to the grid: x only grows or only
     // shrinks along an edge, so its ends bound them.
     int lowest = std::numeric_limits<int>::max(), highest = std::numeric_limits<int>::min();
-    auto walk = [&](auto clamped) {
-      auto sampleOf = [&](float x) {
-        if constexpr (decltype(clamped)::value) x = ClampX(x, lowX, highX);
-        return RoundQuarter(x) - origin;
-      };
+    // Other glyphs clamp x into the grid at every row.
+    auto walkClamped = [&] {
+      auto sampleOf = [&](float x) { return RoundQuarter(ClampX(x, lowX, highX)) - origin; };
       // Each edge goes on from where the band above left it.
       for (Edge& e : edges) {
         const int stop = std::min(e.last, lastSample);
@@ -678,10 +677,39 @@ void TGlyphRasteriser::ScanConvertOneColour(std::vector<TGlyphSpan>& out) {
         e.first = s;
       }
     };
+    // Tame glyphs: the glyph's ends bound the samples crossed, and along an
+    // edge that stays right of zero halves round up without a look at the sign.
+    auto walkTame = [&] {
+      lowest = std::clamp(RoundQuarter(mMinX) - origin - 1, 0, width * 4 - 1);
+      highest = std::clamp(RoundQuarter(mMaxX) - origin + 1, 0, width * 4 - 1);
+      for (Edge& e : edges) {
+        const int stop = std::min(e.last, lastSample);
+        int s = e.first;
+        if (s > stop) continue;
+        float x = e.x;
+        const float slope = e.slope;
+        uint8_t* row = grid + size_t(s - top * 4) * stride;
+        if (std::min(x, x + slope * float(stop - s)) >= 0.25f) {
+          for (; s <= stop; ++s, row += stride) {
+            const int sample = int(x + 0.5f) - origin;
+            row[sample >> 2] ^= uint8_t(1u << (sample & 3));
+            x += slope;
+          }
+        } else {
+          for (; s <= stop; ++s, row += stride) {
+            const int sample = RoundQuarter(x) - origin;
+            row[sample >> 2] ^= uint8_t(1u << (sample & 3));
+            x += slope;
+          }
+        }
+        e.x = x;
+        e.first = s;
+      }
+    };
     if (tame)
-      walk(std::false_type());
+      walkTame();
     else
-      walk(std::true_type());
+      walkClamped();
     if (lowest > highest) continue;
     // Pixels left and right of every crossing are outside (the contours
     // are closed): the words from the first crossed pixel to the last.
