@@ -677,37 +677,34 @@ void TGlyphRasteriser::ScanConvertOneColour(std::vector<TGlyphSpan>& out) {
         e.first = s;
       }
     };
-    // Tame glyphs: the glyph's ends bound the samples crossed, and along an
-    // edge that stays right of zero halves round up without a look at the sign.
-    auto walkTame = [&] {
+    // Tame glyphs: the glyph's ends bound the samples crossed, and for a
+    // glyph right of zero halves round up without a look at the sign.
+    auto walkTame = [&](auto rightOfZero) {
       lowest = std::clamp(RoundQuarter(mMinX) - origin - 1, 0, width * 4 - 1);
       highest = std::clamp(RoundQuarter(mMaxX) - origin + 1, 0, width * 4 - 1);
       for (Edge& e : edges) {
         const int stop = std::min(e.last, lastSample);
-        int s = e.first;
-        if (s > stop) continue;
+        if (e.first > stop) continue;
         float x = e.x;
         const float slope = e.slope;
-        uint8_t* row = grid + size_t(s - top * 4) * stride;
-        if (std::min(x, x + slope * float(stop - s)) >= 0.25f) {
-          for (; s <= stop; ++s, row += stride) {
-            const int sample = int(x + 0.5f) - origin;
-            row[sample >> 2] ^= uint8_t(1u << (sample & 3));
-            x += slope;
-          }
-        } else {
-          for (; s <= stop; ++s, row += stride) {
-            const int sample = RoundQuarter(x) - origin;
-            row[sample >> 2] ^= uint8_t(1u << (sample & 3));
-            x += slope;
-          }
+        uint8_t* row = grid + size_t(e.first - top * 4) * stride;
+        for (int rows = stop - e.first + 1; rows > 0; --rows, row += stride) {
+          int sample;
+          if constexpr (decltype(rightOfZero)::value)
+            sample = int(x + 0.5f) - origin;
+          else
+            sample = RoundQuarter(x) - origin;
+          row[unsigned(sample) >> 2] ^= uint8_t(1u << (sample & 3));
+          x += slope;
         }
         e.x = x;
-        e.first = s;
+        e.first = stop + 1;
       }
     };
-    if (tame)
-      walkTame();
+    if (tame && mMinX >= 0.5f)
+      walkTame(std::true_type());
+    else if (tame)
+      walkTame(std::false_type());
     else
       walkClamped();
     if (lowest > highest) continue;
