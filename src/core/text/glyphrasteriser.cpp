@@ -255,6 +255,9 @@ void TGlyphRasteriser::Interpret(const uint8_t* program, size_t length, const Co
   // the fill colour.
   float cx = 0, cy = 0;
   Point current{};
+  // Until a segment is drawn the only point is the start, which a move
+  // replaces (so that it stays out of the glyph's bounds).
+  bool drawn = false;
   if constexpr (kPlain) {
     pushRaw(0, 0, kNoEdge);
   } else {
@@ -263,6 +266,7 @@ void TGlyphRasteriser::Interpret(const uint8_t* program, size_t length, const Co
   }
   auto segment = [&](float x, float y) {
     closed = closed && color;
+    drawn = true;
     if constexpr (kPlain) {
       pushRaw(x, y, edgeKind);
     } else {
@@ -318,6 +322,7 @@ void TGlyphRasteriser::Interpret(const uint8_t* program, size_t length, const Co
         startX = cx;
         startY = cy;
         if constexpr (kPlain) {
+          if (!drawn) count = 0;
           pushRaw(cx, cy, kNoEdge);
         } else {
           current = Place(cx, cy);
@@ -368,7 +373,7 @@ void TGlyphRasteriser::Interpret(const uint8_t* program, size_t length, const Co
 // allows, then makes the edges between them.
 void TGlyphRasteriser::AddPlainEdges(size_t n) {
   const float scaleX = mSettings.scaleX, scaleY = mSettings.scaleY, phaseX = mPhaseX, phaseY = mPhaseY - 0.5f;
-  const float *const rawX = mRawX.data(), *const rawY = mRawY.data();
+  float *const rawX = mRawX.data(), *const rawY = mRawY.data();
   float *const xs = mPlacedX.data(), *const ys = mPlacedY.data();
   int32_t* const rows = mRows.data();
   const int32_t* const tags = mTags.data();
@@ -376,27 +381,57 @@ void TGlyphRasteriser::AddPlainEdges(size_t n) {
   // The buffers have room for a last group of four.
   const __m128 sx = _mm_set1_ps(scaleX), sy = _mm_set1_ps(scaleY), px = _mm_set1_ps(phaseX),
                py = _mm_set1_ps(phaseY);
+  // The last group is filled with the last point, which leaves the bounds as they are.
+  for (size_t i = n; i < (n + 3) / 4 * 4; ++i) {
+    rawX[i] = rawX[n - 1];
+    rawY[i] = rawY[n - 1];
+  }
+  __m128 low = _mm_set1_ps(mMinX), high = _mm_set1_ps(mMaxX);
+  __m128i lowRow = _mm_set1_epi32(mFirstRow - 1), highRow = _mm_set1_epi32(mLastRow);
   for (size_t i = 0; i < n; i += 4) {
+    const __m128 x = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(rawX + i), sx), px);
     const __m128 y = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(rawY + i), sy), py);
-    _mm_storeu_ps(xs + i, _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(rawX + i), sx), px));
+    _mm_storeu_ps(xs + i, x);
     _mm_storeu_ps(ys + i, y);
     // Floor: truncated, less one where that went up.
     const __m128i t = _mm_cvttps_epi32(y);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows + i),
-                     _mm_add_epi32(t, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(t), y))));
+    const __m128i row = _mm_add_epi32(t, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(t), y)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows + i), row);
+    low = _mm_min_ps(low, x);
+    high = _mm_max_ps(high, x);
+    const __m128i below = _mm_cmplt_epi32(row, lowRow), above = _mm_cmpgt_epi32(row, highRow);
+    lowRow = _mm_or_si128(_mm_and_si128(below, row), _mm_andnot_si128(below, lowRow));
+    highRow = _mm_or_si128(_mm_and_si128(above, row), _mm_andnot_si128(above, highRow));
+  }
+  alignas(16) float lows[4], highs[4];
+  alignas(16) int32_t rowLows[4], rowHighs[4];
+  _mm_store_ps(lows, low);
+  _mm_store_ps(highs, high);
+  _mm_store_si128(reinterpret_cast<__m128i*>(rowLows), lowRow);
+  _mm_store_si128(reinterpret_cast<__m128i*>(rowHighs), highRow);
+  // Every point's x and row bound the edges (the first sample row an edge
+  // crosses is the one after its lower end's).
+  for (int k = 0; k < 4; ++k) {
+    mMinX = std::min(mMinX, lows[k]);
+    mMaxX = std::max(mMaxX, highs[k]);
+    mFirstRow = std::min(mFirstRow, rowLows[k] + 1);
+    mLastRow = std::max(mLastRow, rowHighs[k]);
   }
 #else
   for (size_t i = 0; i < n; ++i) {
     xs[i] = rawX[i] * scaleX + phaseX;
     ys[i] = rawY[i] * scaleY + phaseY;
     rows[i] = FloorInt(ys[i]);
+    mMinX = std::min(mMinX, xs[i]);
+    mMaxX = std::max(mMaxX, xs[i]);
+    mFirstRow = std::min(mFirstRow, rows[i] + 1);
+    mLastRow = std::max(mLastRow, rows[i]);
   }
 #endif
   // The edge list and what it covers live in locals meanwhile.
   Edge* edges = mEdges.data();
   size_t count = mEdgeCount, capacity = mEdges.size();
-  float minX = mMinX, maxX = mMaxX;
-  int firstRow = mFirstRow, lastRow = mLastRow, kind = mKind;
+  int kind = mKind;
   bool oneColour = mOneColour;
   float x0 = xs[0], y0 = ys[0];
   int row0 = rows[0];
@@ -426,22 +461,12 @@ void TGlyphRasteriser::AddPlainEdges(size_t n) {
         oneColour = oneColour && kind < 0;
         kind = tag;
       }
-      firstRow = std::min(firstRow, first);
-      lastRow = std::max(lastRow, last);
-      minX = lowX < minX ? lowX : minX;
-      maxX = lowX > maxX ? lowX : maxX;
-      minX = highX < minX ? highX : minX;
-      maxX = highX > maxX ? highX : maxX;
     }
     x0 = x1;
     y0 = y1;
     row0 = row1;
   }
   mEdgeCount = count;
-  mMinX = minX;
-  mMaxX = maxX;
-  mFirstRow = firstRow;
-  mLastRow = lastRow;
   mKind = kind;
   mOneColour = oneColour;
 }
