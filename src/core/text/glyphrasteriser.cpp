@@ -210,7 +210,7 @@ template <bool kPlain>
 void TGlyphRasteriser::Interpret(const uint8_t* program, size_t length, const ColorSink& colors) {
   // The points, each with the edge from the one before; turned into edges
   // whenever the buffer fills, the last point kept to go on from. Plain
-  // glyphs keep them in font units and place them all at once.
+  // glyphs keep them as read (1/128 font units) and place them all at once.
   Point* const points = mPoints.data();
   float* const rawX = mRawX.data();
   float* const rawY = mRawY.data();
@@ -287,8 +287,12 @@ void TGlyphRasteriser::Interpret(const uint8_t* program, size_t length, const Co
   size_t pos = 0;
   auto fits = [&](size_t n) { return pos + n <= length; };
   auto read = [&](float& x, float& y) {
-    x = float(Read16(program + pos)) * kUnit;
-    y = float(Read16(program + pos + 2)) * kUnit;
+    x = float(Read16(program + pos));
+    y = float(Read16(program + pos + 2));
+    if constexpr (!kPlain) {
+      x *= kUnit;
+      y *= kUnit;
+    }
     pos += 4;
   };
   auto colorValue = [&](uint8_t c) {
@@ -372,7 +376,10 @@ void TGlyphRasteriser::Interpret(const uint8_t* program, size_t length, const Co
 // Places the plain glyph's points, four at a time where the processor
 // allows, then makes the edges between them.
 void TGlyphRasteriser::AddPlainEdges(size_t n) {
-  const float scaleX = mSettings.scaleX, scaleY = mSettings.scaleY, phaseX = mPhaseX, phaseY = mPhaseY - 0.5f;
+  // The points are in 1/128 font units: the unit is a power of two, so
+  // folding it into the scale changes no result.
+  const float scaleX = mSettings.scaleX * kUnit, scaleY = mSettings.scaleY * kUnit;
+  const float phaseX = mPhaseX, phaseY = mPhaseY - 0.5f;
   float *const rawX = mRawX.data(), *const rawY = mRawY.data();
   float *const xs = mPlacedX.data(), *const ys = mPlacedY.data();
   int32_t* const rows = mRows.data();
@@ -439,7 +446,7 @@ void TGlyphRasteriser::AddPlainEdges(size_t n) {
     const float x1 = xs[i], y1 = ys[i];
     const int row1 = rows[i], tag = tags[i];
     // None when there is no colour or both ends fall in one sample row.
-    if (tag != kNoEdge && row0 != row1) {
+    if ((tag != kNoEdge) & (row0 != row1)) {
       const bool up = y1 < y0;
       const float lowX = up ? x1 : x0, lowY = up ? y1 : y0, highX = up ? x0 : x1, highY = up ? y0 : y1;
       const int first = (up ? row1 : row0) + 1, last = up ? row0 : row1;
@@ -704,12 +711,13 @@ void TGlyphRasteriser::ScanConvertOneColour(std::vector<TGlyphSpan>& out) {
     };
     // Tame glyphs: the glyph's ends bound the samples crossed, and for a
     // glyph right of zero halves round up without a look at the sign.
-    auto walkTame = [&](auto rightOfZero) {
+    // With one band every edge is walked whole, from its first row.
+    auto walkTame = [&](auto rightOfZero, auto oneBand) {
       lowest = std::clamp(RoundQuarter(mMinX) - origin - 1, 0, width * 4 - 1);
       highest = std::clamp(RoundQuarter(mMaxX) - origin + 1, 0, width * 4 - 1);
       for (Edge& e : edges) {
-        const int stop = std::min(e.last, lastSample);
-        if (e.first > stop) continue;
+        const int stop = decltype(oneBand)::value ? e.last : std::min(e.last, lastSample);
+        if (!decltype(oneBand)::value && e.first > stop) continue;
         float x = e.x;
         const float slope = e.slope;
         uint8_t* row = grid + size_t(e.first - top * 4) * stride;
@@ -722,14 +730,19 @@ void TGlyphRasteriser::ScanConvertOneColour(std::vector<TGlyphSpan>& out) {
           row[unsigned(sample) >> 2] ^= uint8_t(1u << (sample & 3));
           x += slope;
         }
-        e.x = x;
-        e.first = stop + 1;
+        if constexpr (!decltype(oneBand)::value) {
+          e.x = x;
+          e.first = stop + 1;
+        }
       }
     };
-    if (tame && mMinX >= 0.5f)
-      walkTame(std::true_type());
+    const bool oneBand = bottomRow - topRow < bandRows;
+    if (tame && mMinX >= 0.5f && oneBand)
+      walkTame(std::true_type(), std::true_type());
+    else if (tame && mMinX >= 0.5f)
+      walkTame(std::true_type(), std::false_type());
     else if (tame)
-      walkTame(std::false_type());
+      walkTame(std::false_type(), std::false_type());
     else
       walkClamped();
     if (lowest > highest) continue;

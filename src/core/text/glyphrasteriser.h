@@ -123,7 +123,7 @@ class TGlyphRasteriser {
   bool mOneColour = true;
   bool mClosed = true;  // every contour ends where it starts, every segment an edge
   std::vector<Point> mPoints;
-  // Plain glyphs: points in font units with the edge to each (as above),
+  // Plain glyphs: points as read (1/128 font units) with the edge to each (as above),
   // and placed.
   std::vector<float> mRawX, mRawY, mPlacedX, mPlacedY;
   std::vector<int32_t> mRows, mTags;
