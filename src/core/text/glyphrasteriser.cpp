@@ -758,10 +758,11 @@ void TGlyphRasteriser::ScanConvertOneColour(std::vector<TGlyphSpan>& out) {
       }
       uint8_t* const rows[4] = {grid + size_t(row - top) * 4 * stride, rows[0] + stride, rows[1] + stride,
                                 rows[2] + stride};
+      // The span of the run so far is written at next with its end still
+      // to come, and kept when the run covers anything.
       TGlyphSpan* next = spans + used;
-      // The span of the run so far, with its end still to come.
       const uint64_t rowBits = SpanBits(0, 0, row, 0, slot);
-      uint64_t open = rowBits | SpanBits(left + firstWord, 0, 0, 0xFF, 0);
+      StoreSpan(next, rowBits | SpanBits(left + firstWord, 0, 0, 0xFF, 0));
       // Whether each sample row is inside before the word (bits 0 and 4 of
       // every byte: one pair of rows in each), and the run's coverage.
 #if defined(__SSE2__)
@@ -790,10 +791,10 @@ void TGlyphRasteriser::ScanConvertOneColour(std::vector<TGlyphSpan>& out) {
              at &= at - 1) {
           const int i = std::countr_zero(at);
           const int x = left + word + i;
-          StoreSpan(next, open | SpanBits(0, x, 0, 0, 0));
+          next->x1 = int16_t(x);
           next += run != 0;
           run = coverage[i];
-          open = rowBits | SpanBits(x, 0, 0, uint8_t(run - 1), 0);
+          StoreSpan(next, rowBits | SpanBits(x, 0, 0, uint8_t(run - 1), 0));
         }
       }
 #else
@@ -815,16 +816,16 @@ void TGlyphRasteriser::ScanConvertOneColour(std::vector<TGlyphSpan>& out) {
         for (uint64_t at = (changed + 0x7F7F7F7F7F7F7F7FULL) & 0x8080808080808080ULL; at; at &= at - 1) {
           const unsigned byte = unsigned(std::countr_zero(at)) & ~7u;
           const int x = left + word + int(byte / 8);
-          StoreSpan(next, open | SpanBits(0, x, 0, 0, 0));
+          next->x1 = int16_t(x);
           next += run != 0;
           run = (covered >> byte) & 0xFF;
-          open = rowBits | SpanBits(x, 0, 0, uint8_t(run - 1), 0);
+          StoreSpan(next, rowBits | SpanBits(x, 0, 0, uint8_t(run - 1), 0));
         }
       }
 #endif
       // A run still open ends with the last word, or at the last pixel shown.
       const int end = lastWord + kWordPixels;
-      StoreSpan(next, open | SpanBits(0, left + std::min(end, shown), 0, 0, 0));
+      next->x1 = int16_t(left + std::min(end, shown));
       next += run != 0;
       used = size_t(next - spans);
       // Crossings past the last pixel shown.
