@@ -138,6 +138,9 @@ inline uint64_t CountInside(uint64_t v, uint64_t& inside) {
 }
 #endif
 
+// The bit of each sample column in a pixel's byte of the crossing grid.
+constexpr uint8_t kSampleBit[4] = {1, 2, 4, 8};
+
 // floor for finite values well inside the int range.
 int FloorInt(float v) {
   const int i = int(v);
@@ -217,7 +220,11 @@ void TGlyphRasteriser::Interpret(const uint8_t* program, size_t length, const Co
   int32_t* const tags = mTags.data();
   const size_t capacity = kPointBuffer;
   size_t count = 0;
+  // Until a segment is drawn or the buffer first fills, the only point is
+  // the start, which a move replaces (so that it stays out of the bounds).
+  bool flushed = false;
   auto flush = [&] {
+    flushed = true;
     if constexpr (kPlain) {
       AddPlainEdges(count);
       rawX[0] = rawX[count - 1];
@@ -255,9 +262,6 @@ void TGlyphRasteriser::Interpret(const uint8_t* program, size_t length, const Co
   // the fill colour.
   float cx = 0, cy = 0;
   Point current{};
-  // Until a segment is drawn the only point is the start, which a move
-  // replaces (so that it stays out of the glyph's bounds).
-  bool drawn = false;
   if constexpr (kPlain) {
     pushRaw(0, 0, kNoEdge);
   } else {
@@ -266,7 +270,6 @@ void TGlyphRasteriser::Interpret(const uint8_t* program, size_t length, const Co
   }
   auto segment = [&](float x, float y) {
     closed = closed && color;
-    drawn = true;
     if constexpr (kPlain) {
       pushRaw(x, y, edgeKind);
     } else {
@@ -326,7 +329,7 @@ void TGlyphRasteriser::Interpret(const uint8_t* program, size_t length, const Co
         startX = cx;
         startY = cy;
         if constexpr (kPlain) {
-          if (!drawn) count = 0;
+          if (count == 1 && !flushed) count = 0;
           pushRaw(cx, cy, kNoEdge);
         } else {
           current = Place(cx, cy);
@@ -727,7 +730,7 @@ void TGlyphRasteriser::ScanConvertOneColour(std::vector<TGlyphSpan>& out) {
             sample = int(x + 0.5f) - origin;
           else
             sample = RoundQuarter(x) - origin;
-          row[unsigned(sample) >> 2] ^= uint8_t(1u << (sample & 3));
+          row[unsigned(sample) >> 2] ^= kSampleBit[sample & 3];
           x += slope;
         }
         if constexpr (!decltype(oneBand)::value) {
