@@ -58,9 +58,9 @@ constexpr int kWordPixels = 16;
 
 // Sixteen pixels of four sample rows: upper holds the crossings of rows 0
 // and 1 (bits 0-3 and 4-7 of a byte a pixel), lower those of rows 2 and 3.
-// Gives the samples inside per pixel (0-16 a byte); inside
-// holds whether each row starts inside (bits 0, 4, 1 and 5 of every byte)
-// and is left with whether each row ends inside.
+// Gives the samples inside per pixel (0-16 a byte); inside holds whether
+// each row starts inside (bits 0, 4, 1 and 5 of every byte) and is left
+// with whether each row ends inside.
 inline __m128i Coverage16(__m128i upper, __m128i lower, __m128i& inside) {
   auto bytes = [](int b) { return _mm_set1_epi8(char(b)); };
   // Inside each pixel: the parity of the crossings up to each sample...
@@ -269,7 +269,7 @@ void TGlyphRasteriser::Interpret(const uint8_t* program, size_t length, const Co
     push(current, kNoEdge);
   }
   auto segment = [&](float x, float y) {
-    closed = closed && color;
+    closed &= color != 0;
     if constexpr (kPlain) {
       pushRaw(x, y, edgeKind);
     } else {
@@ -350,9 +350,9 @@ void TGlyphRasteriser::Interpret(const uint8_t* program, size_t length, const Co
         read(qx, qy);
         read(x, y);
         const float x0 = cx, y0 = cy;
-        for (int i = 0; i < 2; ++i)
-          segment(kCurveWeights[i][0] * x0 + kCurveWeights[i][1] * qx + kCurveWeights[i][2] * x,
-                  kCurveWeights[i][0] * y0 + kCurveWeights[i][1] * qy + kCurveWeights[i][2] * y);
+        auto at = [&](const float (&w)[3]) { segment(w[0] * x0 + w[1] * qx + w[2] * x, w[0] * y0 + w[1] * qy + w[2] * y); };
+        at(kCurveWeights[0]);
+        at(kCurveWeights[1]);
         segment(x, y);
         break;
       }

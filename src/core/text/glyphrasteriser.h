@@ -116,7 +116,8 @@ class TGlyphRasteriser {
   size_t mEdgeCount = 0;
   bool mEdgesCut = false;
   int mLayerCount = 2;
-  // What the edges cover, and whether they all fill one layer with one colour.
+  // What the edges cover (for plain glyphs, all their points: a little
+  // more at most), and whether they all fill one layer with one colour.
   float mMinX = 0, mMaxX = 0;
   int mFirstRow = 0, mLastRow = 0;
   int mKind = -1;  // layer << 8 | colour of the last edge
