@@ -766,8 +766,8 @@ void TGlyphRasteriser::ScanConvertOneColour(std::vector<TGlyphSpan>& out) {
       TGlyphSpan* next = spans + used;
       const uint64_t rowBits = SpanBits(0, 0, row, 0, slot);
       StoreSpan(next, rowBits | SpanBits(left + firstWord, 0, 0, 0xFF, 0));
-      // Whether each sample row is inside before the word (bits 0 and 4 of
-      // every byte: one pair of rows in each), and the run's coverage.
+      // Whether each sample row is inside before the word, and the run's
+      // coverage.
 #if defined(__SSE2__)
       __m128i inside = _mm_setzero_si128(), previous = inside;
       uint64_t run = 0;
