@@ -376,6 +376,15 @@ void TGlyphRasteriser::Interpret(const uint8_t* program, size_t length, const Co
   mClosed = closed && cx == startX && cy == startY;
 }
 
+inline bool TGlyphRasteriser::MakeRoom(size_t count, Edge*& edges, size_t& capacity) {
+  if (count < capacity) return true;
+  mEdgeCount = count;
+  if (!GrowEdges()) return false;
+  edges = mEdges.data();
+  capacity = mEdges.size();
+  return true;
+}
+
 // Places the plain glyph's points, four at a time where the processor
 // allows, then makes the edges between them.
 void TGlyphRasteriser::AddPlainEdges(size_t n) {
@@ -453,12 +462,7 @@ void TGlyphRasteriser::AddPlainEdges(size_t n) {
       const bool up = y1 < y0;
       const float lowX = up ? x1 : x0, lowY = up ? y1 : y0, highX = up ? x0 : x1, highY = up ? y0 : y1;
       const int first = (up ? row1 : row0) + 1, last = up ? row0 : row1;
-      if (count == capacity) {
-        mEdgeCount = count;
-        if (!GrowEdges()) break;
-        edges = mEdges.data();
-        capacity = mEdges.size();
-      }
+      if (!MakeRoom(count, edges, capacity)) break;
       const float slope = (highX - lowX) / (highY - lowY);
       Edge& e = edges[count++];
       e.x = lowX + slope * (float(first) - lowY);
@@ -512,12 +516,7 @@ void TGlyphRasteriser::AddEdges(const Point* points, size_t n) {
     const int first = FloorInt(y0) + 1;
     const int last = FloorInt(std::min(to.y, kRowLimit));
     if (first > last) continue;
-    if (count == capacity) {
-      mEdgeCount = count;
-      if (!GrowEdges()) break;
-      edges = mEdges.data();
-      capacity = mEdges.size();
-    }
+    if (!MakeRoom(count, edges, capacity)) break;
     Edge& e = edges[count++];
     e.x = x0 + slope * (float(first) - y0);
     e.slope = slope;

@@ -105,6 +105,9 @@ class TGlyphRasteriser {
   int Stroke(int pen, float x0, float y0, float x1, float y1, Point* points) const;
   // Room for more edges; false when the list is at its cap.
   bool GrowEdges();
+  // Room for the edge at count in a list the caller holds as edges and
+  // capacity (renewed when it grows); false when the list is at its cap.
+  bool MakeRoom(size_t count, Edge*& edges, size_t& capacity);
   void ScanConvertOneColour(std::vector<TGlyphSpan>& out);
   void ScanConvert(std::vector<TGlyphSpan>& out);
   void AddRun(int slot, int from, int to);
