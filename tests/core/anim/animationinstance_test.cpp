@@ -128,9 +128,18 @@ TEST_F(PlayTest, AJumpPastTheEndEndsThePlaying) {
 }
 
 TEST_F(PlayTest, KeyFramesThatTakeNoTimeNeverHoldTheUpdate) {
-  // Every key frame lasts 0 ms and the last jumps back to the first.
-  auto instance = Play(Timeline({Key(0, 0, kCommandNone, "", "a"), Key(0, 1), Key(0, 2, kCommandJumpTo, "a")}));
-  for (int i = 0; i < 20; ++i) Step(instance, 16);
+  // Every key frame lasts 0 ms and the last jumps back to the first; the
+  // second one's command counts the entries.
+  InstallScript();
+  auto instance = Play(Timeline({Key(0, 0, kCommandNone, "", "a"), Key(0, 1, kCommandLua, "tick()"),
+                                 Key(0, 2, kCommandJumpTo, "a")}));
+  for (int i = 0; i < 20; ++i) {
+    script->calls.clear();
+    // An update enters as many key frames as the timeline has, and one more:
+    // the counting one twice and the jump twice, which leaves the first shown.
+    EXPECT_EQ(Step(instance, 16), 0) << "update " << i;
+    EXPECT_EQ(LuaCalls().size(), 2u) << "update " << i;
+  }
   EXPECT_TRUE(instance->IsPlaying());
   EXPECT_EQ(LoggedCount("Warning: animation main loops through key frames that take no time; an update stops "
                         "after 4 steps"),

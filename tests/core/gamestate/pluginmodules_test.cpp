@@ -14,6 +14,7 @@
 #include "support/printers.h"
 #include "support/tempdir.h"
 #include "system/os/module.h"
+#include "system/os/programpaths.h"
 
 namespace {
 
@@ -123,6 +124,26 @@ TEST_F(PluginTest, OnlyModulesInTheProgramFolderEndingInQzmodLoad) {
                        "load"),
             1);
   EXPECT_EQ(mLog.Count("Plug-in module outside.qzmod refused: it is not in the program folder"), 1);
+}
+
+// A user or common folder may lie inside the program folder (a portable
+// install); what sits there is the player's, never code to load.
+TEST_F(PluginTest, ModulesUnderADataFolderInsideTheProgramFolderAreRefused) {
+  PluginCounts counts(TEST_PLUGIN);
+  const TString programFolder(sys::os::ProgramFolder().c_str());
+  ASSERT_EQ(sys::os::CanonicalPath(std::filesystem::path(TEST_PLUGIN).parent_path()) + "/",
+            sys::os::CanonicalPath(sys::os::ProgramFolder()) + "/")
+      << "the test module lies in the program folder";
+  const std::pair<TString, TString> folders[] = {{programFolder, TString(mDir / "common")},
+                                                 {TString(mDir / "user"), programFolder}};
+  for (const auto& [user, common] : folders) {
+    SetDataFolders(user, common, TString());
+    SetAlias("inside.qzmod", TEST_PLUGIN);
+    TDllGameState module;
+    EXPECT_FALSE(module.Load("inside.qzmod")) << user.View() << " " << common.View();
+  }
+  EXPECT_EQ(counts.Created(), 0);
+  EXPECT_EQ(mLog.Count("Plug-in module inside.qzmod refused: it is not in the program folder"), 2);
 }
 
 TEST_F(PluginTest, StartUpLoadsEveryModuleOfTheRegistryIntoTheStore) {

@@ -175,6 +175,17 @@ TEST(ParticleNodes, FullStackRefusesAPush) {
   EXPECT_EQ(run.context.depth, kParticleStackSlots);
 }
 
+// The slot above the operands still holds what an earlier node left there;
+// an index one past the values must not reach it.
+TEST(ParticleNodes, SelectNeverReadsAStaleSlotAboveItsOperands) {
+  NodeRun run;
+  for (const std::vector<float>& value : {std::vector<float>{2}, {10}, {20}, {99}}) ASSERT_TRUE(run.Push(value));
+  run.context.depth = 3;
+  ASSERT_TRUE(run.context.TakeOperands(3));
+  FSelect select;
+  EXPECT_FALSE(select.Evaluate(run.state, run.context));
+}
+
 TEST(ParticleNodes, MissingOperandsAreRefusedBeforeTheNodeRuns) {
   NodeRun run;
   run.Push({1});

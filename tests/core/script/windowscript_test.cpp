@@ -82,9 +82,18 @@ TEST_F(WindowScriptTest, UnknownAndRefusingTypesStillBalanceTheCreationStack) {
   EXPECT_EQ(Find("kid")->GetParent(), stand);
   EXPECT_EQ(Find("next")->GetParent(), root);
 
-  ASSERT_TRUE(Run("DoWindow({ typename = 'Mystery', name = 'm', Window{ name = 'inside' } })"));
+  // Nested, with a sibling after it: without its stand-in the name would
+  // land on the enclosing window and the closing pop would take that one.
+  ASSERT_TRUE(Run("MakeDialog{ Window{ name = 'outer', "
+                  "function() DoWindow({ typename = 'Mystery', name = 'm', Window{ name = 'inside' } }) end, "
+                  "Window{ name = 'sibling' } } }"));
   EXPECT_TRUE(Logged("GenericCreate: no window type Mystery; a plain window stands in"));
+  TWindow* outer = Find("outer");
+  ASSERT_NE(outer, nullptr);
+  ASSERT_NE(Find("m"), nullptr);
+  EXPECT_EQ(Find("m")->GetParent(), outer);
   EXPECT_EQ(Find("inside")->GetParent(), Find("m"));
+  EXPECT_EQ(Find("sibling")->GetParent(), outer);
   EXPECT_EQ(script->GetCreationStack(), std::vector<TWindow*>{root});
 
   // The second definition of a name is the one created; PopWindow never

@@ -122,6 +122,21 @@ TEST_F(DataSourceTest, ReadsSeekToTheirPosition) {
   EXPECT_TRUE(std::equal(piece.begin(), piece.end(), all.begin()));
 }
 
+// A file kept whole in memory is capped: past the cap it is refused before
+// anything is read, though the same bytes a little shorter open.
+TEST_F(DataSourceTest, AFileKeptInMemoryIsCappedAtItsSize) {
+  const std::string path = Ogg("padded.ogg rate=22050 channels=1 : tone 440 0.1");
+  const std::string file = Path("user/padded.ogg");
+  // Zeros after the last page (sparse: no disk is used for them).
+  std::filesystem::resize_file(file, std::filesystem::file_size(file) + 4096);
+  TOggDataSource small;
+  ASSERT_TRUE(small.Open(Name(path), false)) << "a tail of zeros keeps the file usable";
+  std::filesystem::resize_file(file, uintmax_t(kMaxSoundMemoryBytes) + 1);
+  TOggDataSource large;
+  EXPECT_FALSE(large.Open(Name(path), false));
+  EXPECT_EQ(LogCount("OGG file could not be opened"), 1);
+}
+
 // A source that claims more than it gives.
 class ShortSource : public soundtest::PatternSource {
  public:

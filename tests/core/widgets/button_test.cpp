@@ -165,19 +165,21 @@ TEST_F(ButtonTest, ACommandThatPopsItsOwnScreenPostsNoButtonMessage) {
 }
 
 TEST_F(ButtonTest, AMaskLimitsTheClickableAreaToItsBrightPixels) {
-  // A mask twice as wide as the button: its left half dark, its right half bright.
+  // A mask twice as wide as the button: its left half dark, its right half
+  // bright. The button's left edge is half its width in: a point mapped from
+  // the wrong origin lands in the other half.
   auto mask = std::make_shared<FakeTexture>(Kind::Surface, 200, 100);
   for (int y = 0; y < 100; ++y)
     for (int x = 0; x < 200; ++x) mask->Data().pixels[size_t(y * 200 + x)] = x < 100 ? 0xFF131313u : 0xFF000014u;
-  TButton* b = MakeButton("masked", {{"x", 100}});
+  TButton* b = MakeButton("masked", {{"x", 50}});
   b->LoadMask(mask);
-  Mouse(kEventMouseDown, 110, 20);  // dark: no press
+  Mouse(kEventMouseDown, 60, 20);  // dark: no press
   EXPECT_EQ(b->GetState(), 0);
-  Mouse(kEventMouseUp, 110, 20);
+  Mouse(kEventMouseUp, 60, 20);
   EXPECT_TRUE(Messages().empty());
-  Mouse(kEventMouseDown, 160, 20);  // bright (blue 20)
+  Mouse(kEventMouseDown, 110, 20);  // bright (blue 20)
   EXPECT_EQ(b->GetState(), 1);
-  Mouse(kEventMouseUp, 160, 20);
+  Mouse(kEventMouseUp, 110, 20);
   EXPECT_EQ(Messages(), std::vector<std::string>{"3 masked"});
   EXPECT_FALSE(b->IsOutside(TPoint(99, 49)));
   EXPECT_TRUE(b->IsOutside(TPoint(100, 10)));

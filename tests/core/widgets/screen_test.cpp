@@ -1,8 +1,6 @@
 // Text and widgets on the offscreen device: the span calibration, glyphs
 // lighting exactly their pixels, the statistics overlay's text, text drawn
 // into a texture, and a whole screen compared with its expected picture.
-#include <filesystem>
-
 #include "core/base/clock.h"
 #include "core/image/imagecodecs.h"
 #include "core/platform/platform.h"
@@ -21,6 +19,7 @@
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowstyle.h"
 #include "support/devicekit.h"
+#include "support/screenshot.h"
 #include "support/steppedtime.h"
 #include "../text/testfont.h"
 
@@ -187,29 +186,10 @@ TEST_F(ScreenTest, AScreenOfWidgetsLooksAsExpected) {
 
   ASSERT_EQ(device->Clear(sys::gfx::kClearTarget | sys::gfx::kClearZBuffer, 0xFF202030, 1.0f, 0), sys::kDeviceOk);
   manager->Draw();
-  std::vector<uint32_t> actual = BackBuffer();
-
-  const std::string actualFile = std::string(mTemp / "user/screen.png");
-  ASSERT_TRUE(SavePng("user:screen.png", 1.0f, uint32_t(screenWidth), uint32_t(screenHeight),
-                      size_t(screenWidth) * 4, reinterpret_cast<const uint8_t*>(actual.data())));
-  const std::string expectedFile = std::string(QZ_TEST_SOURCE_DIR) + "/expected/widgets.png";
-  if (const char* refresh = std::getenv("QZ_REFRESH_EXPECTED"); refresh && *refresh)
-    std::filesystem::copy_file(actualFile, expectedFile, std::filesystem::copy_options::overwrite_existing);
-  std::filesystem::copy_file(expectedFile, mTemp / "user/expected.png");
-  TPixelImage expected;
-  ASSERT_TRUE(LoadPng("user:expected.png", expected)) << expectedFile;
-  ASSERT_EQ(expected.GetWidth(), uint32_t(screenWidth));
-  ASSERT_EQ(expected.GetHeight(), uint32_t(screenHeight));
-  int differing = 0;
-  for (int y = 0; y < screenHeight; ++y)
-    for (int x = 0; x < screenWidth; ++x) {
-      TColor32 a(actual[size_t(y * screenWidth + x)]), e(expected.GetPixel(uint32_t(x), uint32_t(y)));
-      const int d = std::max({std::abs(a.GetRed() - e.GetRed()), std::abs(a.GetGreen() - e.GetGreen()),
-                              std::abs(a.GetBlue() - e.GetBlue())});
-      if (d > 24) ++differing;
-    }
   // A few pixels of glyph edges may differ between drivers.
-  EXPECT_LE(differing, screenWidth * screenHeight / 200) << "the screen drawn is " << actualFile;
+  EXPECT_TRUE(MatchesExpected(CaptureBackBuffer(*device, screenWidth, screenHeight),
+                              std::string(QZ_TEST_SOURCE_DIR) + "/expected/widgets.png",
+                              {24, screenWidth * screenHeight / 200}));
 
   manager->Teardown();
   delete manager;

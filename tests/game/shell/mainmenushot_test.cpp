@@ -1,16 +1,10 @@
 // The main menu on the offscreen device, from its screen script with small
 // stand-in pictures, compared with the expected picture within a tolerance.
 // The comparison is made on a quarter-size copy (each pixel the mean of 4 x 4),
-// which keeps the expected file small. QZ_REFRESH_EXPECTED=1 rewrites it from
-// this run (review the picture before committing it).
-#include <algorithm>
-#include <cstdlib>
+// which keeps the expected file small.
 #include <filesystem>
-#include <vector>
 
 #include "core/files/pathalias.h"
-#include "core/image/image.h"
-#include "core/image/imagecodecs.h"
 #include "core/image/imagefixtures.h"
 #include "core/platform/platform.h"
 #include "core/platform/platformhost.h"
@@ -26,6 +20,7 @@
 #include "game/shell/usersettings.h"
 #include "support/devicekit.h"
 #include "support/readfile.h"
+#include "support/screenshot.h"
 #include "support/steppedtime.h"
 
 namespace {
@@ -70,30 +65,6 @@ class MainMenuShot : public DeviceTest {
            return bands && (y / 8) % 2 ? fill ^ 0x00303030u : fill;
          }));
   }
-  std::vector<uint32_t> BackBuffer() {
-    std::vector<uint32_t> pixels(size_t(screenWidth) * size_t(screenHeight));
-    EXPECT_EQ(device->ReadBackBuffer(0, 0, screenWidth, screenHeight, pixels.data(), screenWidth), sys::kDeviceOk);
-    return pixels;
-  }
-  // Each pixel the mean of a kShrink x kShrink block, opaque.
-  std::vector<uint32_t> Shrunk(const std::vector<uint32_t>& pixels) const {
-    const int w = screenWidth / kShrink, h = screenHeight / kShrink;
-    std::vector<uint32_t> out(size_t(w) * size_t(h));
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        int sum[3] = {0, 0, 0};
-        for (int dy = 0; dy < kShrink; ++dy)
-          for (int dx = 0; dx < kShrink; ++dx) {
-            const TColor32 c(pixels[size_t((y * kShrink + dy) * screenWidth + x * kShrink + dx)]);
-            sum[0] += c.GetRed();
-            sum[1] += c.GetGreen();
-            sum[2] += c.GetBlue();
-          }
-        const int n = kShrink * kShrink;
-        out[size_t(y * w + x)] = Argb(255, uint8_t(sum[0] / n), uint8_t(sum[1] / n), uint8_t(sum[2] / n));
-      }
-    return out;
-  }
 };
 
 TEST_F(MainMenuShot, TheMenuLooksAsExpected) {
@@ -132,30 +103,10 @@ TEST_F(MainMenuShot, TheMenuLooksAsExpected) {
     manager->Draw();
   }
   ASSERT_EQ(menu->GetState(), TMainMenu::kStateIdle);
-  const std::vector<uint32_t> actual = Shrunk(BackBuffer());
-  const int w = screenWidth / kShrink, h = screenHeight / kShrink;
-
-  const std::string actualFile = Path("user/mainmenu.png");
-  ASSERT_TRUE(SavePng("user:mainmenu.png", 1.0f, uint32_t(w), uint32_t(h), size_t(w) * 4,
-                      reinterpret_cast<const uint8_t*>(actual.data())));
-  const std::string expectedFile = std::string(QZ_TEST_SOURCE_DIR) + "/expected/mainmenu.png";
-  if (const char* refresh = std::getenv("QZ_REFRESH_EXPECTED"); refresh && *refresh)
-    std::filesystem::copy_file(actualFile, expectedFile, std::filesystem::copy_options::overwrite_existing);
-  std::filesystem::copy_file(expectedFile, Path("user/expected.png"));
-  TPixelImage expected;
-  ASSERT_TRUE(LoadPng("user:expected.png", expected)) << expectedFile;
-  ASSERT_EQ(expected.GetWidth(), uint32_t(w));
-  ASSERT_EQ(expected.GetHeight(), uint32_t(h));
-  int differing = 0;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const TColor32 a(actual[size_t(y * w + x)]), e(expected.GetPixel(uint32_t(x), uint32_t(y)));
-      const int d = std::max({std::abs(a.GetRed() - e.GetRed()), std::abs(a.GetGreen() - e.GetGreen()),
-                              std::abs(a.GetBlue() - e.GetBlue())});
-      if (d > 16) ++differing;
-    }
   // Glyph edges may differ a little between drivers.
-  EXPECT_LE(differing, w * h / 200) << "the menu drawn is " << actualFile;
+  const Screenshot shot = Shrink(CaptureBackBuffer(*device, screenWidth, screenHeight), kShrink);
+  EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/mainmenu.png",
+                              {16, shot.width * shot.height / 200}));
 
   platform.GetTaskList().Clear();
   manager->Teardown();

@@ -209,12 +209,14 @@ TEST_F(ProgressFlow, WinDialogs) {
   ASSERT_TRUE(progress.GetWinDialog(id, head));
   EXPECT_EQ(head, TString("graphics/gui_heads/gui_head_maia_smile.png"));
   EXPECT_EQ(progress.GetBigPearlCount(), 2);
+  progress.SetCurrentStageIndex(73);
+  ASSERT_EQ(progress.GetCurrentStep(), 29);
   std::set<std::string> early, late;
   for (int k = 0; k < 2000; ++k) {
     progress.SetCurrentStageIndex(4);  // step 3
     ASSERT_TRUE(progress.GetWinDialog(id, head));
     early.insert(std::string(id.View()));
-    progress.SetCurrentStageIndex(79);  // step 30
+    progress.SetCurrentStageIndex(73);  // step 29, the first with six
     ASSERT_TRUE(progress.GetWinDialog(id, head));
     late.insert(std::string(id.View()));
   }

@@ -32,7 +32,10 @@ void PutIntAt(std::vector<uint8_t>& bytes, size_t offset, int32_t v) { std::memc
 class ProgressSaving : public ::testing::Test {
  protected:
   ProgressSaving() {
-    stages.SetElements(kCave, stages.Items(0, 50, "cave"));
+    // One row more than the stage's count, as when the next stage's rows
+    // follow in memory: an index at the count must not reach it.
+    stages.SetElements(kCave, stages.Items(0, 51, "cave"));
+    stages[kCave].elementCount = 50;
     random.Seed(3);
   }
   // A game with some play in it.
@@ -181,8 +184,11 @@ TEST_F(ProgressSaving, DamagedValuesGiveANewGameWithALogLine) {
       {"map not whole records", [](MemoryStore& s) { s.binaries["mapdata"].resize(981); }},
       {"stage index of another stage", [](MemoryStore& s) { PutIntAt(s.binaries["mapdata"], kCave * 980, 5); }},
       {"stage index on a map stage", [](MemoryStore& s) { PutIntAt(s.binaries["mapdata"], 3 * 980, 3); }},
-      {"wanted element past the table",
-       [](MemoryStore& s) { PutIntAt(s.binaries["mapdata"], kCave * 980 + 4, 50); }},
+      {"wanted element at the row past the table",
+       [](MemoryStore& s) {
+         PutIntAt(s.binaries["mapdata"], kCave * 980 + 4, 50);
+         PutIntAt(s.binaries["mapdata"], kCave * 980 + 8, 50);
+       }},
       {"wanted element id not the row's",
        [](MemoryStore& s) { PutIntAt(s.binaries["mapdata"], kCave * 980 + 8, 119); }},
       {"wanted slot on a stage without a table",

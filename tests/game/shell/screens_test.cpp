@@ -160,12 +160,23 @@ TEST_F(ScreensTest, AScreensFunctionsGoWithItButALaterScreensStay) {
   CreateUserSettings();
   ASSERT_TRUE(Run("PushModal('first') MakeDialog{ StandInWindow{ name = 'stage' } }"));
   TModalWindow* first = Top();
+  TWindow* stage = first->FindChild("stage", -1);
+  ASSERT_NE(stage, nullptr);
   EXPECT_EQ(Eval("type(EndStage)"), "function");
   ASSERT_TRUE(Run("PushModal('second') MakeDialog{ StandInMenuWindow{ name = 'menu' } }"));
   EXPECT_EQ(Eval("type(GoGame)"), "function");
 
-  // The first screen goes: its own functions go with it; SendGameMessage,
-  // which the second bound since, stays the second's.
+  // The first screen goes while the second stays: its own functions go with
+  // it; SendGameMessage, which the second bound since, stays the second's.
+  first->RemoveChild(stage);
+  manager->SafeDestroyWindow(stage);
+  Frame();
+  ASSERT_EQ(first->FindChild("stage", -1), nullptr);
+  for (const char* name : {"EndStage", "GetStageInfo", "GetLocations", "ChooseLocation"})
+    EXPECT_EQ(Eval(std::string("type(") + name + ")"), "nil") << name;
+  for (const char* name : {"GoGame", "SetWelcomeName", "SendGameMessage"})
+    EXPECT_EQ(Eval(std::string("type(") + name + ")"), "function") << name << ": the later screen's binding stays";
+
   manager->DoPopModal(first->GetSerialString());
   Frame();
   EXPECT_EQ(Top(), root);

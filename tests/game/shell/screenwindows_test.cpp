@@ -59,6 +59,7 @@ class ScreenWindows : public ScreenControlsTest {
       progress->AddGem(0);
       progress->TakeNextReward(text, head);
     }
+    ASSERT_EQ(progress->GetRewardCount(), count) << "the reward counter stopped advancing";
   }
 
   C_PlayerProgress* progress = nullptr;

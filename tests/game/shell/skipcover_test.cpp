@@ -54,8 +54,10 @@ TEST_F(SkipCover, FourRewardsMakeItFaster) {
   CreateUserSettings();
   TString text, head;
   for (int gem = 0; gem < 55; ++gem) GetPlayerProgress()->AddGem(-1);
-  while (GetPlayerProgress()->TakeNextReward(text, head)) {
-  }
+  // Bounded: a counter that stops advancing fails here instead of hanging.
+  int taken = 0;
+  while (taken <= 10 && GetPlayerProgress()->TakeNextReward(text, head)) ++taken;
+  ASSERT_EQ(taken, 4) << "rewards taken for 55 gems";
   ASSERT_EQ(GetPlayerProgress()->GetRewardCount(), 4);
   C_SkipCover cover;
   cover.Init(&frame);
