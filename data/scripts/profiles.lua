@@ -1,8 +1,9 @@
 -- The profile dialog: up to five players. The profile window
 -- ("ChoosePlayerWindow") draws the lines and delete buttons and fills the
 -- texts "name0".."name4"; it asks before deleting (scripts/yesno.lua). A
--- new player types a name (letters, digits and spaces) and presses Create;
--- OK plays as the selected player.
+-- new player types a name (letters, digits and spaces) into the field, which
+-- has the keys when there is no profile yet and after one is made, and
+-- presses Create; OK plays as the selected player.
 
 local kFont = { "fonts/default.mvec", 22, { 1, 1, 1, 1 } }
 local kTitleFont = { "fonts/default.mvec", 28, { 1, 0.9, 0.55, 1 } }
@@ -11,6 +12,7 @@ local kTitleFont = { "fonts/default.mvec", 28, { 1, 0.9, 0.55, 1 } }
 -- cannot be made.
 function ShowCreateOptions(show)
   SetWindowVisible("newcaption", show)
+  SetWindowVisible("newnamebox", show)
   SetWindowVisible("newname", show)
   if not show or GetLabel("newname") == "" then SetWindowVisible("create", false) end
 end
@@ -26,6 +28,8 @@ local function CreateProfile()
   CreateNewUser(name)
   SetLabel("newname", "")
   SetPlayerChoices()
+  -- The keys go back to the field (the click gave them to the button).
+  if GetNumUsers() < 5 then SetFocus("newname") end
 end
 
 local function Choose()
@@ -55,8 +59,9 @@ MakeDialog{
           flags = kHAlignCenter + kVAlignCenter },
     Text{ name = "newcaption", x = 60, y = 420, w = 220, h = 40, label = "#New player:", font = kFont,
           flags = kHAlignLeft + kVAlignCenter },
-    TextEdit{ name = "newname", x = 280, y = 420, w = 260, h = 40, label = "", length = 16, font = kFont,
-              enablewindow = "create" },
+    Bitmap{ name = "newnamebox", x = 280, y = 420, image = "graphics/menu_profile/namefield" },
+    TextEdit{ name = "newname", x = 290, y = 420, w = 240, h = 40, label = "", length = 16, font = kFont,
+              flags = kHAlignLeft + kVAlignCenter, enablewindow = "create" },
     DialogButton("create", 560, 416, "#Create", CreateProfile),
     Text{ name = "message", x = 60, y = 465, w = 680, h = 30, label = "", font = kFont,
           flags = kHAlignLeft + kVAlignCenter },
@@ -69,3 +74,5 @@ MakeDialog{
 }
 SetWindowVisible("create", false)
 SetPlayerChoices()
+-- A new player types a name at once.
+if GetNumUsers() == 0 then SetFocus("newname") end

@@ -7,18 +7,19 @@
 #include "core/widgets/text.h"
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
-#include "core/windows/windowscriptinterface.h"
 #include "game/content/records.h"
 #include "game/shell/clickplanes.h"
 #include "game/shell/playerprogress.h"
+#include "game/shell/scriptcall.h"
 #include "game/shell/usersettings.h"
 
 namespace {
 
-void RunLua(const TString& code) {
-  TWindowManager* manager = TWindowManager::Instance();
-  if (manager && manager->GetScript()) manager->GetScript()->DoLuaString(code);
-}
+// Asks before the profile given as "..." goes.
+const char* const kConfirmDelete =
+    "local index = ... "
+    "if ( DisplayDialog{ 'scripts/yesno.lua', body = 'deleteconfirm', title = 'deletetitle' } == 'yes' ) then "
+    "DeleteUser(index) SetPlayerChoices() end";
 
 }  // namespace
 
@@ -72,7 +73,7 @@ void TChoosePlayer::RefreshProfiles() {
   C_UserSettings* settings = GetUserSettings();
   const int n = settings ? settings->GetNumUsers() : 0;
   const int current = settings ? settings->GetCurrentUser() : -1;
-  RunLua(n < kLines ? "ShowCreateOptions(true);" : "ShowCreateOptions(false);");
+  CallScriptFunction("ShowCreateOptions", {n < kLines});
   const int buttons = static_cast<int>(mButtons.size());
   for (int i = 0; i < kLines; ++i) {
     TWindow* window = FindChild(TString::Format("name%d", i), -1);
@@ -110,9 +111,7 @@ TString TChoosePlayer::GetSelectedPlayerName() {
 }
 
 void TChoosePlayer::ConfirmDelete(int index) {
-  RunLua(TString::Format("if ( DisplayDialog{ 'scripts/yesno.lua', body = 'deleteconfirm', title = 'deletetitle' } == "
-                         "'yes' ) then DeleteUser(%d) SetPlayerChoices() end;",
-                         index));
+  RunScriptCode(kConfirmDelete, "ConfirmDelete", {index});
 }
 
 int TChoosePlayer::ButtonAt(const TPoint& point) const {

@@ -9,6 +9,7 @@
 #include "game/content/records.h"
 #include "game/shell/clickplanes.h"
 #include "game/shell/playerprogress.h"
+#include "game/shell/scriptcall.h"
 #include "game/shell/screencontrols.h"
 #include "game/shell/screentext.h"
 #include "game/shell/wallpaperexport.h"
@@ -29,17 +30,13 @@ C_SelectionMap::C_SelectionMap() {
   mBindings.Bind("SendGameMessage", this, &C_SelectionMap::SendGameMessage);
 }
 
-void C_SelectionMap::RunLua(const TString& code) {
-  TWindowManager* manager = TWindowManager::Instance();
-  if (manager && manager->GetScript()) manager->GetScript()->DoLuaString(code);
-}
-
 void C_SelectionMap::Init(const TWindowStyle& style) {
   TWindow::Init(style);
   SetAnimTiming(16, 1);
   if (TModalWindow* modal = FindModalParent()) modal->SetDefaultFocus(this);
   mWallpaperChoice = -1;
-  RunLua(TString::Format("gMG_HelpTitleStringID = '%s'; gMG_HelpBodyStringID = '%s';", "help", "help_progresscreen"));
+  SetScriptGlobal("gMG_HelpTitleStringID", "help");
+  SetScriptGlobal("gMG_HelpBodyStringID", "help_progresscreen");
   C_PlayerProgress* progress = GetPlayerProgress();
   int32_t count = 0;
   const SceneElement* rows = progress ? progress->GetStageElements(count) : nullptr;

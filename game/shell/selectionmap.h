@@ -65,7 +65,6 @@ class C_SelectionMap : public C_General {
   void BuildLocationButtons(const SceneElement* rows, int32_t count);
   void SyncLocationButtons();
   void Leave(int32_t reason);
-  void RunLua(const TString& code);
 
   C_SelectionMapState mMap;
   std::vector<C_PictureEntity> mPictures;

@@ -9,7 +9,7 @@
 #include "core/files/pathalias.h"
 #include "core/windows/windowmanager.h"
 #include "game/content/names/contentnames.h"
-#include "core/windows/windowscriptinterface.h"
+#include "game/shell/scriptcall.h"
 
 namespace {
 
@@ -68,10 +68,8 @@ bool HandleWallpaperMessage(const TString& message, int32_t& choice, TWindow* ma
   for (int32_t button = 1; button <= 4; ++button) {
     if (message != TString::Format("startwpbutton%d", button)) continue;
     choice = button;
+    SetScriptGlobal("gWallpaperName", TString(WallpaperButtonPicture(button).c_str()));
     TWindowManager* manager = TWindowManager::Instance();
-    if (manager && manager->GetScript())
-      manager->GetScript()->DoLuaString(
-          TString::Format("gWallpaperName = '%s';", WallpaperButtonPicture(button).c_str()));
     if (manager && mapWindow) manager->RunScriptInWindow(mapWindow, "DoModal('scripts/selectwpresolution.lua')");
     return true;
   }

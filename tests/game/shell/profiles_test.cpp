@@ -82,6 +82,35 @@ TEST_F(Profiles, ANewProfileInheritsTheCurrentLevelsAndCursor) {
   EXPECT_EQ(Top(), root);
 }
 
+// A new player sees where the name goes and types it without a click first;
+// after Create the keys go to the field again.
+TEST_F(Profiles, WithNoProfileTheNameFieldShowsItsBoxAndHasTheKeys) {
+  const auto box = TestPicture::Register(*assets, "graphics/menu_profile/namefield", 260, 40, true);
+  Open();
+  Tick();
+  TWindow* boxWindow = Find("newnamebox");
+  TWindow* field = Find("newname");
+  ASSERT_TRUE(boxWindow && field);
+  EXPECT_TRUE(Shown("newnamebox"));
+  EXPECT_GT(box->draws, 0);
+  const TRect outer = boxWindow->GetScreenRect(), inner = field->GetScreenRect();
+  EXPECT_TRUE(outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right &&
+              inner.bottom <= outer.bottom)
+      << "the field lies inside its box";
+  Type("Ann");
+  EXPECT_EQ(Label("newname"), "Ann");
+  EXPECT_TRUE(Shown("create"));
+  Click(700, 480);  // the dialog's empty part takes the keys from the field
+  ClickNamed("create");
+  ASSERT_EQ(settings->GetNumUsers(), 1);
+  Type("Bo");
+  EXPECT_EQ(Label("newname"), "Bo");
+  // The box goes with the field once no profile can be added.
+  for (const char* name : {"C", "D", "E", "F"}) settings->CreateNewUser(name);
+  Command("SetPlayerChoices()");
+  EXPECT_FALSE(Shown("newnamebox"));
+}
+
 TEST_F(Profiles, DeletingAsksFirst) {
   for (const char* name : {"Ann", "Ben", "Cy"}) settings->CreateNewUser(name);
   settings->SetCurrentUser(2);
