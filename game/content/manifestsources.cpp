@@ -25,6 +25,28 @@ void AddShellNames(ManifestBuilder& b) {
   b.Add(AssetKind::kScript, kMainLoopScript, "the start script");
   b.Add(AssetKind::kScript, kPauseScript, "Escape in the game window");
   b.Add(AssetKind::kMusic, kMenuMusic, "the main menu");
+  b.Add(AssetKind::kFont, kGameFont, "the game's font options and the map's labels");
+  b.Add(AssetKind::kLabel, kWindowTitleLabel, "the window's title");
+  b.Add(AssetKind::kScript, kEncyclopediaScript, "the map's encyclopedia button");
+  b.Add(AssetKind::kScript, kRewardScript, "the map's jewellery bag");
+  b.Add(AssetKind::kScript, kWallpaperResolutionScript, "the map's wallpaper buttons");
+  b.Add(AssetKind::kScript, kYesNoScript, "deleting a profile");
+  b.Add(AssetKind::kLabel, kDeleteTitleLabel, "deleting a profile");
+  b.Add(AssetKind::kLabel, kDeleteConfirmLabel, "deleting a profile");
+  b.Add(AssetKind::kAnimation, std::string(kButterflyAnimation) + ".xml", "the main menu");
+  b.Add(AssetKind::kAnimation, std::string(kBlinkAnimation) + ".xml", "the main menu");
+  b.Add(AssetKind::kEffect, kSunEffect, "the main menu");
+  b.Add(AssetKind::kEffect, kPointerEffect, "the main menu");
+  for (const char* effect : {kWinEffectSmall, kWinEffectMedium, kWinEffectBig})
+    b.Add(AssetKind::kEffect, effect, "a solved puzzle's celebration");
+  for (const char* hint : kMapHintLabels) b.Add(AssetKind::kLabel, hint, "the map's hints");
+  b.Add(AssetKind::kLabel, kMapHelpTitleLabel, "the map's help page");
+  b.Add(AssetKind::kLabel, kMapHelpBodyLabel, "the map's help page");
+  for (const RewardPieceLabels& piece : kRewardPieceLabels) {
+    b.Add(AssetKind::kLabel, piece.title, "the reward dialog");
+    b.Add(AssetKind::kLabel, piece.body, "the reward dialog");
+  }
+  b.Add(AssetKind::kSound, kKeyClickSound, "the name field's key click");
   // The cover is cut to its visible width, which starts at the picture's full
   // width; its height is the stand-in's own.
   b.Picture(kSkipCoverPicture, "cover", "skip", "the skip cover", {kSkipCoverWidth, 36});

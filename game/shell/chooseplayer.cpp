@@ -8,6 +8,7 @@
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowscriptinterface.h"
+#include "game/content/names/contentnames.h"
 #include "game/content/records.h"
 #include "game/shell/clickplanes.h"
 #include "game/shell/playerprogress.h"
@@ -110,9 +111,9 @@ TString TChoosePlayer::GetSelectedPlayerName() {
 }
 
 void TChoosePlayer::ConfirmDelete(int index) {
-  RunLua(TString::Format("if ( DisplayDialog{ 'scripts/yesno.lua', body = 'deleteconfirm', title = 'deletetitle' } == "
+  RunLua(TString::Format("if ( DisplayDialog{ '%s', body = '%s', title = '%s' } == "
                          "'yes' ) then DeleteUser(%d) SetPlayerChoices() end;",
-                         index));
+                         kYesNoScript, kDeleteConfirmLabel, kDeleteTitleLabel, index));
 }
 
 int TChoosePlayer::ButtonAt(const TPoint& point) const {

@@ -223,14 +223,20 @@ class ContentCheck : public ::testing::Test {
       if (!named.count(name)) problems.push_back(name + ": on data/content/unwritten.txt but no longer named");
   }
 
-  void CheckLabels() {
+  void CheckLabels(const std::string& stringsFile = "strings.xml") {
     TStringTable table;
-    if (!table.Load("strings.xml")) {
-      problems.push_back("strings.xml does not load");
+    if (!table.Load(TString(stringsFile))) {
+      problems.push_back(stringsFile + " does not load");
       return;
     }
     for (const AssetNeed& need : needs)
       if (need.kind == AssetKind::kLabel && !table.Has(TString(need.name))) Problem(need, "no row in data/strings.xml");
+  }
+
+  // Whether the one problem found is about this name.
+  ::testing::AssertionResult OnlyProblemIs(const std::string& name) const {
+    if (problems.size() == 1 && problems[0].rfind(name + " (", 0) == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << Report();
   }
 
   TempDir temp;
@@ -284,6 +290,39 @@ TEST_F(ContentCheck, AMissingOrMisSizedFileIsListed) {
   EXPECT_NE(report.find("cut_mask.raw (mask, this test): holds 3 bytes for a picture of 2 x 2"), std::string::npos)
       << report;
   EXPECT_NE(report.find("no_such_label_anywhere (label, this test): no row"), std::string::npos) << report;
+}
+
+TEST_F(ContentCheck, NamesTheShellOpensByItselfAreCheckedToo) {
+  // Each file taken out of the data folder is reported...
+  for (const char* name : {"effects/win_big.lua", "fonts/roman_caps.mvec", "graphics/menu_main/butterflyanim.xml",
+                           "scripts/encyclopedia.lua", "scripts/menu_reward.lua"}) {
+    SCOPED_TRACE(name);
+    problems.clear();
+    ReadExclusionList(name, true);  // the index leaves it out
+    ClearAliases();
+    BuildAssetIndex(false, false);
+    CheckSoundsAndAnimations();
+    CheckHandWritten();
+    ReadExclusionList(name, false);
+    EXPECT_TRUE(OnlyProblemIs(name));
+  }
+  ClearAliases();
+  BuildAssetIndex(false, false);
+  // ... and each label taken out of a copy of the string table.
+  const std::string strings = ReadWholeFile(std::string(QZ_DATA_DIR) + "/strings.xml");
+  for (const std::string label : {"sm_encyclopedia", "deleteconfirm", "windowtitle"}) {
+    SCOPED_TRACE(label);
+    const std::string cell = "<Data ss:Type=\"String\">" + label + "</Data>";
+    const size_t at = strings.find(cell);
+    ASSERT_NE(at, std::string::npos);
+    const size_t row = strings.rfind("<Row>", at), end = strings.find("</Row>", at) + 6;
+    std::filesystem::create_directories("extra");
+    std::ofstream("extra/strings_without.xml", std::ios::binary) << strings.substr(0, row) + strings.substr(end);
+    IndexAssetFolder("extra", ".");
+    problems.clear();
+    CheckLabels("strings_without.xml");
+    EXPECT_TRUE(OnlyProblemIs(label));
+  }
 }
 
 TEST(DataFolder, TheProgramsAssetsFolderIsTheGeneratedDataFolder) {
