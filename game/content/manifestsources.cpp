@@ -153,7 +153,9 @@ void AddProfileListNames(ManifestBuilder& b) {
       if (other.kind != row.kind && other.pos.x > row.pos.x)
         room = TighterBound(room, {other.pos.x - row.pos.x, room.height});
     }
-    b.Pictures(ProfileListPictures(row), "button", RowLabel(row), RowOrigin("gProfileListElements", i), {}, room);
+    // A name line shows the player's name over its picture.
+    const char* look = row.kind == kElemPiece ? "textbutton" : "button";
+    b.Pictures(ProfileListPictures(row), look, RowLabel(row), RowOrigin("gProfileListElements", i), {}, room);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -63,6 +64,19 @@ PictureSize ReadPictureSize(const std::string& name) {
   result.found = LoadImageFile(TString(name), TString(), pixels, info);
   result.size = {static_cast<int32_t>(info.width), static_cast<int32_t>(info.height)};
   return result;
+}
+
+// Whether the middle of a picture (its centre half each way, where a label is
+// drawn) holds nothing but the fill: one colour along each row.
+std::optional<bool> MiddleIsPlain(const std::string& name) {
+  TPixelImage pixels;
+  TImageFileInfo info;
+  if (!LoadImageFile(TString(name), TString(), pixels, info) || pixels.IsEmpty()) return std::nullopt;
+  const uint32_t w = pixels.GetWidth(), h = pixels.GetHeight();
+  for (uint32_t y = h / 4; y < h - h / 4; ++y)
+    for (uint32_t x = w / 4; x < w - w / 4; ++x)
+      if (pixels.GetPixel(x, y) != pixels.GetPixel(w / 4, y)) return false;
+  return true;
 }
 
 // Sample frames an Ogg Vorbis file decodes to; negative when it does not decode.
@@ -322,6 +336,28 @@ TEST_F(ContentCheck, NamesTheShellOpensByItselfAreCheckedToo) {
     problems.clear();
     CheckLabels("strings_without.xml");
     EXPECT_TRUE(OnlyProblemIs(label));
+  }
+}
+
+TEST_F(ContentCheck, ControlsThatDrawTheirOwnTextHaveNoLabelDrawnIn) {
+  // Buttons with a text window over them, and the profile lines under the
+  // player's name, in every face; other pictures still show their label.
+  const struct {
+    const char* name;
+    bool plain;
+  } cases[] = {
+      {"graphics/menu_main/button_play", true},        {"graphics/menu_main/button_play_over", true},
+      {"graphics/menu_main/button_quit_click", true},  {"graphics/menu_options/button_ok", true},
+      {"graphics/menu_profile/button_over", true},     {"graphics/menu_dialog/button_yesno_click", true},
+      {"graphics/menu_help/button_close", true},       {"buttons/profile_line_name", true},
+      {"buttons/profile_line_name_click.png", true},   {"buttons/profile_line_del_button", false},
+      {"buttons/profile_line_del_button_over.png", false}, {"graphics/menu_main/sun", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<bool> plain = MiddleIsPlain(c.name);
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_EQ(*plain, c.plain);
   }
 }
 
