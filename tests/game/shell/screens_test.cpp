@@ -8,6 +8,7 @@
 
 #include "core/files/pathalias.h"
 #include "core/settings/settings.h"
+#include "core/strings/stringtable.h"
 #include "core/script/scripttestkit.h"
 #include "core/widgets/button.h"
 #include "core/widgets/image.h"
@@ -19,6 +20,7 @@
 #include "game/shell/general.h"
 #include "game/shell/playerprogress.h"
 #include "game/shell/usersettings.h"
+#include "support/logcapture.h"
 
 namespace {
 
@@ -211,6 +213,39 @@ TEST_F(ScreensTest, AStandInScreenEndsItsStageWithTheOutcomesOfItsKind) {
   EXPECT_EQ(Top(), root) << "the stage's screens close";
   Frame();
   EXPECT_EQ(Eval("type(EndStage)"), "nil");
+}
+
+// Texts made from the string table are shown as they are, not looked up a
+// second time as labels.
+TEST_F(ScreensTest, StandInAndQuestionTextsAreNotLookedUpAsLabels) {
+  for (const char* name : {"strings.xml", "scripts/hogame.lua", "scripts/standin.lua", "scripts/yesno.lua"})
+    SetAlias(name, TString(std::string(DATA_FOLDER) + "/" + name));
+  TStringTable strings;
+  ASSERT_TRUE(strings.Load("strings.xml"));
+  host.strings = &strings;
+  manager->SetScriptFlag(true);  // labels as the game shows them
+  CreateUserSettings()->CreateNewUser("Ann");
+  GetPlayerProgress()->SetCurrentStageIndex(2);
+  const std::string step = "Step " + std::to_string(gStageTable[2].step) + ", stage 2";
+  LogCapture log;
+  struct Case {
+    const char* open;
+    const char* text;
+    std::string shown;
+  };
+  for (const Case& c : {Case{"PushModal('thegame') ReadFile('scripts/hogame.lua')", "step", step},
+                        Case{"DisplayDialog{ 'scripts/yesno.lua', body = 'deleteconfirm', title = 'deletetitle' }",
+                             "title", "Delete player"}}) {
+    SCOPED_TRACE(c.open);
+    StartCoroutine(c.open);
+    auto* text = dynamic_cast<TText*>(Top()->FindChild(c.text, -1));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(Text(text->GetLabel()), c.shown);
+    CloseAll();
+    for (int i = 0; i < 3; ++i) Frame();
+  }
+  EXPECT_EQ(log.Text().find("Missing string"), std::string::npos) << log.Text();
+  host.strings = nullptr;
 }
 
 struct FadeCase {
