@@ -1,7 +1,9 @@
 // The sources of the content manifest: what the shell opens by fixed name and
 // what the screens make of each table's rows. A new table or screen adds a
 // function here and a line in GetManifestSources().
+#include <algorithm>
 #include <iterator>
+#include <map>
 #include <span>
 #include <string>
 
@@ -213,14 +215,40 @@ void AddInventoryNames(ManifestBuilder& b) {
   }
 }
 
+// A shot's background ("..._bg", "..._bg_2") is its page.
+bool IsComicBackground(std::string_view picture) {
+  const std::string base = BaseName(picture);
+  return base.ends_with("_bg") || base.find("_bg_") != std::string::npos;
+}
+
 void AddCutSceneNames(ManifestBuilder& b) {
+  // A background covers the screen wherever it slides: it reaches the right
+  // and bottom edges from the leftmost and topmost points of its slides.
+  std::map<std::string, TPoint> farthest;  // background -> least x and y
+  for (const CutSceneEvent& event : gCutSceneEvents) {
+    if (event.kind != static_cast<int32_t>(CutSceneEventKind::Picture) || !IsComicBackground(event.picture)) continue;
+    TPoint& least = farthest.emplace(event.picture, TPoint(0, 0)).first->second;
+    least.x = std::min(least.x, event.from.x);
+    least.y = std::min(least.y, event.from.y);
+    if (event.moveMs != 0) {
+      least.x = std::min(least.x, event.to.x);
+      least.y = std::min(least.y, event.to.y);
+    }
+  }
   for (size_t i = 0; i < std::size(gCutSceneEvents); ++i) {
     const CutSceneEvent& event = gCutSceneEvents[i];
     const std::string from = RowOrigin("gCutSceneEvents", i);
     const auto kind = static_cast<CutSceneEventKind>(event.kind);
-    // Layers slide across the screen: no room bounds them.
-    if (kind == CutSceneEventKind::Picture && *event.picture)
-      b.Picture(GraphicsPicture(event.picture), "picture", BaseName(event.picture), from);
+    if (kind == CutSceneEventKind::Picture && *event.picture) {
+      const auto page = farthest.find(event.picture);
+      if (page != farthest.end()) {
+        const AssetSize size{kGameAreaWidth - page->second.x, kGameAreaHeight - page->second.y};
+        b.Picture(GraphicsPicture(event.picture), "background", BaseName(event.picture), from, size);
+      } else {
+        // Layers slide across the screen: no room bounds them.
+        b.Picture(GraphicsPicture(event.picture), "picture", BaseName(event.picture), from);
+      }
+    }
     if (kind == CutSceneEventKind::Text) b.Add(AssetKind::kLabel, event.textId, from);
   }
 }

@@ -4,7 +4,9 @@
 // and the survey address.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/files/pathalias.h"
 #include "core/settings/settings.h"
@@ -16,6 +18,7 @@
 #include "game/content/tables.h"
 #include "game/shell/congratulations.h"
 #include "game/shell/credits.h"
+#include "game/shell/cslogic.h"
 #include "game/shell/gameentry.h"
 #include "game/shell/general.h"
 #include "game/shell/playerprogress.h"
@@ -246,6 +249,50 @@ TEST_F(ScreensTest, StandInAndQuestionTextsAreNotLookedUpAsLabels) {
   }
   EXPECT_EQ(log.Text().find("Missing string"), std::string::npos) << log.Text();
   host.strings = nullptr;
+}
+
+// The windows in the order they are drawn: a window, then its children from
+// the bottom up.
+void DrawOrder(TWindow* window, std::vector<TWindow*>& order) {
+  order.push_back(window);
+  const auto& children = window->GetChildren().Items();
+  for (auto it = children.rbegin(); it != children.rend(); ++it) DrawOrder(*it, order);
+}
+
+// The comic's panels fill the screen: its controls are drawn over them, a
+// click on the skip button skips, and a click elsewhere turns the page.
+TEST_F(ScreensTest, TheComicsControlsAreDrawnOverItsPanels) {
+  for (const char* name : {"scripts/comicstrip.lua", "scripts/screenparts.lua"})
+    SetAlias(name, TString(std::string(DATA_FOLDER) + "/" + name));
+  CreateUserSettings()->CreateNewUser("Ann");
+  for (int i = 0; i < kStageCount; ++i)
+    if (std::string(gStageTable[i].name) == "cs_001") GetPlayerProgress()->SetCurrentStageIndex(i);
+  StartCoroutine("ReadFile('scripts/comicstrip.lua') while true do WaitForMessage() end");  // runs the commands
+  auto* comic = dynamic_cast<C_CSLogic*>(Top()->FindChild("comicstripwindow", -1));
+  ASSERT_NE(comic, nullptr);
+  std::vector<TWindow*> order;
+  DrawOrder(Top(), order);
+  const auto drawn = [&](TWindow* window) { return std::find(order.begin(), order.end(), window) - order.begin(); };
+  for (const char* control : {"skip", "cs_text", "fadebg", gCutScenePortraits[0].name}) {
+    TWindow* window = Top()->FindChild(control, -1);
+    ASSERT_NE(window, nullptr) << control;
+    EXPECT_GT(drawn(window), drawn(comic)) << control;
+  }
+  EXPECT_FALSE(Top()->FindChild(gCutScenePortraits[0].name, -1)->HasFlags(TWindow::kVisible))
+      << "a portrait shows only while its speaker talks";
+
+  comic->SetState(C_CSLogic::kStateIdle);
+  auto click = [&](int x, int y) {
+    for (int kind : {kEventMouseMove, kEventMouseDown, kEventMouseUp}) manager->HandleEvent(Event(kind, x, y));
+    manager->ProcessMessages();
+  };
+  click(400, 300);
+  EXPECT_EQ(comic->GetPlayer().GetShotOrdinal(), 1);
+  click(720, 28);
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(comic->GetState(), C_General::kStateFadingOut);
+  EXPECT_EQ(comic->GetPlayer().GetShotOrdinal(), 1);
+  CloseAll();
 }
 
 struct FadeCase {
