@@ -118,7 +118,8 @@ bool GameInit(const char*) {
   SetFontOptions(kGameFont, true, 0.8f);
   TPlatform* platform = TPlatform::GetInstance();
   if (TStringTable* strings = platform ? platform->GetStringTable() : nullptr)
-    SetConfig("windowtitle", strings->GetString(kWindowTitleLabel, TString(), TString(), TString(), TString(), TString()));
+    SetConfig("windowtitle",
+              strings->GetString(kWindowTitleLabel, TString(), TString(), TString(), TString(), TString()));
   DefineGameStatistics();
   if (!GetShellHost()) {
     gHost = std::make_unique<C_ScriptShellHost>();

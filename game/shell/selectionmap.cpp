@@ -40,7 +40,8 @@ void C_SelectionMap::Init(const TWindowStyle& style) {
   SetAnimTiming(16, 1);
   if (TModalWindow* modal = FindModalParent()) modal->SetDefaultFocus(this);
   mWallpaperChoice = -1;
-  RunLua(TString::Format("gMG_HelpTitleStringID = '%s'; gMG_HelpBodyStringID = '%s';", kMapHelpTitleLabel, kMapHelpBodyLabel));
+  RunLua(TString::Format("gMG_HelpTitleStringID = '%s'; gMG_HelpBodyStringID = '%s';", kMapHelpTitleLabel,
+                         kMapHelpBodyLabel));
   C_PlayerProgress* progress = GetPlayerProgress();
   int32_t count = 0;
   const SceneElement* rows = progress ? progress->GetStageElements(count) : nullptr;

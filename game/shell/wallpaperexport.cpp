@@ -72,7 +72,8 @@ bool HandleWallpaperMessage(const TString& message, int32_t& choice, TWindow* ma
     if (manager && manager->GetScript())
       manager->GetScript()->DoLuaString(
           TString::Format("gWallpaperName = '%s';", WallpaperButtonPicture(button).c_str()));
-    if (manager && mapWindow) manager->RunScriptInWindow(mapWindow, TString::Format("DoModal('%s')", kWallpaperResolutionScript));
+    if (manager && mapWindow)
+      manager->RunScriptInWindow(mapWindow, TString::Format("DoModal('%s')", kWallpaperResolutionScript));
     return true;
   }
   if (message == "800" || message == "1024" || message == "1280") {
