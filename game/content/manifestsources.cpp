@@ -80,7 +80,7 @@ void AddWallpaperNames(ManifestBuilder& b) {
     for (const char* width : kWallpaperWidths) {
       const int32_t w = std::stoi(width);
       const int32_t h = w == 1280 ? 1024 : w * 3 / 4;
-      b.Picture("wallpapers/" + WallpaperFileName(choice, width), "background", "Wallpaper " + std::to_string(choice),
+      b.Picture(kWallpaperFolder + WallpaperFileName(choice, width), "background", "Wallpaper " + std::to_string(choice),
                 "the wallpaper export", {w, h});
     }
   }

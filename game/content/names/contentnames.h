@@ -140,8 +140,9 @@ inline constexpr const char* kCursorPictures[] = {"graphics/pointer/cursor", "gr
                                                   "graphics/pointer/cursor_eye", "graphics/pointer/cursor_hot"};
 
 // The map's wallpapers: choices 1-4, each in three widths ("800", "1024",
-// "1280"), copied from "wallpapers/"; the resolution dialog shows the
+// "1280"), copied from their folder; the resolution dialog shows the
 // choice's button picture.
+inline constexpr const char* kWallpaperFolder = "wallpapers/";
 inline constexpr int32_t kWallpaperChoices = 4;
 inline constexpr const char* kWallpaperWidths[] = {"800", "1024", "1280"};
 std::string WallpaperFileName(int32_t choice, std::string_view width);  // "wall0%d_%s_bg.jpg"
