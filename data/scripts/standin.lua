@@ -28,7 +28,8 @@ function StandInStage(modal, kindLabel, buttons)
   local items = {
     StandInText("kind", 40, kindLabel, kStandInTitleFont),
     StandInText("stage", 100, "#" .. name),
-    StandInText("step", 140, GetString("standin_step", step, index)),
+    -- Already the text: "#" shows it as it is.
+    StandInText("step", 140, "#" .. GetString("standin_step", step, index)),
   }
   for i, button in ipairs(buttons) do
     table.insert(items, StandInButton(button[1], 200 + 50 * i, button[2], button[3]))

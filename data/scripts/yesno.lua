@@ -18,9 +18,9 @@ end
 MakeDialog{
   Window{ name = "yesnodialog", x = 180, y = 180, w = 440, h = 220,
     Bitmap{ name = "yesnobg", x = 0, y = 0, image = "graphics/menu_dialog/dialog_bg" },
-    Text{ name = "title", x = 20, y = 10, w = 400, h = 40, label = GetString(dialog.title or ""), font = kTitleFont,
+    Text{ name = "title", x = 20, y = 10, w = 400, h = 40, label = dialog.title or "", font = kTitleFont,
           flags = kHAlignCenter + kVAlignCenter },
-    Text{ name = "body", x = 20, y = 55, w = 400, h = 85, label = GetString(dialog.body or ""), font = kFont,
+    Text{ name = "body", x = 20, y = 55, w = 400, h = 85, label = dialog.body or "", font = kFont,
           flags = kHAlignCenter + kVAlignCenter },
     Answer("yes", 30, "#Yes", "yes", { default = true }),
     Answer("no", 230, "#No", "no", { cancel = true }),

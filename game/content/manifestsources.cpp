@@ -1,7 +1,9 @@
 // The sources of the content manifest: what the shell opens by fixed name and
 // what the screens make of each table's rows. A new table or screen adds a
 // function here and a line in GetManifestSources().
+#include <algorithm>
 #include <iterator>
+#include <map>
 #include <span>
 #include <string>
 
@@ -25,6 +27,28 @@ void AddShellNames(ManifestBuilder& b) {
   b.Add(AssetKind::kScript, kMainLoopScript, "the start script");
   b.Add(AssetKind::kScript, kPauseScript, "Escape in the game window");
   b.Add(AssetKind::kMusic, kMenuMusic, "the main menu");
+  b.Add(AssetKind::kFont, kGameFont, "the game's font options and the map's labels");
+  b.Add(AssetKind::kLabel, kWindowTitleLabel, "the window's title");
+  b.Add(AssetKind::kScript, kEncyclopediaScript, "the map's encyclopedia button");
+  b.Add(AssetKind::kScript, kRewardScript, "the map's jewellery bag");
+  b.Add(AssetKind::kScript, kWallpaperResolutionScript, "the map's wallpaper buttons");
+  b.Add(AssetKind::kScript, kYesNoScript, "deleting a profile");
+  b.Add(AssetKind::kLabel, kDeleteTitleLabel, "deleting a profile");
+  b.Add(AssetKind::kLabel, kDeleteConfirmLabel, "deleting a profile");
+  b.Add(AssetKind::kAnimation, std::string(kButterflyAnimation) + ".xml", "the main menu");
+  b.Add(AssetKind::kAnimation, std::string(kBlinkAnimation) + ".xml", "the main menu");
+  b.Add(AssetKind::kEffect, kSunEffect, "the main menu");
+  b.Add(AssetKind::kEffect, kPointerEffect, "the main menu");
+  for (const char* effect : {kWinEffectSmall, kWinEffectMedium, kWinEffectBig})
+    b.Add(AssetKind::kEffect, effect, "a solved puzzle's celebration");
+  for (const char* hint : kMapHintLabels) b.Add(AssetKind::kLabel, hint, "the map's hints");
+  b.Add(AssetKind::kLabel, kMapHelpTitleLabel, "the map's help page");
+  b.Add(AssetKind::kLabel, kMapHelpBodyLabel, "the map's help page");
+  for (const RewardPieceLabels& piece : kRewardPieceLabels) {
+    b.Add(AssetKind::kLabel, piece.title, "the reward dialog");
+    b.Add(AssetKind::kLabel, piece.body, "the reward dialog");
+  }
+  b.Add(AssetKind::kSound, kKeyClickSound, "the name field's key click");
   // The cover is cut to its visible width, which starts at the picture's full
   // width; its height is the stand-in's own.
   b.Picture(kSkipCoverPicture, "cover", "skip", "the skip cover", {kSkipCoverWidth, 36});
@@ -56,7 +80,7 @@ void AddWallpaperNames(ManifestBuilder& b) {
     for (const char* width : kWallpaperWidths) {
       const int32_t w = std::stoi(width);
       const int32_t h = w == 1280 ? 1024 : w * 3 / 4;
-      b.Picture("wallpapers/" + WallpaperFileName(choice, width), "background", "Wallpaper " + std::to_string(choice),
+      b.Picture(kWallpaperFolder + WallpaperFileName(choice, width), "background", "Wallpaper " + std::to_string(choice),
                 "the wallpaper export", {w, h});
     }
   }
@@ -131,7 +155,9 @@ void AddProfileListNames(ManifestBuilder& b) {
       if (other.kind != row.kind && other.pos.x > row.pos.x)
         room = TighterBound(room, {other.pos.x - row.pos.x, room.height});
     }
-    b.Pictures(ProfileListPictures(row), "button", RowLabel(row), RowOrigin("gProfileListElements", i), {}, room);
+    // A name line shows the player's name over its picture.
+    const char* look = row.kind == kElemPiece ? "textbutton" : "button";
+    b.Pictures(ProfileListPictures(row), look, RowLabel(row), RowOrigin("gProfileListElements", i), {}, room);
   }
 }
 
@@ -189,14 +215,40 @@ void AddInventoryNames(ManifestBuilder& b) {
   }
 }
 
+// A shot's background ("..._bg", "..._bg_2") is its page.
+bool IsComicBackground(std::string_view picture) {
+  const std::string base = BaseName(picture);
+  return base.ends_with("_bg") || base.find("_bg_") != std::string::npos;
+}
+
 void AddCutSceneNames(ManifestBuilder& b) {
+  // A background covers the screen wherever it slides: it reaches the right
+  // and bottom edges from the leftmost and topmost points of its slides.
+  std::map<std::string, TPoint> farthest;  // background -> least x and y
+  for (const CutSceneEvent& event : gCutSceneEvents) {
+    if (event.kind != static_cast<int32_t>(CutSceneEventKind::Picture) || !IsComicBackground(event.picture)) continue;
+    TPoint& least = farthest.emplace(event.picture, TPoint(0, 0)).first->second;
+    least.x = std::min(least.x, event.from.x);
+    least.y = std::min(least.y, event.from.y);
+    if (event.moveMs != 0) {
+      least.x = std::min(least.x, event.to.x);
+      least.y = std::min(least.y, event.to.y);
+    }
+  }
   for (size_t i = 0; i < std::size(gCutSceneEvents); ++i) {
     const CutSceneEvent& event = gCutSceneEvents[i];
     const std::string from = RowOrigin("gCutSceneEvents", i);
     const auto kind = static_cast<CutSceneEventKind>(event.kind);
-    // Layers slide across the screen: no room bounds them.
-    if (kind == CutSceneEventKind::Picture && *event.picture)
-      b.Picture(GraphicsPicture(event.picture), "picture", BaseName(event.picture), from);
+    if (kind == CutSceneEventKind::Picture && *event.picture) {
+      const auto page = farthest.find(event.picture);
+      if (page != farthest.end()) {
+        const AssetSize size{kGameAreaWidth - page->second.x, kGameAreaHeight - page->second.y};
+        b.Picture(GraphicsPicture(event.picture), "background", BaseName(event.picture), from, size);
+      } else {
+        // Layers slide across the screen: no room bounds them.
+        b.Picture(GraphicsPicture(event.picture), "picture", BaseName(event.picture), from);
+      }
+    }
     if (kind == CutSceneEventKind::Text) b.Add(AssetKind::kLabel, event.textId, from);
   }
 }

@@ -7,6 +7,7 @@
 #include "core/widgets/text.h"
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
+#include "game/content/names/contentnames.h"
 #include "game/content/records.h"
 #include "game/shell/clickplanes.h"
 #include "game/shell/playerprogress.h"
@@ -17,8 +18,8 @@ namespace {
 
 // Asks before the profile given as "..." goes.
 const char* const kConfirmDelete =
-    "local index = ... "
-    "if ( DisplayDialog{ 'scripts/yesno.lua', body = 'deleteconfirm', title = 'deletetitle' } == 'yes' ) then "
+    "local index, dialog, body, title = ... "
+    "if ( DisplayDialog{ dialog, body = body, title = title } == 'yes' ) then "
     "DeleteUser(index) SetPlayerChoices() end";
 
 }  // namespace
@@ -111,7 +112,8 @@ TString TChoosePlayer::GetSelectedPlayerName() {
 }
 
 void TChoosePlayer::ConfirmDelete(int index) {
-  RunScriptCode(kConfirmDelete, "ConfirmDelete", {index});
+  RunScriptCode(kConfirmDelete, "ConfirmDelete",
+                {index, TString(kYesNoScript), TString(kDeleteConfirmLabel), TString(kDeleteTitleLabel)});
 }
 
 int TChoosePlayer::ButtonAt(const TPoint& point) const {

@@ -4,10 +4,11 @@
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowstyle.h"
+#include "game/content/names/contentnames.h"
 #include "game/shell/profilename.h"
 
 namespace {
-const char* const kKeySound = "audio/sfx/033.ogg?group=0";
+const char* const kKeySound = kKeyClickSound;
 }  // namespace
 
 TWindow* TCustomTextEdit::Create() { return new TCustomTextEdit; }

@@ -1,3 +1,4 @@
+#include "game/content/names/contentnames.h"
 #include "game/shell/cutsceneplayer.h"
 
 #include <iterator>
@@ -69,7 +70,7 @@ void C_CutScenePlayer::BuildShot() {
       previous = move;
       panel.picture.SetEndPosition(TVec2(static_cast<float>(event.to.x), static_cast<float>(event.to.y)));
       panel.picture.SetSpeedX(move.speedX).SetSpeedY(move.speedY);
-      if (*event.picture) panel.picture.SetPicturePath(TString("graphics/") + event.picture);
+      if (*event.picture) panel.picture.SetPicturePath(TString(GraphicsPicture(event.picture)));
       panel.picture.SetAlpha(1).SetAlphaSpeed(0);
     } else if (Is(event, CutSceneEventKind::Text)) {
       panel.text = GetScreenString(event.textId);

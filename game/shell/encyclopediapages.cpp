@@ -1,3 +1,4 @@
+#include "game/content/names/contentnames.h"
 #include "game/shell/encyclopediapages.h"
 
 #include "core/widgets/button.h"
@@ -24,7 +25,7 @@ void C_EncyclopediaPages::LoadEntryPictures(const C_PlayerProgress* progress) {
     C_PictureEntity& picture = mPictures[row];
     picture.SetPosition(TVec2(static_cast<float>(entry.pos.x), static_cast<float>(entry.pos.y)));
     picture.SetSpeedX(0).SetSpeedY(0);
-    picture.SetPicturePath(TString("graphics/menu_encyclopedia/") + (mUnlocked[row] ? entry.pictureKey : "enc_img_locked"));
+    picture.SetPicturePath(TString(EncyclopediaPicture(mUnlocked[row] ? entry.pictureKey : kLockedEncyclopediaKey)));
     picture.SetId(entry.index);
     picture.SetHidden(false);
   }

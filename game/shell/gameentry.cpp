@@ -115,10 +115,11 @@ void RegisterGameWindowTypes() {
 }
 
 bool GameInit(const char*) {
-  SetFontOptions("fonts/roman_caps.mvec", true, 0.8f);
+  SetFontOptions(kGameFont, true, 0.8f);
   TPlatform* platform = TPlatform::GetInstance();
   if (TStringTable* strings = platform ? platform->GetStringTable() : nullptr)
-    SetConfig("windowtitle", strings->GetString("windowtitle", TString(), TString(), TString(), TString(), TString()));
+    SetConfig("windowtitle",
+              strings->GetString(kWindowTitleLabel, TString(), TString(), TString(), TString(), TString()));
   DefineGameStatistics();
   if (!GetShellHost()) {
     gHost = std::make_unique<C_ScriptShellHost>();

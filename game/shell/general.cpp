@@ -1,3 +1,4 @@
+#include "game/content/names/contentnames.h"
 #include "game/shell/general.h"
 
 #include "core/base/task.h"
@@ -80,16 +81,16 @@ void C_General::PlayEffectAt(const TString& effect, const TVec2& point) {
 
 void C_General::PlayWinEffectsSmall() {
   PlaySound("000", false);
-  PlayEffectAt("effects/win_medium.lua", TVec2(300, 250));
-  PlayEffectAt("effects/win_medium.lua", TVec2(500, 250));
-  PlayEffectAt("effects/win_small.lua", TVec2(400, 200));
+  PlayEffectAt(kWinEffectMedium, TVec2(300, 250));
+  PlayEffectAt(kWinEffectMedium, TVec2(500, 250));
+  PlayEffectAt(kWinEffectSmall, TVec2(400, 200));
 }
 
 void C_General::PlayWinEffectsBig() {
   PlaySound("000", false);
-  PlayEffectAt("effects/win_medium.lua", TVec2(300, 350));
-  PlayEffectAt("effects/win_medium.lua", TVec2(500, 350));
-  PlayEffectAt("effects/win_big.lua", TVec2(400, 200));
+  PlayEffectAt(kWinEffectMedium, TVec2(300, 350));
+  PlayEffectAt(kWinEffectMedium, TVec2(500, 350));
+  PlayEffectAt(kWinEffectBig, TVec2(400, 200));
 }
 
 void C_General::SetButtonsEnabled(const char* const* names, bool enable) {

@@ -1,3 +1,4 @@
+#include "game/content/names/contentnames.h"
 #include "game/shell/mainmenu.h"
 
 #include "core/anim/animatedsprite.h"
@@ -96,10 +97,10 @@ void TMainMenu::Init(const TWindowStyle& style) {
   if (TModalWindow* modal = FindModalParent()) modal->SetDefaultFocus(this);
   TAnimTask* task = GetAnimTask();
   const std::shared_ptr<TClock> clock = task ? task->GetClock() : nullptr;
-  mButterfly = MakeAnimation("graphics/menu_main/butterflyanim", clock);
-  mBlink = MakeAnimation("graphics/menu_main/anim_blink", clock);
+  mButterfly = MakeAnimation(kButterflyAnimation, clock);
+  mBlink = MakeAnimation(kBlinkAnimation, clock);
   for (auto* effect : {&mSunEffect, &mPointerEffect}) {
-    *effect = CreateFxSprite(1, effect == &mSunEffect ? "effects/sun_particle.lua" : "effects/pointer.lua", nullptr);
+    *effect = CreateFxSprite(1, effect == &mSunEffect ? kSunEffect : kPointerEffect, nullptr);
     if (TFxSpriteAnimTask* shared = FindFxSpriteAnimTask())
       if (clock) shared->SetClock(clock);
   }

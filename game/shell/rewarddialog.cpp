@@ -1,22 +1,10 @@
 #include "game/shell/rewarddialog.h"
 
+#include <iterator>
+
+#include "game/content/names/contentnames.h"
 #include "game/shell/screencontrols.h"
 #include "game/shell/screentext.h"
-
-namespace {
-
-struct PieceTexts {
-  const char* title;
-  const char* body;
-};
-
-constexpr PieceTexts kPieces[] = {
-    {"name_ring", "reward_ring_rw"},         {"name_earring", "reward_earring_rw"},
-    {"name_bracelet", "reward_bracelet_rw"}, {"name_necklace", "reward_necklace_rw"},
-    {"name_tiara", "reward_tiara_rw"},
-};
-
-}  // namespace
 
 void ShowRewardDialog(TWindow* controls, int32_t pieceId, const TPoint& anchor) {
   MoveControlToTop(controls, "mrdialog", anchor);
@@ -26,9 +14,9 @@ void ShowRewardDialog(TWindow* controls, int32_t pieceId, const TPoint& anchor) 
   ShowControl(controls, "mrdialog", true);
   ShowControl(controls, "mrmaia", true);
   TString title, body;
-  if (pieceId >= 1 && pieceId <= 5) {
-    title = GetScreenString(kPieces[pieceId - 1].title);
-    body = GetScreenString(kPieces[pieceId - 1].body);
+  if (pieceId >= 1 && pieceId <= static_cast<int32_t>(std::size(kRewardPieceLabels))) {
+    title = GetScreenString(kRewardPieceLabels[pieceId - 1].title);
+    body = GetScreenString(kRewardPieceLabels[pieceId - 1].body);
   }
   SetControlLabel(controls, "mrtitle", title);
   SetControlLabel(controls, "mrbody", body);

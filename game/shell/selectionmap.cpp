@@ -6,6 +6,7 @@
 #include "core/widgets/text.h"
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
+#include "game/content/names/contentnames.h"
 #include "game/content/records.h"
 #include "game/shell/clickplanes.h"
 #include "game/shell/playerprogress.h"
@@ -35,8 +36,8 @@ void C_SelectionMap::Init(const TWindowStyle& style) {
   SetAnimTiming(16, 1);
   if (TModalWindow* modal = FindModalParent()) modal->SetDefaultFocus(this);
   mWallpaperChoice = -1;
-  SetScriptGlobal("gMG_HelpTitleStringID", "help");
-  SetScriptGlobal("gMG_HelpBodyStringID", "help_progresscreen");
+  SetScriptGlobal("gMG_HelpTitleStringID", kMapHelpTitleLabel);
+  SetScriptGlobal("gMG_HelpBodyStringID", kMapHelpBodyLabel);
   C_PlayerProgress* progress = GetPlayerProgress();
   int32_t count = 0;
   const SceneElement* rows = progress ? progress->GetStageElements(count) : nullptr;
@@ -136,10 +137,10 @@ bool C_SelectionMap::OnAnimate() {
     C_PlayerProgress* progress = GetPlayerProgress();
     switch (mExitReason) {
       case kExitEncyclopedia:
-        if (manager) manager->RunScriptInWindow(this, "DoModal('scripts/encyclopedia.lua')");
+        if (manager) manager->RunScriptInWindow(this, TString::Format("DoModal('%s')", kEncyclopediaScript));
         break;
       case kExitReward:
-        if (manager) manager->RunScriptInWindow(this, "DoModal('scripts/menu_reward.lua')");
+        if (manager) manager->RunScriptInWindow(this, TString::Format("DoModal('%s')", kRewardScript));
         break;
       case kExitPlay:
         if (progress) progress->FinishStage(kOutcomeStay);
@@ -240,10 +241,9 @@ void C_SelectionMap::ShowHint(int32_t kind, const TPoint& mouse) {
   TImage* background = FindImage(parent, "sm_hintbg");
   TText* hint = FindText(parent, "sm_hint");
   if (!background || !hint) return;
-  static const char* const kHints[] = {"sm_encyclopedia", "sm_magicpearls", "sm_jewelrybag"};
   TString text;
   if (kind >= kHintEncyclopedia && kind <= kHintJewelryBag) {
-    text = GetScreenString(kHints[kind]);
+    text = GetScreenString(kMapHintLabels[kind]);
     const TPoint at(mouse.x + 30, mouse.y + 15);
     background->SetPosition(at);
     background->ChangeZOrder(TWindow::kToTop);

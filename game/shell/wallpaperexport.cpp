@@ -27,7 +27,7 @@ bool CopyWallpaperToDesktop(const TString& fileName) {
       fileName.View().starts_with("."))
     return Fail(fileName, "not a plain file name");
   TFile source;
-  if (!source.Open(TString("wallpapers/") + fileName, kFileRead)) return Fail(fileName, "no such wallpaper");
+  if (!source.Open(TString(kWallpaperFolder) + fileName, kFileRead)) return Fail(fileName, "no such wallpaper");
   const TString target = ResolvePath(TString("desktop:") + fileName, false);
   const TString partial = ResolvePath(TString("desktop:.") + fileName + ".part", false);
   if (target.IsEmpty() || partial.IsEmpty()) return Fail(fileName, "no desktop folder");
@@ -70,7 +70,8 @@ bool HandleWallpaperMessage(const TString& message, int32_t& choice, TWindow* ma
     choice = button;
     SetScriptGlobal("gWallpaperName", TString(WallpaperButtonPicture(button).c_str()));
     TWindowManager* manager = TWindowManager::Instance();
-    if (manager && mapWindow) manager->RunScriptInWindow(mapWindow, "DoModal('scripts/selectwpresolution.lua')");
+    if (manager && mapWindow)
+      manager->RunScriptInWindow(mapWindow, TString::Format("DoModal('%s')", kWallpaperResolutionScript));
     return true;
   }
   if (message == "800" || message == "1024" || message == "1280") {

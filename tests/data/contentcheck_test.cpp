@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -63,6 +64,19 @@ PictureSize ReadPictureSize(const std::string& name) {
   result.found = LoadImageFile(TString(name), TString(), pixels, info);
   result.size = {static_cast<int32_t>(info.width), static_cast<int32_t>(info.height)};
   return result;
+}
+
+// Whether the middle of a picture (its centre half each way, where a label is
+// drawn) holds nothing but the fill: one colour along each row.
+std::optional<bool> MiddleIsPlain(const std::string& name) {
+  TPixelImage pixels;
+  TImageFileInfo info;
+  if (!LoadImageFile(TString(name), TString(), pixels, info) || pixels.IsEmpty()) return std::nullopt;
+  const uint32_t w = pixels.GetWidth(), h = pixels.GetHeight();
+  for (uint32_t y = h / 4; y < h - h / 4; ++y)
+    for (uint32_t x = w / 4; x < w - w / 4; ++x)
+      if (pixels.GetPixel(x, y) != pixels.GetPixel(w / 4, y)) return false;
+  return true;
 }
 
 // Sample frames an Ogg Vorbis file decodes to; negative when it does not decode.
@@ -223,14 +237,20 @@ class ContentCheck : public ::testing::Test {
       if (!named.count(name)) problems.push_back(name + ": on data/content/unwritten.txt but no longer named");
   }
 
-  void CheckLabels() {
+  void CheckLabels(const std::string& stringsFile = "strings.xml") {
     TStringTable table;
-    if (!table.Load("strings.xml")) {
-      problems.push_back("strings.xml does not load");
+    if (!table.Load(TString(stringsFile))) {
+      problems.push_back(stringsFile + " does not load");
       return;
     }
     for (const AssetNeed& need : needs)
       if (need.kind == AssetKind::kLabel && !table.Has(TString(need.name))) Problem(need, "no row in data/strings.xml");
+  }
+
+  // Whether the one problem found is about this name.
+  ::testing::AssertionResult OnlyProblemIs(const std::string& name) const {
+    if (problems.size() == 1 && problems[0].rfind(name + " (", 0) == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << Report();
   }
 
   TempDir temp;
@@ -284,6 +304,61 @@ TEST_F(ContentCheck, AMissingOrMisSizedFileIsListed) {
   EXPECT_NE(report.find("cut_mask.raw (mask, this test): holds 3 bytes for a picture of 2 x 2"), std::string::npos)
       << report;
   EXPECT_NE(report.find("no_such_label_anywhere (label, this test): no row"), std::string::npos) << report;
+}
+
+TEST_F(ContentCheck, NamesTheShellOpensByItselfAreCheckedToo) {
+  // Each file taken out of the data folder is reported...
+  for (const char* name : {"effects/win_big.lua", "fonts/roman_caps.mvec", "graphics/menu_main/butterflyanim.xml",
+                           "scripts/encyclopedia.lua", "scripts/menu_reward.lua"}) {
+    SCOPED_TRACE(name);
+    problems.clear();
+    ReadExclusionList(name, true);  // the index leaves it out
+    ClearAliases();
+    BuildAssetIndex(false, false);
+    CheckSoundsAndAnimations();
+    CheckHandWritten();
+    ReadExclusionList(name, false);
+    EXPECT_TRUE(OnlyProblemIs(name));
+  }
+  ClearAliases();
+  BuildAssetIndex(false, false);
+  // ... and each label taken out of a copy of the string table.
+  const std::string strings = ReadWholeFile(std::string(QZ_DATA_DIR) + "/strings.xml");
+  for (const std::string label : {"sm_encyclopedia", "deleteconfirm", "windowtitle"}) {
+    SCOPED_TRACE(label);
+    const std::string cell = "<Data ss:Type=\"String\">" + label + "</Data>";
+    const size_t at = strings.find(cell);
+    ASSERT_NE(at, std::string::npos);
+    const size_t row = strings.rfind("<Row>", at), end = strings.find("</Row>", at) + 6;
+    std::filesystem::create_directories("extra");
+    std::ofstream("extra/strings_without.xml", std::ios::binary) << strings.substr(0, row) + strings.substr(end);
+    IndexAssetFolder("extra", ".");
+    problems.clear();
+    CheckLabels("strings_without.xml");
+    EXPECT_TRUE(OnlyProblemIs(label));
+  }
+}
+
+TEST_F(ContentCheck, ControlsThatDrawTheirOwnTextHaveNoLabelDrawnIn) {
+  // Buttons with a text window over them, and the profile lines under the
+  // player's name, in every face; other pictures still show their label.
+  const struct {
+    const char* name;
+    bool plain;
+  } cases[] = {
+      {"graphics/menu_main/button_play", true},        {"graphics/menu_main/button_play_over", true},
+      {"graphics/menu_main/button_quit_click", true},  {"graphics/menu_options/button_ok", true},
+      {"graphics/menu_profile/button_over", true},     {"graphics/menu_dialog/button_yesno_click", true},
+      {"graphics/menu_help/button_close", true},       {"buttons/profile_line_name", true},
+      {"buttons/profile_line_name_click.png", true},   {"buttons/profile_line_del_button", false},
+      {"buttons/profile_line_del_button_over.png", false}, {"graphics/menu_main/sun", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<bool> plain = MiddleIsPlain(c.name);
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_EQ(*plain, c.plain);
+  }
 }
 
 TEST(DataFolder, TheProgramsAssetsFolderIsTheGeneratedDataFolder) {

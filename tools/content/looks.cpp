@@ -80,6 +80,9 @@ bool LookSetting(std::string_view word, Look& look, std::string& why) {
     ok = Int(value, 4, 400, look.textSize);
   } else if (key == "outline") {
     ok = Int(value, 0, 64, look.outline);
+  } else if (key == "label") {
+    ok = value == "middle" || value == "none";
+    look.drawsLabel = value != "none";
   } else {
     why = "unknown key \"" + std::string(key) + "\"";
     return false;

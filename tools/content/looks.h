@@ -13,6 +13,9 @@
 //       text=<r>,<g>,<b>            the label's colour
 //       textsize=<pixels>           the largest label size (shrunk to fit)
 //       outline=<pixels>            a darker rim inside the outline
+//       label=middle|none           none: for controls that draw their own
+//                                   text over the picture; no label and no
+//                                   face's state word is drawn in
 //   variant <state> light <percent> | dark <percent> | grey | tint <r> <g> <b>
 //                                   how a face ("_over", "_click", ...) differs
 #include <cstdint>
@@ -34,6 +37,7 @@ struct Look {
   uint32_t text = 0xFFFFFFFFu;
   int textSize = 16;
   int outline = 2;
+  bool drawsLabel = true;
   std::string line;  // the statement as written: part of every recipe drawn in it
 };
 

@@ -185,6 +185,7 @@ Image DrawPicture(const Look& look, std::string_view name, std::string_view labe
     }
   }
 
+  if (!look.drawsLabel) return image;
   std::string text(label);
   if (!state.empty()) text += "\n(" + std::string(state) + ")";
   const int margin = std::max(1, std::min(width, height) / 10) + look.outline;

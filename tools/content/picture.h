@@ -28,7 +28,8 @@ bool ShapeCovers(Shape shape, int x, int y, int width, int height);
 
 // A picture of the given size in a look: the shape filled (the name's own
 // hue for an auto fill), a darker rim, the label in the middle. variant:
-// the face's change of colour, and its state word under the label.
+// the face's change of colour, and its state word under the label. A look
+// without labels draws neither.
 Image DrawPicture(const Look& look, std::string_view name, std::string_view label, int width, int height,
                   LabelFont& font, const VariantLook* variant = nullptr, std::string_view state = {});
 

@@ -80,6 +80,53 @@ inline constexpr const char* kMainLoopScript = "scripts/mainloop.lua";
 inline constexpr const char* kPauseScript = "scripts/pause.lua";
 inline constexpr const char* kMenuMusic = "audio/menu.ogg?group=1";
 
+// The game's own face: the engine's font options and the map's location labels.
+inline constexpr const char* kGameFont = "fonts/roman_caps.mvec";
+// The window's title, read from the string table at start.
+inline constexpr const char* kWindowTitleLabel = "windowtitle";
+
+// Screen scripts the shell opens itself, rather than through a stage kind.
+inline constexpr const char* kEncyclopediaScript = "scripts/encyclopedia.lua";
+inline constexpr const char* kRewardScript = "scripts/menu_reward.lua";
+inline constexpr const char* kWallpaperResolutionScript = "scripts/selectwpresolution.lua";
+inline constexpr const char* kYesNoScript = "scripts/yesno.lua";
+
+// The main menu's animations (found without ".xml"; the file has it) and the
+// effects that follow the sun and the mouse.
+inline constexpr const char* kButterflyAnimation = "graphics/menu_main/butterflyanim";
+inline constexpr const char* kBlinkAnimation = "graphics/menu_main/anim_blink";
+inline constexpr const char* kSunEffect = "effects/sun_particle.lua";
+inline constexpr const char* kPointerEffect = "effects/pointer.lua";
+
+// The celebrations a solved puzzle or mini-game plays.
+inline constexpr const char* kWinEffectSmall = "effects/win_small.lua";
+inline constexpr const char* kWinEffectMedium = "effects/win_medium.lua";
+inline constexpr const char* kWinEffectBig = "effects/win_big.lua";
+
+// The profile dialog's question before a profile goes.
+inline constexpr const char* kDeleteTitleLabel = "deletetitle";
+inline constexpr const char* kDeleteConfirmLabel = "deleteconfirm";
+
+// The map's hints over the encyclopedia, the pearls and the jewellery bag,
+// and the help page it names for the help dialog.
+inline constexpr const char* kMapHintLabels[] = {"sm_encyclopedia", "sm_magicpearls", "sm_jewelrybag"};
+inline constexpr const char* kMapHelpTitleLabel = "help";
+inline constexpr const char* kMapHelpBodyLabel = "help_progresscreen";
+
+// The reward dialog's title and text of jewellery pieces 1-5.
+struct RewardPieceLabels {
+  const char* title;
+  const char* body;
+};
+inline constexpr RewardPieceLabels kRewardPieceLabels[] = {
+    {"name_ring", "reward_ring_rw"},         {"name_earring", "reward_earring_rw"},
+    {"name_bracelet", "reward_bracelet_rw"}, {"name_necklace", "reward_necklace_rw"},
+    {"name_tiara", "reward_tiara_rw"},
+};
+
+// The name field's key click.
+inline constexpr const char* kKeyClickSound = "audio/sfx/033.ogg?group=0";
+
 // The game-wide overlay's sound effects, "audio/sfx/000" to "076", and the
 // portrait animations it plays.
 inline constexpr int32_t kOverlaySoundEffects = 77;
@@ -93,8 +140,9 @@ inline constexpr const char* kCursorPictures[] = {"graphics/pointer/cursor", "gr
                                                   "graphics/pointer/cursor_eye", "graphics/pointer/cursor_hot"};
 
 // The map's wallpapers: choices 1-4, each in three widths ("800", "1024",
-// "1280"), copied from "wallpapers/"; the resolution dialog shows the
+// "1280"), copied from their folder; the resolution dialog shows the
 // choice's button picture.
+inline constexpr const char* kWallpaperFolder = "wallpapers/";
 inline constexpr int32_t kWallpaperChoices = 4;
 inline constexpr const char* kWallpaperWidths[] = {"800", "1024", "1280"};
 std::string WallpaperFileName(int32_t choice, std::string_view width);  // "wall0%d_%s_bg.jpg"

@@ -136,6 +136,27 @@ TEST(Manifest, SizesFollowTheTablePoints) {
   EXPECT_EQ(need("graphics/menu_reward/menu_reward_necklace").max, (AssetSize{405, 582}));
 }
 
+TEST(Manifest, EveryCutSceneShotFillsTheScreenFromStartToEnd) {
+  // Some picture of every shot is shown for the whole shot and covers the
+  // screen at both ends of its slide (and so on the way between).
+  const auto& manifest = TodaysManifest();
+  std::set<int32_t> covered;
+  for (const CutSceneEvent& event : gCutSceneEvents) {
+    if (event.kind != static_cast<int32_t>(CutSceneEventKind::Picture) || !*event.picture || event.startMs != 0 ||
+        event.endMs != 0)
+      continue;
+    const AssetSize size = manifest.at(GraphicsPicture(event.picture)).size;
+    bool covers = size.IsSet();
+    for (const TPoint& at : {event.from, event.moveMs ? event.to : event.from})
+      covers = covers && at.x <= 0 && at.y <= 0 && at.x + size.width >= kGameAreaWidth &&
+               at.y + size.height >= kGameAreaHeight;
+    if (covers) covered.insert(event.shot);
+  }
+  for (const ComicShot& shot : gComicShots) EXPECT_TRUE(covered.count(shot.shot)) << "shot " << shot.shot;
+  // The first background slides 107 pixels to the left edge.
+  EXPECT_EQ(manifest.at("graphics/cutscene/1/cutscene_01_a_bg").size, (AssetSize{907, 600}));
+}
+
 TEST(Manifest, EveryFaceAndMaskTheMenuScreensOpen) {
   const auto& manifest = TodaysManifest();
   for (const char* name :

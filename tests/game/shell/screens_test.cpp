@@ -4,10 +4,13 @@
 // and the survey address.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/files/pathalias.h"
 #include "core/settings/settings.h"
+#include "core/strings/stringtable.h"
 #include "core/script/scripttestkit.h"
 #include "core/widgets/button.h"
 #include "core/widgets/image.h"
@@ -15,10 +18,12 @@
 #include "game/content/tables.h"
 #include "game/shell/congratulations.h"
 #include "game/shell/credits.h"
+#include "game/shell/cslogic.h"
 #include "game/shell/gameentry.h"
 #include "game/shell/general.h"
 #include "game/shell/playerprogress.h"
 #include "game/shell/usersettings.h"
+#include "support/logcapture.h"
 
 namespace {
 
@@ -222,6 +227,83 @@ TEST_F(ScreensTest, AStandInScreenEndsItsStageWithTheOutcomesOfItsKind) {
   EXPECT_EQ(Top(), root) << "the stage's screens close";
   Frame();
   EXPECT_EQ(Eval("type(EndStage)"), "nil");
+}
+
+// Texts made from the string table are shown as they are, not looked up a
+// second time as labels.
+TEST_F(ScreensTest, StandInAndQuestionTextsAreNotLookedUpAsLabels) {
+  for (const char* name : {"strings.xml", "scripts/hogame.lua", "scripts/standin.lua", "scripts/yesno.lua"})
+    SetAlias(name, TString(std::string(DATA_FOLDER) + "/" + name));
+  TStringTable strings;
+  ASSERT_TRUE(strings.Load("strings.xml"));
+  host.strings = &strings;
+  manager->SetScriptFlag(true);  // labels as the game shows them
+  CreateUserSettings()->CreateNewUser("Ann");
+  GetPlayerProgress()->SetCurrentStageIndex(2);
+  const std::string step = "Step " + std::to_string(gStageTable[2].step) + ", stage 2";
+  LogCapture log;
+  struct Case {
+    const char* open;
+    const char* text;
+    std::string shown;
+  };
+  for (const Case& c : {Case{"PushModal('thegame') ReadFile('scripts/hogame.lua')", "step", step},
+                        Case{"DisplayDialog{ 'scripts/yesno.lua', body = 'deleteconfirm', title = 'deletetitle' }",
+                             "title", "Delete player"}}) {
+    SCOPED_TRACE(c.open);
+    StartCoroutine(c.open);
+    auto* text = dynamic_cast<TText*>(Top()->FindChild(c.text, -1));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(Text(text->GetLabel()), c.shown);
+    CloseAll();
+    for (int i = 0; i < 3; ++i) Frame();
+  }
+  EXPECT_EQ(log.Text().find("Missing string"), std::string::npos) << log.Text();
+  host.strings = nullptr;
+}
+
+// The windows in the order they are drawn: a window, then its children from
+// the bottom up.
+void DrawOrder(TWindow* window, std::vector<TWindow*>& order) {
+  order.push_back(window);
+  const auto& children = window->GetChildren().Items();
+  for (auto it = children.rbegin(); it != children.rend(); ++it) DrawOrder(*it, order);
+}
+
+// The comic's panels fill the screen: its controls are drawn over them, a
+// click on the skip button skips, and a click elsewhere turns the page.
+TEST_F(ScreensTest, TheComicsControlsAreDrawnOverItsPanels) {
+  for (const char* name : {"scripts/comicstrip.lua", "scripts/screenparts.lua"})
+    SetAlias(name, TString(std::string(DATA_FOLDER) + "/" + name));
+  CreateUserSettings()->CreateNewUser("Ann");
+  for (int i = 0; i < kStageCount; ++i)
+    if (std::string(gStageTable[i].name) == "cs_001") GetPlayerProgress()->SetCurrentStageIndex(i);
+  StartCoroutine("ReadFile('scripts/comicstrip.lua') while true do WaitForMessage() end");  // runs the commands
+  auto* comic = dynamic_cast<C_CSLogic*>(Top()->FindChild("comicstripwindow", -1));
+  ASSERT_NE(comic, nullptr);
+  std::vector<TWindow*> order;
+  DrawOrder(Top(), order);
+  const auto drawn = [&](TWindow* window) { return std::find(order.begin(), order.end(), window) - order.begin(); };
+  for (const char* control : {"skip", "cs_text", "fadebg", gCutScenePortraits[0].name}) {
+    TWindow* window = Top()->FindChild(control, -1);
+    ASSERT_NE(window, nullptr) << control;
+    EXPECT_GT(drawn(window), drawn(comic)) << control;
+  }
+  EXPECT_FALSE(Top()->FindChild(gCutScenePortraits[0].name, -1)->HasFlags(TWindow::kVisible))
+      << "a portrait shows only while its speaker talks";
+
+  comic->SetState(C_CSLogic::kStateIdle);
+  auto click = [&](int x, int y) {
+    for (int kind : {kEventMouseMove, kEventMouseDown, kEventMouseUp}) manager->HandleEvent(Event(kind, x, y));
+    manager->ProcessMessages();
+  };
+  click(400, 300);
+  EXPECT_EQ(comic->GetPlayer().GetShotOrdinal(), 1);
+  click(720, 28);
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(comic->GetState(), C_General::kStateFadingOut);
+  EXPECT_EQ(comic->GetPlayer().GetShotOrdinal(), 1);
+  CloseAll();
 }
 
 struct FadeCase {

@@ -29,6 +29,7 @@ constexpr const char* kLooks =
     "look object size=60x40 shape=varied textsize=12\n"
     "look button size=90x30 shape=rounded fill=200,40,40 text=255,255,0\n"
     "look background size=800x600 shape=rect textsize=40\n"
+    "look caption size=90x30 shape=rounded label=none\n"
     "variant over light 30\n"
     "variant click dark 30\n";
 
@@ -201,6 +202,11 @@ TEST_F(ContentGen, ALabelShowsOnThePicture) {
   // Too small for any text: the shape alone.
   EXPECT_EQ(content::DrawPicture(look, "go", "Go on", 4, 4, font).pixels,
             content::DrawPicture(look, "go", "", 4, 4, font).pixels);
+  // A control that draws its own text: no label, and no state word on a face.
+  const content::Look& caption = descriptions.looks.looks.at("caption");
+  const content::VariantLook& over = descriptions.looks.variants.at("over");
+  EXPECT_EQ(content::DrawPicture(caption, "go", "Go on", 120, 40, font, &over, "over").pixels,
+            content::DrawPicture(caption, "go", "", 120, 40, font, &over).pixels);
 }
 
 TEST_F(ContentGen, SoundsAreShortDistinctTonesAndAnimationsHaveTheirFrames) {
@@ -272,6 +278,7 @@ TEST_F(ContentGen, DamagedOrMissingDescriptionsAreNamedWithTheirLine) {
       {"looks.txt", "font DejaVuSans.ttf\nlook a\nlook a\n", "looks.txt:3: the look \"a\" is given twice"},
       {"looks.txt", "font DejaVuSans.ttf\nvariant over glow 3\n", "looks.txt:2: \"variant <state>"},
       {"looks.txt", "look a size=10\n", "looks.txt:1: bad value in \"size=10\""},
+      {"looks.txt", "font DejaVuSans.ttf\nlook a label=left\n", "looks.txt:2: bad value in \"label=left\""},
       {"looks.txt", "look a\n", "looks.txt: no \"font\" statement"},
       {"looks.txt", "font NoSuchFont.ttf\n", "NoSuchFont.ttf is missing"},
       {"sounds.txt", "audio/a.ogg : tone 440 0.1\naudio/b.ogg : hum 3\n", "sounds.txt:2: unknown part \"hum\""},
