@@ -439,33 +439,46 @@ TEST_F(PrefsTest, AHotJournalOfOursRollsBackToTheLastCommit) {
 }
 
 TEST_F(PrefsTest, AJournalNamingAnotherFileIsSetAsideAndNothingOutsideIsTouched) {
-  LeaveHotJournal();
   // The record SQLite reads at a journal's end: the name of another journal to
   // delete once this one is rolled back.
   const std::string victim = mDir / "victim";
-  WriteFile(victim, "the player's own file");
   std::string record = std::string("\0\0\0\0", 4) + victim;
   uint32_t sum = 0;
   for (unsigned char c : victim) sum += c;
   for (uint32_t value : {static_cast<uint32_t>(victim.size()), sum})
     for (int shift = 24; shift >= 0; shift -= 8) record += static_cast<char>(value >> shift & 0xFF);
   record += "\xd9\xd5\x05\xf9\x20\xa1\x63\xd7";
-  WriteFile(File() + "-journal", ReadWholeFile(File() + "-journal") + record);
-  const std::string journal = ReadWholeFile(File() + "-journal");
-  const auto outside = Outside();
 
-  {
-    TPrefsDB db(true);
-    db.SetString("name", "after", 0, true);
+  // SQLite keeps the journal beside the file a link leads to.
+  const std::string linked = mDir / "user/store/prefs.dat";
+  for (const bool link : {false, true}) {
+    std::filesystem::remove_all(mDir / "user");
+    WriteFile(victim, "the player's own file");
+    LeaveHotJournal();
+    const std::string file = link ? linked : File();
+    if (link) {
+      std::filesystem::create_directories(mDir / "user/store");
+      std::filesystem::rename(File(), linked);
+      std::filesystem::rename(File() + "-journal", linked + "-journal");
+      std::filesystem::create_symlink(linked, File());
+    }
+    WriteFile(file + "-journal", ReadWholeFile(file + "-journal") + record);
+    const std::string journal = ReadWholeFile(file + "-journal");
+    const auto outside = Outside();
+    {
+      TPrefsDB db(true);
+      db.SetString("name", "after", 0, true);
+    }
+    EXPECT_EQ(Outside(), outside) << "link " << link;
+    EXPECT_TRUE(ReadWholeFile(file + "-journal.damaged") == journal) << "link " << link << ": the journal is kept";
+    EXPECT_EQ(mLog.Count("ERROR: the preferences journal " + file +
+                         "-journal names another journal, which this program never writes; it is kept as " + file +
+                         "-journal.damaged and not used"),
+              1)
+        << "link " << link;
+    TPrefsDB db(false);
+    EXPECT_EQ(db.GetString("name", "", 0), "after") << "link " << link;
   }
-  EXPECT_EQ(Outside(), outside);
-  EXPECT_TRUE(ReadWholeFile(File() + "-journal.damaged") == journal) << "the journal is kept";
-  EXPECT_EQ(mLog.Count("ERROR: the preferences journal " + File() +
-                       "-journal names another journal, which this program never writes; it is kept as " + File() +
-                       "-journal.damaged and not used"),
-            1);
-  TPrefsDB db(false);
-  EXPECT_EQ(db.GetString("name", "", 0), "after");
 }
 
 TEST_F(PrefsTest, AJournalOrWalThatCannotBeReadIsSetAside) {
