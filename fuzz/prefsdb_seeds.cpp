@@ -1,22 +1,70 @@
-// Writes preferences files for the fuzzer to start from into the folder given:
-// one freshly made, one with users, binary values and two installations.
+// Writes preferences inputs for the fuzzer to start from into the folder given
+// (the input's form is in prefsdb_fuzz.cpp): a file freshly made; one with
+// users, binary values and two installations; that file with more values and
+// the journal a crash inside a commit leaves, plain and ending in a record that names a file
+// outside the folder; and the file in WAL mode with committed frames in its WAL.
+#include <sqlite3.h>
+
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "core/files/pathalias.h"
 #include "core/prefs/prefsdb.h"
 #include "core/settings/settings.h"
 
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string Length(const std::string& bytes) {
+  std::string length;
+  for (int shift = 0; shift < 32; shift += 8) length += static_cast<char>(bytes.size() >> shift & 0xFF);
+  return length;
+}
+
+bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+// The file and its companion ("-journal" or "-wal") as they stand while the
+// statements run, copied before the connection ends.
+bool Snapshot(const fs::path& file, const char* statements, const char* suffix, std::string& database,
+              std::string& companion) {
+  sqlite3* db = nullptr;
+  bool done = sqlite3_open(file.c_str(), &db) == SQLITE_OK && Exec(db, statements);
+  if (done) {
+    database = ReadFile(file);
+    companion = ReadFile(file.string() + suffix);
+    done = !companion.empty();
+  }
+  Exec(db, "ROLLBACK");
+  sqlite3_close(db);
+  return done;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
-  const std::filesystem::path out(argv[1]);
-  const std::filesystem::path work = out / "work";
-  std::filesystem::remove_all(work);
-  std::filesystem::create_directories(work);
+  const fs::path out(argv[1]);
+  const fs::path work = out / "work";
+  fs::remove_all(work);
+  fs::create_directories(work);
   SetDataFolders(TString(work.string()), TString(), TString());
   SetConfig("encryptionkey", "fuzzkeysFUZZ");
+  const fs::path file = work / "prefsdb.dat";
   { TPrefsDB db(true); }
-  std::filesystem::copy_file(work / "prefsdb.dat", out / "fresh.dat", std::filesystem::copy_options::overwrite_existing);
+  WriteFile(out / "fresh.dat", std::string(1, '\0') + ReadFile(file));
   {
     TPrefsDB db(true);
     for (int slot = 0; slot < 3; ++slot) {
@@ -32,7 +80,31 @@ int main(int argc, char** argv) {
     TPrefsDB db(true);
     db.SetString("name", "elsewhere", 0, true);
   }
-  std::filesystem::copy_file(work / "prefsdb.dat", out / "users.dat", std::filesystem::copy_options::overwrite_existing);
-  std::filesystem::remove_all(work);
-  return 0;
+  WriteFile(out / "users.dat", std::string(1, '\0') + ReadFile(file));
+
+  // Enough values that a tiny cache writes changed pages over the old ones
+  // before the commit; a journal is only live from then on.
+  {
+    TPrefsDB db(true);
+    for (int i = 0; i < 300; ++i) db.SetString(TString::Format("key%d", i), "committed", kPrefsGlobals, false);
+  }
+  std::string database, companion;
+  int status = 0;
+  if (Snapshot(file, "PRAGMA cache_size = 1; BEGIN; UPDATE globals SET value = zeroblob(length(value))", "-journal",
+               database, companion) &&
+      companion[0] != '\0') {
+    WriteFile(out / "hotjournal.dat", std::string(1, '\1') + Length(database) + database + companion);
+    WriteFile(out / "namingjournal.dat", std::string(1, '\5') + Length(database) + database + companion);
+  } else {
+    status = 1;
+  }
+  if (Snapshot(file,
+               "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"
+               "UPDATE uservalues SET value = zeroblob(length(value)) WHERE key = 'name'",
+               "-wal", database, companion))
+    WriteFile(out / "wal.dat", std::string(1, '\2') + Length(database) + database + companion);
+  else
+    status = 1;
+  fs::remove_all(work);
+  return status;
 }

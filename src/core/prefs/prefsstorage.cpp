@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "core/base/log.h"
+#include "core/prefs/prefsfiles.h"
 
 namespace {
 
@@ -85,17 +87,45 @@ bool IsDamage(int code) {
   return code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_FORMAT || code == SQLITE_ERROR;
 }
 
-// Moves the file, and the journal files that belong to it, to "<path>.damaged".
-bool SetAside(const std::string& path, const std::string& asidePath) {
-  std::error_code error;
-  std::filesystem::rename(path, asidePath, error);
-  if (error) return false;
-  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-    std::error_code ignored;
-    std::filesystem::remove(asidePath + suffix, ignored);
-    if (std::filesystem::exists(path + suffix, ignored)) std::filesystem::rename(path + suffix, asidePath + suffix, ignored);
+// One row of sqlite_master; the root page is left out, it says where, not what.
+struct LayoutRow {
+  std::string type, name, table, sql;
+  bool hasSql;
+  bool operator==(const LayoutRow&) const = default;
+};
+
+// The file's objects in name order. false, with SQLite's code, when they
+// cannot be read.
+bool ReadLayout(sqlite3* db, std::vector<LayoutRow>& rows, int& code) {
+  sqlite3_stmt* query = nullptr;
+  code = sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name", -1, &query,
+                            nullptr);
+  auto text = [&](int column) {
+    const unsigned char* value = sqlite3_column_text(query, column);
+    const int size = sqlite3_column_bytes(query, column);
+    return value ? std::string(reinterpret_cast<const char*>(value), static_cast<size_t>(size)) : std::string();
+  };
+  if (code == SQLITE_OK) {
+    while ((code = sqlite3_step(query)) == SQLITE_ROW)
+      rows.push_back({text(0), text(1), text(2), text(3), sqlite3_column_type(query, 3) != SQLITE_NULL});
   }
-  return true;
+  sqlite3_finalize(query);
+  return code == SQLITE_DONE;
+}
+
+// What the tables above leave in sqlite_master, their own indexes included.
+const std::vector<LayoutRow>& OurLayout() {
+  static const std::vector<LayoutRow> layout = [] {
+    std::vector<LayoutRow> rows;
+    sqlite3* db = nullptr;
+    int code;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK || !ReadLayout(db, rows, code))
+      rows.clear();
+    sqlite3_close(db);
+    return rows;
+  }();
+  return layout;
 }
 
 }  // namespace
@@ -133,15 +163,15 @@ void TPrefsStorage::Open(const std::string& path) {
   if (!path.empty()) {
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-    result = TryOpen(path);
+    result = SetAsideUnsafeJournals(path) ? TryOpen(path) : OpenResult::Failed;
     if (result == OpenResult::Damaged) {
       Close();
-      const std::string aside = path + ".damaged";
-      if (SetAside(path, aside)) {
+      const std::string aside = PrefsAsideName(path);
+      if (!aside.empty() && MovePrefsFileAside(path, aside)) {
         WriteLog("ERROR: the preferences file %s is damaged or not a preferences file; it is kept as %s and a "
                  "new one is started",
                  path, aside);
-        result = TryOpen(path);
+        result = SetAsideUnsafeJournals(path) ? TryOpen(path) : OpenResult::Failed;
       } else {
         WriteLog("ERROR: the preferences file %s is damaged and cannot be set aside", path);
       }
@@ -174,6 +204,23 @@ TPrefsStorage::OpenResult TPrefsStorage::TryOpen(const std::string& path) {
   sqlite3_limit(mDb, SQLITE_LIMIT_LENGTH, kLengthLimit);
   sqlite3_busy_timeout(mDb, kBusyMilliseconds);
 
+  // The layout is compared before anything reads the rows: constraints,
+  // generated columns or indexes of a file's own would run on every check and
+  // every write.
+  std::vector<LayoutRow> layout;
+  if (!ReadLayout(mDb, layout, code)) {
+    LogError("reading the layout");
+    return IsDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
+  }
+  if (OurLayout().empty()) {
+    WriteLog("ERROR: preferences database, the layout to compare with cannot be made");
+    return OpenResult::Failed;
+  }
+  if (!layout.empty() && layout != OurLayout()) {
+    WriteLog("ERROR: preferences database, the file holds other tables or objects than ours");
+    return OpenResult::Damaged;
+  }
+
   sqlite3_stmt* check = nullptr;
   code = sqlite3_prepare_v2(mDb, "PRAGMA integrity_check(1)", -1, &check, nullptr);
   bool healthy = false;
@@ -192,24 +239,13 @@ TPrefsStorage::OpenResult TPrefsStorage::TryOpen(const std::string& path) {
   }
   if (!healthy) return OpenResult::Damaged;
 
-  // A new file gets every table at once; a file that has tables already is
-  // not changed before its layout has proved to be ours.
-  sqlite3_stmt* count = nullptr;
-  int64_t objects = -1;
-  if (sqlite3_prepare_v2(mDb, "SELECT count(*) FROM sqlite_master", -1, &count, nullptr) == SQLITE_OK &&
-      sqlite3_step(count) == SQLITE_ROW)
-    objects = sqlite3_column_int64(count, 0);
-  sqlite3_finalize(count);
-  if (objects == 0 &&
+  // A new file gets every table at once.
+  if (layout.empty() &&
       sqlite3_exec(mDb, (std::string("BEGIN;") + kSchema + "COMMIT;").c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
     code = sqlite3_errcode(mDb);
     LogError("making the tables");
     if (!sqlite3_get_autocommit(mDb)) Exec("ROLLBACK");
     return IsDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
-  }
-  if (objects < 0) {
-    LogError("reading the layout");
-    return OpenResult::Damaged;
   }
   mStatements = new Statements;
   if (!mStatements->Prepare(mDb)) {

@@ -8,8 +8,11 @@
 //   uservalues(user, key, value)    one user's values
 // Values are stored as given (already enciphered). Changes gather in one open
 // transaction that Commit ends, so a crash leaves the last committed state.
-// A file that is damaged or laid out otherwise is set aside beside itself as
-// "<name>.damaged" and a new one is started.
+// A file that is damaged, or whose objects are not exactly these tables and
+// their indexes, is set aside beside itself as "<name>.damaged" (".damaged.2"
+// and on when that is taken) and a new one is started. A journal beside it
+// that names another journal (SQLite would delete the file it names) or that
+// cannot be read is set aside before the file opens.
 #include <cstdint>
 #include <string>
 #include <string_view>

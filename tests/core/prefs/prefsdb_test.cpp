@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 
@@ -64,6 +65,9 @@ class PrefsTest : public ::testing::Test {
     for (int32_t i = 0; i < size; ++i) bytes[static_cast<size_t>(i)] = static_cast<char>(i * 7);
     return bytes;
   }
+
+  void LeaveHotJournal();
+  std::map<std::string, std::string> Outside() const;
 
   LogCapture mLog;
   TempDir mDir;
@@ -318,6 +322,199 @@ TEST_F(PrefsTest, ADamagedFileIsSetAsideAndANewOneStarted) {
   EXPECT_EQ(mLog.Count("ERROR: the preferences file " + File() + " is damaged or not a preferences file; it is kept as " +
                        File() + ".damaged and a new one is started"),
             4);
+}
+
+TEST_F(PrefsTest, EachDamagedFileIsKeptUnderItsOwnName) {
+  std::filesystem::create_directories(mDir / "user");
+  const std::string asides[] = {File() + ".damaged", File() + ".damaged.2", File() + ".damaged.3"};
+  for (int round = 0; round < 3; ++round) {
+    WriteFile(File(), std::string(3000, static_cast<char>('a' + round)));
+    // A journal that SQLite leaves alone (its first byte is zero) goes with its file.
+    WriteFile(File() + "-journal", std::string(600, '\0') + std::to_string(round));
+    TPrefsDB db(true);
+    db.SetString("name", "fresh", 0, true);
+  }
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_TRUE(ReadWholeFile(asides[round]) == std::string(3000, static_cast<char>('a' + round))) << asides[round];
+    EXPECT_TRUE(ReadWholeFile(asides[round] + "-journal") == std::string(600, '\0') + std::to_string(round))
+        << asides[round] << "-journal";
+    EXPECT_EQ(mLog.Count("ERROR: the preferences file " + File() + " is damaged or not a preferences file; it is kept as " +
+                         asides[round] + " and a new one is started"),
+              1);
+  }
+}
+
+TEST_F(PrefsTest, AFileWhoseObjectsAreNotExactlyOursIsSetAside) {
+  const std::pair<const char*, const char*> changes[] = {
+      {"a check run on every write", "ALTER TABLE globals ADD COLUMN c CHECK(length(printf('%.*c', 100000, 'x')) > 0)"},
+      {"a generated column", "ALTER TABLE uservalues ADD COLUMN g GENERATED ALWAYS AS (zeroblob(100000)) VIRTUAL"},
+      {"an index on an expression", "CREATE INDEX slow ON globals(printf('%.*c', 100000, key))"},
+      {"a trigger", "CREATE TRIGGER wipe AFTER INSERT ON globals BEGIN DELETE FROM users; END"},
+      {"a view", "CREATE VIEW everything AS SELECT * FROM globals"},
+      {"another table", "CREATE TABLE extra(x)"},
+      {"a missing index", "DROP INDEX users_by_install"},
+      {"a column declared otherwise",
+       "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = replace(sql, 'value BLOB', 'value ANY')"
+       " WHERE name = 'metaglobals'"},
+  };
+  for (const auto& [what, sql] : changes) {
+    std::filesystem::remove_all(mDir / "user");
+    {
+      TPrefsDB db(true);
+      db.SetString("name", "old", 0, true);
+    }
+    RunSql(File(), sql);
+    const std::string before = ReadWholeFile(File());
+    {
+      TPrefsDB db(true);
+      EXPECT_EQ(db.GetUserCount(), 0) << what;
+      db.SetString("name", "fresh", 0, true);
+    }
+    EXPECT_TRUE(ReadWholeFile(File() + ".damaged") == before) << what << ": the old file is kept";
+    TPrefsDB db(false);
+    EXPECT_EQ(db.GetString("name", "", 0), "fresh") << what;
+  }
+  EXPECT_EQ(mLog.Count("ERROR: the preferences file " + File() + " is damaged or not a preferences file; it is kept as " +
+                       File() + ".damaged and a new one is started"),
+            static_cast<int>(std::size(changes)));
+}
+
+TEST_F(PrefsTest, AnEmptyFileIsStartedInPlace) {
+  std::filesystem::create_directories(mDir / "user");
+  WriteFile(File(), "");
+  {
+    TPrefsDB db(true);
+    db.SetString("name", "fresh", 0, true);
+  }
+  TPrefsDB db(false);
+  EXPECT_EQ(db.GetString("name", "", 0), "fresh");
+  EXPECT_FALSE(std::filesystem::exists(File() + ".damaged"));
+}
+
+// Leaves in the user folder what a crash inside a commit leaves: the file with
+// some of the commit's pages written, and the journal that undoes them.
+void PrefsTest::LeaveHotJournal() {
+  {
+    TPrefsDB db(true);
+    for (int i = 0; i < 400; ++i) db.SetString(TString::Format("key%d", i), "committed", kPrefsGlobals, false);
+    db.SetString("name", "committed", 0, true);
+  }
+  const std::string committed = ReadWholeFile(File()), copy = mDir / "copy";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+  // A tiny cache makes SQLite write changed pages over the old ones before the commit.
+  ASSERT_EQ(sqlite3_exec(db, "PRAGMA cache_size = 1; BEGIN; UPDATE globals SET value = zeroblob(length(value));",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  std::filesystem::copy_file(File(), copy);
+  std::filesystem::copy_file(File() + "-journal", copy + "-journal");
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  std::filesystem::rename(copy, File());
+  std::filesystem::rename(copy + "-journal", File() + "-journal");
+  ASSERT_NE(ReadWholeFile(File()), committed) << "the file needs its journal";
+}
+
+// Every file and folder outside the user-data folder, with its bytes.
+std::map<std::string, std::string> PrefsTest::Outside() const {
+  std::map<std::string, std::string> found;
+  for (auto it = std::filesystem::recursive_directory_iterator(mDir.Path());
+       it != std::filesystem::recursive_directory_iterator(); ++it) {
+    if (it->path() == mDir.Path() / "user") {
+      it.disable_recursion_pending();
+      continue;
+    }
+    found[it->path()] = it->is_regular_file() ? ReadWholeFile(it->path()) : "(not a file)";
+  }
+  return found;
+}
+
+TEST_F(PrefsTest, AHotJournalOfOursRollsBackToTheLastCommit) {
+  LeaveHotJournal();
+  TPrefsDB db(true);
+  for (int i : {0, 7, 200, 399}) EXPECT_EQ(db.GetString(TString::Format("key%d", i), "", kPrefsGlobals), "committed") << i;
+  EXPECT_EQ(db.GetString("name", "", 0), "committed");
+  EXPECT_FALSE(std::filesystem::exists(File() + "-journal.damaged"));
+  EXPECT_FALSE(std::filesystem::exists(File() + ".damaged"));
+}
+
+TEST_F(PrefsTest, AJournalNamingAnotherFileIsSetAsideAndNothingOutsideIsTouched) {
+  // The record SQLite reads at a journal's end: the name of another journal to
+  // delete once this one is rolled back.
+  const std::string victim = mDir / "victim";
+  std::string record = std::string("\0\0\0\0", 4) + victim;
+  uint32_t sum = 0;
+  for (unsigned char c : victim) sum += c;
+  for (uint32_t value : {static_cast<uint32_t>(victim.size()), sum})
+    for (int shift = 24; shift >= 0; shift -= 8) record += static_cast<char>(value >> shift & 0xFF);
+  record += "\xd9\xd5\x05\xf9\x20\xa1\x63\xd7";
+
+  // SQLite keeps the journal beside the file a link leads to.
+  const std::string linked = mDir / "user/store/prefs.dat";
+  for (const bool link : {false, true}) {
+    std::filesystem::remove_all(mDir / "user");
+    WriteFile(victim, "the player's own file");
+    LeaveHotJournal();
+    const std::string file = link ? linked : File();
+    if (link) {
+      std::filesystem::create_directories(mDir / "user/store");
+      std::filesystem::rename(File(), linked);
+      std::filesystem::rename(File() + "-journal", linked + "-journal");
+      std::filesystem::create_symlink(linked, File());
+    }
+    WriteFile(file + "-journal", ReadWholeFile(file + "-journal") + record);
+    const std::string journal = ReadWholeFile(file + "-journal");
+    const auto outside = Outside();
+    {
+      TPrefsDB db(true);
+      db.SetString("name", "after", 0, true);
+    }
+    EXPECT_EQ(Outside(), outside) << "link " << link;
+    EXPECT_TRUE(ReadWholeFile(file + "-journal.damaged") == journal) << "link " << link << ": the journal is kept";
+    EXPECT_EQ(mLog.Count("ERROR: the preferences journal " + file +
+                         "-journal names another journal, which this program never writes; it is kept as " + file +
+                         "-journal.damaged and not used"),
+              1)
+        << "link " << link;
+    TPrefsDB db(false);
+    EXPECT_EQ(db.GetString("name", "", 0), "after") << "link " << link;
+  }
+}
+
+TEST_F(PrefsTest, AJournalOrWalThatCannotBeReadIsSetAside) {
+  const std::string target = mDir / "elsewhere";
+  const std::pair<const char*, std::function<void(const std::string&)>> kinds[] = {
+      {"a link", [&](const std::string& name) { std::filesystem::create_symlink(target, name); }},
+      {"a folder", [&](const std::string& name) { std::filesystem::create_directory(name); }},
+  };
+  for (const char* suffix : {"-journal", "-wal"}) {
+    for (const auto& [what, make] : kinds) {
+      std::filesystem::remove_all(mDir / "user");
+      WriteFile(target, "a file elsewhere");
+      {
+        TPrefsDB db(true);
+        db.SetString("name", "before", 0, true);
+      }
+      make(File() + suffix);
+      const auto outside = Outside();
+      {
+        TPrefsDB db(true);
+        EXPECT_EQ(db.GetString("name", "", 0), "before") << suffix << ", " << what;
+        db.SetString("name", "after", 0, true);
+      }
+      TPrefsDB db(false);
+      EXPECT_EQ(db.GetString("name", "", 0), "after") << suffix << ", " << what << ": the file is written again";
+      EXPECT_EQ(Outside(), outside) << suffix << ", " << what;
+      std::error_code error;
+      EXPECT_NE(std::filesystem::symlink_status(File() + suffix + ".damaged", error).type(),
+                std::filesystem::file_type::not_found)
+          << suffix << ", " << what;
+    }
+    EXPECT_EQ(mLog.Count("ERROR: the preferences journal " + File() + suffix + " cannot be read; it is kept as " +
+                         File() + suffix + ".damaged and not used"),
+              static_cast<int>(std::size(kinds)))
+        << suffix;
+  }
 }
 
 TEST_F(PrefsTest, WithoutSavingNothingReachesTheFile) {
