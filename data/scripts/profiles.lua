@@ -3,7 +3,8 @@
 -- texts "name0".."name4"; it asks before deleting (scripts/yesno.lua). A
 -- new player types a name (letters, digits and spaces) into the field, which
 -- has the keys when there is no profile yet and after one is made, and
--- presses Create; OK plays as the selected player.
+-- presses Create (or Enter, or OK, which make the typed name first); OK plays
+-- as the selected player.
 
 local kFont = { "fonts/default.mvec", 22, { 1, 1, 1, 1 } }
 local kTitleFont = { "fonts/default.mvec", 28, { 1, 0.9, 0.55, 1 } }
@@ -19,10 +20,10 @@ end
 
 local function CreateProfile()
   local name = GetLabel("newname")
-  if name == "" or GetNumUsers() >= 5 then return end
+  if name == "" or GetNumUsers() >= 5 then return false end
   if IsNameInUse(name) then
     SetLabel("message", "#This name is taken.")
-    return
+    return false
   end
   SetLabel("message", "")
   CreateNewUser(name)
@@ -30,9 +31,12 @@ local function CreateProfile()
   SetPlayerChoices()
   -- The keys go back to the field (the click gave them to the button).
   if GetNumUsers() < 5 then SetFocus("newname") end
+  return true
 end
 
 local function Choose()
+  -- Enter in the field comes here: a typed name is never dropped.
+  if GetLabel("newname") ~= "" and GetNumUsers() < 5 and not CreateProfile() then return end
   if GetNumUsers() > 0 then SetCurrentUser(GetCurrentSelectedUser()) end
   CloseWindow()
 end

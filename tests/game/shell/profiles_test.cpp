@@ -111,6 +111,25 @@ TEST_F(Profiles, WithNoProfileTheNameFieldShowsItsBoxAndHasTheKeys) {
   EXPECT_FALSE(Shown("newnamebox"));
 }
 
+// Enter after typing a name makes that player and plays as them; a name in
+// use keeps the dialog open with its message.
+TEST_F(Profiles, EnterAfterANameMakesThatPlayer) {
+  settings->CreateNewUser("Ann");
+  Open();
+  ClickNamed("newname");
+  Type("Ann");
+  Type("\r");
+  EXPECT_EQ(TopName(), "scripts/profiles.lua");
+  EXPECT_EQ(settings->GetNumUsers(), 1);
+  EXPECT_EQ(Label("message"), "#This name is taken.");
+  Type("a");
+  Type("\r");
+  ASSERT_EQ(settings->GetNumUsers(), 2);
+  EXPECT_EQ(settings->GetUserName(1), "Anna");
+  EXPECT_EQ(settings->GetCurrentUser(), 1);
+  EXPECT_EQ(Top(), root);
+}
+
 TEST_F(Profiles, DeletingAsksFirst) {
   for (const char* name : {"Ann", "Ben", "Cy"}) settings->CreateNewUser(name);
   settings->SetCurrentUser(2);
