@@ -73,7 +73,6 @@ void Frames(TLuaParticleSystem& system, int frames) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InitLog(nullptr);
-  SetConfig("nojit", "1");
   SetRendererBackendFactory([] { return std::make_unique<TNullBackend>(); });
   RegisterMemoryFile("effects/module.lua", kModule, sizeof kModule - 1);
   RegisterMemoryFile("fx/helper.lua", kHelper, sizeof kHelper - 1);
@@ -89,7 +88,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool shared = size > 0 && data[0] == 'S';
-  ResetLuaBudget();
+  SetFuzzScriptLimits();
   SetConfig("lpsonescript", shared ? "1" : "0");
   RegisterMemoryFile("effects/fuzz.lua", data, static_cast<uint32_t>(size));
   {
@@ -115,7 +114,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // The same system again after a reset, as an effect sprite reloads.
     system.Reset();
-    ResetLuaBudget();
     system.LoadScript("effects/fuzz.lua");
     Frames(system, 2);
   }
