@@ -132,7 +132,8 @@ TEST_F(ParticleCompiler, MembersAreOnlyTheEngineOwnUserdata) {
   // finalizer there never runs.
   Run("ParticleMemberMT.Twice = function(m) return m + m end "
       "ParticleMemberMT.__gc = function() finalized = true end "
-      "local m = Allocate(1) local t = m:Twice() m = nil collectgarbage() collectgarbage()");
+      "local function Use() return Allocate(1):Twice() ~= nil end used = Use() collectgarbage() collectgarbage()");
+  EXPECT_EQ(Eval("used"), "true");
   EXPECT_EQ(Eval("getmetatable(pColor) == ParticleMemberMT"), "true");
   EXPECT_EQ(Eval("finalized"), "nil");
 }
