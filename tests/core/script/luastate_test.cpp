@@ -66,7 +66,9 @@ TEST_F(ScriptLimitsTest, AScriptThatKeepsControlIsStoppedAndTheNextRunGoesOn) {
 TEST_F(ScriptLimitsTest, EachResumeOfAScriptThreadHasABudgetOfItsOwn) {
   RegisterFunction(script.GetOwnState(), "Spin", &Spin);
   // Four runs of 2/5 of the budget each: more than the budget in all.
-  ASSERT_EQ(script.DoLuaString("return function() for i = 1, 4 do Spin(80) steps = i coroutine.yield() end end"), 0);
+  ASSERT_EQ(script.DoLuaString("return function() for i = 1, 4 do Spin(80) for j = 1, 10000 do end steps = i "
+                               "coroutine.yield() end end"),
+            0);
   for (int i = 0; i < 4; ++i) script.Resume(0);
   EXPECT_EQ(Eval("steps"), "4");
   EXPECT_FALSE(Stopped());
