@@ -20,13 +20,18 @@ using namespace std::chrono_literals;
 
 constexpr auto kBudget = 200ms;
 
+// Small bounds for the life of the object.
+struct SmallLimits {
+  SmallLimits() { SetScriptLimits(kBudget, size_t{32} << 20); }
+  ~SmallLimits() { ResetScriptLimits(); }
+};
+
 class ScriptLimitsTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetScriptLimits(kBudget, size_t{32} << 20); }
-  void TearDown() override { ResetScriptLimits(); }
   std::string Eval(const std::string& expression) { return LuaEval(script.GetOwnState(), expression); }
   bool Stopped() const { return log.Text().find("without giving control back") != std::string::npos; }
 
+  SmallLimits limits;
   LogCapture log;
   TScript script;
 };
