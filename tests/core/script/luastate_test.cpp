@@ -89,10 +89,20 @@ TEST_F(ScriptLimitsTest, AHoardingScriptIsRefusedMemoryAndTheProgramGoesOn) {
   EXPECT_NE(script.DoLuaString("t = {} for i = 1, 64 do t[i] = string.rep('x', 1048576) .. i end"), 0);
   EXPECT_NE(log.Text().find("not enough memory"), std::string::npos) << log.Text();
   EXPECT_NE(log.Text().find("memory cap"), std::string::npos);
-  // The state still holds what it got: the engine's own pushes between runs
-  // do not fail.
+  // Filled to the last bytes, and kept: the engine's own pushes between runs
+  // still do not fail.
+  EXPECT_EQ(script.DoLuaString("collectgarbage() pcall(function() while true do full = {full} end end)"), 0);
+  lua_State* L = script.GetOwnState();
   script.SetGlobalString("engine", "value");
-  EXPECT_EQ(Eval("engine"), "value");
-  EXPECT_EQ(script.DoLuaString("t = nil collectgarbage() small = {1, 2, 3}"), 0);
+  lua_pushstring(L, "pushed");
+  lua_pop(L, 1);
+  EXPECT_NE(script.DoLuaString("more = {}"), 0);
+  // Freed, the state runs scripts again.
+  lua_pushnil(L);
+  lua_setglobal(L, "full");
+  lua_pushnil(L);
+  lua_setglobal(L, "t");
+  lua_gc(L, LUA_GCCOLLECT, 0);
+  EXPECT_EQ(script.DoLuaString("small = {1, 2, 3}"), 0);
   EXPECT_EQ(Eval("#small"), "3");
 }
