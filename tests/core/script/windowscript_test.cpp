@@ -352,6 +352,8 @@ TEST_F(WindowScriptTest, ADescriptionWhoseLookupsBuildWindowsAgainEndsInAnError)
   StartCoroutine(build);
   EXPECT_EQ(script->GetChild(), nullptr);
   EXPECT_TRUE(Logged("when resuming a script thread"));
+  // Ended by the overflow, not by the time budget.
+  EXPECT_FALSE(Logged("without giving control back"));
 }
 
 TEST_F(WindowScriptTest, AMessagesMetatableIsOutOfTheScriptsReach) {
