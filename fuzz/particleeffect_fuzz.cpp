@@ -49,7 +49,9 @@ class TPoint2 : public TParticleFunction {
 bool Escaped(TLuaParticleSystem& system) {
   lua_State* L = system.GetScript() ? system.GetScript()->GetOwnState() : nullptr;
   if (!L) return false;
-  lua_getglobal(L, "FUZZ_ESCAPED");
+  // Raw: the input may have given the globals metamethods.
+  lua_pushstring(L, "FUZZ_ESCAPED");
+  lua_rawget(L, LUA_GLOBALSINDEX);
   bool escaped = !lua_isnil(L, -1);
   lua_pop(L, 1);
   return escaped;

@@ -104,7 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Frame(manager, 16);
 
   lua_State* L = script->GetOwnState();
-  lua_getglobal(L, "FUZZ_ESCAPED");
+  // Raw: the input may have given the globals metamethods.
+  lua_pushstring(L, "FUZZ_ESCAPED");
+  lua_rawget(L, LUA_GLOBALSINDEX);
   if (!lua_isnil(L, -1)) {
     std::fprintf(stderr, "a script file outside the data was run\n");
     std::abort();
