@@ -15,6 +15,11 @@
 // DoLuaString; an error that ends a coroutine is logged with a traceback as
 // "Lua Error: %s\n\twhen %s" (and handed to a script's own "_ALERT").
 //
+// Bounds: the state is made by NewLuaState (core/script/luastate.h), and each
+// call, resume and run of text or a file is a script run, held to the time
+// budget; a script past it, or past the state's memory cap, fails with an
+// error like any other.
+//
 // Main thread only.
 #include <cstdint>
 #include <memory>
