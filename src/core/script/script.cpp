@@ -102,6 +102,12 @@ TString CleanSearchPath(const TString& path) {
   return TString(out);
 }
 
+bool IsMainThread(lua_State* L) {
+  bool main = lua_pushthread(L) == 1;
+  lua_pop(L, 1);
+  return main;
+}
+
 // Keeps a coroutine's thread alive while engine code works on its stack: the
 // coroutine may end, and its script let go of it, meanwhile.
 class TThreadKeeper {
@@ -458,6 +464,13 @@ int TScript::Resume(int argumentCount) {
 
 int TScript::ResumeOwnState(int argumentCount) {
   if (!mState) return LUA_ERRRUN;
+  // A state's main thread is never a suspended coroutine: resuming it would
+  // mark it dead and leave the error on its stack, and with the state's
+  // memory used up the error itself fails where nothing catches it.
+  if (lua_status(mState) != LUA_YIELD && IsMainThread(mState)) {
+    lua_pop(mState, argumentCount);
+    return LUA_ERRRUN;
+  }
   int status = 0;
   {
     TScriptRun run;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/script/luabinding.h"
+#include "core/script/luastate.h"
 #include "core/script/luathread.h"
 #include "core/script/script.h"
 #include "core/settings/settings.h"
@@ -331,4 +332,19 @@ TEST(ScriptFinalizerTest, AFailingFinalizerInTheDestructorIsLogged) {
     lua_pop(L, 1);
   }
   EXPECT_NE(log.Text().find("finalizer failed"), std::string::npos);
+}
+
+TEST_F(ScriptCoreTest, ResumingWithoutACoroutineLeavesTheStateAsItWas) {
+  lua_pushstring(L(), "argument");
+  EXPECT_GT(script.Resume(1), LUA_YIELD);
+  EXPECT_GT(script.Resume(0), LUA_YIELD);
+  EXPECT_EQ(lua_gettop(L()), 0);
+  EXPECT_EQ(lua_status(L()), 0);
+  // Also with the state's memory used up.
+  SetScriptLimits(kScriptTimeBudget, size_t{16} << 20);
+  script.DoLuaString("pcall(function() while true do full = {full} end end)");
+  EXPECT_GT(script.Resume(0), LUA_YIELD);
+  EXPECT_GT(script.Resume(0), LUA_YIELD);
+  ResetScriptLimits();
+  EXPECT_EQ(lua_gettop(L()), 0);
 }
