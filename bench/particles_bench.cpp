@@ -4,7 +4,8 @@
 // - BM_StreamUpdate: TLuaParticleSystem::Update, the effect's compiled init
 //   and anim streams over every particle.
 // - BM_LuaUpdate: the same update written as plain Lua over a table per
-//   particle, run by LuaJIT (JIT on) in the same kind of state.
+//   particle, run by LuaJIT with its compiler on, in a bare state of its own
+//   (the engine's script states keep the compiler off).
 // - BM_Draw: frames that draw the particles (quads built, batched, drawn and
 //   presented, then one pixel read back), against BM_EmptyFrame, the same
 //   frames without particles.
@@ -21,7 +22,7 @@
 #include "core/particles/luaparticlesystem.h"
 #include "core/particles/particlerenderer.h"
 #include "core/render/surfacetexture.h"
-#include "core/script/script.h"
+#include "core/script/luaapi.h"
 #include "devicerig.h"
 #include "system/gfx/device.h"
 
@@ -136,12 +137,10 @@ void BM_StreamUpdate(benchmark::State& state) {
 }
 
 void BM_LuaUpdate(benchmark::State& state) {
-  TScript script;
-  lua_State* L = script.GetOwnState();
-  lua_pushcfunction(L, luaopen_math);
-  lua_pushstring(L, "math");
-  lua_call(L, 1, 0);
-  if (script.DoLuaString(kPlainLua) != 0) return state.SkipWithError("the plain Lua update does not run");
+  std::unique_ptr<lua_State, void (*)(lua_State*)> owner(luaL_newstate(), lua_close);
+  lua_State* L = owner.get();
+  luaL_openlibs(L);
+  if (luaL_dostring(L, kPlainLua) != 0) return state.SkipWithError("the plain Lua update does not run");
   int64_t frames = 0;
   for (auto _ : state) {
     lua_getglobal(L, "PlainUpdate");

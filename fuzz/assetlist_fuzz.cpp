@@ -8,7 +8,6 @@
 #include "core/base/log.h"
 #include "core/files/memoryfile.h"
 #include "core/script/assetloader.h"
-#include "core/settings/settings.h"
 #include "fuzz/support/luabudget.h"
 
 namespace {
@@ -19,7 +18,6 @@ const char kFile[] = "x";
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InitLog(nullptr);
-  SetConfig("nojit", "1");
   // A small file registry for the masks to find.
   for (const char* name : {"ui/a.dat", "ui/ab.dat", "ui/b.dat", "ui/big/x.dat", "ui/deep/z.dat", "anim/walk.xml",
                            "anim/walk.dat", "anim/walk_01.dat", "anim/walkway.dat", "other/c.dat", "lists/other.lua"})
@@ -33,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (newline == std::string::npos || newline > 64) return 0;
   std::string group = input.substr(0, newline);
   std::string list = input.substr(newline + 1);
-  ResetLuaBudget();
+  SetFuzzScriptLimits();
   RegisterMemoryFile("lists/fuzz.lua", list.data(), static_cast<uint32_t>(list.size()));
   {
     TAssetLoader loader;

@@ -49,7 +49,9 @@ class TPoint2 : public TParticleFunction {
 bool Escaped(TLuaParticleSystem& system) {
   lua_State* L = system.GetScript() ? system.GetScript()->GetOwnState() : nullptr;
   if (!L) return false;
-  lua_getglobal(L, "FUZZ_ESCAPED");
+  // Raw: the input may have given the globals metamethods.
+  lua_pushstring(L, "FUZZ_ESCAPED");
+  lua_rawget(L, LUA_GLOBALSINDEX);
   bool escaped = !lua_isnil(L, -1);
   lua_pop(L, 1);
   return escaped;
@@ -73,7 +75,6 @@ void Frames(TLuaParticleSystem& system, int frames) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InitLog(nullptr);
-  SetConfig("nojit", "1");
   SetRendererBackendFactory([] { return std::make_unique<TNullBackend>(); });
   RegisterMemoryFile("effects/module.lua", kModule, sizeof kModule - 1);
   RegisterMemoryFile("fx/helper.lua", kHelper, sizeof kHelper - 1);
@@ -89,7 +90,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool shared = size > 0 && data[0] == 'S';
-  ResetLuaBudget();
+  SetFuzzScriptLimits();
   SetConfig("lpsonescript", shared ? "1" : "0");
   RegisterMemoryFile("effects/fuzz.lua", data, static_cast<uint32_t>(size));
   {
@@ -115,7 +116,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // The same system again after a reset, as an effect sprite reloads.
     system.Reset();
-    ResetLuaBudget();
     system.LoadScript("effects/fuzz.lua");
     Frames(system, 2);
   }

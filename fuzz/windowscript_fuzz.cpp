@@ -20,7 +20,6 @@
 #include "core/render/nullbackend.h"
 #include "core/script/luaapi.h"
 #include "core/script/windowscript.h"
-#include "core/settings/settings.h"
 #include "core/windows/message.h"
 #include "core/windows/modalwindow.h"
 #include "core/windows/screen.h"
@@ -67,7 +66,6 @@ void Frame(TWindowManager* manager, uint32_t ms) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InitLog(nullptr);
-  SetConfig("nojit", "1");
   sys::os::SetMillisecondSource([] { return gNow; });
   SetRendererBackendFactory([] { return std::make_unique<NullBackend>(); });
   gPlatform = new TPlatform(&gHost);
@@ -82,7 +80,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  ResetLuaBudget();
+  SetFuzzScriptLimits();
   RegisterMemoryFile("scripts/fuzz.lua", data, static_cast<uint32_t>(size));
   auto* manager = new TWindowManager;
   gHost.manager = manager;
@@ -106,7 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Frame(manager, 16);
 
   lua_State* L = script->GetOwnState();
-  lua_getglobal(L, "FUZZ_ESCAPED");
+  // Raw: the input may have given the globals metamethods.
+  lua_pushstring(L, "FUZZ_ESCAPED");
+  lua_rawget(L, LUA_GLOBALSINDEX);
   if (!lua_isnil(L, -1)) {
     std::fprintf(stderr, "a script file outside the data was run\n");
     std::abort();

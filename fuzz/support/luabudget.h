@@ -1,11 +1,7 @@
 #pragma once
-// Bounds for Lua states made while fuzzing: every state the engine makes
-// (luaL_newstate) gets a memory cap and an instruction budget, so hostile
-// text that loops or hoards ends in a Lua error like any other. Fuzz targets
-// switch the JIT off ("nojit"), since compiled code runs no hooks.
-#include <cstddef>
+// Bounds for Lua states while fuzzing: the engine's own memory cap and time
+// budget (core/script/luastate.h), tightened so that hostile text that loops
+// or hoards ends in a Lua error quickly.
 
-// Starts a fresh budget for the next input.
-void ResetLuaBudget();
-// The memory Lua states hold now, in bytes.
-size_t LuaBytesInUse();
+// Sets the fuzzing bounds; call before each input.
+void SetFuzzScriptLimits();

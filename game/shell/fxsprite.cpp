@@ -8,6 +8,7 @@
 #include "core/render/texture.h"
 #include "core/script/luaapi.h"
 #include "core/script/luabinding.h"
+#include "core/script/luastate.h"
 #include "core/script/script.h"
 #include "game/shell/fxspriteanimtask.h"
 
@@ -57,7 +58,7 @@ void TFxSprite::BindScriptFunctions() {
   if (!L) return;
   RegisterFunction(L, "CreateFx", this, &TFxSprite::CreateFx);
   lua_pushnumber(L, static_cast<lua_Number>(mFxId));
-  lua_setglobal(L, "gParent");
+  ProtectedSetField(L, LUA_GLOBALSINDEX, "gParent");
 }
 
 bool TFxSprite::LoadEffect(const TString& file, TFxSpriteAnimTask* task, bool reset) {

@@ -1,6 +1,7 @@
 #include "game/shell/scriptbindings.h"
 
 #include "core/script/script.h"
+#include "core/script/luastate.h"
 #include "core/script/windowscript.h"
 
 C_ScriptBindings::C_ScriptBindings() {
@@ -15,7 +16,7 @@ lua_State* C_ScriptBindings::State() const {
 }
 
 void C_ScriptBindings::Remember(lua_State* L, const char* name) {
-  lua_getglobal(L, name);
+  ProtectedGetField(L, LUA_GLOBALSINDEX, name);
   mBound.push_back({name, luaL_ref(L, LUA_REGISTRYINDEX)});
 }
 
@@ -24,7 +25,7 @@ void C_ScriptBindings::Clear() {
   if (L) {
     const int top = lua_gettop(L);
     for (const Bound& bound : mBound) {
-      lua_getglobal(L, bound.name.c_str());
+      ProtectedGetField(L, LUA_GLOBALSINDEX, bound.name.c_str());
       lua_rawgeti(L, LUA_REGISTRYINDEX, bound.reference);
       if (lua_rawequal(L, -1, -2)) UnregisterFunction(L, bound.name.c_str());
       luaL_unref(L, LUA_REGISTRYINDEX, bound.reference);

@@ -13,6 +13,7 @@
 #include "core/particles/particlescriptfunctions.h"
 #include "core/render/texture.h"
 #include "core/script/lualibraries.h"
+#include "core/script/luastate.h"
 #include "core/script/script.h"
 #include "core/script/scriptcode.h"
 #include "core/settings/settings.h"
@@ -89,8 +90,8 @@ void TLuaParticleSystem::ReleaseScript() {
       shared.scriptReferences = 0;
     } else if (lua_State* L = shared.script->GetOwnState()) {
       lua_pushnil(L);
-      lua_setglobal(L, UpdateName(mSystemNumber).CStr());
-      lua_gc(L, LUA_GCCOLLECT, 0);
+      ProtectedSetField(L, LUA_GLOBALSINDEX, UpdateName(mSystemNumber).CStr());
+      ProtectedCollect(L);
     }
   } else {
     delete mScript;
@@ -135,7 +136,7 @@ void TLuaParticleSystem::RunChunk(const char* text, size_t length, const char* n
   lua_State* L = mScript ? mScript->GetOwnState() : nullptr;
   if (!L) return;
   int top = lua_gettop(L);
-  if (::LoadScriptText(L, text, length, name) != 0 || lua_pcall(L, 0, 0, 0) != 0)
+  if (::LoadScriptText(L, text, length, name) != 0 || ProtectedCall(L, 0, 0) != 0)
     WriteLog("TLuaParticleSystem: %s failed: %s", name, lua_tostring(L, -1) ? lua_tostring(L, -1) : "?");
   lua_settop(L, top);
 }
@@ -219,8 +220,8 @@ void TLuaParticleSystem::FinishLoad() {
   lua_State* L = mScript ? mScript->GetOwnState() : nullptr;
   if (L && mHoldsSharedScript) {
     // The effect's Update survives the next effect loaded into the state.
-    lua_getglobal(L, "Update");
-    lua_setglobal(L, UpdateName(mSystemNumber).CStr());
+    ProtectedGetField(L, LUA_GLOBALSINDEX, "Update");
+    ProtectedSetField(L, LUA_GLOBALSINDEX, UpdateName(mSystemNumber).CStr());
   }
   mDone = false;
 }
@@ -231,9 +232,9 @@ void TLuaParticleSystem::Update(int32_t ms) {
     int top = lua_gettop(L);
     if (mHoldsSharedScript) {
       RebindUpdateFunctions(L, mBinding);
-      lua_getglobal(L, UpdateName(mSystemNumber).CStr());
+      ProtectedGetField(L, LUA_GLOBALSINDEX, UpdateName(mSystemNumber).CStr());
     } else {
-      lua_getglobal(L, "Update");
+      ProtectedGetField(L, LUA_GLOBALSINDEX, "Update");
     }
     if (lua_isfunction(L, -1)) {
       lua_pushnumber(L, static_cast<double>(static_cast<float>(ms / 1000.0)));
@@ -261,7 +262,7 @@ int32_t TLuaParticleSystem::AddParameter(const TString& name, const TParticleFun
   uint32_t descriptor = (static_cast<uint32_t>(width & 0xFFFF) << 16) | (static_cast<uint32_t>(offset) & 0xFFFF);
   if (lua_State* L = mScript ? mScript->GetOwnState() : nullptr) {
     PushParticleMember(L, descriptor);
-    lua_setglobal(L, name.CStr());
+    ProtectedSetField(L, LUA_GLOBALSINDEX, name.CStr());
   }
   node->SetName(name);
   return offset;

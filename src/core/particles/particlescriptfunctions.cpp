@@ -3,11 +3,13 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <map>
 
 #include "core/base/random.h"
 #include "core/particles/luaparticlesystem.h"
 #include "core/script/lualibraries.h"
+#include "core/script/luastate.h"
 
 // Generated at build time from particles.lua.
 extern const char kParticleLibraryText[];
@@ -15,8 +17,51 @@ extern const size_t kParticleLibraryTextSize;
 
 namespace {
 
-// Registry key of the members' metatable.
+// Registry keys of the members' own metatable, and of ParticleMemberMT.
 const char kMemberMetatableKey = 0;
+const char kMemberTableKey = 0;
+
+// What a member's metatable forwards to ParticleMemberMT. A script can write
+// to that table, so "__gc" is not among them: its finalizer would run with
+// hooks off, where it could neither be stopped nor fail or wait safely.
+const char* const kForwardedEvents[] = {"__index", "__newindex", "__call", "__add", "__sub", "__mul",
+                                        "__div",   "__mod",      "__pow",  "__unm", "__concat", "__len",
+                                        "__eq",    "__lt",       "__le",   "__tostring"};
+
+// A member's metamethod (upvalue 1 ParticleMemberMT, 2 the event): the
+// handler the table holds for the event now, with the operands; as if there
+// were no metamethod when it holds none.
+int ForwardEvent(lua_State* L) {
+  CheckScriptStack(L);
+  const char* event = lua_tostring(L, lua_upvalueindex(2));
+  lua_pushvalue(L, lua_upvalueindex(2));
+  lua_rawget(L, lua_upvalueindex(1));
+  const bool index = std::strcmp(event, "__index") == 0, newIndex = std::strcmp(event, "__newindex") == 0;
+  if (lua_isnil(L, -1)) {
+    if (std::strcmp(event, "__tostring") == 0) {
+      lua_pushfstring(L, "userdata: %p", lua_topointer(L, 1));
+      return 1;
+    }
+    if (std::strcmp(event, "__eq") == 0) {
+      lua_pushboolean(L, 0);
+      return 1;
+    }
+    return luaL_error(L, "a particle member has no %s", event);
+  }
+  if (lua_istable(L, -1) && (index || newIndex)) {
+    lua_pushvalue(L, 2);
+    if (index) {
+      lua_gettable(L, -2);
+      return 1;
+    }
+    lua_pushvalue(L, 3);
+    lua_settable(L, -3);
+    return 0;
+  }
+  lua_insert(L, 1);
+  lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+  return lua_gettop(L);
+}
 
 std::map<uint32_t, TLuaParticleSystem*>& Bindings() {
   static std::map<uint32_t, TLuaParticleSystem*> bindings;
@@ -122,7 +167,7 @@ int DoneFunction(lua_State* L) {
 void SetBound(lua_State* L, uint32_t binding, const char* name, lua_CFunction function) {
   lua_pushnumber(L, binding);
   lua_pushcclosure(L, function, 1);
-  lua_setglobal(L, name);
+  ProtectedSetField(L, LUA_GLOBALSINDEX, name);
 }
 
 int NodeConstructor(lua_State* L) {
@@ -168,8 +213,21 @@ float NumberToFloat(double value) {
 
 void InstallParticleStateGlobals(lua_State* L) {
   lua_newtable(L);
+  int table = lua_gettop(L);
+  lua_pushlightuserdata(L, const_cast<char*>(&kMemberTableKey));
+  lua_pushvalue(L, table);
+  lua_rawset(L, LUA_REGISTRYINDEX);
+  // The members' metatable forwards to the table, and passes for it.
   lua_pushlightuserdata(L, const_cast<char*>(&kMemberMetatableKey));
-  lua_pushvalue(L, -2);
+  lua_createtable(L, 0, static_cast<int>(std::size(kForwardedEvents)) + 1);
+  for (const char* event : kForwardedEvents) {
+    lua_pushvalue(L, table);
+    lua_pushstring(L, event);
+    lua_pushcclosure(L, ForwardEvent, 2);
+    lua_setfield(L, -2, event);
+  }
+  lua_pushvalue(L, table);
+  lua_setfield(L, -2, "__metatable");
   lua_rawset(L, LUA_REGISTRYINDEX);
   lua_setglobal(L, "ParticleMemberMT");
   lua_register(L, "RandomRange", RandomRangeFunction);
@@ -220,5 +278,5 @@ void RebindUpdateFunctions(lua_State* L, uint32_t binding) {
 void RegisterNodeConstructor(lua_State* L, const TString& name) {
   lua_pushlstring(L, name.CStr(), static_cast<size_t>(name.ByteLength()));
   lua_pushcclosure(L, NodeConstructor, 1);
-  lua_setglobal(L, name.CStr());
+  ProtectedSetField(L, LUA_GLOBALSINDEX, name.CStr());
 }

@@ -19,8 +19,10 @@ const TString& GetParticleLibrarySource();
 uint32_t RegisterParticleBinding(TLuaParticleSystem* system);
 void UnregisterParticleBinding(uint32_t binding);
 
-// ParticleMemberMT (kept in the registry as well, so the metatable members
-// get cannot be swapped by a script), RandomRange and RandomFloat.
+// ParticleMemberMT (kept in the registry as well, so the table members use
+// cannot be swapped by a script), RandomRange and RandomFloat. A member's own
+// metatable forwards every event but "__gc" to ParticleMemberMT, and
+// getmetatable gives that table.
 void InstallParticleStateGlobals(lua_State* L);
 // Pushes a member value: a 4-byte userdata holding the descriptor.
 void PushParticleMember(lua_State* L, uint32_t descriptor);

@@ -10,6 +10,7 @@
 #include "core/script/embeddedsources.h"
 #include "core/script/luabinding.h"
 #include "core/script/lualibraries.h"
+#include "core/script/luastate.h"
 #include "core/script/script.h"
 
 namespace {
@@ -83,20 +84,20 @@ bool TAssetLoader::LoadList(const TString& listFile, const TString& group) {
   RegisterFunction(L, "_EndAtlas", this, &TAssetLoader::EndAtlas);
   const TString& support = GetAssetLoaderSupportSource();
   if (LoadScriptText(L, support.CStr(), static_cast<size_t>(support.ByteLength()), "assetloadersupport.lua") == 0) {
-    if (lua_pcall(L, 0, 0, 0) != 0) lua_pop(L, 1);
+    if (ProtectedCall(L, 0, 0) != 0) lua_pop(L, 1);
   } else {
     lua_pop(L, 1);
   }
   if (!script->RunScript(listFile)) return false;
   if (group.IsEmpty()) return true;
   int top = lua_gettop(L);
-  lua_getglobal(L, "_ALERT");
-  lua_getglobal(L, "Load");
-  lua_getglobal(L, group.CStr());
+  ProtectedGetField(L, LUA_GLOBALSINDEX, "_ALERT");
+  ProtectedGetField(L, LUA_GLOBALSINDEX, "Load");
+  ProtectedGetField(L, LUA_GLOBALSINDEX, group.CStr());
   bool ran = false;
   if (lua_istable(L, -1)) {
     ran = true;
-    lua_pcall(L, 1, 0, top + 1);
+    ProtectedCall(L, 1, 0, top + 1);
   }
   lua_settop(L, top);
   return ran;

@@ -1,10 +1,11 @@
 #include "core/script/luabinding.h"
+#include "core/script/luastate.h"
 
 #include "core/script/script.h"
 
 void UnregisterFunction(lua_State* L, const char* name) {
   lua_pushnil(L);
-  lua_setglobal(L, name);
+  ProtectedSetField(L, LUA_GLOBALSINDEX, name);
 }
 
 namespace luabinding {
@@ -21,7 +22,7 @@ void SetBoundGlobal(lua_State* L, const char* name, const void* record, size_t s
   void* data = lua_newuserdata(L, size);
   std::memcpy(data, record, size);
   lua_pushcclosure(L, call, 1);
-  lua_setglobal(L, name);
+  ProtectedSetField(L, LUA_GLOBALSINDEX, name);
 }
 
 }  // namespace luabinding

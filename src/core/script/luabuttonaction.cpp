@@ -1,6 +1,7 @@
 #include "core/script/luabuttonaction.h"
 
 #include "core/script/luabinding.h"
+#include "core/script/luastate.h"
 #include "core/script/windowscript.h"
 #include "core/windows/message.h"
 #include "core/windows/windowmanager.h"
@@ -25,7 +26,7 @@ void TLuaButtonAction::Run(TButton* button) {
     lua_State* L = script->GetOwnState();
     LuaPush(L, name);
     lua_pushcclosure(L, ButtonName, 1);
-    lua_setglobal(L, "GetButtonName");
+    ProtectedSetField(L, LUA_GLOBALSINDEX, "GetButtonName");
   }
   manager->OnScriptMessage(message, mFunction.get());
 }

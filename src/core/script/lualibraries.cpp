@@ -7,6 +7,7 @@
 
 #include "core/files/file.h"
 #include "core/files/pathalias.h"
+#include "core/script/luastate.h"
 #include "system/os/fiber.h"
 
 namespace {
@@ -170,6 +171,11 @@ int WrapFunction(lua_State* L) {
 }
 
 void RestrictBase(lua_State* L) {
+  // Userdata with a finalizer: a finalizer runs with hooks off (out of the
+  // time budget's reach) at any allocation, and nothing can wait or fail
+  // safely there.
+  lua_pushnil(L);
+  lua_setglobal(L, "newproxy");
   lua_getglobal(L, "load");
   lua_pushcclosure(L, RestrictedLoad, 1);
   lua_pushvalue(L, -1);
@@ -226,6 +232,49 @@ void RestrictPackage(lua_State* L) {
   lua_pop(L, 2);
 }
 
+// jit.on: the compiler stays off.
+int JitOnFunction(lua_State*) { return 0; }
+
+void RestrictJit(lua_State* L) {
+  // Compiled code runs no hooks, so the time budget needs the compiler off.
+  luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
+  lua_getglobal(L, LUA_JITLIBNAME);
+  if (lua_istable(L, -1)) {
+    lua_pushcfunction(L, JitOnFunction);
+    lua_setfield(L, -2, "on");
+    // Its handlers run with hooks off, inside the parser and the compiler.
+    lua_pushnil(L);
+    lua_setfield(L, -2, "attach");
+  }
+  lua_pop(L, 1);
+}
+
+// The modules the openers preload (string.buffer, table.new, jit.util,
+// jit.profile ...) go: they hand out code addresses, machine code and
+// deserialisers, and none of them is part of the scripts' library.
+void ClearPreload(lua_State* L) {
+  int top = lua_gettop(L);
+  lua_getfield(L, LUA_REGISTRYINDEX, "_PRELOAD");
+  if (lua_istable(L, -1)) {
+    int preload = lua_gettop(L);
+    lua_newtable(L);
+    int keys = lua_gettop(L);
+    int count = 0;
+    lua_pushnil(L);
+    while (lua_next(L, preload) != 0) {
+      lua_pop(L, 1);
+      lua_pushvalue(L, -1);
+      lua_rawseti(L, keys, ++count);
+    }
+    for (int i = 1; i <= count; ++i) {
+      lua_rawgeti(L, keys, i);
+      lua_pushnil(L);
+      lua_rawset(L, preload);
+    }
+  }
+  lua_settop(L, top);
+}
+
 }  // namespace
 
 void OpenRestrictedLibraries(lua_State* L, uint32_t libraries) {
@@ -243,21 +292,11 @@ void OpenRestrictedLibraries(lua_State* L, uint32_t libraries) {
     Guard(L, lua_gettop(L), "gsub");
     Guard(L, lua_gettop(L), "format");
     lua_pop(L, 1);
-    // Opening string after package preloads its buffer module: a binary
-    // deserialiser has no business reading script data.
-    lua_getglobal(L, "package");
-    if (lua_istable(L, -1)) {
-      lua_getfield(L, -1, "preload");
-      if (lua_istable(L, -1)) {
-        lua_pushnil(L);
-        lua_setfield(L, -2, "string.buffer");
-      }
-      lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
   }
   if (libraries & kLuaMath) OpenLibrary(L, luaopen_math, LUA_MATHLIBNAME);
   if (libraries & kLuaJit) OpenLibrary(L, luaopen_jit, LUA_JITLIBNAME);
+  RestrictJit(L);
+  ClearPreload(L);
   lua_settop(L, top);
 }
 
@@ -275,10 +314,11 @@ void SetScriptRoots(lua_State* L, const std::vector<TString>& roots) {
 }
 
 void SetPackagePath(lua_State* L, const TString& path) {
-  lua_getglobal(L, LUA_LOADLIBNAME);
+  // Scripts may have set metamethods on the tables: protected.
+  ProtectedGetField(L, LUA_GLOBALSINDEX, LUA_LOADLIBNAME);
   if (lua_istable(L, -1)) {
     lua_pushlstring(L, path.CStr(), static_cast<size_t>(path.ByteLength()));
-    lua_setfield(L, -2, "path");
+    ProtectedSetField(L, -2, "path");
   }
   lua_pop(L, 1);
 }
@@ -335,6 +375,8 @@ int LoadScriptFile(lua_State* L, const TString& name) {
 }
 
 int LoadScriptText(lua_State* L, const char* text, size_t length, const char* chunkName) {
+  // Parsing is protected within the call; as a run it is held to the cap.
+  TScriptRun run;
   return luaL_loadbufferx(L, text, length, chunkName, "t");
 }
 

@@ -14,7 +14,11 @@
 // - package.loadlib, package.cpath and the C searchers are gone; require
 //   searches package.preload, then package.path, whose templates name data
 //   files ("?.lua;scripts/?.lua");
-// - the ffi library is never opened, nor io, os and debug;
+// - the ffi library is never opened, nor io, os and debug; newproxy (userdata
+//   with finalizers) is gone, and so are the modules the openers preload
+//   (package.preload starts empty);
+// - the JIT compiler is off and stays off: jit.on does nothing, and
+//   jit.attach is gone;
 // - functions that call back into Lua from C with a large C frame (string.gsub,
 //   string.format, print, coroutine.resume and coroutine.wrap) first check the
 //   C stack, so runaway recursion through them is a Lua error, not a crash.
@@ -41,7 +45,9 @@ enum TLuaLibrary : uint32_t {
 constexpr uint32_t kLuaScriptLibraries = kLuaPackage | kLuaTable | kLuaString | kLuaJit;
 
 // Opens base and the libraries asked for (a mask of TLuaLibrary), restricted
-// as above. Leaves the stack as it found it.
+// as above. Leaves the stack as it found it. Only for a state no script has
+// run in yet: the openers write through whatever metamethods a script has
+// set on the library tables, which could catch the unrestricted functions.
 void OpenRestrictedLibraries(lua_State* L, uint32_t libraries);
 
 // The folders (engine names such as "effects/") that dofile, loadfile and

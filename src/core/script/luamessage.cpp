@@ -40,6 +40,10 @@ void CreateMetatable(lua_State* L) {
     lua_setfield(L, -2, "__gc");
     lua_pushcfunction(L, Index);
     lua_setfield(L, -2, "__index");
+    // Out of scripts' reach: a finalizer of theirs would run with hooks off,
+    // and could neither fail nor wait safely.
+    lua_pushboolean(L, 0);
+    lua_setfield(L, -2, "__metatable");
   }
   lua_pop(L, 1);
 }

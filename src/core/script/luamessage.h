@@ -2,8 +2,8 @@
 // Window messages in Lua. A Lua message object is a full userdata holding one
 // TMessage pointer, with the registry's "qzMessageMetatable" as metatable:
 // "__gc" deletes the message when the object is collected; "__index" answers
-// "type" (the kind) and "name" (the text), and nil for every other key. The
-// Lua object owns its message.
+// "type" (the kind) and "name" (the text), and nil for every other key;
+// getmetatable gives false. The Lua object owns its message.
 //
 // TLuaMessageWrapper carries a Lua message object through the window
 // manager's queue: a copy of its kind, text and target, with the Lua object

@@ -35,12 +35,6 @@ void NoteLuaStateClosed(lua_State* L) {
   OpenStates().erase(found);
 }
 
-void CloseLuaState(lua_State* L) {
-  if (!L) return;
-  NoteLuaStateClosed(L);
-  lua_close(L);
-}
-
 lua_State* GetMainLuaState(lua_State* L) {
   lua_pushlightuserdata(L, const_cast<char*>(&kMainThreadKey));
   lua_rawget(L, LUA_REGISTRYINDEX);

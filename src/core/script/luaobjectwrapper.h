@@ -43,8 +43,6 @@ class TLuaObjectWrapper {
 // counts as open for as long as its holders use it.
 void NoteLuaStateOpen(lua_State* L);
 void NoteLuaStateClosed(lua_State* L);
-// Closes a state made outside TScript (tests, tools): notes it closed first.
-void CloseLuaState(lua_State* L);
 // The main thread of L's state, as noted when it was opened; L itself for a
 // state never noted.
 lua_State* GetMainLuaState(lua_State* L);

@@ -1,6 +1,7 @@
 #include "core/script/luathread.h"
 
 #include "core/script/luaobjectwrapper.h"
+#include "core/script/luastate.h"
 #include "system/os/fiber.h"
 
 namespace {
@@ -42,6 +43,8 @@ TLuaThread::~TLuaThread() {
   if (mFiber && mFiber->IsSuspended()) {
     mStopping = true;
     TRunningScope running(this);
+    // A script that catches the stop runs on: within a budget.
+    TScriptRun run;
     mFiber->Resume();
   }
   mFiber.reset();
@@ -91,7 +94,11 @@ int TLuaThread::ResumeOwnState(int argumentCount) {
     if (mInResume) return LUA_ERRRUN;
     TRunningScope running(this);
     mInResume = true;
-    int status = lua_resume(mState, argumentCount);
+    int status = 0;
+    {
+      TScriptRun run;
+      status = lua_resume(mState, argumentCount);
+    }
     mInResume = false;
     if (status > LUA_YIELD) {
       const char* message = lua_tostring(mState, -1);
@@ -103,10 +110,17 @@ int TLuaThread::ResumeOwnState(int argumentCount) {
   }
   if (!mFiber->IsValid() || (mFiber->GetState() != sys::os::Fiber::State::kNew && !mFiber->IsSuspended()))
     return LUA_ERRRUN;
+  if (mFiber->GetState() == sys::os::Fiber::State::kNew) {
+    // The message handler goes below the function here, where a failure to
+    // allocate it is an error of the caller, not of a bare fiber.
+    lua_pushcfunction(mState, TracebackHandler);
+    lua_insert(mState, lua_gettop(mState) - argumentCount - 1);
+  }
   mArguments = argumentCount;
   std::shared_ptr<bool> alive = GetAliveFlag();
   {
     TRunningScope running(this);
+    TScriptRun run;
     mFiber->Resume();
   }
   if (!*alive) return LUA_ERRRUN;
@@ -116,9 +130,7 @@ int TLuaThread::ResumeOwnState(int argumentCount) {
 
 void TLuaThread::RunOnFiber() {
   lua_State* L = mState;
-  int base = lua_gettop(L) - mArguments;
-  lua_pushcfunction(L, TracebackHandler);
-  lua_insert(L, base);
+  int base = lua_gettop(L) - mArguments - 1;
   mStatus = lua_pcall(L, mArguments, LUA_MULTRET, base);
   if (mStatus != 0) {
     if (!mStopping) {

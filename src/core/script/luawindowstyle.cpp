@@ -4,6 +4,7 @@
 
 #include "core/base/log.h"
 #include "core/script/luafunction.h"
+#include "core/script/luastate.h"
 
 namespace {
 
@@ -17,8 +18,11 @@ int GetFieldFunction(lua_State* L) {
 
 // Pushes table[key] (the table at index, the key on the top, popped). A
 // table with a metatable is read through its metamethods in a protected
-// call; a failing metamethod gives nil.
-void PushField(lua_State* L, int table) {
+// call; a failing metamethod gives nil, unless it failed in a way that must
+// reach the script (raise: L is the state of a running call): a description
+// whose metamethod builds windows again would otherwise recurse without end,
+// each level's overflow swallowed by the one above.
+void PushField(lua_State* L, int table, bool raise) {
   if (!lua_getmetatable(L, table)) {
     lua_rawget(L, table);
     return;
@@ -28,7 +32,8 @@ void PushField(lua_State* L, int table) {
   lua_pushcfunction(L, GetFieldFunction);
   lua_pushvalue(L, table);
   lua_pushvalue(L, key);
-  if (lua_pcall(L, 2, 1, 0) != 0) {
+  if (int status = ProtectedCall(L, 2, 1); status != 0) {
+    if (raise && IsFatalScriptError(L, status)) lua_error(L);
     WriteLog("Lua error: %s", lua_tostring(L, -1));
     lua_pop(L, 1);
     lua_pushnil(L);
@@ -70,27 +75,29 @@ TStyleValue ToStyleValue(lua_State* L, int index, int depth) {
 
 }  // namespace
 
+lua_State* TLuaWindowStyle::LookupState() const {
+  if (!mTable.GetLuaState()) return nullptr;
+  return mCaller ? mCaller : mTable.GetLuaState();
+}
+
 bool TLuaWindowStyle::PushFound(lua_State* L, const TString& key) const {
+  const bool raise = mCaller != nullptr;
   int top = lua_gettop(L);
   mTable.Push(L);
   lua_pushlstring(L, key.CStr(), static_cast<size_t>(key.ByteLength()));
-  if (lua_istable(L, -2)) {
-    PushField(L, top + 1);
-  } else {
-    lua_pop(L, 1);
-    lua_getglobal(L, key.CStr());
-  }
+  PushField(L, lua_istable(L, -2) ? top + 1 : LUA_GLOBALSINDEX, raise);
   if (!lua_isnil(L, -1)) {
     lua_replace(L, top + 1);
     lua_settop(L, top + 1);
     return true;
   }
   lua_settop(L, top);
-  lua_getglobal(L, "gCurrentDefaultStyle");
+  lua_pushstring(L, "gCurrentDefaultStyle");
+  PushField(L, LUA_GLOBALSINDEX, raise);
   for (int depth = 0; depth < kMaxStyleDepth && lua_istable(L, -1); ++depth) {
     int table = lua_gettop(L);
     lua_pushlstring(L, key.CStr(), static_cast<size_t>(key.ByteLength()));
-    PushField(L, table);
+    PushField(L, table, raise);
     if (!lua_isnil(L, -1)) {
       lua_replace(L, top + 1);
       lua_settop(L, top + 1);
@@ -98,7 +105,7 @@ bool TLuaWindowStyle::PushFound(lua_State* L, const TString& key) const {
     }
     lua_pop(L, 1);
     lua_pushstring(L, "parent");
-    PushField(L, table);
+    PushField(L, table, raise);
     lua_remove(L, table);
   }
   lua_settop(L, top);
@@ -106,7 +113,7 @@ bool TLuaWindowStyle::PushFound(lua_State* L, const TString& key) const {
 }
 
 TStyleValue TLuaWindowStyle::Find(const TString& key) const {
-  lua_State* L = mTable.GetLuaState();
+  lua_State* L = LookupState();
   if (!L || !PushFound(L, key)) return TStyleValue();
   TStyleValue value = ToStyleValue(L, -1, 0);
   lua_pop(L, 1);
@@ -114,13 +121,13 @@ TStyleValue TLuaWindowStyle::Find(const TString& key) const {
 }
 
 TLuaTable* TLuaWindowStyle::GetTable(const TString& key) const {
-  lua_State* L = mTable.GetLuaState();
+  lua_State* L = LookupState();
   if (!L || !PushFound(L, key)) return nullptr;
   return new TLuaTable(L);
 }
 
 TLuaFunction* TLuaWindowStyle::GetFunction(const TString& key) const {
-  lua_State* L = mTable.GetLuaState();
+  lua_State* L = LookupState();
   if (!L || !PushFound(L, key)) return nullptr;
   return new TLuaFunction(L);
 }

@@ -9,8 +9,13 @@
 
 class TLuaWindowStyle : public TWindowStyle {
  public:
-  // The table is not owned and must outlive the style.
-  explicit TLuaWindowStyle(const TLuaTable& table) : mTable(table) {}
+  // The table is not owned and must outlive the style. L is the state of the
+  // Lua call that reads the style (a thread of the table's state): lookups
+  // are made on its stack, and a metamethod failing for want of memory or
+  // stack, or past the time budget, raises that error in it rather than
+  // giving nil (other failures give nil). Null: the table's own state, used
+  // outside any Lua call, where every failure gives nil.
+  explicit TLuaWindowStyle(const TLuaTable& table, lua_State* L = nullptr) : mTable(table), mCaller(L) {}
 
   TLuaTable* GetTable(const TString& key) const override;
   TLuaFunction* GetFunction(const TString& key) const override;
@@ -25,5 +30,9 @@ class TLuaWindowStyle : public TWindowStyle {
   // pushed) when the style and its defaults lack the key.
   bool PushFound(lua_State* L, const TString& key) const;
 
+  // The state lookups are made in; null when the table's state is closed.
+  lua_State* LookupState() const;
+
   const TLuaTable& mTable;
+  lua_State* mCaller;
 };

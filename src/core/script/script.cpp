@@ -8,6 +8,7 @@
 #include "core/files/pathalias.h"
 #include "core/script/luafunction.h"
 #include "core/script/lualibraries.h"
+#include "core/script/luastate.h"
 #include "core/script/luaobjectwrapper.h"
 #include "core/script/luathread.h"
 #include "core/script/scriptcode.h"
@@ -74,7 +75,8 @@ int ToParamsFunction(lua_State* L) {
 int YieldFunction(lua_State* L) { return TLuaThread::Wait(L, lua_gettop(L)); }
 
 void RunChunk(lua_State* L, const char* source, const char* name) {
-  if (LoadScriptText(L, source, std::char_traits<char>::length(source), name) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
+  if (LoadScriptText(L, source, std::char_traits<char>::length(source), name) != 0 ||
+      ProtectedCall(L, 0, 0) != 0) {
     WriteLog("Lua error: %s", lua_tostring(L, -1));
     lua_pop(L, 1);
   }
@@ -100,6 +102,12 @@ TString CleanSearchPath(const TString& path) {
   return TString(out);
 }
 
+bool IsMainThread(lua_State* L) {
+  bool main = lua_pushthread(L) == 1;
+  lua_pop(L, 1);
+  return main;
+}
+
 // Keeps a coroutine's thread alive while engine code works on its stack: the
 // coroutine may end, and its script let go of it, meanwhile.
 class TThreadKeeper {
@@ -123,7 +131,7 @@ const TString& TScript::GetDefaultSearchPath() {
 
 void TScript::DisableJit(lua_State* L) {
   if (!L) return;
-  lua_getglobal(L, "jit");
+  ProtectedGetField(L, LUA_GLOBALSINDEX, "jit");
   bool hasLibrary = lua_istable(L, -1);
   lua_pop(L, 1);
   if (hasLibrary) {
@@ -145,7 +153,7 @@ TScript* TScript::FromState(lua_State* L) {
 
 TScript::TScript(lua_State* state) : mOwnerThread(GetThreadNumber()), mAlive(std::make_shared<bool>(true)) {
   Unschedule();
-  mState = state ? state : luaL_newstate();
+  mState = state ? state : NewLuaState();
   if (!mState) {
     WriteLog("TScript: no memory for a Lua state");
     return;
@@ -156,7 +164,7 @@ TScript::TScript(lua_State* state) : mOwnerThread(GetThreadNumber()), mAlive(std
   lua_pushlightuserdata(mState, this);
   lua_rawset(mState, LUA_REGISTRYINDEX);
   if (IsEnabled("nojit")) DisableJit(mState);
-  PrepareFunctions(mState);
+  PrepareFunctions(mState, true);
 }
 
 TScript::TScript(lua_State* thread, ThreadTag)
@@ -164,7 +172,7 @@ TScript::TScript(lua_State* thread, ThreadTag)
   Unschedule();
   mOwner = FromState(thread);
   if (!mOwner) mOwner = this;
-  PrepareFunctions(thread);
+  PrepareFunctions(thread, false);
 }
 
 TScript::~TScript() {
@@ -174,32 +182,37 @@ TScript::~TScript() {
   mDeferScopes.clear();
   FlushDeferredDeletes();
   if (mState && !IsThread()) {
-    lua_gc(mState, LUA_GCCOLLECT, 0);
-    NoteLuaStateClosed(mState);
-    lua_close(mState);
+    ProtectedCollect(mState);
+    CloseLuaState(mState);
   }
   mState = nullptr;
 }
 
-void TScript::PrepareFunctions(lua_State* L) {
-  bool noJit = IsEnabled("nojit");
-  OpenRestrictedLibraries(L, kLuaScriptLibraries & ~(noJit ? kLuaJit : 0u));
-  if (noJit) {
-    DisableJit(L);
-    DisableJit(GetLuaState());
-  }
-  lua_getglobal(L, "coroutine");
-  if (lua_istable(L, -1)) {
-    lua_pushcfunction(L, YieldFunction);
-    lua_setfield(L, -2, "yield");
-  }
-  lua_pop(L, 1);
-  lua_register(L, "_ALERT", AlertFunction);
-  lua_register(L, "DebugOut", DebugOutFunction);
-  lua_register(L, "toparams", ToParamsFunction);
-  RunChunk(L, kDumpTableSource, "DumpTable");
-  RunChunk(L, kGetClosureSource, "GetClosure");
-  SetPackagePath(L, GetDefaultSearchPath());
+void TScript::PrepareFunctions(lua_State* L, bool openLibraries) {
+  // A thread's globals are its state's, where scripts have run: protected.
+  ProtectedRun(L, "preparing a script", [this, openLibraries](lua_State* L) {
+    bool noJit = IsEnabled("nojit");
+    // Opened once, on the new state: opening them again on globals scripts
+    // have touched would run the scripts' metamethods on the unrestricted
+    // functions.
+    if (openLibraries) OpenRestrictedLibraries(L, kLuaScriptLibraries & ~(noJit ? kLuaJit : 0u));
+    if (noJit) {
+      DisableJit(L);
+      DisableJit(GetLuaState());
+    }
+    lua_getglobal(L, "coroutine");
+    if (lua_istable(L, -1)) {
+      lua_pushcfunction(L, YieldFunction);
+      lua_setfield(L, -2, "yield");
+    }
+    lua_pop(L, 1);
+    lua_register(L, "_ALERT", AlertFunction);
+    lua_register(L, "DebugOut", DebugOutFunction);
+    lua_register(L, "toparams", ToParamsFunction);
+    RunChunk(L, kDumpTableSource, "DumpTable");
+    RunChunk(L, kGetClosureSource, "GetClosure");
+    SetPackagePath(L, GetDefaultSearchPath());
+  });
 }
 
 lua_State* TScript::GetLuaState() const {
@@ -223,11 +236,11 @@ int TScript::RunFunction(int argumentCount, int resultCount) {
 
   if (IsSuspended() && resultCount <= 1) {
     // The call is made into a closure that the waiting coroutine may run.
-    lua_getglobal(L, "_ALERT");
+    ProtectedGetField(L, LUA_GLOBALSINDEX, "_ALERT");
     lua_insert(L, function);
-    lua_getglobal(L, "GetClosure");
+    ProtectedGetField(L, LUA_GLOBALSINDEX, "GetClosure");
     lua_insert(L, function + 1);
-    int status = lua_pcall(L, argumentCount + 1, 1, function);
+    int status = ProtectedCall(L, argumentCount + 1, 1, function);
     lua_remove(L, function);
     if (status != 0) return status;
     TLuaFunction closure(L);
@@ -238,9 +251,9 @@ int TScript::RunFunction(int argumentCount, int resultCount) {
     function = lua_gettop(L);
   }
 
-  lua_getglobal(L, "_ALERT");
+  ProtectedGetField(L, LUA_GLOBALSINDEX, "_ALERT");
   lua_insert(L, function);
-  int status = lua_pcall(L, argumentCount, resultCount, function);
+  int status = ProtectedCall(L, argumentCount, resultCount, function);
   lua_remove(L, function);
   if (status != 0) {
     if (resultCount > 1)
@@ -282,13 +295,13 @@ int TScript::DoLuaString(const TString& code, int byteLength, int resultCount) {
   if (lua_type(L, -1) == LUA_TSTRING) {
     TString message = FormatString("Lua Error: %s\n\twhen %s", lua_tostring(L, -1), phase);
     WriteLog("DoLuaString %s %s", code, message);
-    lua_getglobal(L, "LuaErrorMessage");
+    ProtectedGetField(L, LUA_GLOBALSINDEX, "LuaErrorMessage");
     if (!lua_isnil(L, -1)) {
       // Protected: a failing handler must not take the caller down.
-      lua_getglobal(L, "_ALERT");
+      ProtectedGetField(L, LUA_GLOBALSINDEX, "_ALERT");
       lua_insert(L, -2);
       lua_pushlstring(L, message.CStr(), static_cast<size_t>(message.ByteLength()));
-      lua_pcall(L, 1, 0, -3);
+      ProtectedCall(L, 1, 0, -3);
     }
   }
   lua_settop(L, top);
@@ -314,12 +327,12 @@ bool TScript::RunScript(const TString& fileName) {
     status = luaL_loadbufferx(L, bytes.data(), bytes.size(), fileName.CStr(), "b");
   }
   if (status != 0) {
-    lua_getglobal(L, "_ALERT");
+    ProtectedGetField(L, LUA_GLOBALSINDEX, "_ALERT");
     if (error.IsNotEmpty() || !code)
       lua_pushlstring(L, error.CStr(), static_cast<size_t>(error.ByteLength()));
     else
       lua_pushvalue(L, -2);
-    lua_pcall(L, 1, 0, 0);
+    ProtectedCall(L, 1, 0);
     lua_settop(L, top);
     return false;
   }
@@ -345,7 +358,7 @@ void TScript::SetGlobalString(const TString& name, const TString& value) {
   lua_State* L = GetLuaState();
   if (!L) return;
   lua_pushlstring(L, value.CStr(), static_cast<size_t>(value.ByteLength()));
-  lua_setglobal(L, name.CStr());
+  ProtectedSetField(L, LUA_GLOBALSINDEX, name.CStr());
 }
 
 TString TScript::PopString() {
@@ -451,7 +464,18 @@ int TScript::Resume(int argumentCount) {
 
 int TScript::ResumeOwnState(int argumentCount) {
   if (!mState) return LUA_ERRRUN;
-  int status = lua_resume(mState, argumentCount);
+  // A state's main thread is never a suspended coroutine: resuming it would
+  // mark it dead and leave the error on its stack, and with the state's
+  // memory used up the error itself fails where nothing catches it.
+  if (lua_status(mState) != LUA_YIELD && IsMainThread(mState)) {
+    lua_pop(mState, argumentCount);
+    return LUA_ERRRUN;
+  }
+  int status = 0;
+  {
+    TScriptRun run;
+    status = lua_resume(mState, argumentCount);
+  }
   if (status > LUA_YIELD) lua_pop(mState, 1);
   return status;
 }
@@ -484,10 +508,10 @@ void TScript::ReportThreadError(lua_State* thread, const TString& message) {
   // A script's own reporter hears of it too, called on the main thread (the
   // failed thread may be dead).
   lua_State* L = GetMainLuaState(thread);
-  lua_getglobal(L, "_ALERT");
+  ProtectedGetField(L, LUA_GLOBALSINDEX, "_ALERT");
   if (lua_isfunction(L, -1) && lua_tocfunction(L, -1) != AlertFunction) {
     lua_pushlstring(L, text.CStr(), static_cast<size_t>(text.ByteLength()));
-    if (lua_pcall(L, 1, 0, 0) != 0) lua_pop(L, 1);
+    if (ProtectedCall(L, 1, 0) != 0) lua_pop(L, 1);
   } else {
     lua_pop(L, 1);
   }

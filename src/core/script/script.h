@@ -15,6 +15,11 @@
 // DoLuaString; an error that ends a coroutine is logged with a traceback as
 // "Lua Error: %s\n\twhen %s" (and handed to a script's own "_ALERT").
 //
+// Bounds: the state is made by NewLuaState (core/script/luastate.h), and each
+// call, resume and run of text or a file is a script run, held to the time
+// budget; a script past it, or past the state's memory cap, fails with an
+// error like any other.
+//
 // Main thread only.
 #include <cstdint>
 #include <memory>
@@ -109,9 +114,9 @@ class TScript : public TAnimTask {
   // For TLuaThread: a script over a thread made by the caller.
   struct ThreadTag {};
   TScript(lua_State* thread, ThreadTag);
-  // Opens the libraries and installs the engine's functions on L (steps two
-  // to five of the preparation; threads repeat them on the shared globals).
-  void PrepareFunctions(lua_State* L);
+  // Opens the libraries (on a new state only) and installs the engine's
+  // functions on L; threads install them again on the shared globals.
+  void PrepareFunctions(lua_State* L, bool openLibraries);
   // Resumes this script's own state (no child): a coroutine of its own.
   virtual int ResumeOwnState(int argumentCount);
   // Deletes the child now, or once it is no longer running.

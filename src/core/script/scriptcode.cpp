@@ -3,6 +3,7 @@
 #include "core/assets/assetmanager.h"
 #include "core/script/luaapi.h"
 #include "core/script/lualibraries.h"
+#include "core/script/luastate.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ std::shared_ptr<TScriptCode> TScriptCode::Compile(const TString& fileName, const
     std::shared_ptr<TAsset> found = manager->FindAsset(fileName);
     if (found && found->IsKindOf(ClassId())) return std::static_pointer_cast<TScriptCode>(found);
   }
-  lua_State* L = luaL_newstate();
+  lua_State* L = NewLuaState();
   if (!L) {
     if (error) *error = "no memory for a Lua state";
     return nullptr;
@@ -41,7 +42,7 @@ std::shared_ptr<TScriptCode> TScriptCode::Compile(const TString& fileName, const
     code = std::make_shared<TScriptCode>(std::move(bytes));
     if (manager) manager->RegisterAsset(fileName, code, false);
   }
-  lua_close(L);
+  CloseLuaState(L);
   return code;
 }
 

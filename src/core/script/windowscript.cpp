@@ -7,6 +7,7 @@
 #include "core/script/luabinding.h"
 #include "core/script/luafunction.h"
 #include "core/script/lualibraries.h"
+#include "core/script/luastate.h"
 #include "core/script/luamessage.h"
 #include "core/script/luathread.h"
 #include "core/script/luawindowstyle.h"
@@ -48,7 +49,7 @@ TWindowScript::TWindowScript(lua_State* state) : TScript(state) {
   if (!L) return;
   if (LoadScriptText(L, kConstructorMakerSource, std::char_traits<char>::length(kConstructorMakerSource),
                      "window types") == 0 &&
-      lua_pcall(L, 0, 1, 0) == 0) {
+      ProtectedCall(L, 0, 1) == 0) {
     lua_pushlightuserdata(L, const_cast<char*>(&kConstructorMakerKey));
     lua_insert(L, -2);
     lua_rawset(L, LUA_REGISTRYINDEX);
@@ -62,7 +63,7 @@ TWindowScript::TWindowScript(lua_State* state) : TScript(state) {
   for (TSetup setup : Setups()) setup(*this);
   const TString& library = GetScreenLibrarySource();
   if (LoadScriptText(L, library.CStr(), static_cast<size_t>(library.ByteLength()), "gScreenInit") != 0 ||
-      lua_pcall(L, 0, LUA_MULTRET, 0) != 0)
+      ProtectedCall(L, 0, LUA_MULTRET) != 0)
     WriteLog("Lua error: %s", lua_tostring(L, -1));
   lua_settop(L, 0);
 }
@@ -73,7 +74,7 @@ TWindowScript::~TWindowScript() {
   CloseMovie();
   if (TWindowManager* manager = TWindowManager::Instance())
     if (manager->GetScript() == this) manager->SetScript(nullptr);
-  if (lua_State* L = GetOwnState()) lua_gc(L, LUA_GCCOLLECT, 0);
+  if (lua_State* L = GetOwnState()) ProtectedCollect(L);
   mStartedLoaders.clear();
   mLoaders.clear();
 }
@@ -96,8 +97,8 @@ void TWindowScript::DefineWindowType(const TString& name, TWindowFactory factory
   lua_pushlightuserdata(L, const_cast<char*>(&kConstructorMakerKey));
   lua_rawget(L, LUA_REGISTRYINDEX);
   LuaPush(L, name);
-  if (lua_isfunction(L, -2) && lua_pcall(L, 1, 1, 0) == 0)
-    lua_setfield(L, LUA_GLOBALSINDEX, name.CStr());
+  if (lua_isfunction(L, -2) && ProtectedCall(L, 1, 1) == 0)
+    ProtectedSetField(L, LUA_GLOBALSINDEX, name.CStr());
   lua_settop(L, top);
   mWindowTypes[name] = factory;
 }
@@ -141,7 +142,7 @@ void TWindowScript::OnWindowDestroyed(TWindow* window) {
   std::replace(mCreation.begin(), mCreation.end(), window, static_cast<TWindow*>(nullptr));
 }
 
-void TWindowScript::AddWindow(TWindow* window, const TLuaTable& description) {
+void TWindowScript::AddWindow(TWindow* window, const TLuaWindowStyle& style) {
   TWindow* parent = GetCreationParent();
   if (!parent) {
     // Nothing to build into: the window goes, and its closing pop stays
@@ -158,14 +159,13 @@ void TWindowScript::AddWindow(TWindow* window, const TLuaTable& description) {
     window = new TWindow;
     window->AddFlags(TWindow::kInitPending | TWindow::kPostInitPending);
   }
-  TLuaWindowStyle style(description);
   window->Init(style);
   mCreation.push_back(window);
-  if (lua_State* L = description.GetLuaState()) {
+  if (lua_State* L = style.GetStyleTable().GetLuaState()) {
     lua_pushnumber(L, window->GetWidth());
-    lua_setglobal(L, "gDialogWidth");
+    ProtectedSetField(L, LUA_GLOBALSINDEX, "gDialogWidth");
     lua_pushnumber(L, window->GetHeight());
-    lua_setglobal(L, "gDialogHeight");
+    ProtectedSetField(L, LUA_GLOBALSINDEX, "gDialogHeight");
   }
 }
 
@@ -220,7 +220,7 @@ void TWindowScript::PushMessage(lua_State* L, TMessage* message) {
 }
 
 void TWindowScript::AppendToQueue(lua_State* L, const char* queue) {
-  lua_getglobal(L, queue);
+  ProtectedGetField(L, LUA_GLOBALSINDEX, queue);
   if (!lua_istable(L, -1)) {
     // The script broke its queue: what was to go in it is dropped.
     lua_pop(L, 2);
@@ -277,16 +277,16 @@ int TWindowScript::Resume(int argumentCount) {
   int status = TScript::Resume(argumentCount);
   if (status != LUA_YIELD || !*alive) return status;
   lua_State* main = GetOwnState();
-  lua_getglobal(main, "gDeferredCommand");
+  ProtectedGetField(main, LUA_GLOBALSINDEX, "gDeferredCommand");
   if (!lua_isfunction(main, -1)) {
     lua_pop(main, 1);
     return LUA_YIELD;
   }
   lua_pushnil(main);
-  lua_setglobal(main, "gDeferredCommand");
-  lua_getglobal(main, "_ALERT");
+  ProtectedSetField(main, LUA_GLOBALSINDEX, "gDeferredCommand");
+  ProtectedGetField(main, LUA_GLOBALSINDEX, "_ALERT");
   lua_insert(main, -2);
-  lua_pcall(main, 0, 1, -2);
+  ProtectedCall(main, 0, 1, -2);
   lua_remove(main, -2);
   lua_State* L = GetLuaState();
   if (L == main) {

@@ -32,7 +32,7 @@
 #include "core/windows/windowscriptinterface.h"
 
 class TAssetLoader;
-class TLuaTable;
+class TLuaWindowStyle;
 class TWindow;
 
 class TWindowScript : public TScript, public TWindowScriptInterface {
@@ -76,9 +76,9 @@ class TWindowScript : public TScript, public TWindowScriptInterface {
   // The factory registered under a type name; null when none is.
   TWindowFactory FindWindowType(const TString& name) const;
   // Adds a new window under the creation-stack top, initialises it with the
-  // description and pushes it (see above); a refused window is replaced by
-  // a plain TWindow.
-  void AddWindow(TWindow* window, const TLuaTable& description);
+  // description's style and pushes it (see above); a refused window is
+  // replaced by a plain TWindow.
+  void AddWindow(TWindow* window, const TLuaWindowStyle& style);
   // The creation-stack top (the parent of the next window made); null when
   // the stack is empty.
   TWindow* GetCreationParent() const { return mCreation.empty() ? nullptr : mCreation.back(); }

@@ -15,6 +15,7 @@
 #include "core/gamestate/gamestate.h"
 #include "core/script/luabinding.h"
 #include "core/script/luabuttonaction.h"
+#include "core/script/lualibraries.h"
 #include "core/script/luamessage.h"
 #include "core/script/luathread.h"
 #include "core/script/luawindowstyle.h"
@@ -114,6 +115,11 @@ TString TagHotKeyFunction(TString key, TString label) {
 }
 
 void SetBitmapFunction(TString name, TString image, float scale) {
+  // A script's pictures come from the data, as its script files do.
+  if (image.IsNotEmpty() && !IsDataFileName(image)) {
+    WriteLog("SetBitmap: not a picture of the data: %s", image);
+    return;
+  }
   if (TImage* window = AsImage(TWindowScript::FindInTopModal(name))) window->SetTexture(TTexture::Get(image), scale);
 }
 
@@ -323,11 +329,12 @@ int DoFitToChildren(lua_State* L) {
 }
 
 int PostCreate(lua_State* L) {
+  CheckScriptStack(L);
   TWindow* parent = CreationParentOf(L);
   if (!parent) return 0;
   luabinding::TCallScope scope(L);
   TLuaTable* description = TLuaTable::FromArgument(L, 1);
-  TLuaWindowStyle style(*description);
+  TLuaWindowStyle style(*description, L);
   parent->PostChildrenInit(style);
   return 0;
 }
@@ -389,9 +396,11 @@ void TWindowScript::RegisterFunctions() {
 }
 
 int TWindowScript::GenericCreate(lua_State* L) {
+  // A description's metamethods may build windows again, from inside this.
+  CheckScriptStack(L);
   luabinding::TCallScope scope(L);
   TLuaTable* description = TLuaTable::FromArgument(L, 1);
-  TLuaWindowStyle style(*description);
+  TLuaWindowStyle style(*description, L);
   TString type = style.GetString("typename", TString());
   TWindowFactory factory = FindWindowType(type);
   TWindow* window = factory ? factory() : nullptr;
@@ -401,7 +410,7 @@ int TWindowScript::GenericCreate(lua_State* L) {
     window = new TWindow;
   }
   window->AddFlags(TWindow::kInitPending | TWindow::kPostInitPending);
-  AddWindow(window, *description);
+  AddWindow(window, style);
   return 0;
 }
 

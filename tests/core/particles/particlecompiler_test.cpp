@@ -119,12 +119,23 @@ TEST_F(ParticleCompiler, ExpressionsThatWouldExplodeAreALuaError) {
 }
 
 TEST_F(ParticleCompiler, MembersAreOnlyTheEngineOwnUserdata) {
-  EXPECT_EQ(Compile("newproxy(true)"), "0");
-  EXPECT_EQ(Eval("select(2, pcall(GetParticleMemberParts, newproxy(true)))").find("not a particle member") !=
+  // A userdata of the member's size that is not a member.
+  lua_newuserdata(L(), sizeof(uint32_t));
+  lua_setglobal(L(), "foreign");
+  EXPECT_EQ(Compile("foreign"), "0");
+  EXPECT_EQ(Eval("select(2, pcall(GetParticleMemberParts, foreign))").find("not a particle member") !=
                 std::string::npos,
             true);
   EXPECT_EQ(Eval("select(1, GetParticleMemberParts(pColor))"), "5");
   EXPECT_EQ(Eval("select(2, GetParticleMemberParts(pColor))"), "4");
+  // Scripts fill ParticleMemberMT, and members use what it holds, but a
+  // finalizer there never runs.
+  Run("ParticleMemberMT.Twice = function(m) return m + m end "
+      "ParticleMemberMT.__gc = function() finalized = true end "
+      "local function Use() return Allocate(1):Twice() ~= nil end used = Use() collectgarbage() collectgarbage()");
+  EXPECT_EQ(Eval("used"), "true");
+  EXPECT_EQ(Eval("getmetatable(pColor) == ParticleMemberMT"), "true");
+  EXPECT_EQ(Eval("finalized"), "nil");
 }
 
 }  // namespace

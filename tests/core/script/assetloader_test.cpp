@@ -9,6 +9,7 @@
 
 #include "core/assets/assetmanager.h"
 #include "core/render/textureatlas.h"
+#include "core/script/luastate.h"
 #include "scripttestkit.h"
 #include "support/logcapture.h"
 
@@ -113,4 +114,12 @@ TEST_F(AssetListTest, BadListsFailWithoutHarm) {
   EXPECT_TRUE(Collected().empty());
   EXPECT_TRUE(List("_EndAtlas() _EndAtlas() group = {}"));
   EXPECT_TRUE(loader.GetAtlases().empty());
+  // The list's metamethods on its globals, and a list that never ends.
+  EXPECT_FALSE(List("setmetatable(_G, {__index = function(t, k) error('no global ' .. k) end})", "absent"));
+  EXPECT_NE(log.Text().find("no global absent"), std::string::npos);
+  SetScriptLimits(std::chrono::milliseconds(100), kScriptMemoryCap);
+  EXPECT_FALSE(List("group = {} while true do end"));
+  EXPECT_TRUE(List("group = {} function Load() while true do end end"));
+  ResetScriptLimits();
+  EXPECT_NE(log.Text().find("without giving control back"), std::string::npos);
 }

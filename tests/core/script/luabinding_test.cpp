@@ -194,7 +194,9 @@ TEST_F(BindingTest, MessageObjects) {
   Run("ReadMessage(m)");
   EXPECT_EQ(gSeenKind, kUserMessageBase + 1);
   // A userdata that is not a message object is not taken for one.
-  Run("ReadMessage(newproxy(true))");
+  lua_newuserdata(L(), sizeof(void*));
+  lua_setglobal(L(), "foreign");
+  Run("ReadMessage(foreign)");
   EXPECT_EQ(gSeenKind, -2);
   Run("ReadMessage(io and io.stdout or {})");
   EXPECT_EQ(gSeenKind, -2);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/files/memoryfile.h"
-#include "core/script/luaobjectwrapper.h"
+#include "core/script/luastate.h"
 #include "scripttestkit.h"
 
 namespace {
@@ -15,7 +15,7 @@ namespace {
 class RestrictedLibraryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    L = luaL_newstate();
+    L = NewLuaState();
     OpenRestrictedLibraries(L, kLuaScriptLibraries | kLuaMath);
     SetPackagePath(L, "?.lua;scripts/?.lua");
   }
@@ -51,7 +51,8 @@ class RestrictedLibraryTest : public ::testing::Test {
 
 TEST_F(RestrictedLibraryTest, NoNativeCodeNoFfiNoSystemLibraries) {
   const char* absent[] = {"package.loadlib", "package.cpath", "io", "os", "debug", "package.loaders[3]",
-                          "package.loaders[4]", "package.preload['string.buffer']", "package.preload.ffi"};
+                          "package.loaders[4]", "package.preload['string.buffer']", "package.preload.ffi",
+                          "next(package.preload)", "newproxy", "jit.attach"};
   for (const char* name : absent) EXPECT_EQ(Eval(name), "nil") << name;
   EXPECT_EQ(Eval("type(package.loaders[1])"), "function");
   EXPECT_EQ(Eval("type(package.loaders[2])"), "function");
@@ -59,6 +60,13 @@ TEST_F(RestrictedLibraryTest, NoNativeCodeNoFfiNoSystemLibraries) {
   EXPECT_NE(Run("require('io')"), "");
   // A C searcher put back by a script finds nothing to load either.
   EXPECT_NE(Run("require('string.buffer')"), "");
+  // Code addresses, machine code and preallocated tables are no script's.
+  EXPECT_NE(Run("require('jit.util')"), "");
+  EXPECT_NE(Run("require('jit.profile')"), "");
+  EXPECT_NE(Run("require('table.new')"), "");
+  // The compiler stays off: compiled code runs no hooks.
+  EXPECT_EQ(Run("jit.on()"), "");
+  EXPECT_EQ(Eval("jit.status()"), "false");
   EXPECT_EQ(Eval("math.floor(2.5)"), "2");
   EXPECT_EQ(Eval("type(jit)"), "table");
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/script/luabinding.h"
+#include "core/script/luastate.h"
 #include "core/script/luathread.h"
 #include "core/script/script.h"
 #include "core/settings/settings.h"
@@ -292,4 +293,58 @@ TEST(ScriptNoJitTest, ThreadsArePlainCoroutinesWithoutTheJitLibrary) {
   SetConfig("nojit", "0");
   TScript script;
   EXPECT_EQ(LuaEval(script.GetOwnState(), "type(jit)"), "table");
+}
+
+TEST_F(ScriptCoreTest, MetamethodsOnTheGlobalsNeverRunUnprotectedFromTheEngine) {
+  // Every global the engine reads or writes that is absent goes to them.
+  ASSERT_EQ(script.DoLuaString("_ALERT = nil setmetatable(_G, {__index = function(t, k) error('read ' .. k) end, "
+                               "__newindex = function(t, k) error('wrote ' .. k) end})"),
+            0);
+  EXPECT_NE(script.DoLuaString("error('x')"), 0);
+  script.SetGlobalString("absent", "v");
+  EXPECT_NE(log.Text().find("wrote absent"), std::string::npos) << log.Text();
+  EXPECT_NE(log.Text().find("read LuaErrorMessage"), std::string::npos);
+  // A new thread installs the engine's functions on those globals again.
+  delete script.CreateThread(0);
+  EXPECT_NE(log.Text().find("wrote _ALERT"), std::string::npos);
+}
+
+TEST_F(ScriptCoreTest, ANewThreadHandsNoUnrestrictedFunctionToTheGlobalsMetamethods) {
+  // The library openers would write through these.
+  ASSERT_EQ(script.DoLuaString("local catch = {__newindex = function(t, k, v) caught = (caught or '') .. k .. ' ' "
+                               "rawset(t, k, v) end} package.loaders = nil setmetatable(package, catch) "
+                               "setmetatable(package.preload, catch)"),
+            0);
+  delete script.CreateThread(0);
+  EXPECT_EQ(Eval("caught"), "nil");
+}
+
+TEST(ScriptFinalizerTest, AFailingFinalizerInTheDestructorIsLogged) {
+  LogCapture log;
+  {
+    TScript script;
+    lua_State* L = script.GetOwnState();
+    lua_newuserdata(L, 1);
+    lua_newtable(L);
+    lua_pushcfunction(L, [](lua_State* L) { return luaL_error(L, "finalizer failed"); });
+    lua_setfield(L, -2, "__gc");
+    lua_setmetatable(L, -2);
+    lua_pop(L, 1);
+  }
+  EXPECT_NE(log.Text().find("finalizer failed"), std::string::npos);
+}
+
+TEST_F(ScriptCoreTest, ResumingWithoutACoroutineLeavesTheStateAsItWas) {
+  lua_pushstring(L(), "argument");
+  EXPECT_GT(script.Resume(1), LUA_YIELD);
+  EXPECT_GT(script.Resume(0), LUA_YIELD);
+  EXPECT_EQ(lua_gettop(L()), 0);
+  EXPECT_EQ(lua_status(L()), 0);
+  // Also with the state's memory used up.
+  SetScriptLimits(kScriptTimeBudget, size_t{16} << 20);
+  script.DoLuaString("pcall(function() while true do full = {full} end end)");
+  EXPECT_GT(script.Resume(0), LUA_YIELD);
+  EXPECT_GT(script.Resume(0), LUA_YIELD);
+  ResetScriptLimits();
+  EXPECT_EQ(lua_gettop(L()), 0);
 }

@@ -125,6 +125,13 @@ TEST_F(ScriptWidgetsTest, PicturesOfImageWindowsFromLua) {
   EXPECT_EQ(Top()->FindChild("box", -1)->GetRect().GetWidth(), 5);
   EXPECT_EQ(Eval("ImageLoaded('box')"), "false");
   EXPECT_EQ(Eval("ImageLoaded('nothing')"), "false");
+  // Pictures come from the data only, as script files do.
+  for (const char* name : {"user:pic.png", "common:pic.png", "desktop:pic.png", "::pic.png"}) {
+    auto outside = TestPicture::Register(*assets, name, 30, 10, true);
+    ASSERT_TRUE(Run("PushModal('outside') MakeDialog{ Bitmap{ name = 'other' } }"));
+    ASSERT_TRUE(Run(std::string("SetBitmap('other', '") + name + "')"));
+    EXPECT_EQ(Eval("ImageLoaded('other')"), "false") << name;
+  }
 }
 
 TEST_F(ScriptWidgetsTest, LabelsAreLookedUpOnceTheSwitchIsOnButNotInTextFields) {

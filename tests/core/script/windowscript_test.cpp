@@ -349,3 +349,25 @@ TEST_F(WindowScriptTest, AQuitRequestResumesTheScriptOnce) {
   manager->HandleEvent(Event(kEventQuitRequest));
   EXPECT_EQ(Eval("resumed"), "1");
 }
+
+TEST_F(WindowScriptTest, ADescriptionWhoseLookupsBuildWindowsAgainEndsInAnError) {
+  // Every missing style key builds another window of the same kind.
+  const std::string build =
+      "local mt = {} mt.__index = function() Window(setmetatable({}, mt))() end "
+      "PushModal('deep') MakeDialog{ Window(setmetatable({}, mt)) }";
+  EXPECT_FALSE(Run(build));
+  EXPECT_TRUE(Logged("stack overflow"));
+  // The same inside a screen's coroutine, on a C stack of its own.
+  StartCoroutine(build);
+  EXPECT_EQ(script->GetChild(), nullptr);
+  EXPECT_TRUE(Logged("when resuming a script thread"));
+  // Ended by the overflow, not by the time budget.
+  EXPECT_FALSE(Logged("without giving control back"));
+}
+
+TEST_F(WindowScriptTest, AMessagesMetatableIsOutOfTheScriptsReach) {
+  ASSERT_TRUE(Run("m = CreateNamedMessage(1, 'x')"));
+  EXPECT_EQ(Eval("getmetatable(m)"), "false");
+  EXPECT_FALSE(Run("getmetatable(m).__gc = function() error('finalizer') end"));
+  EXPECT_EQ(Eval("m.name"), "x");
+}

@@ -1,0 +1,219 @@
+#include "core/script/luastate.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/base/log.h"
+#include "core/script/luaobjectwrapper.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Instructions between two looks at the clock.
+constexpr int kHookPeriod = 1000;
+
+std::atomic<int64_t> gBudgetMs{kScriptTimeBudget.count()};
+std::atomic<size_t> gMemoryCap{kScriptMemoryCap};
+
+// The outermost run on this thread. Runs are numbered so that a state can
+// tell the run its budget ran out in from a later one.
+struct TRun {
+  bool active = false;
+  uint64_t number = 0;
+  Clock::time_point deadline;
+};
+thread_local TRun tRun;
+
+// What the allocator and the hook keep for one state.
+struct TStateData {
+  size_t bytes = 0;
+  uint64_t expiredRun = 0;  // the run whose budget this state found spent
+  uint64_t refusedRun = 0;  // the run whose memory refusal was logged
+};
+
+void* Allocate(void* ud, void* block, size_t oldSize, size_t newSize) {
+  auto* data = static_cast<TStateData*>(ud);
+  size_t held = block ? oldSize : 0;
+  if (newSize == 0) {
+    std::free(block);
+    data->bytes -= held;
+    return nullptr;
+  }
+  size_t cap = gMemoryCap.load(std::memory_order_relaxed);
+  if (newSize > held && tRun.active && data->bytes - held + newSize > cap) {
+    if (data->refusedRun != tRun.number) {
+      data->refusedRun = tRun.number;
+      WriteLog("A script reached its memory cap of %d MiB; memory refused", static_cast<int>(cap >> 20));
+    }
+    return nullptr;
+  }
+  void* grown = std::realloc(block, newSize);
+  if (grown) data->bytes = data->bytes - held + newSize;
+  return grown;
+}
+
+TStateData* DataOf(lua_State* L) {
+  void* ud = nullptr;
+  return lua_getallocf(L, &ud) == Allocate ? static_cast<TStateData*>(ud) : nullptr;
+}
+
+std::string BudgetText() {
+  char text[96];
+  std::snprintf(text, sizeof text, "script ran for more than %g s without giving control back",
+                static_cast<double>(gBudgetMs.load(std::memory_order_relaxed)) / 1000.0);
+  return text;
+}
+
+void BudgetHook(lua_State* L, lua_Debug*) {
+  TStateData* data = DataOf(L);
+  if (!data) return;
+  if (data->expiredRun != 0) {
+    // Past the budget every instruction fails, until the run ends.
+    if (tRun.active && data->expiredRun == tRun.number) luaL_error(L, "%s", BudgetText().c_str());
+    data->expiredRun = 0;
+    lua_sethook(L, BudgetHook, LUA_MASKCOUNT, kHookPeriod);
+  }
+  if (!tRun.active || Clock::now() < tRun.deadline) return;
+  data->expiredRun = tRun.number;
+  lua_sethook(L, BudgetHook, LUA_MASKCOUNT, 1);
+  std::string text = BudgetText();
+  WriteLog("Stopped a script: %s", text.c_str());
+  luaL_error(L, "%s", text.c_str());
+}
+
+int Panic(lua_State* L) {
+  const char* message = lua_tostring(L, -1);
+  WriteLog("Lua panic: %s", message ? message : "?");
+  return 0;
+}
+
+int GetFieldCall(lua_State* L) {
+  lua_gettable(L, 1);
+  return 1;
+}
+
+int SetFieldCall(lua_State* L) {
+  lua_settable(L, 1);
+  return 0;
+}
+
+int CollectCall(lua_State* L) {
+  lua_gc(L, LUA_GCCOLLECT, 0);
+  return 0;
+}
+
+int AbsoluteIndex(lua_State* L, int index) {
+  return index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
+}
+
+// Calls function with the argumentCount values on the top; logs a failure.
+int CallLogged(lua_State* L, lua_CFunction function, int argumentCount, int resultCount) {
+  lua_pushcfunction(L, function);
+  lua_insert(L, -argumentCount - 1);
+  int status = ProtectedCall(L, argumentCount, resultCount);
+  if (status != 0) {
+    const char* message = lua_tostring(L, -1);
+    WriteLog("Lua error: %s", message ? message : "(error object is not a string)");
+    lua_pop(L, 1);
+    for (int i = 0; i < resultCount; ++i) lua_pushnil(L);
+  }
+  return status;
+}
+
+}  // namespace
+
+lua_State* NewLuaState() {
+  auto* data = new TStateData;
+  lua_State* L = lua_newstate(Allocate, data);
+  if (!L) {
+    delete data;
+    return nullptr;
+  }
+  lua_atpanic(L, Panic);
+  luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
+  lua_sethook(L, BudgetHook, LUA_MASKCOUNT, kHookPeriod);
+  return L;
+}
+
+void CloseLuaState(lua_State* L) {
+  if (!L) return;
+  NoteLuaStateClosed(L);
+  TStateData* data = DataOf(L);
+  lua_close(L);
+  delete data;
+}
+
+void SetScriptLimits(std::chrono::milliseconds budget, size_t memoryCap) {
+  gBudgetMs.store(budget.count(), std::memory_order_relaxed);
+  gMemoryCap.store(memoryCap, std::memory_order_relaxed);
+}
+
+void ResetScriptLimits() { SetScriptLimits(kScriptTimeBudget, kScriptMemoryCap); }
+
+TScriptRun::TScriptRun() {
+  if (tRun.active) return;
+  mOutermost = true;
+  tRun.active = true;
+  ++tRun.number;
+  tRun.deadline = Clock::now() + std::chrono::milliseconds(gBudgetMs.load(std::memory_order_relaxed));
+}
+
+TScriptRun::~TScriptRun() {
+  if (mOutermost) tRun.active = false;
+}
+
+int ProtectedCall(lua_State* L, int argumentCount, int resultCount, int handler) {
+  TScriptRun run;
+  return lua_pcall(L, argumentCount, resultCount, handler);
+}
+
+int ProtectedGetField(lua_State* L, int index, const char* key) {
+  index = AbsoluteIndex(L, index);
+  lua_pushvalue(L, index);
+  lua_pushstring(L, key);
+  return CallLogged(L, GetFieldCall, 2, 1);
+}
+
+int ProtectedSetField(lua_State* L, int index, const char* key) {
+  index = AbsoluteIndex(L, index);
+  lua_pushvalue(L, index);
+  lua_pushstring(L, key);
+  lua_pushvalue(L, -3);
+  lua_remove(L, -4);
+  return CallLogged(L, SetFieldCall, 3, 0);
+}
+
+int ProtectedCollect(lua_State* L) { return CallLogged(L, CollectCall, 0, 0); }
+
+int ProtectedRun(lua_State* L, const char* what, const std::function<void(lua_State*)>& body) {
+  auto run = [](lua_State* L) {
+    const auto* call = static_cast<const std::function<void(lua_State*)>*>(lua_touserdata(L, 1));
+    lua_pop(L, 1);
+    (*call)(L);
+    return 0;
+  };
+  int status = 0;
+  {
+    TScriptRun scriptRun;
+    status = lua_cpcall(L, run, const_cast<std::function<void(lua_State*)>*>(&body));
+  }
+  if (status != 0) {
+    const char* message = lua_tostring(L, -1);
+    WriteLog("Lua error: %s: %s", what, message ? message : "(error object is not a string)");
+    lua_pop(L, 1);
+  }
+  return status;
+}
+
+bool IsFatalScriptError(lua_State* L, int status) {
+  if (status == LUA_ERRMEM) return true;
+  if (status == 0 || lua_type(L, -1) != LUA_TSTRING) return false;
+  const char* message = lua_tostring(L, -1);
+  return std::strstr(message, "stack overflow") || std::strstr(message, "not enough memory") ||
+         std::strstr(message, "without giving control back");
+}

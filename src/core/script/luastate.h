@@ -1,0 +1,76 @@
+#pragma once
+// The engine's Lua states and the bounds scripts run within.
+//
+// Every state the engine makes comes from NewLuaState: a memory cap per state
+// (the allocator refuses past it, Lua raises "not enough memory") and a time
+// budget per script run (a count hook raises an error once a run has taken
+// longer, and then at every instruction, so that pcall loops end too). The JIT
+// compiler stays off: compiled code runs no hooks.
+//
+// A script run is one engine entry into Lua: a call, a resume of a script
+// thread, a string or file run, an asset list, a particle effect. It is marked
+// by a TScriptRun around the protected call; runs nested inside a running
+// script (C++ called from Lua calling back into Lua, in any state) belong to
+// the outermost one and share its budget. The cap holds only while a run is
+// active, so that the engine's own pushes between runs never fail.
+//
+// Engine code that reaches into a state from C++ outside any Lua call uses the
+// protected helpers below, so that a metamethod, the budget or the cap can only
+// end in a logged error.
+#include <chrono>
+#include <cstddef>
+#include <functional>
+
+#include "core/script/luaapi.h"
+
+constexpr std::chrono::milliseconds kScriptTimeBudget{5000};
+constexpr size_t kScriptMemoryCap = size_t{256} << 20;
+
+// A new state with the cap, the budget hook and the JIT engine off; null when
+// there is no memory for one.
+lua_State* NewLuaState();
+// Closes a state (of NewLuaState or any other): its holders see it closed
+// first (NoteLuaStateClosed), then its finalizers run, protected.
+void CloseLuaState(lua_State* L);
+
+// The bounds of every engine state from now on (tests and fuzz programs set
+// small ones); ResetScriptLimits goes back to the constants above.
+void SetScriptLimits(std::chrono::milliseconds budget, size_t memoryCap);
+void ResetScriptLimits();
+
+// The bytes a state made by NewLuaState holds (0 for any other state).
+size_t GetLuaStateBytes(lua_State* L);
+
+// Marks a script run for its lifetime (see above). Open it right around the
+// protected call or resume, with nothing between that may allocate.
+class TScriptRun {
+ public:
+  TScriptRun();
+  ~TScriptRun();
+  TScriptRun(const TScriptRun&) = delete;
+  TScriptRun& operator=(const TScriptRun&) = delete;
+
+ private:
+  bool mOutermost = false;
+};
+
+// lua_pcall as a script run: the function below its arguments on the top of
+// L, the error message (if any) left in place of the results.
+int ProtectedCall(lua_State* L, int argumentCount, int resultCount, int handler = 0);
+
+// t[key] for the table (or any value) at index, protected: pushes the value,
+// or nil when a metamethod failed (logged). Pseudo-indices work.
+int ProtectedGetField(lua_State* L, int index, const char* key);
+// t[key] = the value on the top, which is popped; a failure is logged.
+int ProtectedSetField(lua_State* L, int index, const char* key);
+// A full garbage collection, protected: a finalizer's error is logged.
+int ProtectedCollect(lua_State* L);
+// Runs body inside a protected call on L (a frame of its own: the caller's
+// stack is out of its reach, and what it leaves there goes), as a script run.
+// A Lua error ends it and is logged with what; answers the status.
+int ProtectedRun(lua_State* L, const char* what, const std::function<void(lua_State*)>& body);
+
+// Whether a failed protected call (its status, its error on the top) failed
+// for a reason that must reach the script rather than become a default value:
+// no memory, a stack overflow, the time budget spent.
+bool IsFatalScriptError(lua_State* L, int status);

@@ -1,0 +1,108 @@
+// The bounds of engine Lua states: a time budget per script run and a memory
+// cap per state; a script that passes either is stopped with an error and the
+// program goes on.
+#include "core/script/luastate.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "core/script/luabinding.h"
+#include "core/script/script.h"
+#include "scripttestkit.h"
+#include "support/logcapture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kBudget = 200ms;
+
+// Small bounds for the life of the object.
+struct SmallLimits {
+  SmallLimits() { SetScriptLimits(kBudget, size_t{32} << 20); }
+  ~SmallLimits() { ResetScriptLimits(); }
+};
+
+class ScriptLimitsTest : public ::testing::Test {
+ protected:
+  std::string Eval(const std::string& expression) { return LuaEval(script.GetOwnState(), expression); }
+  bool Stopped() const { return log.Text().find("without giving control back") != std::string::npos; }
+
+  SmallLimits limits;
+  LogCapture log;
+  TScript script;
+};
+
+TScript* gScript = nullptr;
+
+// Runs Lua from C++ inside the running script: a nested run.
+void Again() { gScript->DoLuaString("nested = (nested or 0) + 1"); }
+
+// Spends time in C++, where no hook runs.
+void Spin(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+}  // namespace
+
+TEST_F(ScriptLimitsTest, AScriptThatKeepsControlIsStoppedAndTheNextRunGoesOn) {
+  gScript = &script;
+  RegisterFunction(script.GetOwnState(), "Again", &Again);
+  const char* loops[] = {
+      "while true do end",
+      "jit.on() while true do end",
+      "local function f() return f() end f()",
+      // Past the budget every instruction fails, so catching does not help.
+      "while true do pcall(function() while true do end end) end",
+      // A nested run does not start a fresh budget.
+      "while true do Again() end",
+  };
+  for (const char* loop : loops) {
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_NE(script.DoLuaString(loop), 0) << loop;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30 * kBudget) << loop;
+    EXPECT_TRUE(Stopped()) << loop;
+    EXPECT_EQ(script.DoLuaString("ok = (ok or 0) + 1"), 0) << loop;
+  }
+  EXPECT_EQ(Eval("ok"), "5");
+}
+
+TEST_F(ScriptLimitsTest, EachResumeOfAScriptThreadHasABudgetOfItsOwn) {
+  RegisterFunction(script.GetOwnState(), "Spin", &Spin);
+  // Four runs of 2/5 of the budget each: more than the budget in all.
+  ASSERT_EQ(script.DoLuaString("return function() for i = 1, 4 do Spin(80) for j = 1, 10000 do end steps = i "
+                               "coroutine.yield() end end"),
+            0);
+  for (int i = 0; i < 4; ++i) script.Resume(0);
+  EXPECT_EQ(Eval("steps"), "4");
+  EXPECT_FALSE(Stopped());
+
+  ASSERT_EQ(script.DoLuaString("return function() coroutine.yield() while true do end end"), 0);
+  EXPECT_NE(script.Resume(0), LUA_YIELD);
+  EXPECT_TRUE(Stopped());
+  EXPECT_EQ(script.GetChild(), nullptr);
+  EXPECT_EQ(script.DoLuaString("after = true"), 0);
+}
+
+TEST_F(ScriptLimitsTest, AHoardingScriptIsRefusedMemoryAndTheProgramGoesOn) {
+  EXPECT_NE(script.DoLuaString("t = {} for i = 1, 64 do t[i] = string.rep('x', 1048576) .. i end"), 0);
+  EXPECT_NE(log.Text().find("not enough memory"), std::string::npos) << log.Text();
+  EXPECT_NE(log.Text().find("memory cap"), std::string::npos);
+  // Filled to the last bytes, and kept: the engine's own pushes between runs
+  // still do not fail.
+  EXPECT_EQ(script.DoLuaString("collectgarbage() pcall(function() while true do full = {full} end end)"), 0);
+  lua_State* L = script.GetOwnState();
+  script.SetGlobalString("engine", "value");
+  lua_pushstring(L, "pushed");
+  lua_pop(L, 1);
+  EXPECT_NE(script.DoLuaString("more = {}"), 0);
+  // Freed, the state runs scripts again.
+  lua_pushnil(L);
+  lua_setglobal(L, "full");
+  lua_pushnil(L);
+  lua_setglobal(L, "t");
+  lua_gc(L, LUA_GCCOLLECT, 0);
+  EXPECT_EQ(script.DoLuaString("small = {1, 2, 3}"), 0);
+  EXPECT_EQ(Eval("#small"), "3");
+}
