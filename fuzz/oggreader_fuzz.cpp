@@ -26,8 +26,11 @@ class QuietListener : public TSoundEventListener {
 }  // namespace
 
 // vorbisfile keeps the few bytes of its list of stream serial numbers when a
-// file fails while its headers are read; nothing of ours holds them.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so\n"; }
+// file fails while its headers are read, and the headers themselves when a
+// later link's headers fail; nothing of ours holds them. Those libvorbis
+// allocated are reported with a stack that ends in libvorbis, which has no
+// frame pointers to unwind through.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so\nleak:libvorbis.so\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || size > (16u << 20)) return 0;
