@@ -1,30 +1,49 @@
 // Ogg Vorbis sound files from data: opening, decoding whole or as a stream,
-// reads at any position, and a looping spooler over what opened. The input's
-// last byte picks streaming or memory and where the reads go.
+// reads at any position, a looping spooler over what opened, and a one-shot
+// stream of the sound played to its end, whose end is timed by the length the
+// file claims. The input's last byte picks streaming or memory and where the
+// reads go.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "core/files/memoryfile.h"
 #include "core/sound/oggdatasource.h"
+#include "core/sound/sound.h"
+#include "core/sound/soundinstance.h"
+#include "core/sound/soundinstancedata.h"
 #include "core/sound/soundspooler.h"
 
 namespace {
 // Enough to reach past a few pages and seeks, little enough to stay fast.
 constexpr uint32_t kMostBytesRead = 4u << 20;
+
+class QuietListener : public TSoundEventListener {
+ public:
+  void OnSoundChanged(const std::shared_ptr<TSoundInstance>&) override {}
+  void OnSoundFinished(const std::shared_ptr<TSoundInstance>&) override {}
+};
 }  // namespace
 
 // vorbisfile keeps the few bytes of its list of stream serial numbers when a
-// file fails while its headers are read; nothing of ours holds them.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so\n"; }
+// file fails while its headers are read, and the headers themselves when a
+// later link's headers fail; nothing of ours holds them. Those libvorbis
+// allocated are reported with a stack that ends in libvorbis, which has no
+// frame pointers to unwind through.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so\nleak:libvorbis.so\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || size > (16u << 20)) return 0;
   const uint8_t control = data[size - 1];
   const bool stream = control & 1;
   RegisterMemoryFile("fuzz.ogg", data, static_cast<uint32_t>(size));
+  static const bool registered = (RegisterOggDataSource(), true);
+  (void)registered;
 
-  std::shared_ptr<TSoundDataSource> source = TOggDataSourceBuilder().CreateDataSource("fuzz.ogg", stream);
+  // Loaded here, as the loader thread would.
+  auto sound = std::make_shared<TSound>("fuzz.ogg", 0, !stream);
+  if (sound->Load()) sound->SetLoadState(kAssetLoaded);
+  std::shared_ptr<TSoundDataSource> source = sound->GetDataSource();
   if (source) {
     (void)source->GetSampleRate();
     (void)source->GetChannels();
@@ -48,6 +67,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TSoundSpooler spooler(nullptr, source);
     uint32_t bytesRead = 0;
     for (int i = 0; i < 3; ++i) spooler.Read(16384, buffer.data(), bytesRead, true);
+
+    // Without a sound device nothing plays it; its stream is read as the
+    // sound thread would, to its end or the most the target reads.
+    auto instance = std::make_shared<TSoundInstance>(sound, false);
+    instance->BindData();
+    instance->GetData()->SetListener(std::make_shared<QuietListener>());
+    for (done = 0; done < kMostBytesRead; done += 65536)
+      if (!instance->GetData()->Read(65536, buffer.data(), bytesRead, false)) break;
   }
   RegisterMemoryFile("fuzz.ogg", nullptr, 0);
   return 0;

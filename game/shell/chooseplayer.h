@@ -22,14 +22,11 @@ class TChoosePlayer : public TWindow {
   static constexpr int kLines = 5;
 
   static TWindow* Create();
-  static const void* ClassId() { return reinterpret_cast<const void*>(&TChoosePlayer::Create); }
+  QZ_CLASS_IDENTITY(TChoosePlayer, TWindow, &TChoosePlayer::Create)
 
   TChoosePlayer();
   ~TChoosePlayer() override;
 
-  const char* GetClassName() const override { return "TChoosePlayer"; }
-  bool IsKindOf(const void* id) const override { return id == ClassId() || TWindow::IsKindOf(id); }
-  bool IsKindOf2(const void* id) const override { return IsKindOf(id); }
   void Init(const TWindowStyle& style) override;
   void PostChildrenInit(const TWindowStyle& style) override;
   void Draw() override;

@@ -9,11 +9,8 @@ class C_Congratulations : public C_General {
   static constexpr int32_t kStateIdle = 5;
 
   static TWindow* Create();
-  static const void* ClassId() { return reinterpret_cast<const void*>(&C_Congratulations::Create); }
+  QZ_CLASS_IDENTITY(C_Congratulations, TWindow, &C_Congratulations::Create)
 
-  const char* GetClassName() const override { return "C_Congratulations"; }
-  bool IsKindOf(const void* id) const override { return id == ClassId() || TWindow::IsKindOf(id); }
-  bool IsKindOf2(const void* id) const override { return IsKindOf(id); }
   void Init(const TWindowStyle& style) override;
   void Draw() override;
   bool OnAnimate() override;

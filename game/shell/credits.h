@@ -13,12 +13,9 @@ class C_Credits : public C_General {
   static constexpr int32_t kStateIdle = 5;
 
   static TWindow* Create();
-  static const void* ClassId() { return reinterpret_cast<const void*>(&C_Credits::Create); }
+  QZ_CLASS_IDENTITY(C_Credits, TWindow, &C_Credits::Create)
 
   C_Credits();
-  const char* GetClassName() const override { return "C_Credits"; }
-  bool IsKindOf(const void* id) const override { return id == ClassId() || TWindow::IsKindOf(id); }
-  bool IsKindOf2(const void* id) const override { return IsKindOf(id); }
   void Init(const TWindowStyle& style) override;
   void Draw() override;
   bool OnAnimate() override;

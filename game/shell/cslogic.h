@@ -20,12 +20,9 @@ class C_CSLogic : public C_General, public C_CutSceneView {
   static constexpr int32_t kStateIdle = 5;
 
   static TWindow* Create();
-  static const void* ClassId() { return reinterpret_cast<const void*>(&C_CSLogic::Create); }
+  QZ_CLASS_IDENTITY(C_CSLogic, TWindow, &C_CSLogic::Create)
 
   C_CSLogic();
-  const char* GetClassName() const override { return "C_CSLogic"; }
-  bool IsKindOf(const void* id) const override { return id == ClassId() || TWindow::IsKindOf(id); }
-  bool IsKindOf2(const void* id) const override { return IsKindOf(id); }
   void Init(const TWindowStyle& style) override;
   void PostChildrenInit(const TWindowStyle& style) override;
   void Draw() override;

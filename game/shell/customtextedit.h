@@ -13,13 +13,10 @@
 class TCustomTextEdit : public TTextEdit {
  public:
   static TWindow* Create();
-  static const void* ClassId() { return reinterpret_cast<const void*>(&TCustomTextEdit::Create); }
+  QZ_CLASS_IDENTITY(TCustomTextEdit, TTextEdit, &TCustomTextEdit::Create)
 
   TCustomTextEdit();
 
-  const char* GetClassName() const override { return "TCustomTextEdit"; }
-  bool IsKindOf(const void* id) const override { return id == ClassId() || TTextEdit::IsKindOf(id); }
-  bool IsKindOf2(const void* id) const override { return IsKindOf(id); }
   void Init(const TWindowStyle& style) override;
   bool OnMouseUp(TPoint point) override;
   bool AllowEdit(int kind, uint32_t character) override;

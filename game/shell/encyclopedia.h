@@ -17,12 +17,9 @@ class C_Encyclopedia : public C_General {
   static constexpr int32_t kStateIdle = C_EncyclopediaPages::kStateIdle;
 
   static TWindow* Create();
-  static const void* ClassId() { return reinterpret_cast<const void*>(&C_Encyclopedia::Create); }
+  QZ_CLASS_IDENTITY(C_Encyclopedia, TWindow, &C_Encyclopedia::Create)
 
   C_Encyclopedia();
-  const char* GetClassName() const override { return "C_Encyclopedia"; }
-  bool IsKindOf(const void* id) const override { return id == ClassId() || TWindow::IsKindOf(id); }
-  bool IsKindOf2(const void* id) const override { return IsKindOf(id); }
   void Init(const TWindowStyle& style) override;
   void Draw() override;
   bool OnAnimate() override;

@@ -38,8 +38,6 @@ double FieldNumber(lua_State* L, int table, const char* name) {
 
 }  // namespace
 
-TClassId TFxSprite::ClassId() { return reinterpret_cast<TClassId>(&TFxSprite::ClassId); }
-
 TFxSprite::TFxSprite(int layer) : TSprite(layer), mFxId(gNextFxId++) {
   if (mFxId == 0) mFxId = gNextFxId++;
   LiveSprites()[mFxId] = this;

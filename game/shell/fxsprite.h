@@ -25,14 +25,11 @@ struct lua_State;
 
 class TFxSprite : public TSprite {
  public:
-  static TClassId ClassId();
+  QZ_CLASS_IDENTITY(TFxSprite, TSprite, &TFxSprite::ClassId)
 
   explicit TFxSprite(int layer);
   ~TFxSprite() override;
 
-  TString GetClassName() const override { return "TFxSprite"; }
-  bool IsKindOf(TClassId id) const override { return id == ClassId() || TSprite::IsKindOf(id); }
-  bool IsKindOf2(TClassId id) const override { return IsKindOf(id); }
   void Draw(const TDrawParams& parent, int depth) override;
 
   // Reset clears the drawn flag and empties the effect first. An empty name

@@ -11,12 +11,9 @@
 class C_Game : public TWindow {
  public:
   static TWindow* Create();
-  static const void* ClassId() { return reinterpret_cast<const void*>(&C_Game::Create); }
+  QZ_CLASS_IDENTITY(C_Game, TWindow, &C_Game::Create)
 
   C_Game();
-  const char* GetClassName() const override { return "C_Game"; }
-  bool IsKindOf(const void* id) const override { return id == ClassId() || TWindow::IsKindOf(id); }
-  bool IsKindOf2(const void* id) const override { return IsKindOf(id); }
   void Init(const TWindowStyle& style) override;
 
   // Closes the modal windows from the top while the top one has a parent.

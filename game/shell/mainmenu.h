@@ -26,14 +26,11 @@ class TMainMenu : public C_General {
   static constexpr float kWaveTop = 176, kWaveBottom = 240;
 
   static TWindow* Create();
-  static const void* ClassId() { return reinterpret_cast<const void*>(&TMainMenu::Create); }
+  QZ_CLASS_IDENTITY(TMainMenu, TWindow, &TMainMenu::Create)
 
   TMainMenu();
   ~TMainMenu() override;
 
-  const char* GetClassName() const override { return "TMainMenu"; }
-  bool IsKindOf(const void* id) const override { return id == ClassId() || TWindow::IsKindOf(id); }
-  bool IsKindOf2(const void* id) const override { return IsKindOf(id); }
   void Init(const TWindowStyle& style) override;
   void PostChildrenInit(const TWindowStyle& style) override;
   void Draw() override;

@@ -14,14 +14,11 @@ class TSlider;
 class TOptions : public TWindow {
  public:
   static TWindow* Create();
-  static const void* ClassId() { return reinterpret_cast<const void*>(&TOptions::Create); }
+  QZ_CLASS_IDENTITY(TOptions, TWindow, &TOptions::Create)
 
   TOptions();
   ~TOptions() override;
 
-  const char* GetClassName() const override { return "TOptions"; }
-  bool IsKindOf(const void* id) const override { return id == ClassId() || TWindow::IsKindOf(id); }
-  bool IsKindOf2(const void* id) const override { return IsKindOf(id); }
   void PostChildrenInit(const TWindowStyle& style) override;
   bool OnMessage(TMessage* message) override;
 

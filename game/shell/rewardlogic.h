@@ -17,12 +17,9 @@ class C_RewardLogic : public C_General {
   static constexpr int32_t kStateIdle = 5;
 
   static TWindow* Create();
-  static const void* ClassId() { return reinterpret_cast<const void*>(&C_RewardLogic::Create); }
+  QZ_CLASS_IDENTITY(C_RewardLogic, TWindow, &C_RewardLogic::Create)
 
   C_RewardLogic();
-  const char* GetClassName() const override { return "C_RewardLogic"; }
-  bool IsKindOf(const void* id) const override { return id == ClassId() || TWindow::IsKindOf(id); }
-  bool IsKindOf2(const void* id) const override { return IsKindOf(id); }
   void Init(const TWindowStyle& style) override;
   void PostChildrenInit(const TWindowStyle& style) override;
   void Draw() override;

@@ -28,12 +28,9 @@ class C_SelectionMap : public C_General {
   enum : int32_t { kHintEncyclopedia = 0, kHintPearls = 1, kHintJewelryBag = 2, kHintNone = -1 };
 
   static TWindow* Create();
-  static const void* ClassId() { return reinterpret_cast<const void*>(&C_SelectionMap::Create); }
+  QZ_CLASS_IDENTITY(C_SelectionMap, TWindow, &C_SelectionMap::Create)
 
   C_SelectionMap();
-  const char* GetClassName() const override { return "C_SelectionMap"; }
-  bool IsKindOf(const void* id) const override { return id == ClassId() || TWindow::IsKindOf(id); }
-  bool IsKindOf2(const void* id) const override { return IsKindOf(id); }
   void Init(const TWindowStyle& style) override;
   void PostChildrenInit(const TWindowStyle& style) override;
   void Draw() override;

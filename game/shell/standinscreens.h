@@ -30,12 +30,9 @@
 class C_StandInScreen : public C_General {
  public:
   static TWindow* Create();
-  static const void* ClassId() { return reinterpret_cast<const void*>(&C_StandInScreen::Create); }
+  QZ_CLASS_IDENTITY(C_StandInScreen, TWindow, &C_StandInScreen::Create)
 
   C_StandInScreen();
-  const char* GetClassName() const override { return "C_StandInScreen"; }
-  bool IsKindOf(const void* id) const override { return id == ClassId() || TWindow::IsKindOf(id); }
-  bool IsKindOf2(const void* id) const override { return IsKindOf(id); }
   void Draw() override;
 
   int GetStageInfo(lua_State* L);
@@ -51,12 +48,9 @@ class C_StandInScreen : public C_General {
 class C_StandInMenu : public C_General {
  public:
   static TWindow* Create();
-  static const void* ClassId() { return reinterpret_cast<const void*>(&C_StandInMenu::Create); }
+  QZ_CLASS_IDENTITY(C_StandInMenu, TWindow, &C_StandInMenu::Create)
 
   C_StandInMenu();
-  const char* GetClassName() const override { return "C_StandInMenu"; }
-  bool IsKindOf(const void* id) const override { return id == ClassId() || TWindow::IsKindOf(id); }
-  bool IsKindOf2(const void* id) const override { return IsKindOf(id); }
   void PostChildrenInit(const TWindowStyle& style) override;
   void Draw() override;
 

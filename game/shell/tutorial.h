@@ -14,12 +14,9 @@ class C_Tutorial : public TWindow {
   static constexpr int32_t kPageCount = 5;
 
   static TWindow* Create();
-  static const void* ClassId() { return reinterpret_cast<const void*>(&C_Tutorial::Create); }
+  QZ_CLASS_IDENTITY(C_Tutorial, TWindow, &C_Tutorial::Create)
 
   C_Tutorial();
-  const char* GetClassName() const override { return "C_Tutorial"; }
-  bool IsKindOf(const void* id) const override { return id == ClassId() || TWindow::IsKindOf(id); }
-  bool IsKindOf2(const void* id) const override { return IsKindOf(id); }
   void Init(const TWindowStyle& style) override;
   void Draw() override;
   bool OnAnimate() override;

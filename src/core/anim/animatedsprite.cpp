@@ -2,8 +2,6 @@
 
 #include "core/anim/animatedtexture.h"
 
-TClassId TAnimatedSprite::ClassId() { return reinterpret_cast<TClassId>(&TAnimatedSprite::Create); }
-
 std::shared_ptr<TAnimatedSprite> TAnimatedSprite::Create(int layer) { return std::make_shared<TAnimatedSprite>(layer); }
 
 std::shared_ptr<TAnimatedSprite> CastToAnimatedSprite(const std::shared_ptr<TSprite>& sprite) {

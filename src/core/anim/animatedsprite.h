@@ -14,16 +14,13 @@ class TClock;
 
 class TAnimatedSprite : public TSprite {
  public:
-  static TClassId ClassId();
+  QZ_CLASS_IDENTITY(TAnimatedSprite, TSprite, &TAnimatedSprite::Create)
   static std::shared_ptr<TAnimatedSprite> Create(int layer);
 
   explicit TAnimatedSprite(int layer) : TSprite(layer) {}
   // Stops a playing animation.
   ~TAnimatedSprite() override;
 
-  TString GetClassName() const override { return "TAnimatedSprite"; }
-  bool IsKindOf(TClassId id) const override { return id == ClassId() || TSprite::IsKindOf(id); }
-  bool IsKindOf2(TClassId id) const override { return IsKindOf(id); }
   // Advances the playing, then draws with the texture on the sprite's frame.
   void Draw(const TDrawParams& parent, int depth) override;
   // With the frame's transform and registration point, as it is drawn.

@@ -8,13 +8,10 @@
 #include <functional>
 #include <memory>
 
+#include "core/base/classidentity.h"
 #include "core/base/tstring.h"
 
 class TMutex;
-
-// A class identity: the address of a per-class object. Tested up the base
-// chain by IsKindOf.
-using TClassId = const void*;
 
 enum TAssetLoadState : int32_t { kAssetNotLoaded = 0, kAssetLoaded = 1, kAssetFailed = 2 };
 

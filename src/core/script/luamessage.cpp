@@ -63,12 +63,6 @@ TMessage* ToMessage(lua_State* L, int index) {
 
 }  // namespace LuaMessage
 
-namespace {
-TMessage* CreateLuaMessageWrapper() { return nullptr; }
-}  // namespace
-
-const void* TLuaMessageWrapper::ClassId() { return reinterpret_cast<const void*>(&CreateLuaMessageWrapper); }
-
 TLuaMessageWrapper::TLuaMessageWrapper(lua_State* L) : TMessage(kGeneric, TString()), mObject(L) {
   if (TMessage* message = GetLuaMessage()) {
     SetKind(message->GetKind());

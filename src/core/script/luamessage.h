@@ -28,16 +28,12 @@ TMessage* ToMessage(lua_State* L, int index);
 
 class TLuaMessageWrapper : public TMessage {
  public:
-  static const void* ClassId();
+  QZ_CLASS_IDENTITY(TLuaMessageWrapper, TMessage, &TLuaMessageWrapper::ClassId)
 
   // Takes the Lua message object on the stack top (popped into the anchor)
   // and copies kind, text and target of its message. A value that is no
   // message object is anchored too and copies nothing.
   explicit TLuaMessageWrapper(lua_State* L);
-
-  const char* GetClassName() const override { return "TLuaMessageWrapper"; }
-  bool IsKindOf(const void* id) const override { return id == ClassId() || TMessage::IsKindOf(id); }
-  bool IsKindOf2(const void* id) const override { return IsKindOf(id); }
 
   // The message the Lua object holds (null once its state is closed).
   TMessage* GetLuaMessage() const;

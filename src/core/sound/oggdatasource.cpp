@@ -145,7 +145,11 @@ bool TOggDataSource::Open(const TString& fileName, bool stream) {
   mSampleRate = static_cast<int32_t>(info->rate);
   mChannels = info->channels;
   mDuration = duration;
-  mByteLength = static_cast<uint64_t>(frames) * static_cast<uint64_t>(mChannels) * 2u;
+  // A last page may claim a final position near 2^63: past the range the
+  // length saturates instead of wrapping round to a few bytes.
+  const uint64_t frameBytes = static_cast<uint64_t>(mChannels) * 2u;
+  mByteLength = static_cast<uint64_t>(frames) > UINT64_MAX / frameBytes ? UINT64_MAX
+                                                                         : static_cast<uint64_t>(frames) * frameBytes;
   mDecoder = std::move(decoder);
   ov_pcm_seek(mDecoder.get(), 0);
   mPosition = 0;

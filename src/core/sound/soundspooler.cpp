@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/base/clampcast.h"
 #include "core/sound/sound.h"
 #include "core/sound/sounddatasource.h"
 #include "core/sound/soundinstance.h"
@@ -54,7 +55,9 @@ bool TSoundSpooler::Read(uint32_t count, uint8_t* destination, uint32_t& bytesRe
       uint32_t due = 0;
       if (mEntries.empty()) {
         std::shared_ptr<TSound> current = instance->GetSound();
-        due = current ? static_cast<uint32_t>(current->GetDuration() * 1000.0f) : 0;
+        // A file may claim any length: the end is announced at the latest
+        // the clock can tell.
+        due = current ? ClampCast<uint32_t>(current->GetDuration() * 1000.0) : 0;
       }
       if (TSoundManager* manager = GetSoundManager()) manager->QueueEvent({instance, mListener, due});
     }

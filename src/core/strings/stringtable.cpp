@@ -24,16 +24,17 @@ bool AllDigits(std::string_view s) {
   return true;
 }
 
-// The text of the cell whose "<Data" is found at or after from, before end:
-// from just after the next ">" to the next "<". npos when there is none.
-size_t FindCell(std::string_view text, size_t from, size_t end, std::string_view& cell) {
-  size_t data = text.find("<Data", from);
-  if (data == std::string_view::npos || data >= end) return std::string_view::npos;
-  size_t open = text.find('>', data);
-  if (open == std::string_view::npos || open >= end) return std::string_view::npos;
-  size_t close = text.find('<', open + 1);
-  if (close == std::string_view::npos) close = text.size();
-  cell = text.substr(open + 1, close - open - 1);
+// The text of the cell whose "<Data" is found at or after from in a row: from
+// just after the next ">" to the next "<" or the row's end. npos when there
+// is none.
+size_t FindCell(std::string_view row, size_t from, std::string_view& cell) {
+  const size_t data = row.find("<Data", from);
+  if (data == std::string_view::npos) return std::string_view::npos;
+  const size_t open = row.find('>', data);
+  if (open == std::string_view::npos) return std::string_view::npos;
+  size_t close = row.find('<', open + 1);
+  if (close == std::string_view::npos) close = row.size();
+  cell = row.substr(open + 1, close - open - 1);
   return close;
 }
 
@@ -128,12 +129,15 @@ void TStringTable::AddRows(std::string_view bytes, const TString& name) {
 void TStringTable::ParseRows(std::string_view text) {
   size_t row = text.find("<Row");
   while (row != std::string_view::npos) {
-    size_t next = text.find("<Row", row + 4);
-    const size_t end = next == std::string_view::npos ? text.size() : next;
+    const size_t next = text.find("<Row", row + 4);
+    // A row's cells are looked for in the row alone: a search on to the end of
+    // the text from every row makes a sheet of empty rows quadratic.
+    const std::string_view cells =
+        text.substr(row + 4, (next == std::string_view::npos ? text.size() : next) - row - 4);
     std::string_view label, value;
-    size_t after = FindCell(text, row + 4, end, label);
+    const size_t after = FindCell(cells, 0, label);
     if (after != std::string_view::npos) {
-      if (FindCell(text, after, end, value) == std::string_view::npos) value = std::string_view();
+      if (FindCell(cells, after, value) == std::string_view::npos) value = std::string_view();
       mTable[TString(DecodeXmlEntities(label))] = TString(DecodeXmlEntities(value));
     }
     row = next;

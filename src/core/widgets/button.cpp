@@ -70,8 +70,6 @@ void TButton::SetScriptHooks(CommandReader reader, ReturnValueSetter setter) {
 
 TWindow* TButton::Create() { return new TButton(); }
 
-const void* TButton::ClassId() { return reinterpret_cast<const void*>(&TButton::Create); }
-
 TButton::TButton() : TLayeredWindow(4) {}
 
 TButton::~TButton() { OnMouseLeave(); }

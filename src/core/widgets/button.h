@@ -38,14 +38,11 @@ class TButton : public TLayeredWindow, public TButtonActions {
   static void SetScriptHooks(CommandReader reader, ReturnValueSetter setter);
 
   static TWindow* Create();
-  static const void* ClassId();
+  QZ_CLASS_IDENTITY(TButton, TLayeredWindow, &TButton::Create)
 
   TButton();
   ~TButton() override;
 
-  const char* GetClassName() const override { return "TButton"; }
-  bool IsKindOf(const void* id) const override { return id == ClassId() || TLayeredWindow::IsKindOf(id); }
-  bool IsKindOf2(const void* id) const override { return IsKindOf(id); }
   bool OnAttach() override;
   void Init(const TWindowStyle& style) override;
   void PostChildrenInit(const TWindowStyle& style) override;

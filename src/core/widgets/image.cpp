@@ -18,8 +18,6 @@ void Invalidate() {
 
 TWindow* TImage::Create() { return new TImage(); }
 
-const void* TImage::ClassId() { return reinterpret_cast<const void*>(&TImage::Create); }
-
 TImage::TImage() { AddFlags(kOpaque); }
 
 TImage::~TImage() = default;

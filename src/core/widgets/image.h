@@ -12,14 +12,11 @@ class TTexture;
 class TImage : public TWindow {
  public:
   static TWindow* Create();
-  static const void* ClassId();
+  QZ_CLASS_IDENTITY(TImage, TWindow, &TImage::Create)
 
   TImage();
   ~TImage() override;
 
-  const char* GetClassName() const override { return "TImage"; }
-  bool IsKindOf(const void* id) const override { return id == ClassId() || TWindow::IsKindOf(id); }
-  bool IsKindOf2(const void* id) const override { return IsKindOf(id); }
   void Init(const TWindowStyle& style) override;
   void Draw() override;
 

@@ -18,8 +18,6 @@ bool Inside(const TRect& r, TPoint p) { return p.x >= r.left && p.x < r.right &&
 
 TWindow* TSlider::Create() { return new TSlider(); }
 
-const void* TSlider::ClassId() { return reinterpret_cast<const void*>(&TSlider::Create); }
-
 TSlider::TSlider() : mThumb(new TImage()) {}
 
 TSlider::~TSlider() {

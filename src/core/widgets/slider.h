@@ -15,14 +15,11 @@ class TTexture;
 class TSlider : public TWindow {
  public:
   static TWindow* Create();
-  static const void* ClassId();
+  QZ_CLASS_IDENTITY(TSlider, TWindow, &TSlider::Create)
 
   TSlider();
   ~TSlider() override;
 
-  const char* GetClassName() const override { return "TSlider"; }
-  bool IsKindOf(const void* id) const override { return id == ClassId() || TWindow::IsKindOf(id); }
-  bool IsKindOf2(const void* id) const override { return IsKindOf(id); }
   void Init(const TWindowStyle& style) override;
   void Draw() override;
   bool OnMouseDown(TPoint point) override;

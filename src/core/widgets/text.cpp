@@ -34,8 +34,6 @@ float Component(const TStyleValue& table, size_t index, float current) {
 
 TWindow* TText::Create() { return new TText(); }
 
-const void* TText::ClassId() { return reinterpret_cast<const void*>(&TText::Create); }
-
 TText::TText() = default;
 
 TText::~TText() = default;

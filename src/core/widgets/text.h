@@ -14,14 +14,11 @@
 class TText : public TWindow {
  public:
   static TWindow* Create();
-  static const void* ClassId();
+  QZ_CLASS_IDENTITY(TText, TWindow, &TText::Create)
 
   TText();
   ~TText() override;
 
-  const char* GetClassName() const override { return "TText"; }
-  bool IsKindOf(const void* id) const override { return id == ClassId() || TWindow::IsKindOf(id); }
-  bool IsKindOf2(const void* id) const override { return IsKindOf(id); }
   void Init(const TWindowStyle& style) override;
   void Draw() override;
   void SetScroll(float fraction, float) override;

@@ -46,8 +46,6 @@ class TextSpider : public TWindowSpider {
 
 TWindow* TTextEdit::Create() { return new TTextEdit(); }
 
-const void* TTextEdit::ClassId() { return reinterpret_cast<const void*>(&TTextEdit::Create); }
-
 TTextEdit::TTextEdit() : mClock(TClock::Create()) {
   mClock->Stop();
   mClock->Start();

@@ -23,14 +23,11 @@ class TTextEdit : public TText {
   using Chain = std::vector<TTextEdit*>;
 
   static TWindow* Create();
-  static const void* ClassId();
+  QZ_CLASS_IDENTITY(TTextEdit, TText, &TTextEdit::Create)
 
   TTextEdit();
   ~TTextEdit() override;
 
-  const char* GetClassName() const override { return "TTextEdit"; }
-  bool IsKindOf(const void* id) const override { return id == ClassId() || TText::IsKindOf(id); }
-  bool IsKindOf2(const void* id) const override { return IsKindOf(id); }
   bool OnAttach() override;
   void Init(const TWindowStyle& style) override;
   void Draw() override;

@@ -24,8 +24,6 @@ TString Attribute(const TiXmlElement* element, const char* name) {
 
 TWindow* TXSellWindow::Create() { return new TXSellWindow(); }
 
-const void* TXSellWindow::ClassId() { return reinterpret_cast<const void*>(&TXSellWindow::Create); }
-
 TXSellWindow::TXSellWindow() { gCurrent = this; }
 
 TXSellWindow::~TXSellWindow() {

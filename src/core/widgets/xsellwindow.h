@@ -13,14 +13,11 @@ class TXSellWindow : public TWindow {
   static constexpr int kGameLinks = 7;
 
   static TWindow* Create();
-  static const void* ClassId();
+  QZ_CLASS_IDENTITY(TXSellWindow, TWindow, &TXSellWindow::Create)
 
   TXSellWindow();
   ~TXSellWindow() override;
 
-  const char* GetClassName() const override { return "TXSellWindow"; }
-  bool IsKindOf(const void* id) const override { return id == ClassId() || TWindow::IsKindOf(id); }
-  bool IsKindOf2(const void* id) const override { return IsKindOf(id); }
   void Init(const TWindowStyle& style) override;
 
   void SetupXSell();

@@ -4,8 +4,6 @@
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowspider.h"
 
-const void* TLayeredWindow::ClassId() { return reinterpret_cast<const void*>(&TLayeredWindow::ClassId); }
-
 TLayeredWindow::TLayeredWindow(uint32_t layerCount) : mLayers(layerCount) {}
 
 bool TLayeredWindow::AddChild(TWindow* child, bool activate) {

@@ -11,13 +11,10 @@ class TLayeredWindow : public TWindow {
   // Layer index that puts children added while it is selected in every layer.
   static constexpr int32_t kAllLayers = -1;
 
-  static const void* ClassId();
+  QZ_CLASS_IDENTITY(TLayeredWindow, TWindow, &TLayeredWindow::ClassId)
 
   explicit TLayeredWindow(uint32_t layerCount);
 
-  const char* GetClassName() const override { return "TLayeredWindow"; }
-  bool IsKindOf(const void* id) const override { return id == ClassId() || TWindow::IsKindOf(id); }
-  bool IsKindOf2(const void* id) const override { return IsKindOf(id); }
   // An accepted child joins the selected layer (every layer under kAllLayers).
   bool AddChild(TWindow* child, bool activate) override;
   // True when the child was in at least one layer.

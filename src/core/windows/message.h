@@ -4,6 +4,7 @@
 // queue; what no window handles ends in the window script's message queue.
 #include <cstdint>
 
+#include "core/base/classidentity.h"
 #include "core/base/tstring.h"
 
 class TWindow;

@@ -7,8 +7,6 @@
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowspider.h"
 
-const void* TModalWindow::ClassId() { return reinterpret_cast<const void*>(&TModalWindow::ClassId); }
-
 TModalWindow::TModalWindow() : mClock(TClock::Create()) { InitFlags(kModal); }
 
 TModalWindow::~TModalWindow() {

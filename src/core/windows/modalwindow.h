@@ -16,14 +16,11 @@
 class TModalWindow : public TWindow {
  public:
   // Not creatable by type name; its identity is its own address.
-  static const void* ClassId();
+  QZ_CLASS_IDENTITY(TModalWindow, TWindow, &TModalWindow::ClassId)
 
   TModalWindow();
   ~TModalWindow() override;
 
-  const char* GetClassName() const override { return "TModalWindow"; }
-  bool IsKindOf(const void* id) const override { return id == ClassId() || TWindow::IsKindOf(id); }
-  bool IsKindOf2(const void* id) const override { return IsKindOf(id); }
   // Starts or resumes the clock.
   bool OnAttach() override;
   void PostChildrenInit(const TWindowStyle& style) override;

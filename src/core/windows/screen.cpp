@@ -2,8 +2,6 @@
 
 #include "core/render/renderer.h"
 
-const void* TScreen::ClassId() { return reinterpret_cast<const void*>(&TScreen::ClassId); }
-
 TScreen::TScreen() {
   SetName("_screen_");
   InitFlags(kOpaque | kMarked);

@@ -5,13 +5,10 @@
 
 class TScreen : public TModalWindow {
  public:
-  static const void* ClassId();
+  QZ_CLASS_IDENTITY(TScreen, TModalWindow, &TScreen::ClassId)
 
   TScreen();
 
-  const char* GetClassName() const override { return "TScreen"; }
-  bool IsKindOf(const void* id) const override { return id == ClassId() || TModalWindow::IsKindOf(id); }
-  bool IsKindOf2(const void* id) const override { return IsKindOf(id); }
   // Clears the current viewport to transparent black.
   void Draw() override;
 };

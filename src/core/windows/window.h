@@ -10,6 +10,7 @@
 // parent, never past a modal window.
 #include <cstdint>
 
+#include "core/base/classidentity.h"
 #include "core/base/mathtypes.h"
 #include "core/base/qzlist.h"
 #include "core/base/tstring.h"

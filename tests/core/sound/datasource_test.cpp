@@ -9,6 +9,7 @@
 #include "core/settings/settings.h"
 #include "core/sound/memdatasource.h"
 #include "core/sound/oggdatasource.h"
+#include "core/sound/soundspooler.h"
 #include "soundtestkit.h"
 
 namespace {
@@ -183,6 +184,35 @@ TEST_F(DataSourceTest, DamagedFilesFailOrGiveWhatTheyHold) {
   for (const char* name : {"user:headers.ogg", "user:text.ogg", "user:empty.ogg"})
     for (bool stream : {true, false}) EXPECT_EQ(CreateSoundDataSource(name, stream), nullptr) << name;
   EXPECT_EQ(LogCount("OGG file could not be opened"), 6);
+}
+
+// A last page may claim a final position near 2^63. The length saturates
+// (in bytes, a stereo claim past 2^62 frames would wrap round to a few), and a
+// stream still plays all the file holds, to its end.
+TEST_F(DataSourceTest, ClaimedLengthsPastTheRangeSaturate) {
+  const std::string honest = Ogg("claim.ogg rate=8000 channels=2 : chirp 300 3000 8");
+  const size_t honestSamples = soundtest::Decode(honest).size();
+  for (const int64_t granule : {INT64_MAX - 4096, (int64_t(1) << 62) + 1000}) {
+    const std::string path = Ogg("lie.ogg rate=8000 channels=2 : chirp 300 3000 8");
+    soundtest::SetLastGranule(Path("user/lie.ogg"), granule);
+    const std::vector<int16_t> held = soundtest::Decode(path);
+    EXPECT_GE(held.size(), honestSamples);
+    auto source = std::make_shared<TOggDataSource>();
+    ASSERT_TRUE(source->Open(Name(path), true));
+    EXPECT_GT(source->GetDuration(), 5e14) << granule;
+    EXPECT_EQ(source->GetByteLength(), UINT64_MAX) << granule;
+    TSoundSpooler spooler(nullptr, source);
+    std::vector<int16_t> played;
+    std::vector<uint8_t> piece(16384);
+    for (bool more = true; more;) {
+      uint32_t got = 0;
+      more = spooler.Read(uint32_t(piece.size()), piece.data(), got, false);
+      const size_t at = played.size();
+      played.resize(at + got / 2);
+      std::memcpy(played.data() + at, piece.data(), got / 2 * 2);
+    }
+    EXPECT_EQ(played, held) << granule;
+  }
 }
 
 }  // namespace

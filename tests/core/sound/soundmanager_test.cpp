@@ -380,6 +380,32 @@ TEST_F(ManagerTest, EventsReachTheListenerOnTheFrameUpdate) {
   EXPECT_EQ(listener->changed, 0);
 }
 
+// A file whose last page claims a final position near 2^63 lasts 10^14 s and
+// more by its own account: its end is announced at the last millisecond the
+// instance's clock can tell, never at once or as a change of sound.
+TEST_F(ManagerTest, EndOfASoundThatClaimsAnEndlessLengthWaitsForTheClocksLast) {
+  SteppedTime time;
+  const TString name = Ogg("lie.ogg rate=8000 channels=1 : chirp 300 3000 8");
+  soundtest::SetLastGranule(Path("user/lie.ogg"), INT64_MAX - 4096);
+  auto sound = TSound::Get(name, false);
+  EXPECT_GT(sound->GetDuration(), 1e14f);
+  auto instance = sound->Play(false, 0.0f);
+  ASSERT_NE(instance, nullptr);
+  auto listener = std::make_shared<Listener>();
+  instance->GetData()->SetListener(listener);
+  Step(2);  // what the file holds runs out in the first fill
+  manager->Update();
+  EXPECT_EQ(listener->changed, 0);
+  EXPECT_EQ(listener->finished, 0);
+  time.Advance(UINT32_MAX - 1);
+  manager->Update();
+  EXPECT_EQ(listener->finished, 0);
+  time.Advance(1);
+  manager->Update();
+  EXPECT_EQ(listener->finished, 1);
+  EXPECT_EQ(listener->changed, 0);
+}
+
 // The real thing on SDL's disk driver: the sound thread feeds the stream,
 // SDL's audio thread mixes it and the driver writes it to a file.
 TEST(SoundOnDiskDriver, PlaysTheDecodedSamplesInOrder) {

@@ -3,11 +3,14 @@
 // decodes for reference, a source of known samples, and the capture-mode
 // sound device behind GetDirectSound, whose output the test pulls itself.
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
 
 #include <atomic>
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +33,30 @@ inline std::string MakeOgg(const std::filesystem::path& folder, const std::strin
   const std::string path = (folder / spec.file).string();
   EXPECT_TRUE(soundgen::WriteSound(spec, path, error)) << error;
   return path;
+}
+
+// Rewrites the file's last page to claim the granule position given (its
+// checksum made good): a length the file claims, whatever its packets hold.
+inline void SetLastGranule(const std::string& path, int64_t granule) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  ogg_sync_state sync;
+  ogg_sync_init(&sync);
+  std::memcpy(ogg_sync_buffer(&sync, long(bytes.size())), bytes.data(), bytes.size());
+  ogg_sync_wrote(&sync, long(bytes.size()));
+  std::vector<ogg_page> pages;
+  for (ogg_page page; ogg_sync_pageout(&sync, &page) == 1;) pages.push_back(page);
+  ASSERT_FALSE(pages.empty()) << path;
+  ogg_page& last = pages.back();
+  for (int i = 0; i < 8; ++i) last.header[6 + i] = static_cast<unsigned char>(uint64_t(granule) >> (8 * i));
+  ogg_page_checksum_set(&last);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  for (const ogg_page& page : pages) {
+    out.write(reinterpret_cast<const char*>(page.header), page.header_len);
+    out.write(reinterpret_cast<const char*>(page.body), page.body_len);
+  }
+  ogg_sync_clear(&sync);
 }
 
 // Every sample of a source from position 0, read in pieces of the given size.

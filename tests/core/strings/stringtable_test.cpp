@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <chrono>
+
 #include "core/files/assetindex.h"
 #include "core/files/filelayerfixture.h"
 #include "core/settings/settings.h"
@@ -160,6 +162,37 @@ TEST_F(StringTableTest, FlashLabelsAreListed) {
   labels.clear();
   t.GetFlashStrings(labels);
   EXPECT_EQ(labels, (std::vector<TString>{"FLASH_title"}));
+}
+
+// Long runs of rows without a whole cell, as a sheet saved with blank rows
+// has, then rows with text: each row is read on its own, so the time grows
+// with the text, not with its square. The bound only stops a hang: a search
+// on to the end of the text from every blank row takes minutes here.
+TEST(StringTableSize, HundredThousandRowsLoadQuickly) {
+  constexpr int kBlank = 60000, kFilled = 40000;
+  struct Case {
+    const char* name;
+    std::string blank;
+  } cases[] = {
+      {"blank rows", "<Row ss:AutoFitHeight=\"0\"/>\n"},
+      {"cells never closed", "<Row <Data ss:Type=\"String\"\n"},
+  };
+  for (const Case& c : cases) {
+    std::string rows;
+    rows.reserve(size_t(kBlank) * c.blank.size() + size_t(kFilled) * 120);
+    for (int i = 0; i < kBlank; ++i) rows += c.blank;
+    for (int i = 0; i < kFilled; ++i) rows += Row("label" + std::to_string(i), "text " + std::to_string(i));
+    const std::string sheet = Sheet(rows), packed = Compress(sheet);
+    const auto start = std::chrono::steady_clock::now();
+    TStringTable table;
+    table.AddRows(sheet, "big");
+    table.AddRows(packed, "big packed");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 5.0) << c.name;
+    EXPECT_EQ(table.GetCount(), size_t(kFilled)) << c.name;
+    EXPECT_EQ(table.GetRaw("label0"), "text 0") << c.name;
+    EXPECT_EQ(table.GetRaw("label39999"), "text 39999") << c.name;
+  }
 }
 
 }  // namespace
