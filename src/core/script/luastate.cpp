@@ -29,8 +29,12 @@ struct TRun {
 };
 thread_local TRun tRun;
 
-// What the allocator and the hook keep for one state.
+// What the allocator and the hook keep for one state. Blocks come from the
+// allocator LuaJIT made the state with (its own heap: fast, and out of the
+// sanitizers' way, as before the cap); the cap only counts them.
 struct TStateData {
+  lua_Alloc inner = nullptr;
+  void* innerData = nullptr;
   size_t bytes = 0;
   uint64_t expiredRun = 0;  // the run whose budget this state found spent
   uint64_t refusedRun = 0;  // the run whose memory refusal was logged
@@ -40,7 +44,7 @@ void* Allocate(void* ud, void* block, size_t oldSize, size_t newSize) {
   auto* data = static_cast<TStateData*>(ud);
   size_t held = block ? oldSize : 0;
   if (newSize == 0) {
-    std::free(block);
+    data->inner(data->innerData, block, oldSize, 0);
     data->bytes -= held;
     return nullptr;
   }
@@ -52,7 +56,7 @@ void* Allocate(void* ud, void* block, size_t oldSize, size_t newSize) {
     }
     return nullptr;
   }
-  void* grown = std::realloc(block, newSize);
+  void* grown = data->inner(data->innerData, block, oldSize, newSize);
   if (grown) data->bytes = data->bytes - held + newSize;
   return grown;
 }
@@ -128,12 +132,12 @@ int CallLogged(lua_State* L, lua_CFunction function, int argumentCount, int resu
 }  // namespace
 
 lua_State* NewLuaState() {
+  lua_State* L = luaL_newstate();
+  if (!L) return nullptr;
   auto* data = new TStateData;
-  lua_State* L = lua_newstate(Allocate, data);
-  if (!L) {
-    delete data;
-    return nullptr;
-  }
+  data->inner = lua_getallocf(L, &data->innerData);
+  data->bytes = static_cast<size_t>(lua_gc(L, LUA_GCCOUNT, 0)) * 1024 + static_cast<size_t>(lua_gc(L, LUA_GCCOUNTB, 0));
+  lua_setallocf(L, Allocate, data);
   lua_atpanic(L, Panic);
   luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
   lua_sethook(L, BudgetHook, LUA_MASKCOUNT, kHookPeriod);
@@ -144,6 +148,8 @@ void CloseLuaState(lua_State* L) {
   if (!L) return;
   NoteLuaStateClosed(L);
   TStateData* data = DataOf(L);
+  // The state's own allocator back, so that closing releases its whole heap.
+  if (data) lua_setallocf(L, data->inner, data->innerData);
   lua_close(L);
   delete data;
 }

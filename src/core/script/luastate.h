@@ -38,9 +38,6 @@ void CloseLuaState(lua_State* L);
 void SetScriptLimits(std::chrono::milliseconds budget, size_t memoryCap);
 void ResetScriptLimits();
 
-// The bytes a state made by NewLuaState holds (0 for any other state).
-size_t GetLuaStateBytes(lua_State* L);
-
 // Marks a script run for its lifetime (see above). Open it right around the
 // protected call or resume, with nothing between that may allocate.
 class TScriptRun {

@@ -86,6 +86,8 @@ TEST_F(ScriptLimitsTest, EachResumeOfAScriptThreadHasABudgetOfItsOwn) {
 }
 
 TEST_F(ScriptLimitsTest, AHoardingScriptIsRefusedMemoryAndTheProgramGoesOn) {
+  // Memory is the bound here: time enough to fill it on a slow build.
+  SetScriptLimits(std::chrono::minutes(1), size_t{32} << 20);
   EXPECT_NE(script.DoLuaString("t = {} for i = 1, 64 do t[i] = string.rep('x', 1048576) .. i end"), 0);
   EXPECT_NE(log.Text().find("not enough memory"), std::string::npos) << log.Text();
   EXPECT_NE(log.Text().find("memory cap"), std::string::npos);

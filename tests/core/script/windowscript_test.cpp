@@ -7,6 +7,7 @@
 #include "core/script/luabinding.h"
 #include "core/script/luafunction.h"
 #include "core/script/luamessage.h"
+#include "core/script/luastate.h"
 #include "core/widgets/image.h"
 #include "scripttestkit.h"
 
@@ -351,6 +352,12 @@ TEST_F(WindowScriptTest, AQuitRequestResumesTheScriptOnce) {
 }
 
 TEST_F(WindowScriptTest, ADescriptionWhoseLookupsBuildWindowsAgainEndsInAnError) {
+  // The overflow must end it, however slow the build (the thread sanitizer's
+  // takes more than the usual budget to get that deep).
+  SetScriptLimits(std::chrono::minutes(5), kScriptMemoryCap);
+  struct Restore {
+    ~Restore() { ResetScriptLimits(); }
+  } restore;
   // Every missing style key builds another window of the same kind.
   const std::string build =
       "local mt = {} mt.__index = function() Window(setmetatable({}, mt))() end "
