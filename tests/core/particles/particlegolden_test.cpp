@@ -3,7 +3,8 @@
 // failures included, compared with the values recorded in expected/streams/.
 // A step is written as one hash of its live records (list order, each
 // record's place in the block and its floats' bit patterns); a few steps are
-// written out in full, so a difference shows where it starts.
+// written out in full, so a difference shows where it starts. The nodes'
+// reports to the log are compared as one hash of all of them, in order.
 //
 // QZ_REFRESH_EXPECTED=1 rewrites the expected files from the run.
 #include <gtest/gtest.h>
@@ -203,16 +204,27 @@ std::string Hex(uint64_t value, int digits) {
   return text;
 }
 
-// The log's messages without their times.
-std::string LogMessages(const std::string& log) {
-  std::istringstream lines(log);
-  std::string line, messages;
-  while (std::getline(lines, line)) {
-    size_t at = line.find(": ");
-    messages += (at == std::string::npos ? line : line.substr(at + 2)) + "\n";
+// The nodes' reports, in order, as one hash; in place of the log's reporter
+// for its life.
+class THashingReporter : public TFailure {
+ public:
+  THashingReporter() : mPrevious(gFailureReporter) { gFailureReporter = this; }
+  ~THashingReporter() override { gFailureReporter = mPrevious; }
+  void Report(const TString& message, int line, const TString& file) override {
+    Add(std::string(file.View()) + "(" + std::to_string(line) + "): " + std::string(message.View()));
   }
-  return messages;
-}
+  void Report(const TString& message) override { Add(std::string(message.View())); }
+
+  THash hash;
+  int count = 0;
+
+ private:
+  void Add(const std::string& text) {
+    ++count;
+    for (char c : text + "\n") hash.Add(static_cast<uint8_t>(c));
+  }
+  TFailure* mPrevious;
+};
 
 class ParticleGolden : public ::testing::TestWithParam<TGoldenEffect> {
  protected:
@@ -236,6 +248,7 @@ class ParticleGolden : public ::testing::TestWithParam<TGoldenEffect> {
   std::vector<std::string> Record(const TGoldenEffect& effect) {
     std::vector<std::string> lines;
     LogCapture log;
+    THashingReporter reports;
     TLuaParticleSystem system;
     TLuaParticleSystem::GetSharedRandom().Seed(20240611);
     if (!Load(system, effect)) {
@@ -276,9 +289,7 @@ class ParticleGolden : public ::testing::TestWithParam<TGoldenEffect> {
       }
     }
     lines.push_back("random " + Hex(TLuaParticleSystem::GetSharedRandom().NextUInt32(), 8));
-    THash logHash;
-    for (char c : LogMessages(log.Text())) logHash.Add(static_cast<uint8_t>(c));
-    lines.push_back("log " + Hex(logHash.value, 16));
+    lines.push_back("reports " + std::to_string(reports.count) + " " + Hex(reports.hash.value, 16));
     return lines;
   }
 };
