@@ -61,7 +61,7 @@ function Update(s) CreateParticles(rate(300, s * 1000)) end
 )";
 
 // Every node type in both streams, random values and cycles in the anim
-// stream, choices whose index differs from particle to particle.
+// stream, and an index past the record that fails with a report.
 // Floats: pAge 10, pSpin 11-13, pPick 14-15, pStep 16, pWhich 17, pTmp 18-21.
 const char kNodes[] = R"(
 pAge = Allocate(1)
@@ -86,13 +86,14 @@ pSpin:Anim(pSpin - fTimeScale(pSpin * 0.5))
 pUp:Anim(f2dRotation(fVec(pUp[2]) + fTimeScale(Value(pSpin[1]))))
 pPosition:Anim(pPosition + fTimeScale(Vec2(pSpin[1], pSpin[2]) * 20) + Vec2(pStep, 0) / 100)
 pColor:Anim(fAlpha(pColor, fFade(pAge, Value(1), 0.5, Value(0.7), 1.0, Value(0.2), 0.5, Value(0))))
-pScale:Anim(fSelect(fLessEqual(1, pAge), pScale, pScale * 0.99))
+pScale:Anim(fSelect(1, pScale, pScale * 0.99) + fLessEqual(1, pAge) * 0.01)
 pTmp:Anim(fAlpha(Vec3(fRange(Value(0), Value(1)), fOpenCycle(Value(0), Value(1), Value(4)), pPick[2]), -pAge))
 pPick:Anim(fPick(pPick, Vec2(pPick[2], pPick[1]), -pPick))
-pStep:Anim(Value(fVec(pTmp)[2]) / 2 + fDistance(pTmp, Color(0, 0, 0, 0)))
+pStep:Anim((pTmp + Color(0, 0, 0, 0))[2] / 2 + fDistance(pTmp, Color(0, 0, 0, 0)))
 pWhich:Anim(pWhich + fGreater(pAge, 1) - fGreaterEqual(0.5, pAge) + fClosedCycle(Value(0), Value(2), Value(3)))
 Anim { CreateValue("newindex", { 16, 1, pStep + fAge() }) }
 Anim { fExpire(fLess(Value(2.5), pAge)) }
+pFrame:Anim(pAge[300])
 local rate = NewParticleGenerator()
 function Update(s) CreateParticles(rate(120, s * 1000)) end
 )";
@@ -119,8 +120,9 @@ local rate = NewParticleGenerator()
 function Update(s) CreateParticles(rate(40, s * 1000)) end
 )";
 
-// The same with one random value, so only the failing particles stop, an
-// index past the record, and a type that does not exist.
+// The same with one random value, so only the failing particles stop,
+// choices whose index differs from particle to particle, an index past the
+// record, and a type that does not exist.
 const char kPartial[] = R"(
 pAge = Allocate(1)
 pSlot = Allocate(1)
@@ -130,7 +132,7 @@ pScale:Init(fSelect(pSlot, 1, 2, 3, 4, 5))
 pAge:Anim(pAge + fTimeScale(Value(1)))
 Anim { CreateValue("assign", { fTimeScale(Value(1)), pSlot, 1 }) }
 pPosition:Anim(pPosition + Vec2(1, fRange(Value(0), Value(1))))
-pColor:Anim(Color(1, 1, 1, fSelect(pSlot, 0.5, 0.25, 1, 0.75)))
+pColor:Anim(Color(1, 1, 1, fSelect(pSlot, 0.5, 0.25, 1, 0.75, 0.6)))
 pUp:Anim(Vec2(pColor[4], CreateValue("vindex", { Color(1, 2, 3, 4), pSlot })))
 Anim { fExpire(fLess(Value(1), pAge)) }
 pFrame:Anim(pAge[300])
