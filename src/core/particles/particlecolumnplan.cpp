@@ -3,6 +3,7 @@
 // uniform store (constants, and values worked out once per run) or columns.
 // Values that only pick components of others (fVec, fAlpha, a constant
 // fSelect or index) take no operation: they name the same floats.
+#include <algorithm>
 #include <typeinfo>
 #include <unordered_set>
 
@@ -30,30 +31,18 @@ bool Is(const TParticleFunction& node) {
 
 class TParticleColumnProgram::TPlanner {
  public:
-  TPlanner(TParticleColumnProgram& program, int32_t recordFloats) : p(program), mRecordFloats(recordFloats) {}
+  TPlanner(TParticleColumnProgram& program, int32_t recordFloats)
+      : p(program), mRecordFloats(recordFloats), mRecord(static_cast<size_t>(std::max(recordFloats, 0))) {}
 
   bool Plan(const std::vector<TParticleOp>& stream) {
-    std::vector<int32_t> randomOps;
     for (const TParticleOp& op : stream) {
-      const size_t before = p.mOps.size();
       const TStep step = Step(op);
       if (step == kRefuse) return false;
-      for (size_t i = before; i < p.mOps.size(); ++i) {
-        TKind kind = p.mOps[i].kind;
-        if (kind == kRange || kind == kPick || kind == kRadius) randomOps.push_back(static_cast<int32_t>(i));
-      }
       if (step == kEnd) break;
     }
     // The log lines of two nodes would come in another order.
     if (mLogNodes > 1) return false;
-    p.mColumns.assign(static_cast<size_t>(p.mColumnCount) * kBlock, 0.0f);
-    p.mIns.clear();
-    for (int32_t column : p.mInColumns) p.mIns.push_back(Column(column));
-    p.mOuts.clear();
-    for (int32_t column : p.mOutColumns) p.mOuts.push_back(Column(column));
-    p.mDraws.assign(static_cast<size_t>(p.mDrawColumns) * kBlock, 0.0f);
-    p.mPicks.assign(static_cast<size_t>(p.mPickColumns) * kBlock, 0);
-    for (int32_t i : randomOps) p.mRandomOps.push_back(&p.mOps[static_cast<size_t>(i)]);
+    Complete();
     return true;
   }
 
@@ -62,36 +51,21 @@ class TParticleColumnProgram::TPlanner {
   // stream here. kRefuse: the stream cannot run by columns.
   enum TStep { kNext, kEnd, kRefuse };
 
-  float* Column(int32_t column) { return p.mColumns.data() + static_cast<size_t>(column) * kBlock; }
-
+  // Columns are planned as numbers used once each; Finish gives them
+  // buffers.
   int32_t NewColumn() {
-    if (!mFree.empty()) {
-      int32_t column = mFree.back();
-      mFree.pop_back();
-      return column;
-    }
-    mRefs.push_back(0);
-    return p.mColumnCount++;
+    mLoadOf.push_back(-1);
+    mBroadcast.push_back(false);
+    return mColumnCount++;
   }
-  void Hold(const TValue& value) {
-    for (int c = 0; c < value.width; ++c)
-      if (value.c[c].column) ++mRefs[static_cast<size_t>(value.c[c].index)];
-  }
-  void Release(const TValue& value) {
-    for (int c = 0; c < value.width; ++c)
-      if (value.c[c].column && --mRefs[static_cast<size_t>(value.c[c].index)] == 0) mFree.push_back(value.c[c].index);
-  }
-  // A uniform float as an input column: filled with it at every run, and
-  // never reused.
+  // A uniform float as an input column, filled with it at every run.
   int32_t Broadcast(int32_t uniform) {
     if (mBroadcastOf.size() <= static_cast<size_t>(uniform)) mBroadcastOf.resize(static_cast<size_t>(uniform) + 1, -1);
     int32_t& column = mBroadcastOf[static_cast<size_t>(uniform)];
     if (column < 0) {
-      // A column of its own: one used before would be written again by its
-      // operation after the fill.
-      column = p.mColumnCount++;
-      mRefs.push_back(1);
-      p.mBroadcasts.emplace_back(uniform, column);
+      column = NewColumn();
+      mBroadcast[static_cast<size_t>(column)] = true;
+      mBroadcastColumns.emplace_back(uniform, column);
     }
     return column;
   }
@@ -111,47 +85,67 @@ class TParticleColumnProgram::TPlanner {
 
   // Replaces the operands with the result (width 0: none).
   TStep Finish(int first, TValue result) {
-    if (result.width > 0) {
-      if (first >= kParticleStackSlots) return kRefuse;
-      Hold(result);
-    }
-    for (size_t k = static_cast<size_t>(first); k < mStack.size(); ++k) Release(mStack[k]);
+    if (result.width > 0 && first >= kParticleStackSlots) return kRefuse;
     mStack.resize(static_cast<size_t>(first));
     if (result.width > 0) mStack.push_back(result);
     return kNext;
   }
 
+  // The floats of the record from at on, as the stream last left them.
+  TValue Read(int32_t at, int width) {
+    TValue value;
+    value.width = static_cast<uint8_t>(width);
+    for (int c = 0; c < width; ++c) {
+      TRecordFloat& known = mRecord[static_cast<size_t>(at + c)];
+      if (!known.known) {
+        known.comp = {true, NewColumn()};
+        known.known = true;
+        mLoadOf[static_cast<size_t>(known.comp.index)] = at + c;
+        mLoads.emplace_back(at + c, known.comp.index);
+      }
+      value.c[c] = known.comp;
+    }
+    return value;
+  }
+  void Write(int32_t at, const TValue& value) {
+    for (int c = 0; c < value.width; ++c) {
+      TRecordFloat& known = mRecord[static_cast<size_t>(at + c)];
+      known.comp = value.c[c];
+      known.known = known.written = true;
+    }
+  }
+
   // A column operation over operands from .. to - 1 of those at first.
-  TValue Emit(TKind kind, TParticleFunction* node, int first, int count, int from, int to, int width, int32_t at,
+  TValue Emit(TKind kind, TParticleFunction* node, int first, int count, int from, int to, int width,
               int resultWidth) {
-    TOp op;
-    op.kind = kind;
-    op.node = node;
-    op.count = static_cast<uint8_t>(count);
-    op.width = static_cast<uint8_t>(width);
-    op.at = at;
-    op.in = static_cast<uint32_t>(p.mInColumns.size());
-    op.widths = static_cast<uint32_t>(p.mWidths.size());
+    TPlannedOp op;
+    op.op.kind = kind;
+    op.op.node = node;
+    op.op.count = static_cast<uint8_t>(count);
+    op.op.width = static_cast<uint8_t>(width);
+    op.op.widths = static_cast<uint32_t>(p.mWidths.size());
     for (int k = from; k < to; ++k) {
       const TValue& value = mStack[static_cast<size_t>(first + k)];
       p.mWidths.push_back(value.width);
       for (int c = 0; c < value.width; ++c)
-        p.mInColumns.push_back(value.c[c].column ? value.c[c].index : Broadcast(value.c[c].index));
+        op.ins.push_back(value.c[c].column ? value.c[c].index : Broadcast(value.c[c].index));
     }
-    op.out = static_cast<uint32_t>(p.mOutColumns.size());
     TValue result;
     result.width = static_cast<uint8_t>(resultWidth);
     for (int c = 0; c < resultWidth; ++c) {
       result.c[c] = {true, NewColumn()};
-      p.mOutColumns.push_back(result.c[c].index);
+      op.outs.push_back(result.c[c].index);
     }
-    if (kind == kRange || kind == kRadius) {
-      op.draw = p.mDrawColumns;
-      p.mDrawColumns += kind == kRange ? width : 1;
-    } else if (kind == kPick) {
-      op.draw = p.mPickColumns++;
+    if (kind == kRange || kind == kRadius || kind == kPick) {
+      TDraw draw;
+      draw.kind = kind;
+      draw.count = static_cast<uint8_t>(kind == kRange ? width : kind == kPick ? count : 1);
+      draw.column = kind == kPick ? mPickColumns++ : mDrawColumns;
+      if (kind != kPick) mDrawColumns += draw.count;
+      op.op.draw = draw.column;
+      p.mDrawOrder.push_back(draw);
     }
-    p.mOps.push_back(op);
+    mOps.push_back(std::move(op));
     return result;
   }
 
@@ -198,10 +192,107 @@ class TParticleColumnProgram::TPlanner {
   // A node that fails for every particle and reports it: it runs by itself
   // for each particle, so that each report is written.
   TStep Report(TParticleFunction* node, int first, int count) {
-    Emit(kCall, node, first, count, 0, count, 0, 0, 0);
+    Emit(kCall, node, first, count, 0, count, 0, 0);
     ++mLogNodes;
     return kEnd;
   }
+
+  // Leaves out what nothing uses, gives the columns buffers (reused once
+  // their last reader has run) and makes the pointers the kernels use.
+  void Complete() {
+    const auto columns = static_cast<size_t>(mColumnCount);
+    std::vector<bool> needed(columns, false);
+    std::vector<TComp> stores;
+    std::vector<int32_t> storeAt;
+    for (int32_t at = 0; at < mRecordFloats; ++at) {
+      const TRecordFloat& known = mRecord[static_cast<size_t>(at)];
+      // A float written back with the value read from it stays as it is.
+      if (!known.written || (known.comp.column && IsLoadOf(known.comp.index, at))) continue;
+      stores.push_back(known.comp);
+      storeAt.push_back(at);
+      if (known.comp.column) needed[static_cast<size_t>(known.comp.index)] = true;
+    }
+    std::vector<bool> kept(mOps.size(), false);
+    for (size_t i = mOps.size(); i-- > 0;) {
+      const TPlannedOp& op = mOps[i];
+      bool keep = op.op.kind == kExpire || op.op.kind == kOpenCycle || op.op.kind == kClosedCycle ||
+                  op.op.kind == kCall;
+      for (int32_t out : op.outs) keep = keep || needed[static_cast<size_t>(out)];
+      if (!keep) continue;
+      kept[i] = true;
+      for (int32_t in : op.ins) needed[static_cast<size_t>(in)] = true;
+    }
+    // The last reader of each column (stores read after every operation).
+    const int32_t end = static_cast<int32_t>(mOps.size());
+    std::vector<int32_t> lastUse(columns, -1);
+    for (size_t i = 0; i < mOps.size(); ++i)
+      if (kept[i])
+        for (int32_t in : mOps[i].ins) lastUse[static_cast<size_t>(in)] = static_cast<int32_t>(i);
+    for (const TComp& comp : stores)
+      if (comp.column) lastUse[static_cast<size_t>(comp.index)] = end;
+    std::vector<int32_t> buffer(columns, -1);
+    std::vector<int32_t> free;
+    int32_t buffers = 0;
+    auto take = [&](int32_t column) {
+      if (free.empty()) {
+        buffer[static_cast<size_t>(column)] = buffers++;
+      } else {
+        buffer[static_cast<size_t>(column)] = free.back();
+        free.pop_back();
+      }
+    };
+    for (const auto& [uniform, column] : mBroadcastColumns)
+      if (needed[static_cast<size_t>(column)]) take(column);
+    for (const auto& [at, column] : mLoads)
+      if (needed[static_cast<size_t>(column)]) take(column);
+    for (size_t i = 0; i < mOps.size(); ++i) {
+      if (!kept[i]) continue;
+      const auto index = static_cast<int32_t>(i);
+      for (int32_t out : mOps[i].outs) take(out);
+      // Inputs used up here, and results nothing reads, free their buffers
+      // for the operations after this one.
+      for (int32_t in : mOps[i].ins) {
+        int32_t& last = lastUse[static_cast<size_t>(in)];
+        if (last == index && !IsBroadcast(in)) {
+          free.push_back(buffer[static_cast<size_t>(in)]);
+          last = -2;
+        }
+      }
+      for (int32_t out : mOps[i].outs)
+        if (lastUse[static_cast<size_t>(out)] == -1) free.push_back(buffer[static_cast<size_t>(out)]);
+    }
+
+    p.mColumns.assign(static_cast<size_t>(buffers) * kBlock, 0.0f);
+    auto column = [&](int32_t planned) {
+      return p.mColumns.data() + static_cast<size_t>(buffer[static_cast<size_t>(planned)]) * kBlock;
+    };
+    for (const auto& [uniform, planned] : mBroadcastColumns)
+      if (needed[static_cast<size_t>(planned)]) p.mBroadcasts.emplace_back(uniform, column(planned));
+    for (const auto& [at, planned] : mLoads)
+      if (needed[static_cast<size_t>(planned)]) p.mLoads.push_back({at, column(planned)});
+    for (size_t i = 0; i < mOps.size(); ++i) {
+      if (!kept[i]) continue;
+      TOp op = mOps[i].op;
+      op.in = static_cast<uint32_t>(p.mIns.size());
+      for (int32_t in : mOps[i].ins) p.mIns.push_back(column(in));
+      op.out = static_cast<uint32_t>(p.mOuts.size());
+      for (int32_t out : mOps[i].outs)
+        p.mOuts.push_back(op.kind == kExpire && !needed[static_cast<size_t>(out)] ? nullptr : column(out));
+      p.mOps.push_back(op);
+    }
+    for (size_t k = 0; k < stores.size(); ++k) {
+      const TComp& comp = stores[k];
+      if (comp.column)
+        p.mStores.push_back({storeAt[k], column(comp.index), 1});
+      else
+        p.mStores.push_back({storeAt[k], p.mUniform.data() + comp.index, 0});
+    }
+    p.mDraws.assign(static_cast<size_t>(mDrawColumns) * kBlock, 0.0f);
+    p.mPicks.assign(static_cast<size_t>(mPickColumns) * kBlock, 0);
+  }
+
+  bool IsLoadOf(int32_t column, int32_t at) const { return mLoadOf[static_cast<size_t>(column)] == at; }
+  bool IsBroadcast(int32_t column) const { return mBroadcast[static_cast<size_t>(column)]; }
 
   TStep Step(const TParticleOp& op) {
     const int n = op.count;
@@ -236,7 +327,7 @@ class TParticleColumnProgram::TPlanner {
       // A bound parameter is a node of the game's.
       if (offset < 0) return kRefuse;
       if (width < 1 || width > kParticleSlotFloats || offset + width > mRecordFloats) return kEnd;
-      return Finish(first, Emit(kGather, node, first, n, 0, 0, width, offset, width));
+      return Finish(first, Read(offset, width));
     }
     if (Is<FAssign>(type)) {
       if (n != 3) return kEnd;
@@ -244,13 +335,13 @@ class TParticleColumnProgram::TPlanner {
       bool known = false;
       if (!constInt(1, offset, known)) return known ? kEnd : kRefuse;
       if (offset < 0 || static_cast<int64_t>(offset) + W(0) > mRecordFloats) return kEnd;
-      Emit(kAssign, node, first, n, 0, 1, W(0), offset, 0);
+      Write(offset, v[0]);
       return Finish(first, TValue());
     }
     if (Is<FTimeScale>(type)) {
       if (n != 1) return kEnd;
       if (allUniform()) return Uniform(node, first, n, W(0), true);
-      return Finish(first, Emit(kTimeScale, node, first, n, 0, 1, W(0), 0, W(0)));
+      return Finish(first, Emit(kTimeScale, node, first, n, 0, 1, W(0), W(0)));
     }
     if (Is<FAge>(type)) {
       if (n != 0) return kEnd;
@@ -258,7 +349,7 @@ class TParticleColumnProgram::TPlanner {
     }
     if (Is<FExpire>(type)) {
       if (n != 1 || W(0) != 1) return kEnd;
-      return Finish(first, Emit(kExpire, node, first, n, 0, 1, 1, 0, 1));
+      return Finish(first, Emit(kExpire, node, first, n, 0, 1, 1, 1));
     }
     if (Is<FVec>(type)) {
       if (n < 1 || n > 4) return kEnd;
@@ -274,39 +365,39 @@ class TParticleColumnProgram::TPlanner {
     if (add || sub) {
       if (n != 2 || W(0) != W(1)) return kEnd;
       if (allUniform()) return Uniform(node, first, n, W(0), false);
-      return Finish(first, Emit(add ? kAdd : kSub, node, first, n, 0, 2, W(0), 0, W(0)));
+      return Finish(first, Emit(add ? kAdd : kSub, node, first, n, 0, 2, W(0), W(0)));
     }
     const bool mul = Is<FMul>(type), div = Is<FDiv>(type);
     if (mul || div) {
       if (n != 2 || W(1) != 1) return kEnd;
       if (allUniform()) return Uniform(node, first, n, W(0), false);
-      return Finish(first, Emit(mul ? kMul : kDiv, node, first, n, 0, 2, W(0), 0, W(0)));
+      return Finish(first, Emit(mul ? kMul : kDiv, node, first, n, 0, 2, W(0), W(0)));
     }
     if (Is<FUnm>(type)) {
       if (n != 1 && n != 2) return kEnd;
       if (allUniform()) return Uniform(node, first, n, W(0), false);
-      return Finish(first, Emit(kUnm, node, first, n, 0, 1, W(0), 0, W(0)));
+      return Finish(first, Emit(kUnm, node, first, n, 0, 1, W(0), W(0)));
     }
     const bool lt = Is<FLt>(type), le = Is<FLe>(type);
     if (lt || le) {
       if (n != 2 || W(0) != 1 || W(1) != 1) return kEnd;
       if (allUniform()) return Uniform(node, first, n, 1, false);
-      return Finish(first, Emit(lt ? kLt : kLe, node, first, n, 0, 2, 1, 0, 1));
+      return Finish(first, Emit(lt ? kLt : kLe, node, first, n, 0, 2, 1, 1));
     }
     if (Is<FDistance>(type)) {
       if (n != 2 || W(0) != W(1)) return kEnd;
       if (allUniform()) return Uniform(node, first, n, 1, false);
-      return Finish(first, Emit(kDistance, node, first, n, 0, 2, W(0), 0, 1));
+      return Finish(first, Emit(kDistance, node, first, n, 0, 2, W(0), 1));
     }
     if (Is<FRange>(type)) {
       if (n != 2 || W(0) != W(1)) return kEnd;
-      return Finish(first, Emit(kRange, node, first, n, 0, 2, W(0), 0, W(0)));
+      return Finish(first, Emit(kRange, node, first, n, 0, 2, W(0), W(0)));
     }
     if (Is<FPick>(type)) {
       if (n < 1) return kEnd;
       for (int k = 1; k < n; ++k)
         if (W(k) != W(0)) return kRefuse;
-      return Finish(first, Emit(kPick, node, first, n, 0, n, W(0), 0, W(0)));
+      return Finish(first, Emit(kPick, node, first, n, 0, n, W(0), W(0)));
     }
     if (Is<FSelect>(type)) {
       if (n < 2) return kEnd;
@@ -322,12 +413,12 @@ class TParticleColumnProgram::TPlanner {
       for (int k = 3; k < n; k += 2)
         if (W(k) != W(1)) return kRefuse;
       if (allUniform()) return Uniform(node, first, n, W(1), false);
-      return Finish(first, Emit(kFade, node, first, n, 0, n, W(1), 0, W(1)));
+      return Finish(first, Emit(kFade, node, first, n, 0, n, W(1), W(1)));
     }
     const bool open = Is<FOpenCycle>(type), closed = Is<FClosedCycle>(type);
     if (open || closed) {
       if (n != 3 || W(0) != W(1)) return kEnd;
-      return Finish(first, Emit(open ? kOpenCycle : kClosedCycle, node, first, n, 0, 3, 1, 0, 1));
+      return Finish(first, Emit(open ? kOpenCycle : kClosedCycle, node, first, n, 0, 3, 1, 1));
     }
     if (Is<FAlpha>(type)) {
       if (n != 2 || W(0) < 3) return kEnd;
@@ -340,16 +431,16 @@ class TParticleColumnProgram::TPlanner {
     if (Is<FHSL>(type)) {
       if (n != 1 || W(0) != 4) return Report(node, first, n);
       if (allUniform()) return Uniform(node, first, n, 4, false);
-      return Finish(first, Emit(kHsl, node, first, n, 0, 1, 4, 0, 4));
+      return Finish(first, Emit(kHsl, node, first, n, 0, 1, 4, 4));
     }
     if (Is<F2dRadius>(type)) {
       if (n < 1 || W(0) != 1 || (n == 2 && W(1) != 2)) return kEnd;
-      return Finish(first, Emit(kRadius, node, first, n, 0, n == 2 ? 2 : 1, 1, 0, 2));
+      return Finish(first, Emit(kRadius, node, first, n, 0, n == 2 ? 2 : 1, 1, 2));
     }
     if (Is<F2dRotation>(type)) {
       if (n < 1 || W(0) != 1) return kEnd;
       if (allUniform()) return Uniform(node, first, n, 2, false);
-      return Finish(first, Emit(kRotation, node, first, n, 0, 1, 1, 0, 2));
+      return Finish(first, Emit(kRotation, node, first, n, 0, 1, 1, 2));
     }
     if (Is<FVIndex>(type)) {
       if (n != 2) return kEnd;
@@ -373,7 +464,7 @@ class TParticleColumnProgram::TPlanner {
       if (base < 0) return kRefuse;
       const int64_t at = static_cast<int64_t>(base % 256) + static_cast<int64_t>(k) - 1;
       if (at < 0 || at >= mRecordFloats) return Report(node, first, n);
-      return Finish(first, Emit(kGather, node, first, n, 0, 0, 1, static_cast<int32_t>(at), 1));
+      return Finish(first, Read(static_cast<int32_t>(at), 1));
     }
     if (Is<FNewIndex>(type)) {
       if (n != 3 || W(0) != 1 || W(1) != 1 || W(2) != 1) return kEnd;
@@ -384,12 +475,13 @@ class TParticleColumnProgram::TPlanner {
       if (!baseOk || !kOk || base < 0) return kEnd;
       const int64_t at = static_cast<int64_t>(base % 256) + static_cast<int64_t>(k) - 1;
       if (at < 0 || at >= mRecordFloats) return kEnd;
-      Emit(kNewIndex, node, first, n, 2, 3, 1, static_cast<int32_t>(at), 0);
-      return Finish(first, v[2]);
+      const TValue value = v[2];
+      Write(static_cast<int32_t>(at), value);
+      return Finish(first, value);
     }
     if (Is<FDebug>(type)) {
       ++mLogNodes;
-      Emit(kCall, node, first, n, 0, n, 0, 0, 0);
+      Emit(kCall, node, first, n, 0, n, 0, 0);
       return Finish(first, TValue());
     }
     if (Is<FInvalid>(type)) return kEnd;
@@ -403,13 +495,32 @@ class TParticleColumnProgram::TPlanner {
     return Finish(first, result);
   }
 
+  // What the record float holds as the stream goes: unknown until read or
+  // written.
+  struct TRecordFloat {
+    TComp comp;
+    bool known = false;
+    bool written = false;
+  };
+  // An operation with its planned columns.
+  struct TPlannedOp {
+    TOp op;
+    std::vector<int32_t> ins, outs;
+  };
+
   TParticleColumnProgram& p;
   const int32_t mRecordFloats;
+  std::vector<TRecordFloat> mRecord;
   std::vector<TValue> mStack;
   std::vector<bool> mConst;
-  std::vector<int32_t> mRefs;
-  std::vector<int32_t> mFree;
+  std::vector<TPlannedOp> mOps;
+  int32_t mColumnCount = 0;
+  std::vector<int32_t> mLoadOf;
+  std::vector<bool> mBroadcast;
   std::vector<int32_t> mBroadcastOf;
+  std::vector<std::pair<int32_t, int32_t>> mBroadcastColumns;
+  std::vector<std::pair<int32_t, int32_t>> mLoads;
+  int32_t mDrawColumns = 0, mPickColumns = 0;
   std::unordered_set<const TParticleFunction*> mSeen;
   int mLogNodes = 0;
 };

@@ -17,33 +17,59 @@ namespace {
 using TIn = const float* __restrict;
 using TOut = float* __restrict;
 
-template <int W>
-void Gather(float* const* records, int32_t n, int32_t at, float* const* out) {
-  TOut o0 = out[0];
-  TOut o1 = W > 1 ? out[1] : nullptr;
-  TOut o2 = W > 2 ? out[2] : nullptr;
-  TOut o3 = W > 3 ? out[3] : nullptr;
+// Up to four record floats per pass over the records.
+template <int N>
+void Load(float* const* records, int32_t n, const TParticleColumnProgram::TLoad* loads) {
+  TOut o0 = loads[0].column;
+  TOut o1 = N > 1 ? loads[1].column : nullptr;
+  TOut o2 = N > 2 ? loads[2].column : nullptr;
+  TOut o3 = N > 3 ? loads[3].column : nullptr;
+  const int32_t a0 = loads[0].at, a1 = N > 1 ? loads[1].at : 0, a2 = N > 2 ? loads[2].at : 0,
+                a3 = N > 3 ? loads[3].at : 0;
   for (int32_t i = 0; i < n; ++i) {
-    const float* r = records[i] + at;
-    o0[i] = r[0];
-    if constexpr (W > 1) o1[i] = r[1];
-    if constexpr (W > 2) o2[i] = r[2];
-    if constexpr (W > 3) o3[i] = r[3];
+    const float* record = records[i];
+    o0[i] = record[a0];
+    if constexpr (N > 1) o1[i] = record[a1];
+    if constexpr (N > 2) o2[i] = record[a2];
+    if constexpr (N > 3) o3[i] = record[a3];
   }
 }
 
-template <int W>
-void Scatter(float* const* records, int32_t n, int32_t at, const float* const* in) {
-  TIn v0 = in[0];
-  TIn v1 = W > 1 ? in[1] : nullptr;
-  TIn v2 = W > 2 ? in[2] : nullptr;
-  TIn v3 = W > 3 ? in[3] : nullptr;
+void LoadFour(float* const* records, int32_t n, const TParticleColumnProgram::TLoad* loads, size_t left) {
+  switch (left) {
+    case 1: Load<1>(records, n, loads); break;
+    case 2: Load<2>(records, n, loads); break;
+    case 3: Load<3>(records, n, loads); break;
+    default: Load<4>(records, n, loads); break;
+  }
+}
+
+// A stored float comes from a column, or from one uniform float (step 0).
+template <int N>
+void Store(float* const* records, int32_t n, const TParticleColumnProgram::TStore* stores) {
+  const TParticleColumnProgram::TStore* s = stores;
+  TIn f0 = s[0].from;
+  TIn f1 = N > 1 ? s[1].from : nullptr;
+  TIn f2 = N > 2 ? s[2].from : nullptr;
+  TIn f3 = N > 3 ? s[3].from : nullptr;
+  const size_t d0 = s[0].step, d1 = N > 1 ? s[1].step : 0, d2 = N > 2 ? s[2].step : 0, d3 = N > 3 ? s[3].step : 0;
+  const int32_t a0 = s[0].at, a1 = N > 1 ? s[1].at : 0, a2 = N > 2 ? s[2].at : 0, a3 = N > 3 ? s[3].at : 0;
   for (int32_t i = 0; i < n; ++i) {
-    float* r = records[i] + at;
-    r[0] = v0[i];
-    if constexpr (W > 1) r[1] = v1[i];
-    if constexpr (W > 2) r[2] = v2[i];
-    if constexpr (W > 3) r[3] = v3[i];
+    float* record = records[i];
+    const auto at = static_cast<size_t>(i);
+    record[a0] = f0[at * d0];
+    if constexpr (N > 1) record[a1] = f1[at * d1];
+    if constexpr (N > 2) record[a2] = f2[at * d2];
+    if constexpr (N > 3) record[a3] = f3[at * d3];
+  }
+}
+
+void StoreFour(float* const* records, int32_t n, const TParticleColumnProgram::TStore* stores, size_t left) {
+  switch (left) {
+    case 1: Store<1>(records, n, stores); break;
+    case 2: Store<2>(records, n, stores); break;
+    case 3: Store<3>(records, n, stores); break;
+    default: Store<4>(records, n, stores); break;
   }
 }
 
@@ -55,6 +81,24 @@ void Each(int32_t n, TOut out, TIn a, F f) {
 template <typename F>
 void Each(int32_t n, TOut out, TIn a, TIn b, F f) {
   for (int32_t i = 0; i < n; ++i) out[i] = f(a[i], b[i]);
+}
+
+// fFade (t, from, duration, to), as the node works it out.
+void FadeOnce(int32_t n, TOut out, TIn time, TIn from, TIn duration, TIn to) {
+  for (int32_t i = 0; i < n; ++i) {
+    const float t = time[i] < 0.0f ? 0.0f : time[i];
+    const float d = duration[i], a = from[i], b = to[i];
+    const float between = a + (t / d) * (b - a);
+    out[i] = t < d ? between : b;
+  }
+}
+
+// fExpire: a particle whose value is not 0 (NaN included) expires. Its
+// result only when something reads it (out not null).
+void Expire(int32_t n, uint8_t* __restrict alive, float* __restrict out, TIn x) {
+  for (int32_t i = 0; i < n; ++i) alive[i] = static_cast<uint8_t>(alive[i] & (x[i] == 0.0f));
+  if (out)
+    for (int32_t i = 0; i < n; ++i) out[i] = x[i] != 0.0f ? 1.0f : 0.0f;
 }
 
 constexpr float kPi = 3.14159265358979323846f;
@@ -74,19 +118,17 @@ void TParticleColumnProgram::Clear() {
   mOps.clear();
   mUniformOps.clear();
   mWidths.clear();
-  mInColumns.clear();
-  mOutColumns.clear();
   mIns.clear();
   mOuts.clear();
   mUniformIns.clear();
   mUniform.clear();
+  mLoads.clear();
+  mStores.clear();
   mBroadcasts.clear();
   mColumns.clear();
-  mColumnCount = 0;
-  mRandomOps.clear();
+  mDrawOrder.clear();
   mDraws.clear();
   mPicks.clear();
-  mDrawColumns = mPickColumns = 0;
 }
 
 bool TParticleColumnProgram::EvaluateNode(TParticleFunction* node, const float* operands, const uint8_t* widths,
@@ -130,8 +172,7 @@ void TParticleColumnProgram::Run(float* const* records, int32_t count, uint32_t 
     for (int j = 0; j < floats; ++j) operands[j] = mUniform[static_cast<size_t>(mUniformIns[op.in + j])];
     EvaluateNode(op.node, operands, widths, op.count, nullptr, nullptr, mUniform.data() + op.out, op.width);
   }
-  for (const auto& [uniform, column] : mBroadcasts)
-    std::fill_n(mColumns.data() + static_cast<size_t>(column) * kBlock, kBlock, mUniform[static_cast<size_t>(uniform)]);
+  for (const auto& [uniform, column] : mBroadcasts) std::fill_n(column, kBlock, mUniform[static_cast<size_t>(uniform)]);
   for (int32_t start = 0; start < count; start += kBlock)
     RunBlock(records + start, std::min(kBlock, count - start), alive + start);
 }
@@ -141,61 +182,37 @@ void TParticleColumnProgram::DrawAhead(int32_t n) {
   // would draw them one particle at a time.
   TRandom& random = TLuaParticleSystem::GetSharedRandom();
   for (int32_t i = 0; i < n; ++i) {
-    for (const TOp* op : mRandomOps) {
-      if (op->kind == kPick) {
-        const int count = op->count;
+    for (const TDraw& draw : mDrawOrder) {
+      if (draw.kind == kPick) {
+        const int count = draw.count;
         int k = static_cast<int>(random.NextDouble() * count);
         if (k >= count) k = count - 1;
-        mPicks[static_cast<size_t>(op->draw) * kBlock + static_cast<size_t>(i)] = k;
+        mPicks[static_cast<size_t>(draw.column) * kBlock + static_cast<size_t>(i)] = k;
         continue;
       }
-      const int draws = op->kind == kRange ? op->width : 1;
-      for (int c = 0; c < draws; ++c)
-        mDraws[static_cast<size_t>(op->draw + c) * kBlock + static_cast<size_t>(i)] = random.NextFloat();
+      for (int c = 0; c < draw.count; ++c)
+        mDraws[static_cast<size_t>(draw.column + c) * kBlock + static_cast<size_t>(i)] = random.NextFloat();
     }
   }
 }
 
 void TParticleColumnProgram::RunBlock(float* const* records, int32_t n, uint8_t* alive) {
-  if (!mRandomOps.empty()) DrawAhead(n);
+  if (!mDrawOrder.empty()) DrawAhead(n);
+  for (size_t k = 0; k < mLoads.size(); k += 4) LoadFour(records, n, mLoads.data() + k, mLoads.size() - k);
   for (const TOp& op : mOps) {
     const float* const* in = mIns.data() + op.in;
     float* const* out = mOuts.data() + op.out;
     const uint8_t* widths = mWidths.data() + op.widths;
     const int w = op.width;
     switch (op.kind) {
-      case kGather:
-        switch (w) {
-          case 1: Gather<1>(records, n, op.at, out); break;
-          case 2: Gather<2>(records, n, op.at, out); break;
-          case 3: Gather<3>(records, n, op.at, out); break;
-          default: Gather<4>(records, n, op.at, out); break;
-        }
-        break;
-      case kAssign:
-        switch (w) {
-          case 1: Scatter<1>(records, n, op.at, in); break;
-          case 2: Scatter<2>(records, n, op.at, in); break;
-          case 3: Scatter<3>(records, n, op.at, in); break;
-          default: Scatter<4>(records, n, op.at, in); break;
-        }
-        break;
-      case kNewIndex: Scatter<1>(records, n, op.at, in); break;
       case kTimeScale: {
         const float time = static_cast<float>(mState.time);
         for (int c = 0; c < w; ++c) Each(n, out[c], in[c], [time](float x) { return x * time / 1000.0f; });
         break;
       }
-      case kExpire: {
-        TIn x = in[0];
-        TOut o = out[0];
-        for (int32_t i = 0; i < n; ++i) {
-          const bool expires = x[i] != 0.0f;
-          if (expires) alive[i] = 0;
-          o[i] = expires ? 1.0f : 0.0f;
-        }
+      case kExpire:
+        Expire(n, alive, out[0], in[0]);
         break;
-      }
       case kAdd:
         for (int c = 0; c < w; ++c) Each(n, out[c], in[c], in[w + c], [](float a, float b) { return a + b; });
         break;
@@ -242,6 +259,11 @@ void TParticleColumnProgram::RunBlock(float* const* records, int32_t n, uint8_t*
         break;
       }
       case kFade: {
+        if (op.count == 4 && widths[0] == 1 && widths[2] == 1) {
+          // One step from the first value to the second: the common fade.
+          for (int c = 0; c < w; ++c) FadeOnce(n, out[c], in[0], in[1 + c], in[1 + w], in[2 + w + c]);
+          break;
+        }
         // Where each operand's components start among the inputs.
         int starts[256];
         for (int k = 0, at = 0; k < op.count; at += widths[k], ++k) starts[k] = at;
@@ -330,4 +352,5 @@ void TParticleColumnProgram::RunBlock(float* const* records, int32_t n, uint8_t*
       }
     }
   }
+  for (size_t k = 0; k < mStores.size(); k += 4) StoreFour(records, n, mStores.data() + k, mStores.size() - k);
 }

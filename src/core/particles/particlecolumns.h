@@ -12,6 +12,12 @@
 // ahead, in the order particle by particle would draw them; cycle counters,
 // expiry and the log see the particles in order.
 //
+// A record float is read once per block, before the operations, and
+// written once, after them, when its value changed; between them the
+// operations read what the stream last wrote to it (each particle's stream
+// touches only its own record). Operations whose results nothing uses are
+// left out, and columns are reused once their values are used up.
+//
 // Build refuses (the stream then runs particle by particle) what columns
 // cannot do the same way: nodes it does not know (bound parameters, game
 // nodes), a node that may fail for some particles and not for others
@@ -48,14 +54,13 @@ class TParticleColumnProgram {
 
   // The operations of the program, for the planner and the kernels.
   enum TKind : uint8_t {
-    kGather, kAssign, kNewIndex, kTimeScale, kExpire, kAdd, kSub, kMul, kDiv, kUnm, kLt, kLe, kDistance,
-    kRange, kPick, kFade, kOpenCycle, kClosedCycle, kHsl, kRadius, kRotation, kCall,
+    kTimeScale, kExpire, kAdd, kSub, kMul, kDiv, kUnm, kLt, kLe, kDistance, kRange, kPick, kFade, kOpenCycle,
+    kClosedCycle, kHsl, kRadius, kRotation, kCall,
   };
   struct TOp {
-    TKind kind = kGather;
-    uint8_t width = 0;      // result width (the written value's for kAssign)
+    TKind kind = kAdd;
+    uint8_t width = 0;      // result width (of each operand for kRange and kPick)
     uint8_t count = 0;      // operands
-    int32_t at = 0;         // record float (gather, assign, newindex)
     uint32_t in = 0;        // first operand component in mIns
     uint32_t widths = 0;    // first operand width in mWidths
     uint32_t out = 0;       // first result component in mOuts
@@ -71,6 +76,24 @@ class TParticleColumnProgram {
     uint32_t in = 0;        // operand floats: indexes into mUniform, from mUniformIns[in]
     uint32_t widths = 0;    // operand widths in mWidths
     int32_t out = 0;        // the result's first float in mUniform
+  };
+  // Numbers a random node draws for each particle: count floats (kRange,
+  // kRadius) or one choice among count operands (kPick).
+  struct TDraw {
+    TKind kind = kRange;
+    uint8_t count = 0;
+    int32_t column = 0;
+  };
+  // A record float read into a column before the operations, or written
+  // from one (or from a uniform float, step 0) after them.
+  struct TLoad {
+    int32_t at = 0;
+    float* column = nullptr;
+  };
+  struct TStore {
+    int32_t at = 0;
+    const float* from = nullptr;
+    uint32_t step = 0;
   };
 
  private:
@@ -91,22 +114,19 @@ class TParticleColumnProgram {
   std::vector<TOp> mOps;
   std::vector<TUniformOp> mUniformOps;
   std::vector<uint8_t> mWidths;
-  // Planned as column numbers, then resolved to pointers.
-  std::vector<int32_t> mInColumns, mOutColumns;
   std::vector<const float*> mIns;
   std::vector<float*> mOuts;
   std::vector<int32_t> mUniformIns;
   std::vector<float> mUniform;
+  std::vector<TLoad> mLoads;
+  std::vector<TStore> mStores;
   // Columns holding one uniform float for every particle: (float, column).
-  std::vector<std::pair<int32_t, int32_t>> mBroadcasts;
+  std::vector<std::pair<int32_t, float*>> mBroadcasts;
   std::vector<float> mColumns;
-  int32_t mColumnCount = 0;
-  // Random numbers drawn ahead for one block, and the nodes that use them.
-  std::vector<const TOp*> mRandomOps;
+  // Random numbers drawn ahead for one block.
+  std::vector<TDraw> mDrawOrder;
   std::vector<float> mDraws;
   std::vector<int32_t> mPicks;
-  int32_t mDrawColumns = 0;
-  int32_t mPickColumns = 0;
   // The state nodes evaluate with: the run's time and the record layout.
   TParticleState mState;
   uint8_t mRecordWidths[256] = {};
