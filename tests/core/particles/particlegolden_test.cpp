@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -23,9 +24,8 @@
 #include "core/base/random.h"
 #include "core/files/pathalias.h"
 #include "core/particles/luaparticlesystem.h"
-#include "support/logcapture.h"
+#include "particletestkit.h"
 #include "support/readfile.h"
-#include "support/tempdir.h"
 
 namespace {
 
@@ -168,13 +168,17 @@ CreateParticles(3)
 struct TGoldenEffect {
   const char* name;
   const char* text;  // null: the stand-in effect file of that name
+  bool columns;      // its anim stream runs column-wise
 };
 
+void PrintTo(const TGoldenEffect& effect, std::ostream* out) { *out << effect.name; }
+
 const TGoldenEffect kEffects[] = {
-    {"leaf", nullptr},       {"pointer", nullptr},      {"sparks", nullptr},    {"sun_particle", nullptr},
-    {"sweep", nullptr},      {"win_big", nullptr},      {"win_medium", nullptr}, {"win_small", nullptr},
-    {"stream", kStream},     {"nodes", kNodes},         {"refusals", kRefusals}, {"partial", kPartial},
-    {"parameters", kParameters}, {"debug", kDebug},
+    {"leaf", nullptr, true},         {"pointer", nullptr, true},       {"sparks", nullptr, true},
+    {"sun_particle", nullptr, true}, {"sweep", nullptr, true},         {"win_big", nullptr, true},
+    {"win_medium", nullptr, true},   {"win_small", nullptr, true},     {"stream", kStream, true},
+    {"nodes", kNodes, true},         {"refusals", kRefusals, false},   {"partial", kPartial, false},
+    {"parameters", kParameters, false}, {"debug", kDebug, true},
 };
 
 constexpr int kSteps = 300;
@@ -184,49 +188,11 @@ const int kStepMs[] = {16, 33, 0, 7, 16, 50, 16, 1};
 const int kDumpSteps[] = {1, 40, 299};
 constexpr size_t kDumpParticles = 6;
 
-uint32_t Bits(float value) {
-  uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-struct THash {
-  uint64_t value = 1469598103934665603ull;
-  void Add(uint32_t word) {
-    for (int i = 0; i < 4; ++i) {
-      value ^= (word >> (8 * i)) & 0xFF;
-      value *= 1099511628211ull;
-    }
-  }
-};
-
 std::string Hex(uint64_t value, int digits) {
   char text[32];
   std::snprintf(text, sizeof text, "%0*llx", digits, static_cast<unsigned long long>(value));
   return text;
 }
-
-// The nodes' reports, in order, as one hash; in place of the log's reporter
-// for its life.
-class THashingReporter : public TFailure {
- public:
-  THashingReporter() : mPrevious(gFailureReporter) { gFailureReporter = this; }
-  ~THashingReporter() override { gFailureReporter = mPrevious; }
-  void Report(const TString& message, int line, const TString& file) override {
-    Add(std::string(file.View()) + "(" + std::to_string(line) + "): " + std::string(message.View()));
-  }
-  void Report(const TString& message) override { Add(std::string(message.View())); }
-
-  THash hash;
-  int count = 0;
-
- private:
-  void Add(const std::string& text) {
-    ++count;
-    for (char c : text + "\n") hash.Add(static_cast<uint8_t>(c));
-  }
-  TFailure* mPrevious;
-};
 
 class ParticleGolden : public ::testing::TestWithParam<TGoldenEffect> {
  protected:
@@ -290,6 +256,7 @@ class ParticleGolden : public ::testing::TestWithParam<TGoldenEffect> {
         lines.push_back("reload " + std::to_string(++reloads));
       }
     }
+    EXPECT_EQ(system.RanByColumns(false), effect.columns) << effect.name;
     lines.push_back("random " + Hex(TLuaParticleSystem::GetSharedRandom().NextUInt32(), 8));
     lines.push_back("reports " + std::to_string(reports.count) + " " + Hex(reports.hash.value, 16));
     return lines;
