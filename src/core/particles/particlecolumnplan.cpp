@@ -42,8 +42,7 @@ class TParticleColumnProgram::TPlanner {
     }
     // The log lines of two nodes would come in another order.
     if (mLogNodes > 1) return false;
-    Complete();
-    return true;
+    return Complete();
   }
 
  private:
@@ -198,8 +197,9 @@ class TParticleColumnProgram::TPlanner {
   }
 
   // Leaves out what nothing uses, gives the columns buffers (reused once
-  // their last reader has run) and makes the pointers the kernels use.
-  void Complete() {
+  // their last reader has run) and makes the pointers the kernels use;
+  // false when the program would need more columns than kMaxColumns.
+  bool Complete() {
     const auto columns = static_cast<size_t>(mColumnCount);
     std::vector<bool> needed(columns, false);
     std::vector<TComp> stores;
@@ -262,6 +262,7 @@ class TParticleColumnProgram::TPlanner {
         if (lastUse[static_cast<size_t>(out)] == -1) free.push_back(buffer[static_cast<size_t>(out)]);
     }
 
+    if (static_cast<int64_t>(buffers) + mDrawColumns + mPickColumns > kMaxColumns) return false;
     p.mColumns.assign(static_cast<size_t>(buffers) * kBlock, 0.0f);
     auto column = [&](int32_t planned) {
       return p.mColumns.data() + static_cast<size_t>(buffer[static_cast<size_t>(planned)]) * kBlock;
@@ -289,6 +290,7 @@ class TParticleColumnProgram::TPlanner {
     }
     p.mDraws.assign(static_cast<size_t>(mDrawColumns) * kBlock, 0.0f);
     p.mPicks.assign(static_cast<size_t>(mPickColumns) * kBlock, 0);
+    return true;
   }
 
   bool IsLoadOf(int32_t column, int32_t at) const { return mLoadOf[static_cast<size_t>(column)] == at; }

@@ -23,7 +23,8 @@
 // nodes), a node that may fail for some particles and not for others
 // (offsets and indexes read from the particle, fades whose values differ in
 // width), choices between values of different widths, more than one node
-// that writes to the log, a node met twice and a stack past its slots. A
+// that writes to the log, a node met twice, a stack past its slots and more
+// columns than kMaxColumns. A
 // node that fails for every particle ends the program there, as it ends the
 // stream of each particle; a node that reports that failure reports it once
 // per particle.
@@ -37,6 +38,10 @@ class TParticleColumnProgram {
  public:
   // Particles one pass of the operations covers.
   static constexpr int32_t kBlock = 256;
+  // Columns of a program at most (a column is kBlock floats): streams that
+  // would need more, which only effects of thousands of operations do, run
+  // particle by particle rather than take megabytes.
+  static constexpr int32_t kMaxColumns = 4096;
 
   TParticleColumnProgram();
   ~TParticleColumnProgram();

@@ -307,6 +307,15 @@ TEST_F(ParticleColumnChoice, StreamsColumnsCannotRunTheSameWayRunParticleByParti
     system->Update(16);
     EXPECT_EQ(system->RanByColumns(false), c.columns) << c.anim;
   }
+  // Thousands of different constants would each take a column.
+  system->Reset();
+  std::string sum = "pScale";
+  for (int i = 1; i <= TParticleColumnProgram::kMaxColumns + 10; ++i) sum += " + " + std::to_string(i);
+  Run("SetNumParticles(2) CreateParticles(2) pScale:Anim(" + sum + ")");
+  system->Update(16);
+  EXPECT_FALSE(system->RanByColumns(false));
+  ASSERT_EQ(Live().size(), 2u);
+  EXPECT_EQ(Live()[0][4], 1.0f + static_cast<float>((TParticleColumnProgram::kMaxColumns + 10) * (TParticleColumnProgram::kMaxColumns + 11) / 2));
 }
 
 }  // namespace
