@@ -245,6 +245,9 @@ TEST(ParticleColumns, EveryNodeWithEachCountAndWidthOfOperands) {
   }
   for (const char* four : {"pA, pA, pA, pA", "pB, pA, pB, pA", "Value(1), pB, pB, pB", "pA, Value(1), pB, pA"})
     lists.push_back(four);
+  // Fades over durations that are not powers of two, in one step and in two.
+  for (const char* fade : {"pA, pD, Value(2.7), Color(7, -3, 0.1, 9)", "pA, pB, Value(0.7), Vec2(5, -5), Value(1.3), pB"})
+    lists.push_back(fade);
   const char* const kNodes[] = {"add",        "sub",     "mul",          "div",        "unm",         "lt",
                                 "le",         "index",   "vindex",       "newindex",   "assign",      "fTimeScale",
                                 "fAge",       "fPick",   "fSelect",      "fFade",      "fHsl",        "fOpenCycle",
