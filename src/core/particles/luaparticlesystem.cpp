@@ -152,6 +152,7 @@ void TLuaParticleSystem::Reset() {
   mStorage.reset();
   mStrideFixed = false;
   mPendingCreations = 0.0f;
+  mColumnsStale = true;
 
   const bool newState = !(IsSharedScriptMode() && Shared().script);
   MakeScript();

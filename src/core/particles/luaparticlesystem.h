@@ -24,6 +24,7 @@
 #include "core/base/mathtypes.h"
 #include "core/base/tstring.h"
 #include "core/particles/particlecollection.h"
+#include "core/particles/particlecolumns.h"
 #include "core/particles/particlefunction.h"
 #include "core/script/luaapi.h"
 
@@ -109,6 +110,12 @@ class TLuaParticleSystem {
   // Runs a stream over one particle; false when a node failed (the rest was
   // skipped).
   bool RunStream(const std::vector<TParticleOp>& stream, TParticleState& state, TParticleEvalContext& context);
+  // Streams run column-wise (TParticleColumnProgram) where they can, by
+  // default; off, every stream runs particle by particle. The particles come
+  // out the same either way.
+  void SetColumnRuns(bool on) { mColumnRuns = on; }
+  // Whether the stream's last run went column-wise.
+  bool RanByColumns(bool initStream) const { return initStream ? mInitRanByColumns : mAnimRanByColumns; }
 
   // ---- State, for the renderer, game code and tests ----
   TParticleCollection& GetCollection() { return mCollection; }
@@ -143,6 +150,9 @@ class TLuaParticleSystem {
   void PrepareRun(TParticleState& state, TParticleEvalContext& context);
   void AppendOperation(TParticleFunctionPtr node, int count, const uint8_t* widths);
   void MoveOperations(std::vector<TParticleOp>& target);
+  // The stream's column program when it can run column-wise, planned again
+  // after the streams or the record layout changed; null otherwise.
+  TParticleColumnProgram* ColumnProgram(bool initStream, const TParticleState& state);
 
   bool mOwnsRenderer = false;
   TParticleRenderer* mRenderer = nullptr;
@@ -170,4 +180,14 @@ class TLuaParticleSystem {
   std::unique_ptr<float[]> mStackValues;
   std::array<uint8_t, 256> mStackWidths{};
   TParticleStack mStack;
+
+  // Column runs: the programs of both streams, and the particles of a run
+  // (records, live-list positions, alive flags), sized with the records.
+  bool mColumnRuns = true;
+  bool mColumnsStale = true;
+  bool mInitRanByColumns = false, mAnimRanByColumns = false;
+  TParticleColumnProgram mInitColumns, mAnimColumns;
+  std::vector<float*> mRunRecords;
+  std::vector<TParticleCollection::TPosition> mRunPositions;
+  std::vector<uint8_t> mRunAlive;
 };

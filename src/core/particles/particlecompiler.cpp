@@ -192,6 +192,7 @@ void TLuaParticleSystem::MoveOperations(std::vector<TParticleOp>& target) {
   target.insert(target.end(), std::make_move_iterator(mPendingStream.begin()),
                 std::make_move_iterator(mPendingStream.end()));
   mPendingStream.clear();
+  mColumnsStale = true;
 }
 
 void TLuaParticleSystem::AccumulateInitStream() { MoveOperations(mInitStream); }

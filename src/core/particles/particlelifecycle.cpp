@@ -22,6 +22,11 @@ void TLuaParticleSystem::SetNumParticles(double n) {
   if (floats > 0) mStorage = std::make_unique<float[]>(floats);
   mCollection.Resize(count, mFloatsPerParticle, mStorage.get());
   mStrideFixed = true;
+  mColumnsStale = true;
+  const auto records = static_cast<size_t>(count);
+  mRunRecords.assign(records, nullptr);
+  mRunPositions.assign(records, TParticleCollection::TPosition());
+  mRunAlive.assign(records, 0);
 }
 
 bool TLuaParticleSystem::Allocate(int32_t width, uint32_t& descriptor) {
@@ -38,6 +43,7 @@ bool TLuaParticleSystem::Allocate(int32_t width, uint32_t& descriptor) {
   descriptor = (static_cast<uint32_t>(width) << 16) | static_cast<uint32_t>(mFloatsPerParticle);
   mFloatsPerParticle += width;
   mMemberWidths.push_back(static_cast<uint8_t>(width));
+  mColumnsStale = true;
   return true;
 }
 
@@ -57,6 +63,18 @@ void TLuaParticleSystem::PrepareRun(TParticleState& state, TParticleEvalContext&
   context.stack = &mStack;
   context.capacity = kParticleStackSlots;
   context.first = context.depth = context.operandCount = 0;
+}
+
+TParticleColumnProgram* TLuaParticleSystem::ColumnProgram(bool initStream, const TParticleState& state) {
+  // Records laid out other than by SetNumParticles have no room for a run.
+  if (!mColumnRuns || mCollection.GetCapacity() > static_cast<int32_t>(mRunRecords.size())) return nullptr;
+  if (mColumnsStale) {
+    mInitColumns.Build(mInitStream, state.record, this);
+    mAnimColumns.Build(mAnimStream, state.record, this);
+    mColumnsStale = false;
+  }
+  TParticleColumnProgram& program = initStream ? mInitColumns : mAnimColumns;
+  return program.IsUsable() ? &program : nullptr;
 }
 
 bool TLuaParticleSystem::RunStream(const std::vector<TParticleOp>& stream, TParticleState& state,
@@ -81,6 +99,27 @@ void TLuaParticleSystem::CreateParticles(float count) {
   mStackWidths.fill(0);
   const size_t floats = static_cast<size_t>(mCollection.GetStride() / 4);
   const size_t defaults = std::min(floats, static_cast<size_t>(std::max(mRenderer->GetChannelFloatCount(), 0)));
+  TParticleColumnProgram* columns = ColumnProgram(true, state);
+  mInitRanByColumns = columns != nullptr;
+  if (columns) {
+    // Every new record first, then the init stream over all of them: each
+    // particle's stream touches only its own record.
+    int32_t made = 0;
+    while (mPendingCreations > 0.0f) {
+      mPendingCreations -= 1.0f;
+      float* record = mCollection.TakeFree();
+      if (!record) {
+        mPendingCreations = 0.0f;
+        break;
+      }
+      std::memset(record, 0, floats * sizeof(float));
+      if (defaults) std::memcpy(record, mRenderer->GetChannelDefaults(), defaults * sizeof(float));
+      mRunRecords[static_cast<size_t>(made++)] = record;
+    }
+    std::fill_n(mRunAlive.begin(), made, 1);
+    columns->Run(mRunRecords.data(), made, 0, mRunAlive.data());
+    return;
+  }
   while (mPendingCreations > 0.0f) {
     mPendingCreations -= 1.0f;
     float* record = mCollection.TakeFree();
@@ -104,6 +143,21 @@ void TLuaParticleSystem::StepParticles(int32_t ms) {
   PrepareRun(state, context);
   state.time = static_cast<uint32_t>(ms);
   auto& live = mCollection.GetLive().Items();
+  TParticleColumnProgram* columns = ColumnProgram(false, state);
+  mAnimRanByColumns = columns != nullptr;
+  if (columns) {
+    int32_t n = 0;
+    for (auto position = live.begin(); position != live.end(); ++position, ++n) {
+      mRunRecords[static_cast<size_t>(n)] = *position;
+      mRunPositions[static_cast<size_t>(n)] = position;
+    }
+    std::fill_n(mRunAlive.begin(), n, 1);
+    columns->Run(mRunRecords.data(), n, state.time, mRunAlive.data());
+    // Expired particles leave in list order, as they would one by one.
+    for (int32_t i = 0; i < n; ++i)
+      if (!mRunAlive[static_cast<size_t>(i)]) mCollection.Remove(mRunPositions[static_cast<size_t>(i)]);
+    return;
+  }
   for (auto position = live.begin(); position != live.end();) {
     state.record.values = *position;
     state.alive = true;

@@ -1,8 +1,10 @@
 #pragma once
 // Shared pieces of the particle tests: one node run on a hand-filled stack,
-// and a fixture with a particle system, data files and the log.
+// a fixture with a particle system, data files and the log, and the nodes'
+// reports taken as one hash.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -81,6 +83,47 @@ inline std::vector<std::string> OpNames(const std::vector<TParticleOp>& stream) 
   for (const TParticleOp& op : stream) names.push_back(OpName(op));
   return names;
 }
+
+inline uint32_t Bits(float value) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+// FNV-1a over 32-bit words.
+struct THash {
+  uint64_t value = 1469598103934665603ull;
+  void Add(uint32_t word) {
+    for (int i = 0; i < 4; ++i) {
+      value ^= (word >> (8 * i)) & 0xFF;
+      value *= 1099511628211ull;
+    }
+  }
+};
+
+// The nodes' reports, in order, as one hash; in place of the log's reporter
+// for its life.
+class THashingReporter : public TFailure {
+ public:
+  THashingReporter() : mPrevious(gFailureReporter) { gFailureReporter = this; }
+  ~THashingReporter() override { gFailureReporter = mPrevious; }
+  THashingReporter(const THashingReporter&) = delete;
+  THashingReporter& operator=(const THashingReporter&) = delete;
+  void Report(const TString& message, int line, const TString& file) override {
+    Add(std::string(file.View()) + "(" + std::to_string(line) + "): " + std::string(message.View()));
+  }
+  void Report(const TString& message) override { Add(std::string(message.View())); }
+
+  THash hash;
+  int count = 0;
+
+ private:
+  void Add(const std::string& text) {
+    ++count;
+    for (char c : text + "\n") hash.Add(static_cast<uint8_t>(c));
+  }
+  TFailure* mPrevious;
+};
 
 class ParticleTest : public ::testing::Test {
  protected:

@@ -1,0 +1,11 @@
+function love.conf(t)
+  t.identity = "qz-bench-particles"
+  t.window.title = "particles"
+  t.window.width = 800
+  t.window.height = 600
+  t.window.vsync = 0
+  t.modules.audio = false
+  t.modules.sound = false
+  t.modules.joystick = false
+  t.modules.physics = false
+end
