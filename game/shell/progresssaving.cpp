@@ -179,7 +179,7 @@ bool C_PlayerProgress::LoadFrom(C_ProgressStore& store) {
   mInventory.Clear();
   for (size_t k = 0; k < items.size(); k += 4) {
     const int32_t item = GetInt(items.data() + k);
-    // The bar holds an item once; a second entry would be a second button.
+    // One button per item: a second entry would leave a bar position without its picture.
     if (item != -1 && mInventory.IsCarried(item)) {
       WriteLog("Warning: the saved inventory lists item %d twice; the second is ignored", item);
       continue;
