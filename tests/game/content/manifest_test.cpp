@@ -219,6 +219,13 @@ TEST(Manifest, TheLabelsTheTablesUse) {
   }
 }
 
+TEST(Manifest, AHotspotShowingAFindableItemsPictureKeepsItsLook) {
+  // The cave's mortar: an item in the first visit, a hotspot in the second.
+  const auto& manifest = TodaysManifest();
+  EXPECT_EQ(manifest.at("graphics/ho_maiacave/ho_maiacave_mortar").look, "object");
+  EXPECT_EQ(manifest.at("graphics/ho_maiacave/ho_maiacave_hot_junk").look, "hotspot");
+}
+
 TEST(Manifest, ListingsMergeAndConflictsAreErrors) {
   ManifestBuilder b;
   b.Picture("graphics/a", "button", "a", "first", {}, {300, 200});
