@@ -220,10 +220,15 @@ TEST(Manifest, TheLabelsTheTablesUse) {
 }
 
 TEST(Manifest, AHotspotShowingAFindableItemsPictureKeepsItsLook) {
-  // The cave's mortar: an item in the first visit, a hotspot in the second.
-  const auto& manifest = TodaysManifest();
-  EXPECT_EQ(manifest.at("graphics/ho_maiacave/ho_maiacave_mortar").look, "object");
-  EXPECT_EQ(manifest.at("graphics/ho_maiacave/ho_maiacave_hot_junk").look, "hotspot");
+  // The cave's mortar: an item in the first visit, a hotspot in the second
+  // (listed first here).
+  ManifestBuilder b;
+  AddStageNames(b, gStageTable[15], 15);
+  AddStageNames(b, gStageTable[2], 2);
+  EXPECT_TRUE(b.Errors().empty()) << (b.Errors().empty() ? "" : b.Errors().front());
+  const auto byName = ByName(b.Needs());
+  EXPECT_EQ(byName.at("graphics/ho_maiacave/ho_maiacave_mortar").look, "object");
+  EXPECT_EQ(byName.at("graphics/ho_maiacave/ho_maiacave_hot_junk").look, "hotspot");
 }
 
 TEST(Manifest, ListingsMergeAndConflictsAreErrors) {
