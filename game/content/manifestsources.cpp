@@ -2,6 +2,7 @@
 // what the screens make of each table's rows. A new table or screen adds a
 // function here and a line in GetManifestSources().
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <span>
@@ -107,6 +108,19 @@ void AddSelectionMapRows(ManifestBuilder& b, std::span<const SceneElement> rows,
   }
 }
 
+bool IsSceneKind(int32_t kind) { return kind == kStageHOWordList || kind == kStageHOShapes; }
+
+// Whether a findable item of some hidden-object visit shows the picture: a
+// hotspot drawn with it in another visit keeps the item's look.
+bool IsFindablePicture(const char* picture) {
+  for (const StageRecord& stage : gStageTable) {
+    if (!IsSceneKind(stage.kind) || !stage.elements) continue;
+    for (int32_t i = 0; i < stage.elementCount; ++i)
+      if (stage.elements[i].kind == kElemItem && !std::strcmp(stage.elements[i].picture, picture)) return true;
+  }
+  return false;
+}
+
 // A hidden-object visit's rows, as the scene builds them.
 void AddSceneRows(ManifestBuilder& b, const StageRecord& stage, std::span<const SceneElement> rows,
                   const std::string& table) {
@@ -119,7 +133,8 @@ void AddSceneRows(ManifestBuilder& b, const StageRecord& stage, std::span<const 
         // The background fills the game area from its position.
         b.Picture(files.picture, "background", stage.name, from, RoomInGameArea(row.pos));
       } else {
-        const bool object = row.kind == kElemItem || row.kind == kElemGem;
+        const bool object =
+            row.kind == kElemItem || row.kind == kElemGem || (files.mask && IsFindablePicture(row.picture));
         const char* look = object ? "object" : files.mask ? "hotspot" : "picture";
         b.Picture(files.picture, look, RowLabel(row), from, {}, RoomInGameArea(row.pos));
       }
@@ -132,8 +147,6 @@ void AddSceneRows(ManifestBuilder& b, const StageRecord& stage, std::span<const 
     if (files.nameIsLabel) b.Add(AssetKind::kLabel, row.name, from);
   }
 }
-
-bool IsSceneKind(int32_t kind) { return kind == kStageHOWordList || kind == kStageHOShapes; }
 
 void AddStageTableNames(ManifestBuilder& b) {
   for (size_t i = 0; i < std::size(gStageTable); ++i) AddStageNames(b, gStageTable[i], static_cast<int>(i));

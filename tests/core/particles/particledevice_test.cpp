@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/particles/luaparticlesystem.h"
 #include "core/script/scriptcode.h"
@@ -103,7 +105,7 @@ TEST_F(ParticleDeviceTest, EveryStandInEffectShowsParticlesAndEnds) {
     std::string name = "effects/" + entry.path().filename().string();
     SetAlias(TString(name), TString(entry.path().string()));
   }
-  for (const char* effect : {"sparks", "sweep", "leaf", "win_small", "win_medium", "win_big"}) {
+  for (const char* effect : {"sparks", "sweep", "leaf", "win_small", "win_medium", "win_big", "win_hot"}) {
     SCOPED_TRACE(effect);
     TLuaParticleSystem system;
     system.AddParameter("dLocus", std::make_shared<TLocus>(80, 70));
@@ -119,6 +121,53 @@ TEST_F(ParticleDeviceTest, EveryStandInEffectShowsParticlesAndEnds) {
     }
     EXPECT_GT(mostLit, 20);
     EXPECT_TRUE(system.IsDone()) << frames;
+  }
+  EXPECT_FALSE(LogHas("Lua error")) << LogText();
+  EXPECT_FALSE(LogHas("CompileParam")) << LogText();
+}
+
+// A scene's fires burn for as long as the scene lasts, placed by their
+// scripts within the scene above its bottom strip.
+class SceneFireTest : public ParticleDeviceTest {
+ protected:
+  SceneFireTest() {
+    screenWidth = 800;
+    screenHeight = 600;
+  }
+  // Lit pixels above and below the scene's bottom edge.
+  std::pair<int, int> LitAboveAndBelow(int bottom) {
+    std::vector<uint32_t> pixels(size_t(screenWidth) * screenHeight);
+    EXPECT_EQ(device->ReadBackBuffer(0, 0, screenWidth, screenHeight, pixels.data(), screenWidth), sys::kDeviceOk);
+    std::pair<int, int> lit;
+    for (int y = 0; y < screenHeight; ++y)
+      for (int x = 0; x < screenWidth; ++x)
+        if ((pixels[size_t(y) * screenWidth + x] & 0xFFFFFF) != 0) ++(y < bottom ? lit.first : lit.second);
+    return lit;
+  }
+};
+
+TEST_F(SceneFireTest, TheCaveFiresKeepBurningInTheScene) {
+  const std::filesystem::path folder = QZ_EFFECTS_DIR;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    SetAlias(TString("effects/" + entry.path().filename().string()), TString(entry.path().string()));
+  for (const char* fire : {"maiacave_fire_big_left", "maiacave_fire_big_right", "maiacave_fire_torch",
+                           "maiacave_fire_bogracs"}) {
+    SCOPED_TRACE(fire);
+    TLuaParticleSystem system;
+    system.AddParameter("dLocus", std::make_shared<TLocus>(0, 0));
+    system.AddParameter("dUp", std::make_shared<TLocus>(0, -1));
+    ASSERT_TRUE(system.LoadScript(TString("effects/") + fire + ".lua"));
+    // Ten seconds: lit all along, never done, never over the bottom strip.
+    for (int frame = 1; frame <= 625; ++frame) {
+      system.Update(16);
+      if (frame % 125 == 0) {
+        DrawFrame(system);
+        const auto [above, below] = LitAboveAndBelow(510);
+        EXPECT_GT(above, 20) << "frame " << frame;
+        EXPECT_EQ(below, 0) << "frame " << frame;
+      }
+    }
+    EXPECT_FALSE(system.IsDone());
   }
   EXPECT_FALSE(LogHas("Lua error")) << LogText();
   EXPECT_FALSE(LogHas("CompileParam")) << LogText();

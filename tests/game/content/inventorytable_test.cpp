@@ -60,8 +60,10 @@ TEST(InventoryItemTable, PicturesFollowTheirLocation) {
     const char* picture;
     int group;
   } told[] = {
+      {3, "hs_maiacave1_bowlempty", "ho_maiacave/ho_maiacave_inv_plate", -1},
       {14, "hs_maiacave2_ingready", "ho_maiacave/ho_maiacave_inv_mushroom", -1},
       {16, "hs_maiagarden1_feathers", "ho_maiagarden/ho_maia_garden_inv_blue_feathers", -1},
+      {22, "hs_maiagarden2_mushroom", "ho_maiagarden/ho_maia_garden_inv_purple_mushroom", -1},
       {46, "hs_maiagarden2_knife", "ho_palacehall/ho_palacehall_inv_knife", -1},
       {49, "hs_palacehall2_waypiece", "ho_palacehall/ho_palacehall_inv_cubes", 1},
       {62, "hs_courtyard2_demigod", "ho_palacegarden/ho_courtyard_inv_statue7", 5},

@@ -219,6 +219,18 @@ TEST(Manifest, TheLabelsTheTablesUse) {
   }
 }
 
+TEST(Manifest, AHotspotShowingAFindableItemsPictureKeepsItsLook) {
+  // The cave's mortar: an item in the first visit, a hotspot in the second
+  // (listed first here).
+  ManifestBuilder b;
+  AddStageNames(b, gStageTable[15], 15);
+  AddStageNames(b, gStageTable[2], 2);
+  EXPECT_TRUE(b.Errors().empty()) << (b.Errors().empty() ? "" : b.Errors().front());
+  const auto byName = ByName(b.Needs());
+  EXPECT_EQ(byName.at("graphics/ho_maiacave/ho_maiacave_mortar").look, "object");
+  EXPECT_EQ(byName.at("graphics/ho_maiacave/ho_maiacave_hot_junk").look, "hotspot");
+}
+
 TEST(Manifest, ListingsMergeAndConflictsAreErrors) {
   ManifestBuilder b;
   b.Picture("graphics/a", "button", "a", "first", {}, {300, 200});

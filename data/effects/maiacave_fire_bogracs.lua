@@ -1,0 +1,2 @@
+-- The fire under the cave's cauldron.
+require("fire")(600, 496, 40, 36, 36, 1.0)
