@@ -106,6 +106,7 @@ void TGlyphPages::Empty() {
     p.nextTop = 0;
   }
   mRooms = 0;
+  ++mEmptied;
 }
 
 void TGlyphPages::Release() {

@@ -52,8 +52,9 @@ class TGlyphPages {
   void Retry() { mCannotMake = false; }
 
   int GetPageCount() const { return int(mPages.size()); }
-  // Rooms handed out since the pages were last emptied.
+  // Rooms handed out since the pages were last emptied; times emptied.
   size_t GetRoomCount() const { return mRooms; }
+  size_t GetEmptyCount() const { return mEmptied; }
 
  private:
   struct Shelf {
@@ -73,4 +74,5 @@ class TGlyphPages {
   std::vector<Page> mPages;
   bool mCannotMake = false;
   size_t mRooms = 0;
+  size_t mEmptied = 0;
 };

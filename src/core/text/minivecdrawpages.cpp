@@ -60,10 +60,6 @@ TGlyphCache::TPlacement TQzMiniVecDraw::Place(int32_t entry, const TGlyphLayer**
   for (int slot = 0; slot < TGlyphRasteriser::kSlots; ++slot) {
     if (right[slot] <= left[slot]) continue;
     const int width = right[slot] - left[slot], height = bottom[slot] - top[slot];
-    if (width >= TGlyphPages::kPageSize || height >= TGlyphPages::kPageSize) {
-      mCache.SetNoRoom(entry);
-      return TGlyphCache::kNoRoom;
-    }
     TGlyphLayer& layer = made[n++];
     layer.slot = uint8_t(slot);
     layer.u = uint16_t(roomWidth + 1);  // from the room's left for now
@@ -77,6 +73,11 @@ TGlyphCache::TPlacement TQzMiniVecDraw::Place(int32_t entry, const TGlyphLayer**
   if (n == 0) {
     mCache.SetPlacement(entry, nullptr, 0);
     return mCache.GetPlacement(entry, layers, count);
+  }
+  // A glyph larger than a page never gets room.
+  if (roomWidth >= TGlyphPages::kPageSize || roomHeight >= TGlyphPages::kPageSize) {
+    mCache.SetNoRoom(entry);
+    return TGlyphCache::kNoRoom;
   }
   int page = 0, u = 0, v = 0;
   if (!mPages.Allocate(roomWidth, roomHeight, &page, &u, &v)) {

@@ -97,8 +97,16 @@ TEST_F(GlyphPagesTest, TextFromThePagesLooksAsItsSpans) {
                                               .Box(10, 10, 50, 30)
                                               .End()
                                               .bytes;
+  // A glyph wider than a page.
+  const std::vector<uint8_t> wide = Outline().Fill(1).Box(0, 0, 250, 8).End().bytes;
   auto draw = [&] {
     texts.Draw();
+    drawer->SetPenColor(1, TColor(0.2f, 1, 0.2f, 0.5f), 1.0f);
+    drawer->Settings() = TGlyphSettings();
+    drawer->Settings().scaleX = 20;  // 1,250 pixels
+    drawer->Begin(-100.0f, 228.0f);
+    drawer->DrawGlyph({wide.data(), wide.size()}, 0, 0);
+    drawer->End();
     // A cached glyph draws with the colours set now, not those it defined.
     drawer->SetPenColor(1, TColor(1, 0, 0, 1), 1.0f);
     drawer->SetPenColor(2, TColor(0, 0, 1, 0.6f), 1.0f);
@@ -118,6 +126,8 @@ TEST_F(GlyphPagesTest, TextFromThePagesLooksAsItsSpans) {
   const Screenshot placed = Shot(true, draw);
   EXPECT_GT(drawer->GetPageDrawCount(), 400u);
   EXPECT_EQ(drawer->GetPages().GetRoomCount(), rooms);
+  // The wide glyph, drawn from its spans, never made room for itself.
+  EXPECT_EQ(drawer->GetPages().GetEmptyCount(), 0u);
   EXPECT_TRUE(MatchesShot(placing, spans, {1, 0}));
   EXPECT_TRUE(MatchesShot(placed, spans, {1, 0}));
 }
@@ -186,10 +196,13 @@ TEST_F(GlyphPagesTest, PagesEmptiedWithinAFrameKeepWhatWasDrawnBefore) {
     const size_t drawn = drawer->GetPageDrawCount();
     const Screenshot pages = Shot(true, draw);
     EXPECT_GT(drawer->GetPageDrawCount(), drawn + 6);
-    if (c.maxSpans < 10000)
+    if (c.maxSpans < 10000) {
       EXPECT_GT(drawer->GetCache().GetClearCount(), clears);
-    else
+    } else {
+      // Emptied once; the glyphs that found no room after that drew from their spans.
       EXPECT_EQ(drawer->GetPages().GetPageCount(), TGlyphPages::kMaxPages);
+      EXPECT_EQ(drawer->GetPages().GetEmptyCount(), 1u);
+    }
     EXPECT_GT(Lit(spans), 150);
     EXPECT_TRUE(MatchesShot(pages, spans, {1, 0}));
   }
