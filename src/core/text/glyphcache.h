@@ -7,7 +7,8 @@
 // The store is capped: when a new glyph would pass the span or glyph limit,
 // the whole cache is emptied first (text that keeps changing its key, such as
 // rotating text, cannot grow memory without bound; steady text fills the
-// cache again in one frame).
+// cache again in one frame). Each entry also keeps where its glyph lies on
+// the glyph pages, if anywhere (TGlyphPages).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
