@@ -87,7 +87,9 @@ class TGlyphCache {
     uint32_t layerCount = 0;
   };
   static constexpr uint32_t kNoRoomCount = ~0u;
-  static size_t BucketOf(const uint8_t* outline) { return reinterpret_cast<uintptr_t>(outline) % kBucketCount; }
+  // From the whole key: one outline is cached at many sizes and phases, and
+  // a bucket by outline alone makes long chains of them.
+  static size_t BucketOf(const TGlyphKey& key);
 
   size_t mMaxSpans;
   size_t mMaxGlyphs;
