@@ -1,25 +1,33 @@
-// A screenful of text (about 2,000 characters in three faces and four sizes,
-// with bold and italic runs) at 800 x 600:
+// A screenful of text (about 1,850 characters in 12 blocks of three faces
+// and four sizes from 12 to 21 pixels, with bold and italic runs) at
+// 800 x 600:
 // - laying it out;
 // - drawing it every frame with a warm glyph cache, through the renderer's
-//   front end alone (a back end that draws nothing) and on the offscreen
-//   device (each frame waits for the device);
+//   front end alone (a back end that draws nothing, so no glyph pages: the
+//   spans);
+// - drawing and presenting it every frame on the offscreen device, from the
+//   glyph pages and, as before them, from the spans: the main thread's CPU
+//   time per frame, the figure compared with LOVE's printf of the same text
+//   (bench/love/compare text);
 // - every glyph of it rasterised cold by the engine's rasteriser, replayed
 //   warm from the glyph cache, and rendered by FreeType's FT_Outline_Render
 //   from the same outlines at the same sizes.
 //
-// Run by hand: build/bench/bench_text (headless: SDL_VIDEODRIVER=offscreen).
+// Run by hand: build/bench/bench_text (headless unless a video driver is named).
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
+#include <time.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/files/pathalias.h"
+#include "devicerig.h"
 #include "core/render/nullbackend.h"
 #include "core/render/renderer.h"
 #include "core/text/fontcache.h"
@@ -27,10 +35,7 @@
 #include "core/text/minivecdraw.h"
 #include "core/text/textlayout.h"
 #include "core/text/vecfont.h"
-#include "platform/dxtexturedata.h"
-#include "platform/rendererimpl.h"
 #include "system/gfx/device.h"
-#include "system/gfx/window.h"
 
 namespace {
 
@@ -123,55 +128,20 @@ struct FrontEnd {
   TRenderer* renderer = nullptr;
 };
 
-class BenchPlatform : public TRendererPlatform {
- public:
-  explicit BenchPlatform(sys::gfx::Device* device) : mDevice(device) {}
-  sys::gfx::Device* GetDevice() override { return mDevice; }
-  bool HasGraphics() override { return true; }
-
- private:
-  sys::gfx::Device* mDevice;
+// The renderer on the offscreen device, the drawer calibrated on it.
+struct OnDevice : DeviceRig {
+  OnDevice() : DeviceRig(kWidth, kHeight) {
+    DestroyMiniVecDraw();
+    if (device) CalibrateMiniVecDraw();
+  }
+  ~OnDevice() { DestroyMiniVecDraw(); }
 };
 
-struct OnDevice {
-  OnDevice() {
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    sys::gfx::SetWindowAttributes(0);
-    window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, sys::gfx::WindowFlags());
-    sys::DeviceError error = sys::kErrFail;
-    device = sys::gfx::Device::Create(window, sys::gfx::DeviceParams{kWidth, kHeight, 0, false}, &error);
-    if (!device) return;
-    sys::gfx::Device* raw = device.get();
-    SetRendererBackendFactory([raw] { return std::make_unique<TRendererImpl>(std::make_unique<BenchPlatform>(raw)); });
-    SetTextureDataFactory([] { return std::make_unique<TDxTextureData>(); });
-    DestroyRenderer();
-    renderer = GetRenderer();
-    auto* impl = static_cast<TRendererImpl*>(renderer->GetBackend());
-    TDxTextureData::ChooseFormats(raw);
-    impl->SetScreenSize(kWidth, kHeight);
-    impl->OnDeviceEvent(2);
-    impl->OnDeviceEvent(1);
-    impl->OnDeviceEvent(0);
-    renderer->SetOption("initcache", "1");
-    renderer->SetOption("width", "800");
-    renderer->SetOption("height", "600");
-    renderer->SetViewport(TRect(0, 0, kWidth, kHeight));
-    renderer->PushClipRect(TRect(0, 0, kWidth, kHeight));
-    DestroyMiniVecDraw();
-    CalibrateMiniVecDraw();
-  }
-  ~OnDevice() {
-    DestroyMiniVecDraw();
-    DestroyRenderer();
-    SetRendererBackendFactory(nullptr);
-    SetTextureDataFactory(nullptr);
-    device.reset();
-    if (window) SDL_DestroyWindow(window);
-  }
-  SDL_Window* window = nullptr;
-  std::unique_ptr<sys::gfx::Device> device;
-  TRenderer* renderer = nullptr;
-};
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
 
 void Frame(TRenderer* renderer, Screenful& s) {
   renderer->BeginDraw();
@@ -212,22 +182,53 @@ void BM_FrameWarmFrontEnd(benchmark::State& state) {
   state.counters["draws/frame"] = double(rig.backend->draws) / double(state.iterations());
 }
 
-void BM_FrameWarmDevice(benchmark::State& state) {
+// Frames as the game draws them: cleared, the screenful drawn, presented;
+// every kFrames frames one pixel is read back, which waits until they are
+// really drawn. cpu_ms/frame is the main thread's own CPU time (the
+// rasteriser's worker threads are not in it).
+void BM_ScreenfulOnDevice(benchmark::State& state) {
+  constexpr int kFrames = 10;
   OnDevice rig;
   if (!rig.device) {
     state.SkipWithError("no graphics device");
     return;
   }
+  const bool pages = state.range(0) != 0;
+  GetMiniVecDraw()->SetGlyphPages(pages);
   Screenful s;
-  Frame(rig.renderer, s);
-  const size_t before = GetMiniVecDraw()->GetRasteriseCount();
+  TRenderer* renderer = rig.renderer;
+  sys::gfx::Device* device = rig.device.get();
+  auto frame = [&] {
+    renderer->BeginDraw();
+    device->Clear(sys::gfx::kClearTarget | sys::gfx::kClearZBuffer, 0xFF000000, 1.0f, 0);
+    renderer->Begin2d();
+    s.Draw();
+    renderer->End2d();
+    renderer->EndDraw();
+    device->Present();
+  };
   uint32_t pixel = 0;
+  for (int i = 0; i < kFrames; ++i) frame();  // fills the glyph cache and the pages
+  device->ReadBackBuffer(0, 0, 1, 1, &pixel, 1);
+  const size_t before = GetMiniVecDraw()->GetRasteriseCount();
+  double cpu = 0, wall = 0;
+  int64_t frames = 0;
   for (auto _ : state) {
-    Frame(rig.renderer, s);
-    rig.device->ReadBackBuffer(0, 0, 1, 1, &pixel, 1);  // waits for the frame
+    const double cpuStart = ThreadCpuSeconds();
+    const auto wallStart = std::chrono::steady_clock::now();
+    for (int f = 0; f < kFrames; ++f) frame();
+    device->ReadBackBuffer(0, 0, 1, 1, &pixel, 1);
+    cpu += ThreadCpuSeconds() - cpuStart;
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    frames += kFrames;
   }
+  benchmark::DoNotOptimize(pixel);
   ReportCache(state, s);
   state.counters["rasterised_in_loop"] = double(GetMiniVecDraw()->GetRasteriseCount() - before);
+  state.counters["glyph_pages"] = GetMiniVecDraw()->GetPages().GetPageCount();
+  if (frames == 0) return;
+  state.counters["ms/frame"] = wall * 1e3 / double(frames);
+  state.counters["cpu_ms/frame"] = cpu * 1e3 / double(frames);
 }
 
 void PerGlyph(benchmark::State& state, size_t glyphs) {
@@ -363,9 +364,9 @@ void BM_GlyphsFreeTypeLoadAndRender(benchmark::State& state) {
 
 BENCHMARK(BM_Layout)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameWarmFrontEnd)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FrameWarmDevice)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScreenfulOnDevice)->ArgName("pages")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GlyphsColdEngine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GlyphsWarmEngine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GlyphsFreeType)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GlyphsFreeTypeLoadAndRender)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunHeadless(argc, argv); }

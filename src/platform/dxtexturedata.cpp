@@ -209,6 +209,37 @@ bool TDxTextureData::UploadRect(int width, int height, const uint32_t* pixels) {
   return converted;
 }
 
+bool TDxTextureData::UploadSubRect(const TRect& rect, const uint32_t* pixels, int pitch) {
+  if (!pixels || rect.left < 0 || rect.top < 0 || rect.right > int(mWidth) || rect.bottom > int(mHeight) ||
+      rect.right <= rect.left || rect.bottom <= rect.top || pitch < rect.right - rect.left || OnHeldLoader())
+    return false;
+  TMutexLock lock(RendererMutex());
+  if (!mTexture || mConverting || mLockedInPlace) return false;
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  const PixelFormat format = mTexture->Format();
+  sys::DeviceError error = sys::kDeviceOk;
+  if (format == PixelFormat::A8R8G8B8 && HasFlag(kTextureAlpha)) {
+    // Engine pixels are this format's pixels.
+    error = mTexture->UpdateRect(rect.left, rect.top, width, height, pixels, pitch);
+  } else {
+    const int bytesPerPixel = sys::gfx::BytesPerPixel(format);
+    if (bytesPerPixel <= 0) return false;
+    mUpload.resize(size_t(width) * size_t(height) * size_t(bytesPerPixel));
+    // Row by row: the source rows lie pitch apart.
+    for (int row = 0; row < height; ++row)
+      WriteSurfacePixels(TLockedSurface{mUpload.data() + size_t(row) * size_t(width) * size_t(bytesPerPixel),
+                                        width * bytesPerPixel},
+                         TSurfaceDesc{format, width, 1}, width, 1, HasFlag(kTextureAlpha),
+                         pixels + size_t(row) * size_t(pitch));
+    error = mTexture->UpdateRect(rect.left, rect.top, width, height, mUpload.data(), width);
+  }
+  if (error != sys::kDeviceOk) {
+    ReportDeviceError(error, "dxtexturedata", __LINE__);
+    return false;
+  }
+  return true;
+}
+
 bool TDxTextureData::Lock(uint32_t** pixels, int* pitch, int mode) {
   if (!pixels || !pitch || !mTexture || mConverting || mLockedInPlace) return false;
   if (mode < kLockReadWrite || mode > kLockWriteOnly || OnHeldLoader()) return false;

@@ -31,6 +31,7 @@ class TDxTextureData : public TTextureData {
   // blank textures come back cleared, kept pixels are uploaded again.
   void Restore() override;
   bool UploadRect(int width, int height, const uint32_t* pixels) override;
+  bool UploadSubRect(const TRect& rect, const uint32_t* pixels, int pitch) override;
   bool SetSize(int width, int height, bool clear) override;
   bool CopyTo(int x, int y, const TRect* source, const std::shared_ptr<TTexture>& destination) override;
   void Clear() override;
@@ -65,6 +66,7 @@ class TDxTextureData : public TTextureData {
   std::shared_ptr<sys::gfx::Texture> mTexture;
   int mLevelCount = 0;
   std::vector<uint32_t> mConversion;  // the copy a lock hands out for other formats
+  std::vector<uint8_t> mUpload;       // a rectangle in the device's format on its way up
   bool mConverting = false;
   bool mReadOnlyLock = false;
   bool mLockedInPlace = false;

@@ -154,3 +154,26 @@ std::string DiffPictureFile(const std::string& expectedFile) { return Beside(exp
     failure << ", the differences (in red) are " << diffFile;
   return failure;
 }
+
+::testing::AssertionResult MatchesShot(const Screenshot& actual, const Screenshot& expected, ShotTolerance tolerance) {
+  if (actual.pixels.empty() || expected.pixels.empty()) return ::testing::AssertionFailure() << "nothing was captured";
+  if (actual.width != expected.width || actual.height != expected.height)
+    return ::testing::AssertionFailure() << "the shots are " << actual.width << " x " << actual.height << " and "
+                                         << expected.width << " x " << expected.height;
+  int differing = 0, largest = 0, firstX = -1, firstY = -1;
+  for (int y = 0; y < actual.height; ++y)
+    for (int x = 0; x < actual.width; ++x) {
+      const int d = Difference(actual.At(x, y), expected.At(x, y));
+      largest = std::max(largest, d);
+      if (d <= tolerance.channel) continue;
+      if (differing++ == 0) {
+        firstX = x;
+        firstY = y;
+      }
+    }
+  if (differing <= tolerance.pixels) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << differing << " pixels differ by more than " << tolerance.channel
+                                       << " in a channel (" << tolerance.pixels << " may), by up to " << largest
+                                       << "; the first at (" << firstX << ", " << firstY << "): " << std::hex
+                                       << actual.At(firstX, firstY) << " against " << expected.At(firstX, firstY);
+}

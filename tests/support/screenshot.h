@@ -45,6 +45,11 @@ struct ShotTolerance {
 ::testing::AssertionResult MatchesExpected(const Screenshot& actual, const std::string& expectedFile,
                                            ShotTolerance tolerance);
 
+// Whether two shots drawn in one test match within the tolerance; on
+// failure the message says how many pixels differ, by how much at most, and
+// where the first one is.
+::testing::AssertionResult MatchesShot(const Screenshot& actual, const Screenshot& expected, ShotTolerance tolerance);
+
 // The names the pictures of a failed comparison get beside expectedFile.
 std::string ActualPictureFile(const std::string& expectedFile);
 std::string DiffPictureFile(const std::string& expectedFile);

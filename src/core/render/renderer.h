@@ -111,6 +111,8 @@ class TRenderer {
   // ---- Statistics ----
   float GetFramesPerSecond() const { return mData->framesPerSecond; }
   uint32_t GetLastFrameDuration() const { return mData->lastFrameMs; }
+  // Frames ended so far: a number that tells one frame from the next.
+  uint32_t GetFrameNumber() const { return mData->framesEnded; }
   // The overlay's text of the last frame drawn with the overlay on.
   const TString& GetStatsText() const { return mData->statsText; }
 

@@ -38,6 +38,7 @@ struct TRendererData {
   uint32_t lastFrameMs = 0;
   uint32_t frameTimes[kStatsFrames] = {};    // start of each frame
   uint32_t lastStatsUpdate = 0;
+  uint32_t framesEnded = 0;  // frames that reached EndDraw
   bool statsOverlay = false;
   // The overlay's text, composed each frame while the overlay is on.
   TString statsText;

@@ -137,9 +137,14 @@ void TRenderer::EndDraw() {
   }
   Flush();
   UpdateStatistics();
-  if (d.statsOverlay) DrawStatsOverlay();
+  if (d.statsOverlay) {
+    DrawStatsOverlay();
+    // What the overlay batched goes out before the scene ends.
+    Flush();
+  }
   mBackend->EndDraw();
   d.inFrame = false;
+  ++d.framesEnded;
   d.mutex.Unlock();
   mBackend->PostFrame();
 }

@@ -50,6 +50,13 @@ class TTextureData {
   virtual void Restore() = 0;
   // Converts width x height pixels into level 0 from its top-left corner.
   virtual bool UploadRect(int width, int height, const uint32_t* pixels) = 0;
+  // Converts the pixels of the rectangle (pixels at its top-left corner,
+  // pitch in pixels) into level 0 at the rectangle, leaving the rest as it
+  // is; false when the rectangle leaves the image or nothing was written.
+  virtual bool UploadSubRect(const TRect& rect, const uint32_t* pixels, int pitch) {
+    (void)rect, (void)pixels, (void)pitch;
+    return false;
+  }
   // Sets the image size, derives the device size and, with a device, creates
   // the texture (cleared when asked). true also without a device.
   virtual bool SetSize(int width, int height, bool clear) = 0;

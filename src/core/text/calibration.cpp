@@ -48,6 +48,9 @@ void TQzMiniVecDraw::DrawLine(int x0, int x1, int y) {
 }
 
 void TQzMiniVecDraw::Calibrate() {
+  // After a device reset pages may be made and uploaded again.
+  mPagesFailed = false;
+  mPages.Retry();
   bool allDark = false;
   if (RunCalibration(&allDark)) return;
   // Some drivers light nothing at all with a full batch of lines.

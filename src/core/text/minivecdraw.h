@@ -5,6 +5,18 @@
 // spans either to the screen, as one-pixel lines through the renderer, or
 // into a locked texture, blended in software.
 //
+// On the screen a cached glyph is drawn faster from the glyph pages
+// (TGlyphPages): its spans are blended once into a page, and every draw is
+// a textured quad per coverage slot, many per draw call. The page holds the
+// coverage in white (each span's level in the white ramp, replacing the
+// pixel), and the quad is tinted with the slot's current colour; each slot's
+// spans cover a pixel at most once and the slots are drawn in the order the
+// spans come, so a quad blends every pixel as its spans would. Keeping
+// coverage rather than colours keeps one picture per glyph for every pen
+// colour and fade. Glyphs without room on a page, a blend mode under which
+// the page's empty pixels would show, or a device without page textures
+// fall back to the spans.
+//
 // Drivers disagree about which pixels a one-pixel line lights; Calibrate
 // measures the span end offsets on the actual device (at creation when no
 // frame is open, and after every device reset).
@@ -19,6 +31,7 @@
 #include "core/base/mathtypes.h"
 #include "core/render/drawtypes.h"
 #include "core/text/glyphcache.h"
+#include "core/text/glyphpages.h"
 #include "core/text/glyphrasteriser.h"
 #include "core/text/vecfont.h"
 
@@ -36,6 +49,10 @@ class TQzMiniVecDraw {
   static constexpr int kBatchVertices = 256;
   static constexpr int kSmallBatchVertices = 64;
   static constexpr int kCalibrationTests = 128;
+  static constexpr int kBatchQuads = 512;
+  // Pages that filled up are emptied for new glyphs at most once in this
+  // many frames; meanwhile glyphs without room draw from their spans.
+  static constexpr uint32_t kEmptyInterval = 60;
 
   TQzMiniVecDraw();
   ~TQzMiniVecDraw();
@@ -73,6 +90,18 @@ class TQzMiniVecDraw {
   void SetOffsets(float start, float end, float row);
   int GetBatchSize() const { return mBatchSize; }
 
+  // Whether cached glyphs on the screen come from the glyph pages (on at
+  // first); off, every glyph draws from its spans.
+  void SetGlyphPages(bool on);
+  bool IsUsingGlyphPages() const { return mPagesOn; }
+  TGlyphPages& GetPages() { return mPages; }
+  // Glyphs drawn from the pages so far.
+  size_t GetPageDrawCount() const { return mPageDraws; }
+
+  // Blends one colour over pixels x0 to x1 (x1 excluded) of a row, as the
+  // blend options of a target say.
+  static void BlendSpan(uint32_t* row, int x0, int x1, TColor32 color, int blend);
+
   TGlyphCache& GetCache() { return mCache; }
   size_t GetRasteriseCount() const { return mRasterised; }
   size_t GetReplayCount() const { return mReplayed; }
@@ -81,7 +110,22 @@ class TQzMiniVecDraw {
  private:
   bool RunCalibration(bool* allDark);
   void OutputSpan(int x0, int x1, int row, TColor32 color);
+  void OutputSpans(const TGlyphSpan* spans, size_t count, int gx, int gy);
+  void FlushSpans();
   void BlendIntoTarget();
+
+  // Glyph pages (minivecdrawpages.cpp).
+  bool CanUsePages() const;
+  // Draws the cached glyph from the pages, placing it first when needed;
+  // false when it must draw from its spans.
+  bool DrawFromPages(int32_t entry, int gx, int gy);
+  TGlyphCache::TPlacement Place(int32_t entry, const TGlyphLayer** layers, size_t* count);
+  // Sends every draw that may use the pages on to the device, then frees
+  // the pages' room and forgets where glyphs were.
+  void EmptyPages();
+  void FlushQuads();
+  // The 2D effect as the spans found it: no texture, its own filter.
+  void RestoreEffect();
 
   TGlyphSettings mSettings;
   int mOriginX = 0, mOriginY = 0;
@@ -102,6 +146,26 @@ class TQzMiniVecDraw {
   TGlyphCache mCache;
   size_t mRasterised = 0;
   size_t mReplayed = 0;
+
+  TGlyphPages mPages;
+  bool mPagesOn = true;
+  bool mPagesFailed = false;  // an upload failed: spans until the next device reset
+  TColor32 mWhiteRamp[16];
+  std::vector<TTransformedLitVertex> mQuads;
+  std::vector<uint16_t> mQuadIndices;
+  int mQuadCount = 0;
+  int mQuadPage = -1;
+  // The glyphs of the quads, drawn from their spans when the page cannot be uploaded.
+  struct QuadGlyph {
+    int32_t entry;
+    int x, y;
+  };
+  std::vector<QuadGlyph> mQuadGlyphs;
+  bool mEffectOnPage = false;
+  int32_t mSavedFilter = 1;
+  bool mEmptied = false;
+  uint32_t mEmptiedFrame = 0;
+  size_t mPageDraws = 0;
 };
 
 // The drawer, made on first use.

@@ -1,5 +1,6 @@
 #include "system/gfx/texture.h"
 
+#include <cstring>
 #include <new>
 
 #include "system/gfx/devicecore.h"
@@ -91,6 +92,33 @@ DeviceError Texture::Unlock() {
   if (mLevels > 1) gl.GenerateMipmap(bindTarget);
   GLenum error = TakeGlError();
   // Another context sees the new pixels once they are complete.
+  if (!core->IsMainContextCurrent()) glFinish();
+  mGeneration.fetch_add(1, std::memory_order_release);
+  return ErrorFromGl(error);
+}
+
+DeviceError Texture::UpdateRect(int x, int y, int width, int height, const void* bits, int pitch) {
+  if (!bits || mLocked || mCube || (mUsage & kUsageRenderTarget) || !mRegistry || x < 0 || y < 0 || width <= 0 ||
+      height <= 0 || width > mWidth - x || height > mHeight - y || pitch < width)
+    return kGfxInvalidCall;
+  const size_t bytesPerPixel = size_t(BytesPerPixel(mFormat));
+  if (!IsDrawable()) {
+    for (int row = 0; row < height; ++row)
+      std::memcpy(mMemory.data() + (size_t(y + row) * size_t(mWidth) + size_t(x)) * bytesPerPixel,
+                  static_cast<const uint8_t*>(bits) + size_t(row) * size_t(pitch) * bytesPerPixel,
+                  size_t(width) * bytesPerPixel);
+    return kDeviceOk;
+  }
+  DeviceCore* core = CurrentDevice();
+  if (!core) return kGfxInvalidCall;
+  const GlFormat* info = FindGlFormat(mFormat);
+  TakeGlError();
+  core->BindForUpload(GL_TEXTURE_2D, mName);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, info->format, info->type, bits);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  if (mLevels > 1) gl.GenerateMipmap(GL_TEXTURE_2D);
+  GLenum error = TakeGlError();
   if (!core->IsMainContextCurrent()) glFinish();
   mGeneration.fetch_add(1, std::memory_order_release);
   return ErrorFromGl(error);

@@ -45,6 +45,11 @@ class Texture {
   // of a mipmapped texture follow. On the loader context the upload
   // is finished before this returns, so another context may draw it at once.
   DeviceError Unlock();
+  // Writes a rectangle of level 0 from bits in the texture's own format,
+  // rows top to bottom, pitch in pixels, without reading or writing the rest
+  // (the lower levels of a mipmapped texture follow). Not while locked, not
+  // into a cube or a render target.
+  DeviceError UpdateRect(int x, int y, int width, int height, const void* bits, int pitch);
 
  private:
   friend struct DeviceCore;

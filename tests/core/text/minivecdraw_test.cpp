@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "core/render/renderfakes.h"
+#include "core/render/texturedata.h"
+#include "support/logcapture.h"
 #include "testfont.h"
 
 namespace {
@@ -162,6 +164,36 @@ TEST_F(MiniVecDrawTest, DrawLineLightsPartialEndPixels) {
   EXPECT_EQ(alpha(lines[3].color), ramp[2]);
   EXPECT_EQ(lines[4].x0, 5.0f);
   EXPECT_EQ(alpha(lines[4].color), ramp[3]);
+}
+
+// Texture data of a device that makes page textures but cannot upload into them.
+class RefusingUploads : public renderfakes::FakeData {
+ public:
+  bool HasDeviceTexture() const override { return true; }
+  bool UploadSubRect(const TRect&, const uint32_t*, int) override { return false; }
+};
+
+TEST_F(MiniVecDrawTest, GlyphsOfAPageThatCannotBeUploadedDrawAsSpans) {
+  LogCapture log;
+  SetTextureDataFactory([] { return std::make_unique<RefusingUploads>(); });
+  drawer->SetPenColor(1, TColor(1, 0, 0, 1), 1.0f);
+  for (int pass = 0; pass < 2; ++pass) {
+    backend->draws.clear();
+    drawer->Begin(10.0f, 20.0f);
+    drawer->DrawGlyph(Of(box), 0, 0);
+    drawer->DrawGlyph(Of(box), 40, 0);
+    drawer->End();
+    // Both glyphs as their spans, in the order drawn.
+    std::vector<Span> lines = Lines(backend->draws);
+    ASSERT_EQ(lines.size(), 4u) << pass;
+    EXPECT_EQ(lines[0].x0, 10.0f);
+    EXPECT_EQ(lines[1].y, 21.0f);
+    EXPECT_EQ(lines[2].x0, 20.0f);
+    EXPECT_EQ(lines[3].x1, 22.0f);
+  }
+  EXPECT_EQ(drawer->GetPages().GetPageCount(), 1);
+  EXPECT_EQ(log.Count("A glyph page could not be uploaded; text is drawn from spans"), 1);
+  SetTextureDataFactory(nullptr);
 }
 
 // Software blending into a texture: 4 x 2 pixels, one glyph of 2 x 2 pixels
