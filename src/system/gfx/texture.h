@@ -45,6 +45,11 @@ class Texture {
   // of a mipmapped texture follow. On the loader context the upload
   // is finished before this returns, so another context may draw it at once.
   DeviceError Unlock();
+  // What a write-only lock of level 0 that writes every pixel, and its
+  // Unlock, do, straight from the caller's pixels (rows top to bottom, packed,
+  // in the texture's format) without a copy in between. Not for cubes or
+  // render targets, nor while locked.
+  DeviceError Upload(const void* bits);
 
  private:
   friend struct DeviceCore;
