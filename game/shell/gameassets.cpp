@@ -103,7 +103,10 @@ void C_GameAssets::StopAmbientSounds() {
 
 void C_GameAssets::LoadAnimation(const TString& pictureName, std::shared_ptr<TAnimatedSprite>& target) {
   target.reset();
-  std::shared_ptr<TAnimatedTexture> texture = TAnimatedTexture::Get(pictureName, true);
+  // Queued, not loaded at once: the heads first show in a scene, long after
+  // the main menu's first frame, and playing one waits for its load if that
+  // has not ended yet.
+  std::shared_ptr<TAnimatedTexture> texture = TAnimatedTexture::Get(pictureName, false);
   if (!texture) return;
   std::shared_ptr<TAnimatedSprite> sprite = TAnimatedSprite::Create(0);
   sprite->SetTexture(texture);

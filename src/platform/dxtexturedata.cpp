@@ -194,6 +194,14 @@ bool TDxTextureData::UploadRect(int width, int height, const uint32_t* pixels) {
   TMutexLock lock(RendererMutex());
   if (!mTexture) return false;
   const TSurfaceDesc desc = Describe();
+  // Pixels that are the level exactly, in the device's layout, go up as they
+  // are: no staging copy (a large picture paid for that in fresh memory).
+  if (width == desc.width && height == desc.height && desc.format == PixelFormat::A8R8G8B8 &&
+      HasFlag(kTextureAlpha) && !mTexture->IsCube() && !HasFlag(kTextureRenderTarget)) {
+    const sys::DeviceError error = mTexture->Upload(pixels);
+    if (error != sys::kDeviceOk) ReportDeviceError(error, "dxtexturedata", __LINE__);
+    return error == sys::kDeviceOk;
+  }
   // Writing the whole level needs no read-back of what was there.
   const bool whole = HasFlag(kTextureDynamic) || (width >= desc.width && height >= desc.height);
   sys::gfx::LockedRect locked;

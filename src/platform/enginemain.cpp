@@ -21,6 +21,7 @@
 #include "core/windows/windowmanager.h"
 #include "platform/platformfacade.h"
 #include "platform/rendererimpl.h"
+#include "system/os/memorypolicy.h"
 #include "system/os/module.h"
 #include "system/os/programpaths.h"
 #include "system/os/timer.h"
@@ -69,6 +70,9 @@ TPlatformData* CreatePlatformData(const TString& commandLine, int showCommand, b
 int EngineMain(const char* commandLineText, int showCommand, TGameInitCallback init, TGameEventCallback event,
                TGameRenderCallback render, TGameUpdateCallback update, TGameShutdownCallback shutdown,
                bool allowMultiple) {
+  // Before anything large is allocated: start-up allocates and frees many
+  // large blocks, and reusing their pages spares the first-touch faults.
+  sys::os::KeepFreedMemoryForReuse();
   sys::os::Module testHook;
   RunTestHook(commandLineText, testHook);
   InstallSettingsCipher();

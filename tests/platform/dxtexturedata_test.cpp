@@ -117,6 +117,37 @@ TEST_F(TextureDataTest, LocksHandOutEnginePixelsInEveryFormat) {
   }
 }
 
+// A picture uploaded whole reads back as it went up, whether it goes up as
+// it is (alpha, the level's exact size), is converted (opaque; padded to a
+// power of two), is mipmapped, or is kept in memory only (slow).
+TEST_F(TextureDataTest, UploadedPicturesReadBackAsTheyWentUp) {
+  struct Case {
+    const char* what;
+    uint8_t flags;
+    bool pow2;
+  } cases[] = {
+      {"alpha", kTextureAlpha, false},
+      {"opaque", 0, false},
+      {"padded", kTextureAlpha, true},
+      {"mipmapped", kTextureAlpha | kTextureMipmap, false},
+      {"slow", kTextureAlpha | kTextureSlow, false},
+  };
+  std::vector<uint32_t> image(37 * 21);
+  for (size_t i = 0; i < image.size(); ++i)
+    image[i] = Argb(uint32_t(i * 5 % 256), uint32_t(i % 256), uint32_t(i / 7 % 256), 99);
+  for (const Case& c : cases) {
+    device->SetTextureCapsForTests(c.pow2, false);
+    auto picture = TTestSurface::Make(37, 21, c.flags, image);
+    ASSERT_NE(picture, nullptr) << c.what;
+    const std::vector<uint32_t> read = picture->Pixels();
+    ASSERT_EQ(read.size(), image.size()) << c.what;
+    for (size_t i = 0; i < image.size(); ++i) {
+      const uint32_t expected = c.flags & kTextureAlpha ? image[i] : image[i] | 0xFF000000u;
+      ASSERT_EQ(read[i], expected) << c.what << " at " << i;
+    }
+  }
+}
+
 TEST_F(TextureDataTest, ABlankTextureMadeWithoutADeviceIsCreatedOnRestore) {
   platform->device = nullptr;
   TDxTextureData data;

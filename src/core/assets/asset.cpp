@@ -4,7 +4,6 @@
 
 #include "core/assets/assetloaderlink.h"
 #include "core/base/mutex.h"
-#include "system/os/timer.h"
 
 namespace {
 
@@ -57,6 +56,7 @@ void TAsset::EnsureLoaded() {
     if (loader.IsPaused()) break;
     loader.UpdateLoader();
     if (GetLoadState() != kAssetNotLoaded) break;
-    sys::os::SleepMs(kWaitStepMs);
+    // Each step ends early when the loader finishes the job.
+    loader.WaitForLoad(*this, kWaitStepMs);
   }
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "core/assets/asset.h"
+#include "system/os/timer.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ TImmediateLoader gImmediateLoader;
 std::atomic<TAssetLoaderLink*> gLink{nullptr};
 
 }  // namespace
+
+void TAssetLoaderLink::WaitForLoad(const TAsset&, uint32_t ms) { sys::os::SleepMs(ms); }
 
 void SetAssetLoaderLink(TAssetLoaderLink* link) { gLink.store(link); }
 

@@ -5,6 +5,7 @@
 //
 // The loader thread installs its own link. Until then the built-in link loads
 // a queued asset at once on the thread that queued it.
+#include <cstdint>
 #include <memory>
 
 class TAsset;
@@ -17,6 +18,10 @@ class TAssetLoaderLink {
   virtual void QueueLoad(const std::shared_ptr<TAsset>& asset, bool urgent) = 0;
   // Releases the loader's finished jobs on the calling (main) thread.
   virtual void UpdateLoader() = 0;
+  // Waits up to the time given for the asset's load to end (its state no
+  // longer "not loaded"); returns sooner when it does. Without a loader
+  // thread this sleeps the time.
+  virtual void WaitForLoad(const TAsset& asset, uint32_t ms);
   // Whether the calling thread is the loader thread.
   virtual bool IsLoaderThread() const = 0;
   // Whether the loader is paused or held for a device change; device work

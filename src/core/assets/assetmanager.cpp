@@ -183,6 +183,8 @@ TLoader& TAssetManager::Loader() {
 
 void TAssetManager::UpdateLoader() { Loader().ReleaseFinishedJobs(); }
 
+void TAssetManager::WaitForLoad(const TAsset& asset, uint32_t ms) { Loader().WaitForLoad(asset, ms); }
+
 void TAssetManager::StopLoader() {
   if (!mLoader) return;
   mLoader->Stop();

@@ -66,6 +66,7 @@ class TAssetManager : public TAssetManagerBase, public TAssetLoaderLink {
 
   // Makes the loader when there is none; releases its finished jobs here.
   void UpdateLoader() override;
+  void WaitForLoad(const TAsset& asset, uint32_t ms) override;
   // Stops the loader thread (a job in hand ends first) and releases its
   // finished jobs; the loader object stays until the manager goes.
   void StopLoader();

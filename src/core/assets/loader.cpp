@@ -1,6 +1,7 @@
 #include "core/assets/loader.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 
 #include "core/assets/asset.h"
@@ -107,6 +108,7 @@ void TLoader::ProcessJob(std::unique_lock<std::mutex>& lock) {
     mFinished.push_back(job);
   }
   mCurrent.reset();
+  mJobEnded.notify_all();
 }
 
 void TLoader::Enqueue(const std::shared_ptr<TAsset>& asset, bool urgent) {
@@ -124,6 +126,12 @@ void TLoader::Enqueue(const std::shared_ptr<TAsset>& asset, bool urgent) {
     }
   }
   mWork.notify_all();
+}
+
+void TLoader::WaitForLoad(const TAsset& asset, uint32_t ms) {
+  std::unique_lock lock(mLock);
+  mJobEnded.wait_for(lock, std::chrono::milliseconds(ms),
+                     [&asset] { return asset.GetLoadState() != kAssetNotLoaded; });
 }
 
 void TLoader::AddFinished(const std::shared_ptr<TAsset>& asset) {

@@ -59,6 +59,9 @@ class TLoader : public TThread {
   void AddFinished(const std::shared_ptr<TAsset>& asset);
   // Drops the finished jobs' references; does nothing on the loader thread.
   void ReleaseFinishedJobs();
+  // Waits up to ms for the asset's state to leave "not loaded"; a job that
+  // ends wakes the waiters.
+  void WaitForLoad(const TAsset& asset, uint32_t ms);
 
   // The pause flag (see above).
   void RaisePause();
@@ -86,6 +89,7 @@ class TLoader : public TThread {
   mutable std::mutex mLock;  // the jobs lock
   std::condition_variable mWork;
   std::condition_variable mIdleChanged;
+  std::condition_variable mJobEnded;
   std::atomic<int> mThreadNumber{-1};
   std::atomic<bool> mPaused{false};
   std::atomic<int> mHolds{0};

@@ -291,6 +291,7 @@ bool TPrefsStorage::GetMeta(std::string_view key, std::string& value) {
 
 void TPrefsStorage::SetMeta(std::string_view key, std::string_view value) {
   if (!mStatements) return;
+  if (std::string stored; GetMeta(key, stored) && stored == value) return;
   Use query(mStatements->metaPut);
   query->Text(1, key).Blob(2, value);
   if (query->Step() != SQLITE_DONE) LogError("writing a bookkeeping value");
@@ -350,6 +351,9 @@ bool TPrefsStorage::Write(int slot, std::string_view key, std::string_view value
     }
     mUsers.push_back(sqlite3_last_insert_rowid(mDb));
   }
+  // The same bytes again change nothing: with no write, a commit touches no
+  // file (every start stores the current profile and the last key).
+  if (std::string stored; Read(slot, key, stored) && stored == value) return true;
   Use query(slot < 0 ? mStatements->globalPut : mStatements->userPut);
   query->Int(1, slot < 0 ? mInstall : mUsers[static_cast<size_t>(slot)]).Text(2, key).Blob(3, value);
   if (query->Step() == SQLITE_DONE) return true;

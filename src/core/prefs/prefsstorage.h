@@ -36,6 +36,7 @@ class TPrefsStorage {
   bool IsOnDisk() const { return mOnDisk; }
 
   bool GetMeta(std::string_view key, std::string& value);
+  // Not written again when it holds the value already.
   void SetMeta(std::string_view key, std::string_view value);
 
   // Selects the installation's row; true when it had to be added.
@@ -45,7 +46,8 @@ class TPrefsStorage {
   // slot -1: the installation's globals; 0 and more: that user's values. false
   // when the slot or the key is absent.
   bool Read(int slot, std::string_view key, std::string& value);
-  // Appends empty user rows until the slot exists.
+  // Appends empty user rows until the slot exists. A value equal to the one
+  // stored is not written again.
   bool Write(int slot, std::string_view key, std::string_view value);
   // Removes the slot's row; later slots move down one.
   bool DeleteUser(int slot);

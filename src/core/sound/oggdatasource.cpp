@@ -151,15 +151,19 @@ bool TOggDataSource::Open(const TString& fileName, bool stream) {
   mByteLength = static_cast<uint64_t>(frames) > UINT64_MAX / frameBytes ? UINT64_MAX
                                                                          : static_cast<uint64_t>(frames) * frameBytes;
   mDecoder = std::move(decoder);
-  ov_pcm_seek(mDecoder.get(), 0);
+  // The seek to the start sets up the decoder (its codebooks), which costs
+  // more than the whole open: it waits for the first read, since many sounds
+  // are opened ahead and some never play.
+  mSeekPending = true;
   mPosition = 0;
   return true;
 }
 
 uint32_t TOggDataSource::Read(void* buffer, uint32_t position, uint32_t count) {
   if (!mDecoder) return 0;
-  if (position != mPosition) {
+  if (position != mPosition || mSeekPending) {
     mPosition = position;
+    mSeekPending = false;
     ov_pcm_seek(mDecoder.get(), position / (2u * static_cast<uint32_t>(mChannels)));
   }
   auto* out = static_cast<char*>(buffer);

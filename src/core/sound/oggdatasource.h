@@ -43,6 +43,7 @@ class TOggDataSource : public TSoundDataSource {
   uint64_t mByteLength = 0;
   std::unique_ptr<OggVorbis_File> mDecoder;  // open while set
   uint32_t mPosition = 0;
+  bool mSeekPending = false;  // the seek to the start the open owes
 };
 
 class TOggDataSourceBuilder : public TSoundDataSourceBuilder {

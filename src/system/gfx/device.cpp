@@ -86,8 +86,10 @@ DeviceError DeviceCore::Open(SDL_Window* sdlWindow, const DeviceParams& wanted) 
     }
     SDL_FreeSurface(probe);
   }
-  // The toon program samples units 2 and 3.
-  caps.toonShading = caps.maxTextureUnits > kToonPictureStage && toonProgram.Build();
+  // The toon program samples units 2 and 3. It is compiled when first asked
+  // for: few screens draw toon-shaded models, and the compile is slow on a
+  // software driver.
+  caps.toonShading = caps.maxTextureUnits > kToonPictureStage && caps.pixelShaderVersion != 0;
 
   registry = std::make_shared<TextureRegistry>();
   registry->core = this;

@@ -39,7 +39,7 @@ struct DeviceCaps {
   bool alphaTestGreaterEqual = false;
   bool dynamicTextures = false;
   bool renderTargetTextures = false;
-  bool toonShading = false;        // the toon program compiled
+  bool toonShading = false;        // the toon program can run (compiled at its first use)
   bool resourceStats = false;      // a resource-manager statistics query
   uint32_t pixelShaderVersion = 0; // 0xFFFF0200 for 2.0; 0 without shaders
   uint32_t vertexShaderVersion = 0;// 0xFFFE0200 for 2.0

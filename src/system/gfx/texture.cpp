@@ -1,5 +1,6 @@
 #include "system/gfx/texture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -71,6 +72,26 @@ DeviceError Texture::Lock(LockMode mode, LockedRect* out, int face) {
   out->bits = mStaging.data();
   out->pitch = mWidth;
   return kDeviceOk;
+}
+
+DeviceError Texture::Upload(const void* bits) {
+  if (!bits || mLocked || mCube || (mUsage & kUsageRenderTarget) || !mRegistry) return kGfxInvalidCall;
+  const size_t bytes = size_t(mWidth) * size_t(mHeight) * size_t(BytesPerPixel(mFormat));
+  if (!IsDrawable()) {
+    std::memcpy(mMemory.data(), bits, std::min(bytes, mMemory.size()));
+    return kDeviceOk;
+  }
+  DeviceCore* core = CurrentDevice();
+  if (!core) return kGfxInvalidCall;
+  const GlFormat* info = FindGlFormat(mFormat);
+  TakeGlError();
+  core->BindForUpload(GL_TEXTURE_2D, mName);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, mWidth, mHeight, info->format, info->type, bits);
+  if (mLevels > 1) gl.GenerateMipmap(GL_TEXTURE_2D);
+  GLenum error = TakeGlError();
+  if (!core->IsMainContextCurrent()) glFinish();
+  mGeneration.fetch_add(1, std::memory_order_release);
+  return ErrorFromGl(error);
 }
 
 DeviceError Texture::Unlock() {

@@ -50,6 +50,11 @@ class Texture {
   // (the lower levels of a mipmapped texture follow). Not while locked, not
   // into a cube or a render target.
   DeviceError UpdateRect(int x, int y, int width, int height, const void* bits, int pitch);
+  // What a write-only lock of level 0 that writes every pixel, and its
+  // Unlock, do, straight from the caller's pixels (rows top to bottom, packed,
+  // in the texture's format) without a copy in between. Not for cubes or
+  // render targets, nor while locked.
+  DeviceError Upload(const void* bits);
 
  private:
   friend struct DeviceCore;

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/assets/asset.h"
@@ -207,6 +208,30 @@ TEST_F(LoaderTest, AnUrgentRequestForTheJobInHandQueuesNothing) {
   gate.Open();
   EXPECT_TRUE(WaitForState(job, kAssetLoaded));
   EXPECT_EQ(journal.Loads(), std::vector<std::string>{"job"});
+}
+
+// A wait for a load ends with the job, not at the end of its time: with a
+// minute allowed, the waits below return as soon as their job has ended (or
+// at once when it already has), and a wait for another asset's load runs out.
+TEST_F(LoaderTest, AWaitForALoadEndsWhenItsJobEnds) {
+  TLoader loader;
+  Gate gate;
+  auto slow = Job("slow", &gate), never = Job("never");
+  loader.Enqueue(slow, false);
+  ASSERT_TRUE(gate.WaitUntilReached());
+  const auto start = std::chrono::steady_clock::now();
+  std::thread opener([&] {
+    std::this_thread::sleep_for(50ms);
+    gate.Open();
+  });
+  loader.WaitForLoad(*slow, 60000);
+  opener.join();
+  EXPECT_EQ(slow->GetLoadState(), kAssetLoaded);
+  loader.WaitForLoad(*slow, 60000);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
+  // Not queued: nothing ends its wait but the time.
+  loader.WaitForLoad(*never, 20);
+  EXPECT_EQ(never->GetLoadState(), kAssetNotLoaded);
 }
 
 TEST_F(LoaderTest, StoppingAnIdleLoaderIsPromptAndClearsTheSingleton) {

@@ -103,6 +103,36 @@ TEST_F(PrefsTest, GlobalsUsersAndBinaryValuesSurviveReopening) {
   EXPECT_EQ(file.find(kKey), std::string::npos);
 }
 
+// Storing what is stored already, as every start does with the current
+// profile, writes nothing: the file, its change counter included, stays as
+// it was. A changed value is written.
+TEST_F(PrefsTest, StoringTheStoredValueAgainLeavesTheFileAlone) {
+  {
+    TPrefsDB db(true);
+    db.SetString("name", "Adalind", 0, false);
+    db.SetInt("soundlevel", 750, kPrefsGlobals, false);
+    db.SetCurrentUser(0);
+    db.Flush();
+  }
+  const std::string before = ReadWholeFile(File());
+  {
+    TPrefsDB db(true);
+    db.SetCurrentUser(db.GetCurrentUser());
+    db.SetString("name", "Adalind", 0, true);
+    db.SetInt("soundlevel", 750, kPrefsGlobals, true);
+    db.Flush();
+  }
+  EXPECT_TRUE(ReadWholeFile(File()) == before);
+  {
+    TPrefsDB db(true);
+    db.SetInt("soundlevel", 500, kPrefsGlobals, true);
+  }
+  EXPECT_FALSE(ReadWholeFile(File()) == before);
+  TPrefsDB db(true);
+  EXPECT_EQ(db.GetInt("soundlevel", 0, kPrefsGlobals), 500);
+  EXPECT_EQ(db.GetString("name", "", 0), "Adalind");
+}
+
 TEST_F(PrefsTest, MissingSlotsReadAsDefaultsAndWritingCreatesThem) {
   TPrefsDB db(true);
   db.SetString("name", "zero", 0, false);

@@ -1,7 +1,11 @@
 // Sound data sources: Ogg Vorbis from a file or from memory, sounds decoded
-// whole, finding files by extension, reading by position, damaged files.
+// whole, finding files by extension, first reads and reading by position,
+// damaged files.
 #include <gtest/gtest.h>
+#include <vorbis/vorbisfile.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -121,6 +125,46 @@ TEST_F(DataSourceTest, ReadsSeekToTheirPosition) {
   EXPECT_EQ(source.Read(piece.data(), static_cast<uint32_t>(source.GetByteLength()), 4000), 0u);
   ASSERT_EQ(source.Read(piece.data(), 0, 4000), 4000u);
   EXPECT_TRUE(std::equal(piece.begin(), piece.end(), all.begin()));
+}
+
+// Every sample of a file as vorbisfile gives it once opened and sought to its
+// start, read straight from the disk.
+std::vector<int16_t> VorbisfileSamples(const std::string& path) {
+  OggVorbis_File file;
+  if (ov_fopen(path.c_str(), &file) != 0) return {};
+  ov_pcm_seek(&file, 0);
+  std::vector<int16_t> samples;
+  char bytes[4096];
+  int bitstream = 0;
+  for (long got; (got = ov_read(&file, bytes, sizeof bytes, 0, 2, 1, &bitstream)) > 0;) {
+    const size_t at = samples.size();
+    samples.resize(at + size_t(got) / 2);
+    std::memcpy(samples.data() + at, bytes, size_t(got) / 2 * 2);
+  }
+  ov_clear(&file);
+  return samples;
+}
+
+// A source's decoder is set up by its first read, wherever that reads: the
+// samples are the decoder's own from the start, in any piece size, and a
+// first read in the middle gives the samples there.
+TEST_F(DataSourceTest, TheFirstReadGivesTheDecodersSamples) {
+  const std::string path = MakeOgg(mTemp.Path() / "user", "first.ogg rate=22050 channels=2 : chirp 200 4000 2.0 0.7");
+  const std::vector<int16_t> reference = VorbisfileSamples(path);
+  ASSERT_EQ(reference.size(), 44100u * 2);
+  for (uint32_t piece : {4u, 4096u, 1u << 20}) {
+    TOggDataSource source;
+    ASSERT_TRUE(source.Open("user:first.ogg", true));
+    EXPECT_EQ(ReadSamples(source, piece), reference) << piece;
+  }
+  for (uint32_t frame : {1u, 11025u, 44099u}) {
+    TOggDataSource source;
+    ASSERT_TRUE(source.Open("user:first.ogg", true));
+    std::vector<int16_t> piece(2 * 64);
+    const uint32_t got = source.Read(piece.data(), frame * 4, 256);
+    ASSERT_EQ(got, std::min(256u, (44100u - frame) * 4)) << frame;
+    EXPECT_TRUE(std::equal(piece.begin(), piece.begin() + got / 2, reference.begin() + 2 * frame)) << frame;
+  }
 }
 
 // A file kept whole in memory is capped: past the cap it is refused before

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
 #include "support/steppedtime.h"
 #include "system/os/deviceerror.h"
+#include "system/os/memorypolicy.h"
 #include "system/os/random.h"
 #include "system/os/recursivelock.h"
 #include "system/os/semaphore.h"
@@ -13,6 +16,29 @@
 #include "system/os/timer.h"
 
 using namespace sys::os;
+
+// Under the policy a large block freed and asked for again comes back with
+// its pages: touching it the second time costs no page faults (8 MiB is 2,048
+// pages; without the policy each round maps them afresh).
+TEST(MemoryPolicy, AFreedLargeBlockComesBackWithItsPages) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers bring their own allocator";
+#endif
+  ASSERT_TRUE(sys::os::KeepFreedMemoryForReuse());
+  constexpr size_t kBytes = 8 << 20;
+  auto touchAndFree = [] {
+    auto* block = static_cast<volatile char*>(std::malloc(kBytes));
+    ASSERT_NE(block, nullptr);
+    for (size_t i = 0; i < kBytes; i += 4096) block[i] = 1;
+    std::free(const_cast<char*>(block));
+  };
+  touchAndFree();
+  rusage before{}, after{};
+  getrusage(RUSAGE_THREAD, &before);
+  touchAndFree();
+  getrusage(RUSAGE_THREAD, &after);
+  EXPECT_LT(after.ru_minflt - before.ru_minflt, 200);
+}
 
 TEST(Timer, MonotonicAndReplaceable) {
   uint32_t a = Milliseconds();
