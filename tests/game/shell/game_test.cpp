@@ -11,7 +11,7 @@
 #include "game/shell/clickplanes.h"
 #include "game/shell/pictureentity.h"
 #include "game/shell/game.h"
-#include "game/shell/gameentry.h"
+#include "game/app/gameentry.h"
 #include "game/shell/playerprogress.h"
 #include "shelltesting.h"
 

@@ -20,7 +20,7 @@
 #include "game/content/tables.h"
 #include "game/shell/cslogic.h"
 #include "game/shell/encyclopedia.h"
-#include "game/shell/gameentry.h"
+#include "game/app/gameentry.h"
 #include "game/shell/mainmenu.h"
 #include "game/shell/rewardlogic.h"
 #include "game/shell/selectionmap.h"

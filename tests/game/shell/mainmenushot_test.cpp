@@ -15,7 +15,7 @@
 #include "core/widgets/image.h"
 #include "core/windows/screen.h"
 #include "core/windows/windowmanager.h"
-#include "game/shell/gameentry.h"
+#include "game/app/gameentry.h"
 #include "game/shell/mainmenu.h"
 #include "game/shell/usersettings.h"
 #include "support/devicekit.h"

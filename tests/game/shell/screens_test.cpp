@@ -19,7 +19,7 @@
 #include "game/shell/congratulations.h"
 #include "game/shell/credits.h"
 #include "game/shell/cslogic.h"
-#include "game/shell/gameentry.h"
+#include "game/app/gameentry.h"
 #include "game/shell/general.h"
 #include "game/shell/playerprogress.h"
 #include "game/shell/usersettings.h"

@@ -18,7 +18,7 @@
 #include "core/script/scripttestkit.h"
 #include "game/shell/fxspriteanimtask.h"
 #include "game/shell/gameassets.h"
-#include "game/shell/gameentry.h"
+#include "game/app/gameentry.h"
 #include "game/shell/usersettings.h"
 #include "soundgen.h"
 #include "support/readfile.h"

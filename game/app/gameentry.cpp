@@ -1,4 +1,4 @@
-#include "game/shell/gameentry.h"
+#include "game/app/gameentry.h"
 
 #include <memory>
 #include <string>

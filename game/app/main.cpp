@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/settings/settingsfile.h"
-#include "game/shell/gameentry.h"
+#include "game/app/gameentry.h"
 #include "platform/enginemain.h"
 #include "system/os/commandline.h"
 
