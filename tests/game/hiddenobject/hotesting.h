@@ -56,6 +56,8 @@ class HOSceneTest : public ScreenTest {
       visit->wanted[slot++] = WantedItem{r, stage.elements[r].id, count, 0};
     }
     stages[GetPlayerProgress()->GetCurrentStageIndex()].findCount = slot;
+    visit->toFind = visit->found = 0;
+    for (int k = 0; k < slot; ++k) visit->toFind += visit->wanted[k].count;
   }
   // Opens the scene's screen script; the scene or null.
   C_HOLogic* Open() {
