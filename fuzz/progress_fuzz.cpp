@@ -3,6 +3,7 @@
 // grown, overwritten or replaced). Every load ends in a game that keeps the
 // progress's rules, or in the new-game record; either way the game plays on,
 // saves and loads back the same.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -81,7 +82,11 @@ void CheckRules(const C_PlayerProgress& progress) {
   Check(progress.GetShownGems() >= 0 && progress.GetShownGems() <= 100);
   Check(progress.GetRewardCount() >= 0 && progress.GetRewardCount() <= 5);
   Check(progress.GetScenePuzzleIndex() >= -1 && progress.GetScenePuzzleIndex() <= 6);
-  for (int32_t item : progress.GetInventory().GetCarried()) Check(item >= 0 && item < 122);
+  const std::vector<int32_t>& carried = progress.GetInventory().GetCarried();
+  for (size_t k = 0; k < carried.size(); ++k) {
+    Check(carried[k] >= 0 && carried[k] < 122);
+    Check(std::count(carried.begin(), carried.begin() + static_cast<std::ptrdiff_t>(k), carried[k]) == 0);
+  }
 }
 
 // A saved game with some play in it.

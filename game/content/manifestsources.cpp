@@ -213,6 +213,7 @@ void AddInventoryNames(ManifestBuilder& b) {
     b.Variant(picture, "_over", from);
     b.Big(picture, from);
   }
+  b.Picture(kInventoryZoomBackground, "picture", "zoom", "the inventory bar's zoom");
 }
 
 // A shot's background ("..._bg", "..._bg_2") is its page.

@@ -4,6 +4,8 @@
 
 #include "core/render/drawtypes.h"
 #include "core/render/texture.h"
+#include "game/shell/fxsprite.h"
+#include "game/shell/fxspriteanimtask.h"
 
 namespace {
 
@@ -48,6 +50,21 @@ void C_PictureEntity::Draw(uint32_t time) {
   if (mPicture) mPicture->Draw(params);
   if (mSecondPictureShown && mSecondPicture) mSecondPicture->Draw(params);
   if (mHorizontalWrap && mPicture) mPicture->Draw(Anchored(drawnAt - TVec2(kGameWidth, 0), mAlpha, 1.0f));
+  // The effect places its particles by its render offset, not by these parameters.
+  if (mEffect) mEffect->Draw(TDrawParams(TVec2(0, 0), 1.0f, 1.0f, 0), -1);
+}
+
+void C_PictureEntity::AttachEffect(const TString& file, const TVec3& offset, bool visible,
+                                   const std::shared_ptr<TClock>& clock) {
+  if (mEffect) mEffect->RemoveAllChildren();
+  mEffect = CreateFxSprite(1, file, nullptr);
+  if (TFxSpriteAnimTask* task = GetFxSpriteAnimTask()) task->SetClock(clock);
+  mEffect->SetRenderOffset(offset);
+  mEffect->SetVisible(visible);
+}
+
+void C_PictureEntity::SetEffectVisible(bool visible) {
+  if (mEffect) mEffect->SetVisible(visible);
 }
 
 void C_PictureStaticEntity::Draw(uint32_t) {

@@ -8,6 +8,8 @@
 
 #include "game/shell/entity.h"
 
+class TClock;
+class TFxSprite;
 class TTexture;
 
 class C_PictureEntity : public C_Entity {
@@ -16,8 +18,18 @@ class C_PictureEntity : public C_Entity {
   // per step interval): alpha, scale (0..2), then the motion towards the end
   // position: at the end, back to the start with loop motion, else stop there.
   // Horizontal motion with end x 0 is free; with horizontal wrap it wraps past
-  // x 800 to 0 and draws a second copy 800 pixels to the left.
+  // x 800 to 0 and draws a second copy 800 pixels to the left. An attached
+  // effect is drawn last.
   void Draw(uint32_t time) override;
+
+  // A particle effect drawn with the picture, placed by its render offset
+  // (scenes give the entity's position). Attaching another drops the
+  // previous effect's child effects. The shared effect task takes the clock.
+  // Copies of the entity share the effect.
+  void AttachEffect(const TString& file, const TVec3& offset, bool visible, const std::shared_ptr<TClock>& clock);
+  // Nothing without an effect.
+  void SetEffectVisible(bool visible);
+  const std::shared_ptr<TFxSprite>& GetEffect() const { return mEffect; }
 
   C_PictureEntity& SetValue(int32_t value) { mValue = value; return *this; }
   int32_t GetValue() const { return mValue; }
@@ -45,6 +57,7 @@ class C_PictureEntity : public C_Entity {
   bool mHorizontalWrap = false;
   uint32_t mLastStepTime = 0;  // 0: not stepped yet
   uint32_t mStepInterval = 0;
+  std::shared_ptr<TFxSprite> mEffect;
 };
 
 class C_PictureStaticEntity : public C_Entity {

@@ -36,9 +36,9 @@ C_PlayerProgress::C_PlayerProgress(const StageRecord* stages, TRandom* random)
 
 void C_PlayerProgress::StartNewGame() {
   for (StageProgress& record : mStages) record = StageProgress();
-  mInventory = C_Inventory();
   mBigPearls = 0;
   mCurrentStage = mOutcome = mScenePuzzle = mNavPuzzleCode = mCloseUpCode = -1;
+  mInventory.BuildSlots();
   ClearStageProgress();
   DrawWantedItems();
   ResetEncyclopediaFlags();

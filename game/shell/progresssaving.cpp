@@ -177,6 +177,14 @@ bool C_PlayerProgress::LoadFrom(C_ProgressStore& store) {
   // Absent flags keep the new game's; a shorter list sets the flags it holds.
   for (size_t k = 0; k < flags.size(); k += 4) mEncyclopedia[k / 4] = GetInt(flags.data() + k);
   mInventory.Clear();
-  for (size_t k = 0; k < items.size(); k += 4) mInventory.AddItem(GetInt(items.data() + k));
+  for (size_t k = 0; k < items.size(); k += 4) {
+    const int32_t item = GetInt(items.data() + k);
+    // The bar holds an item once; a second entry would be a second button.
+    if (item != -1 && mInventory.IsCarried(item)) {
+      WriteLog("Warning: the saved inventory lists item %d twice; the second is ignored", item);
+      continue;
+    }
+    mInventory.AddItem(item);
+  }
   return true;
 }

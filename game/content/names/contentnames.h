@@ -176,6 +176,11 @@ struct HotspotDialogName {
 };
 std::span<const HotspotDialogName> GetHotspotDialogNames();
 
+// ---- the inventory bar -----------------------------------------------------------
+
+// Turns behind an item found in a scene while it is zoomed on its way to the bar.
+inline constexpr const char* kInventoryZoomBackground = "graphics/gui/gui_invitemzoombg";
+
 // ---- hidden-object visits ------------------------------------------------------
 
 // What the hidden-object screen opens for one element row of a visit of the

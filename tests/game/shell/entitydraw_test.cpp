@@ -1,5 +1,8 @@
 // Picture entities drawn on the offscreen device and read back.
+#include "core/files/pathalias.h"
 #include "core/image/imagefixtures.h"
+#include "core/script/scriptcode.h"
+#include "game/shell/fxsprite.h"
 #include "game/shell/pictureentity.h"
 #include "support/devicekit.h"
 
@@ -58,6 +61,63 @@ TEST_F(EntityDraw, StaticPicturesAreCentredAndCutPicturesCut) {
   EXPECT_TRUE(Near(Pixel(40, 10), kRed, 4, false));
   EXPECT_TRUE(Near(Pixel(42, 17), kRed, 4, false));
   EXPECT_EQ(Pixel(43, 12), kBlue);
+}
+
+// The effect's particles lie where its render offset says, drawn after the
+// picture, and stop showing when the effect is hidden or the picture is.
+TEST_F(EntityDraw, AnAttachedEffectDrawsAtItsOffsetWhileVisible) {
+  RegisterScriptAssetKind();
+  for (const auto& [name, bytes] : {
+           std::pair<std::string, std::string>{"graphics/particles/dot.png",
+                                               RgbaPng(8, 8, [](uint32_t, uint32_t) { return 0xFFFFFFFFu; })},
+           {"effects/dot.lua", R"(
+             SetNumParticles(1)
+             SetTexture("graphics/particles/dot")
+             pPosition:Init(dLocus)
+             pScale:Init(Value(2))
+             pColor:Init(Color(0, 1, 0, 1))
+             local made = false
+             function Update(s)
+               if not made then CreateParticles(1) made = true end
+             end
+           )"}}) {
+    Write(name, bytes);
+    SetAlias(TString(name.c_str()), TString(Path(name).c_str()));
+  }
+  const uint32_t kGreen = Argb(255, 0, 255, 0);
+  C_PictureEntity entity;
+  Load(entity);
+  entity.SetPosition(TVec2(4, 4));
+  entity.AttachEffect("effects/dot.lua", TVec3(40, 30, 0), true, nullptr);
+  ASSERT_TRUE(entity.GetEffect());
+  ASSERT_EQ(entity.GetEffect()->GetEffectFile(), TString("effects/dot.lua")) << LogText();
+  Frame([&] { entity.Draw(5); }, kBlue);  // an effect runs once it has been drawn
+  entity.GetEffect()->Advance(12);
+  Frame([&] { entity.Draw(6); }, kBlue);
+  EXPECT_TRUE(Near(Pixel(40, 30), kGreen, 4, false)) << std::hex << Pixel(40, 30);
+  EXPECT_TRUE(Near(Pixel(4, 4), kRed, 4, false));
+  EXPECT_EQ(Pixel(40, 10), kBlue);
+
+  entity.SetEffectVisible(false);
+  Frame([&] { entity.Draw(7); }, kBlue);
+  EXPECT_EQ(Pixel(40, 30), kBlue);
+  EXPECT_TRUE(Near(Pixel(4, 4), kRed, 4, false));
+
+  entity.SetEffectVisible(true);
+  entity.SetHidden(true);
+  Frame([&] { entity.Draw(8); }, kBlue);
+  EXPECT_EQ(Pixel(40, 30), kBlue);
+  entity.SetHidden(false);
+  Frame([&] { entity.Draw(9); }, kBlue);
+  EXPECT_TRUE(Near(Pixel(40, 30), kGreen, 4, false));
+
+  // Another effect replaces the first; without one nothing changes.
+  entity.AttachEffect("effects/dot.lua", TVec3(10, 30, 0), false, nullptr);
+  Frame([&] { entity.Draw(10); }, kBlue);
+  EXPECT_EQ(Pixel(40, 30), kBlue);
+  C_PictureEntity plain;
+  plain.SetEffectVisible(true);
+  EXPECT_FALSE(plain.GetEffect());
 }
 
 }  // namespace

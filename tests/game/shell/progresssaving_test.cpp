@@ -174,6 +174,21 @@ TEST_F(ProgressSaving, ShorterValuesFillWhatTheyCover) {
   EXPECT_FALSE(loaded.IsEncyclopediaEntryUnlocked(8));  // absent flags keep the new game's
 }
 
+TEST_F(ProgressSaving, AnItemListedTwiceIsCarriedOnceWithALogLine) {
+  C_PlayerProgress saved(stages.data(), &random);
+  Play(saved);
+  MemoryStore store;
+  saved.SaveTo(store);
+  std::vector<uint8_t>& items = store.binaries["inventoryitems"];
+  for (int32_t k = 0; k < 6; ++k) PutIntAt(items, 4 * k, std::vector<int32_t>{3, 120, 3, -1, 120, 57}[k]);
+  C_PlayerProgress loaded(stages.data(), &random);
+  ASSERT_TRUE(loaded.LoadFrom(store));
+  EXPECT_EQ(loaded.GetInventory().GetCarried(), (std::vector<int32_t>{3, 120, 57}));
+  EXPECT_EQ(Occurrences(log.Text(), "lists item 3 twice"), 1u);
+  EXPECT_EQ(Occurrences(log.Text(), "lists item 120 twice"), 1u);
+  EXPECT_EQ(log.Text().find("damaged"), std::string::npos);
+}
+
 TEST_F(ProgressSaving, DamagedValuesGiveANewGameWithALogLine) {
   using Damage = std::function<void(MemoryStore&)>;
   const struct {
