@@ -287,13 +287,15 @@ void C_HOLogic::BuildElement(const SceneElement& e) {
       return;
     }
     case kElemEffect: {
-      // The effect itself comes with the picture's attached effect; the row's
-      // picture names its script.
+      // No picture: the row's picture field names the effect script.
       C_PictureEntity entity;
       SetCommon(entity, e);
       entity.SetStartPosition(At(e.pos));
       entity.SetSoundName(TString(e.sound));
       entity.SetHidden(!visible);
+      TAnimTask* task = GetAnimTask();
+      entity.AttachEffect(TString(e.picture), TVec3(static_cast<float>(e.pos.x), static_cast<float>(e.pos.y), 0),
+                          visible, task ? task->GetClock() : nullptr);
       if (visible && *e.sound) PlaySound(TString(e.sound), false);
       mEffectEntities.push_back(entity);
       return;
@@ -444,8 +446,14 @@ bool C_HOLogic::IsOnShownList(const TString& name, int32_t elementId) const {
 }
 
 void C_HOLogic::StartHotspotEffects() {
-  // The hotspot glow rides on the picture's attached effect, which the
-  // picture entity does not offer yet.
+  C_PlayerProgress* progress = GetPlayerProgress();
+  const char* effect = progress && progress->HasAnyReward() ? kHOHotspotFastEffect : kHOHotspotEffect;
+  TAnimTask* task = GetAnimTask();
+  for (C_PictureEntity& hotspot : mHotspotEntities) {
+    const TVec2 centre = hotspot.GetPosition() + TVec2(static_cast<float>(hotspot.GetPictureWidth()) / 2,
+                                                       static_cast<float>(hotspot.GetPictureHeight()) / 2);
+    hotspot.AttachEffect(effect, TVec3(centre.x, centre.y, 0), true, task ? task->GetClock() : nullptr);
+  }
 }
 
 std::shared_ptr<TAnimatedSprite> C_HOLogic::LoadAnimatedSprite(const TString& path, bool play) {

@@ -5,7 +5,7 @@
 #include "core/sprites/sprite.h"
 #include "game/hiddenobject/hologic.h"
 #include "game/hiddenobject/honames.h"
-#include "game/hiddenobject/inventorybar.h"
+#include "game/shell/inventory.h"
 #include "game/shell/fxsprite.h"
 #include "game/shell/gameassets.h"
 #include "game/shell/playerprogress.h"
@@ -80,7 +80,7 @@ void C_HOLogic::Draw() {
   if (!mTutorial.active) DrawBubble(t);
 
   if (C_PlayerProgress* progress = GetPlayerProgress()) {
-    const int32_t landed = hobar::Update(progress->GetInventory(), mInventoryOpen != 0, t);
+    const int32_t landed = progress->GetInventory().Update(mInventoryOpen != 0, t);
     if (landed == 3) {
       SetBagState(C_ButtonEntity::kNormal, true);
       mCompletionCheckPending = true;

@@ -3,7 +3,7 @@
 #include "core/script/script.h"
 #include "game/hiddenobject/hologic.h"
 #include "game/hiddenobject/honames.h"
-#include "game/hiddenobject/inventorybar.h"
+#include "game/shell/inventory.h"
 #include "game/shell/fxsprite.h"
 #include "game/shell/fxspriteanimtask.h"
 #include "game/shell/playerprogress.h"
@@ -78,7 +78,7 @@ void C_HOLogic::UseHint() {
     return;
   }
   C_PlayerProgress* progress = GetPlayerProgress();
-  const bool idle = !progress || hobar::IsEmptyAndIdle(progress->GetInventory());
+  const bool idle = !progress || progress->GetInventory().IsEmptyAndIdle();
   ShowBubble(idle ? "bubble_puzzle" : "bubble_hs", false);
 }
 
@@ -91,7 +91,7 @@ bool C_HOLogic::IsSceneComplete() {
     if (!hotspot.IsHidden()) return false;
   }
   C_PlayerProgress* progress = GetPlayerProgress();
-  if (progress && hobar::IsBusy(progress->GetInventory())) return false;
+  if (progress && progress->GetInventory().IsBusy()) return false;
   mState = kStateComplete;
   return true;
 }

@@ -10,7 +10,7 @@
 #include "core/widgets/text.h"
 #include "game/hiddenobject/hologic.h"
 #include "game/hiddenobject/honames.h"
-#include "game/hiddenobject/inventorybar.h"
+#include "game/shell/inventory.h"
 #include "game/shell/playerprogress.h"
 #include "game/shell/screencontrols.h"
 #include "game/shell/screentext.h"
@@ -65,28 +65,28 @@ void C_HOLogic::ShowInventoryBar(bool show) {
   ShowAndEnableControl(GetParent(), kHOInventoryBackground, show);
   ShowAndEnableControl(GetParent(), kHOInventoryText, show);
   ShowAndEnableControl(GetParent(), kHOItemFoundText, !show);
-  if (C_Inventory* bar = Bar()) hobar::ShowPage(*bar, show);
+  if (C_Inventory* bar = Bar()) bar->ShowPage(show);
 }
 
 void C_HOLogic::UpdateInventoryArrows(bool show) {
   C_Inventory* bar = Bar();
-  ShowAndEnableControl(GetParent(), kHOInventoryLeft, show && bar && hobar::CanPagePrev(*bar));
-  ShowAndEnableControl(GetParent(), kHOInventoryRight, show && bar && hobar::CanPageNext(*bar));
+  ShowAndEnableControl(GetParent(), kHOInventoryLeft, show && bar && bar->CanPagePrev());
+  ShowAndEnableControl(GetParent(), kHOInventoryRight, show && bar && bar->CanPageNext());
 }
 
 void C_HOLogic::ClickInvLeft() {
   C_Inventory* bar = Bar();
   if (!mInventoryOpen || !bar) return;
-  hobar::PagePrev(*bar);
-  hobar::ShowPage(*bar, true);
+  bar->PagePrev();
+  bar->ShowPage(true);
   UpdateInventoryArrows(true);
 }
 
 void C_HOLogic::ClickInvRight() {
   C_Inventory* bar = Bar();
   if (!mInventoryOpen || !bar) return;
-  hobar::PageNext(*bar);
-  hobar::ShowPage(*bar, true);
+  bar->PageNext();
+  bar->ShowPage(true);
   UpdateInventoryArrows(true);
 }
 
@@ -153,7 +153,7 @@ bool C_HOLogic::HandleHudClick(const TPoint& point) {
   if (mInventoryOpen) {
     SetBagState(C_ButtonEntity::kNormal, false);
     mInventoryOpen = 0;
-    if (C_Inventory* bar = Bar()) hobar::ReturnHeldItems(*bar);
+    if (C_Inventory* bar = Bar()) bar->ReturnHeldItems();
   } else {
     SetBagState(C_ButtonEntity::kClicked, false);
     mInventoryOpen = 1;

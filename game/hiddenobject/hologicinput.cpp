@@ -5,7 +5,7 @@
 #include "core/windows/windowmanager.h"
 #include "game/hiddenobject/hologic.h"
 #include "game/hiddenobject/honames.h"
-#include "game/hiddenobject/inventorybar.h"
+#include "game/shell/inventory.h"
 #include "game/shell/clickplanes.h"
 #include "game/shell/gameassets.h"
 #include "game/shell/playerprogress.h"
@@ -55,7 +55,7 @@ void SetCursor(int32_t kind) {
 void C_HOLogic::NoteInput() { mLastInputTime = Now(); }
 
 void C_HOLogic::ResetBarHover() {
-  if (C_Inventory* bar = Bar()) hobar::SetAllButtonStates(*bar, C_ButtonEntity::kNormal);
+  if (C_Inventory* bar = Bar()) bar->SetAllButtonStates(C_ButtonEntity::kNormal);
 }
 
 bool C_HOLogic::OnMouseDown(TPoint point) {
@@ -63,7 +63,7 @@ bool C_HOLogic::OnMouseDown(TPoint point) {
   if (mState != kStatePlaying && mState != kStateTutorialRunning) return true;
   ResetBarHover();
   C_Inventory* bar = Bar();
-  return HoverHotspot(point, !bar || hobar::GetHeldItem(*bar) == -1);
+  return HoverHotspot(point, !bar || bar->GetHeldItem() == -1);
 }
 
 bool C_HOLogic::HoverHotspot(const TPoint& point, bool mayLabel) {
@@ -77,7 +77,7 @@ bool C_HOLogic::HoverHotspot(const TPoint& point, bool mayLabel) {
   }
   C_Inventory* bar = Bar();
   SetCursor(hotspot.GetKind() == kElemHotspotState ? kCursorEye
-            : bar && hobar::GetHeldItem(*bar) != -1 ? kCursorHand
+            : bar && bar->GetHeldItem() != -1 ? kCursorHand
                                                     : kCursorHot);
   return true;
 }
@@ -96,13 +96,13 @@ bool C_HOLogic::OnMouseMove(TPoint point) {
   if (!mInventoryOpen) {
     SetBagState(near(mBagButton.GetPosition()) ? C_ButtonEntity::kOver : C_ButtonEntity::kNormal, false);
   } else if (bar) {
-    hobar::SetAllButtonStates(*bar, C_ButtonEntity::kNormal);
-    hobar::MoveHeldItemTo(*bar, point);
+    bar->SetAllButtonStates(C_ButtonEntity::kNormal);
+    bar->MoveHeldItemTo(point);
     const int32_t position = BarPositionAt(point);
     if (OverBar(point) && position != -1) {
-      hobar::SetButtonStateAtBarPosition(*bar, position, C_ButtonEntity::kOver);
-      const TString id = hobar::GetItemIdAtBarPosition(*bar, position);
-      if (hobar::GetHeldItem(*bar) == -1 && id.IsNotEmpty()) ShowBubble(id, false);
+      bar->SetButtonStateAtBarPosition(position, C_ButtonEntity::kOver);
+      const TString id = bar->GetItemIdAtBarPosition(position);
+      if (bar->GetHeldItem() == -1 && id.IsNotEmpty()) ShowBubble(id, false);
     }
   }
   if (IsTester()) {
@@ -123,8 +123,8 @@ bool C_HOLogic::OnMouseMove(TPoint point) {
 bool C_HOLogic::OnMouseButton(TPoint, int button) {
   C_Inventory* bar = Bar();
   if (button != 0 || !bar) return false;
-  const int32_t held = hobar::GetHeldItem(*bar);
-  if (held != -1) hobar::StartFlight(*bar, nullptr, held, mInventoryOpen != 0);
+  const int32_t held = bar->GetHeldItem();
+  if (held != -1) bar->StartFlight(nullptr, held, mInventoryOpen != 0);
   return false;
 }
 
@@ -217,7 +217,7 @@ bool C_HOLogic::FoundItem(int32_t index, int32_t entry) {
   if (code == kDialogObject) {
     if (item.GetGroup() >= 18100 && item.GetGroup() <= 18104) ShowHotspotDialog(item.GetGroup());
   } else if (code != -1) {
-    if (C_Inventory* bar = Bar()) hobar::StartFlight(*bar, &item, -1, mInventoryOpen != 0);
+    if (C_Inventory* bar = Bar()) bar->StartFlight(&item, -1, mInventoryOpen != 0);
     if (progress) progress->SetElementState(item.GetId(), kElemStateRemoved);
   } else {
     StartGoalEffectB(FindListPosition(entry));
@@ -230,7 +230,7 @@ bool C_HOLogic::FoundItem(int32_t index, int32_t entry) {
 bool C_HOLogic::TryItemUnderPointer(int32_t index) {
   if (index < 0 || index >= static_cast<int32_t>(mItemEntities.size())) return false;
   C_Inventory* bar = Bar();
-  if (bar && hobar::GetHeldItem(*bar) != -1) return false;
+  if (bar && bar->GetHeldItem() != -1) return false;
   if (mItemEntities[static_cast<size_t>(index)].IsHidden()) return false;
   ItemClick(index);
   return true;
@@ -248,15 +248,16 @@ void C_HOLogic::UseHotspot(const TPoint& point, int32_t clickId, int32_t hotspot
   }
   C_Inventory* bar = Bar();
   C_PlayerProgress* progress = GetPlayerProgress();
-  const int32_t held = bar ? hobar::GetHeldItem(*bar) : -1;
+  const int32_t held = bar ? bar->GetHeldItem() : -1;
   if (held != -1) {
-    const int32_t group = hobar::GetItemGroup(*bar, held);
+    const InventorySlot* slot = bar->GetSlot(held);
+    const int32_t group = slot ? slot->group : -1;
     const bool validHotspot = hotspotIndex >= 0 && hotspotIndex < static_cast<int32_t>(mHotspotEntities.size());
     const bool fits = code != -1 && (code == held || (group != -1 && validHotspot &&
                                                       mHotspotEntities[static_cast<size_t>(hotspotIndex)].GetSubCode() == group));
     if (fits) {
       bar->RemoveItem(held, true);
-      hobar::ShowPage(*bar, mInventoryOpen != 0);
+      bar->ShowPage(mInventoryOpen != 0);
       C_PictureEntity* used = validHotspot ? &mHotspotEntities[static_cast<size_t>(hotspotIndex)] : nullptr;
       for (size_t h = 0; !used && h < mHotspotEntities.size(); ++h)
         if (mHotspotEntities[h].GetCode() == held) used = &mHotspotEntities[h];
@@ -272,15 +273,15 @@ void C_HOLogic::UseHotspot(const TPoint& point, int32_t clickId, int32_t hotspot
       LaunchScenePuzzle(puzzle);
       if (used) PaintHotspotPlane(mHotspotEntities);
     } else {
-      hobar::StartFlight(*bar, nullptr, held, mInventoryOpen != 0);
+      bar->StartFlight(nullptr, held, mInventoryOpen != 0);
       ShowErrorBubble();
       mMisclicks.Clear();
     }
   }
   const int32_t position = BarPositionAt(point);
   if (bar && OverBar(point) && position != -1) {
-    hobar::SetButtonStateAtBarPosition(*bar, position, C_ButtonEntity::kNormal);
-    hobar::SetHeldAtBarPosition(*bar, position, true);
+    bar->SetButtonStateAtBarPosition(position, C_ButtonEntity::kNormal);
+    bar->SetHeldAtBarPosition(position, true);
     mMisclicks.Clear();
   }
 }
@@ -315,7 +316,7 @@ void C_HOLogic::CollectAllListed() {
     if (progress) progress->RegisterFoundElement(item.GetId());
     UpdateFoundText();
     if (item.GetCode() != -1 && item.GetCode() != kDialogObject) {
-      if (bar) hobar::StartFlight(*bar, &item, -1, mInventoryOpen != 0);
+      if (bar) bar->StartFlight(&item, -1, mInventoryOpen != 0);
       if (progress) progress->SetElementState(item.GetId(), kElemStateRemoved);
     }
     item.SetAlphaSpeed(kFadeSpeed).SetDisabled(true);

@@ -4,7 +4,7 @@
 #include "core/windows/windowmanager.h"
 #include "game/hiddenobject/hologic.h"
 #include "game/hiddenobject/honames.h"
-#include "game/hiddenobject/inventorybar.h"
+#include "game/shell/inventory.h"
 #include "game/shell/gameassets.h"
 #include "game/shell/playerprogress.h"
 #include "game/shell/screenclosing.h"
@@ -16,7 +16,7 @@ namespace {
 constexpr float kFadeSpeed = -0.08f;
 
 void LandFlights(bool show) {
-  if (C_PlayerProgress* progress = GetPlayerProgress()) hobar::FinishFlights(progress->GetInventory(), show);
+  if (C_PlayerProgress* progress = GetPlayerProgress()) progress->GetInventory().FinishFlights(show);
 }
 
 }  // namespace

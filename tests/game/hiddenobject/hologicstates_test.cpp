@@ -126,6 +126,50 @@ TEST_F(HOStates, AFadeUnderAnOpenPuzzleLeavesThePuzzleStateAlone) {
   EXPECT_EQ(progress->GetOutcome(), kOutcomeSceneWon);
 }
 
+// A visit whose one listed item becomes an inventory item.
+class HOFlights : public HOSceneTest {
+ protected:
+  int32_t Play() {
+    int32_t item = 0;
+    while (!IsInventoryItem(item)) ++item;
+    Picture("t/key", 40, 40);
+    SceneElement key = Item(0, "key", item);
+    key.picture = "t/key";
+    stages.SetElements(kWordStage, {key, Item(1, "other")});
+    stages[kWordStage].winDialog = -1;
+    NewGame(kWordStage);
+    Want({0});
+    EXPECT_NE(Open(), nullptr);
+    EXPECT_GT(TicksUntil(C_HOLogic::kStatePlaying), 0);
+    return item;
+  }
+};
+
+TEST_F(HOFlights, TheWonExitLandsAnItemStillFlying) {
+  const int32_t item = Play();
+  ASSERT_TRUE(scene->ItemClick(0));
+  C_Inventory& bar = GetPlayerProgress()->GetInventory();
+  ASSERT_TRUE(bar.IsBusy());
+  scene->SetFinishPending(true);  // the tester's "q"
+  ASSERT_TRUE(TicksUntilClosed());
+  EXPECT_EQ(GetPlayerProgress()->GetOutcome(), kOutcomeSceneWon);
+  EXPECT_TRUE(bar.IsCarried(item));
+  EXPECT_FALSE(bar.IsBusy());
+}
+
+TEST_F(HOFlights, TheLastFindEndsTheVisitOnlyOnceItsFlightHasLanded) {
+  const int32_t item = Play();
+  ASSERT_TRUE(scene->ItemClick(0));
+  C_Inventory& bar = GetPlayerProgress()->GetInventory();
+  for (int n = 0; n < 60 && scene->GetFindList()[0].remaining > 0; ++n) Tick();
+  ASSERT_EQ(scene->GetFindList()[0].remaining, 0);
+  EXPECT_EQ(scene->GetState(), C_HOLogic::kStatePlaying) << "still flying";
+  EXPECT_TRUE(bar.IsBusy());
+  ASSERT_TRUE(TicksUntilClosed(600));
+  EXPECT_EQ(GetPlayerProgress()->GetOutcome(), kOutcomeSceneWon);
+  EXPECT_TRUE(bar.IsCarried(item));
+}
+
 TEST_F(HOStates, OtherMessagesChangeNothing) {
   Play();
   for (const char* message : {"", "QUIT", "endofwindialog ", "back"}) scene->SendGameMessage(message);
