@@ -271,7 +271,7 @@ void C_HOLogic::UseHotspot(const TPoint& point, int32_t clickId, int32_t hotspot
       FoundItem(item, -1);
       ShowHotspotDialog(dialog);
       LaunchScenePuzzle(puzzle);
-      if (used) PaintHotspotPlane(mHotspotEntities);
+      if (used) RepaintHotspotPlane(false);
     } else {
       bar->StartFlight(nullptr, held, mInventoryOpen != 0);
       ShowErrorBubble();

@@ -154,3 +154,87 @@ TEST_F(HOInput, AReleaseThroughTheWindowManagerReachesTheScene) {
 }
 
 }  // namespace
+
+namespace {
+
+// Carried items used on a hotspot through the shown bar.
+class HOCarried : public HOSceneTest {
+ protected:
+  // A shown hotspot at (500, 200) that takes item `accepts`, and sub-code
+  // `subCode`; the items given are carried.
+  void Play(int32_t accepts, int32_t subCode, std::initializer_list<int32_t> carried) {
+    Picture("t/hs", 40, 40);
+    Picture("t/a", 40, 40);
+    SceneElement hotspot = Row(1, kElemHotspot, "hs_lock", accepts);
+    hotspot.subCode = subCode;
+    hotspot.picture = "t/hs";
+    hotspot.pos = TPoint(500, 200);
+    SceneElement item = Item(0, "a");
+    item.picture = "t/a";
+    stages.SetElements(kWordStage, {item, hotspot});
+    C_PlayerProgress* progress = NewGame(kWordStage);
+    Want({0});
+    for (int32_t index : carried) progress->GetInventory().AddItem(index);
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_GT(TicksUntil(C_HOLogic::kStatePlaying), 0);
+    scene->OnMouseUp(TPoint(672, 545));  // the bag: the bar opens
+    ASSERT_TRUE(scene->IsInventoryOpen());
+  }
+  // Picks up the item at bar position p and releases it on the hotspot.
+  void UseOnHotspot(int position) {
+    scene->OnMouseUp(TPoint(150 + 60 * position, 540));
+    ASSERT_NE(Bar().GetHeldItem(), -1);
+    scene->OnMouseUp(TPoint(510, 210));
+  }
+  C_Inventory& Bar() { return GetPlayerProgress()->GetInventory(); }
+  static int32_t RealItem(int skip = 0) {
+    for (int32_t i = 0; i < kInventoryItemCount; ++i)
+      if (IsInventoryItem(i) && skip-- == 0) return i;
+    return -1;
+  }
+  static int32_t GroupedItem(int32_t& group) {
+    for (int32_t i = 0; i < kInventoryItemCount; ++i)
+      if (IsInventoryItem(i) && gInventoryItems[i].group != -1) {
+        group = gInventoryItems[i].group;
+        return i;
+      }
+    return -1;
+  }
+};
+
+TEST_F(HOCarried, TheItemTheHotspotTakesIsUsedUp) {
+  const int32_t key = RealItem(), other = RealItem(1);
+  Play(key, -1, {other, key});
+  UseOnHotspot(1);
+  EXPECT_FALSE(Bar().IsCarried(key));
+  EXPECT_TRUE(Bar().IsCarried(other));
+  EXPECT_EQ(GetPlayerProgress()->GetElementState(1), kElemStateRemoved);
+  EXPECT_TRUE(scene->GetHotspotEntities()[0].IsDisabled());
+  EXPECT_EQ(GetHotspotClickId(TPoint(510, 210)), 0) << "the used hotspot leaves the plane";
+}
+
+TEST_F(HOCarried, AnItemOfTheHotspotsGroupFitsToo) {
+  int32_t group = -1;
+  const int32_t candle = GroupedItem(group);
+  ASSERT_NE(candle, -1);
+  const int32_t other = candle == RealItem() ? RealItem(1) : RealItem();
+  Play(other, group, {candle});
+  UseOnHotspot(0);
+  EXPECT_FALSE(Bar().IsCarried(candle));
+  EXPECT_EQ(GetPlayerProgress()->GetElementState(1), kElemStateRemoved);
+}
+
+TEST_F(HOCarried, AWrongItemFliesBackToTheEndOfTheBar) {
+  const int32_t key = RealItem(), other = RealItem(1), third = RealItem(2);
+  Play(key, -1, {other, third});
+  UseOnHotspot(0);
+  EXPECT_TRUE(Bar().IsBusy()) << "flying back";
+  EXPECT_EQ(Bar().GetHeldItem(), -1);
+  EXPECT_NE(GetPlayerProgress()->GetElementState(1), kElemStateRemoved);
+  EXPECT_FALSE(scene->GetHotspotEntities()[0].IsDisabled());
+  for (int n = 0; n < 200 && Bar().IsBusy(); ++n) Tick();
+  ASSERT_EQ(Bar().GetCarried().size(), 2u);
+  EXPECT_EQ(Bar().GetCarried().back(), other);
+}
+
+}  // namespace
