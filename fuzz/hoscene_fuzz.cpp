@@ -11,6 +11,7 @@
 
 #include "core/base/log.h"
 #include "core/base/random.h"
+#include "core/files/memoryfile.h"
 #include "core/platform/platform.h"
 #include "core/platform/platformhost.h"
 #include "core/render/nullbackend.h"
@@ -25,6 +26,7 @@
 #include "game/shell/playerprogress.h"
 #include "system/os/timer.h"
 #include "tests/game/shell/memorystore.h"
+#include "tests/support/testpicture.h"
 
 namespace {
 
@@ -50,46 +52,55 @@ class NullBackend : public TNullBackend {
 uint32_t gNow = 100000;
 Host gHost;
 
+// Pictures with masks that cover them, so that clicks find, collect and use.
+const char* const kPictures[] = {"fuzz/p0", "fuzz/p1", "fuzz/p2", "fuzz/p3"};
+constexpr int kPictureSide = 30;
+const std::string kMask(kPictureSide * kPictureSide, '\x01');
+std::unique_ptr<TAssetManager> gAssets;
+std::vector<std::shared_ptr<TestPicture>> gPictures;
+
 constexpr int kWordStage = 2;
 constexpr int kShapeStage = 15;
 
 // The game's stage table with a word visit and a silhouette visit of the
-// fuzzer's own: items (some linked, some sharing names), gems, hotspots of
-// both kinds, pictures and an animation.
+// fuzzer's own: items (some linked, some sharing names), gems, pictures, an
+// animation and, in the word visit, hotspots of both kinds and items that
+// become inventory items.
 struct Stages {
   StageRecord records[kStageCount];
   std::deque<std::vector<SceneElement>> tables;
   std::deque<std::string> names;
-  void Give(int stage, int kind, int rows) {
+  void Give(int stage, int kind, int rows, int findCount, bool story) {
     std::vector<SceneElement> table;
     for (int r = 0; r < rows; ++r) {
       SceneElement e;
       e.id = r;
       e.kind = r % 11 == 10 ? kElemGem
-               : r % 9 == 8 ? (r % 2 ? kElemHotspotState : kElemHotspot)
+               : story && r % 9 == 8 ? (r % 2 ? kElemHotspotState : kElemHotspot)
                : r % 13 == 12 ? kElemPicture
                : r % 17 == 16 ? kElemAnim
                                : kElemItem;
-      e.code = e.kind == kElemItem && r % 5 == 0 ? r : e.kind == kElemHotspot ? r % 40 : -1;
+      e.code = story && e.kind == kElemItem && r % 5 == 0 ? r : e.kind == kElemHotspot ? r % 40 : -1;
       e.group = e.kind == kElemHotspotState && r % 4 == 1 ? 17000 : -1;
       e.interactive = 1;
       e.visibleAtStart = r % 7 != 3;
       e.pos = TPoint((r * 97) % 760, (r * 53) % 470);
       e.name = names.emplace_back("thing" + std::to_string(r % (rows / 2 + 1))).c_str();
-      e.picture = "fuzz/none";
+      e.picture = kPictures[r % 4];
       table.push_back(e);
     }
     tables.push_back(std::move(table));
     records[stage].kind = kind;
     records[stage].elements = tables.back().data();
     records[stage].elementCount = rows;
-    records[stage].findCount = 20;
+    records[stage].findCount = findCount;
     records[stage].winDialog = -1;
   }
   Stages() {
     for (int i = 0; i < kStageCount; ++i) records[i] = gStageTable[i];
-    Give(kWordStage, kStageHOWordList, 60);
-    Give(kShapeStage, kStageHOShapes, 40);
+    Give(kWordStage, kStageHOWordList, 60, 20, true);
+    // Few to find, no hotspots and no inventory items: a visit clicks can win.
+    Give(kShapeStage, kStageHOShapes, 40, 6, false);
   }
 };
 
@@ -148,6 +159,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   sys::os::SetMillisecondSource([] { return gNow; });
   SetRendererBackendFactory([] { return std::make_unique<NullBackend>(); });
   new TPlatform(&gHost);
+  gAssets = std::make_unique<TAssetManager>();
+  for (const char* name : kPictures) {
+    const std::string picture = std::string("graphics/") + name;
+    gPictures.push_back(TestPicture::Register(*gAssets, picture, kPictureSide, kPictureSide, true));
+    RegisterMemoryFile(TString(picture + "_mask.raw"), kMask.data(), static_cast<uint32_t>(kMask.size()));
+  }
   return 0;
 }
 
