@@ -69,53 +69,61 @@ int32_t C_PlayerProgress::FillWantedSlot(StageProgress& progress, int& slots, co
 void C_PlayerProgress::DrawWantedItems() {
   mTotalGems = kTotalGems;
   mFoundGems = mShownGems = mRewardCount = mHintProcess = 0;
-  for (int i = 0; i < kStageCount; ++i) {
-    StageProgress& progress = mStages[i];
-    progress.stageIndex = -1;
-    progress.done = 0;
-    progress.toFind = progress.found = 0;
-    progress.startDialogPending = 1;
-    const StageRecord& stage = mStageTable[i];
-    if (!IsSceneStageKind(stage.kind) || !stage.elements || stage.elementCount <= 0) continue;
-    progress.stageIndex = i;
-    const int n = stage.elementCount;
-    std::fill(std::begin(progress.elementStates), std::end(progress.elementStates), kElemStateUntouched);
-    for (int r = 0; r < n; ++r) {
-      const SceneElement& e = stage.elements[r];
-      if (e.id >= 0 && e.id < kElementStates) progress.elementStates[e.id] = InitialState(e);
-    }
-    std::fill(std::begin(progress.wanted), std::end(progress.wanted), WantedItem());
-    if (n <= 1) continue;
+  for (int i = 0; i < kStageCount; ++i) DrawVisit(i);
+}
 
-    int slots = 0;
-    int remaining = stage.findCount;
-    // Items that turn into inventory items are always wanted, once per name.
-    for (int r = 0; r < n && slots < kWantedSlots; ++r) {
-      const SceneElement& e = stage.elements[r];
-      if (e.kind != kElemItem || e.code == -1 || !e.interactive || NameWanted(progress, slots, stage, e.name)) continue;
-      progress.toFind += FillWantedSlot(progress, slots, stage, r);
-      --remaining;
-    }
-    // Then random items, drawn among the rows still acceptable, so the draw
-    // ends when none is left even if the find count is not reached.
-    std::vector<int> candidates;
-    for (int r = 0; r < n; ++r) {
-      const SceneElement& e = stage.elements[r];
-      if (e.kind == kElemItem && e.interactive && !NameWanted(progress, slots, stage, e.name) &&
-          (n <= 40 || !IsItemWantedInOtherVisit(e.name, i)))
-        candidates.push_back(r);
-    }
-    do {
-      if (candidates.empty() || slots >= kWantedSlots) break;
-      const int r = candidates[NextRandom() % candidates.size()];
-      const int32_t count = FillWantedSlot(progress, slots, stage, r);
-      // A shape to find counts once, however many copies the scene holds.
-      progress.toFind += stage.kind == kStageHOWordList ? count : 1;
-      const char* name = stage.elements[r].name;
-      std::erase_if(candidates, [&](int k) { return !std::strcmp(stage.elements[k].name, name); });
-      --remaining;
-    } while (remaining > 0);
+bool C_PlayerProgress::DrawCurrentVisit() {
+  if (!HasCurrentStage() || mStages[mCurrentStage].IsActive()) return false;
+  DrawVisit(mCurrentStage);
+  return mStages[mCurrentStage].IsActive();
+}
+
+void C_PlayerProgress::DrawVisit(int i) {
+  StageProgress& progress = mStages[i];
+  progress.stageIndex = -1;
+  progress.done = 0;
+  progress.toFind = progress.found = 0;
+  progress.startDialogPending = 1;
+  const StageRecord& stage = mStageTable[i];
+  if (!IsSceneStageKind(stage.kind) || !stage.elements || stage.elementCount <= 0) return;
+  progress.stageIndex = i;
+  const int n = stage.elementCount;
+  std::fill(std::begin(progress.elementStates), std::end(progress.elementStates), kElemStateUntouched);
+  for (int r = 0; r < n; ++r) {
+    const SceneElement& e = stage.elements[r];
+    if (e.id >= 0 && e.id < kElementStates) progress.elementStates[e.id] = InitialState(e);
   }
+  std::fill(std::begin(progress.wanted), std::end(progress.wanted), WantedItem());
+  if (n <= 1) return;
+
+  int slots = 0;
+  int remaining = stage.findCount;
+  // Items that turn into inventory items are always wanted, once per name.
+  for (int r = 0; r < n && slots < kWantedSlots; ++r) {
+    const SceneElement& e = stage.elements[r];
+    if (e.kind != kElemItem || e.code == -1 || !e.interactive || NameWanted(progress, slots, stage, e.name)) continue;
+    progress.toFind += FillWantedSlot(progress, slots, stage, r);
+    --remaining;
+  }
+  // Then random items, drawn among the rows still acceptable, so the draw
+  // ends when none is left even if the find count is not reached.
+  std::vector<int> candidates;
+  for (int r = 0; r < n; ++r) {
+    const SceneElement& e = stage.elements[r];
+    if (e.kind == kElemItem && e.interactive && !NameWanted(progress, slots, stage, e.name) &&
+        (n <= 40 || !IsItemWantedInOtherVisit(e.name, i)))
+      candidates.push_back(r);
+  }
+  do {
+    if (candidates.empty() || slots >= kWantedSlots) break;
+    const int r = candidates[NextRandom() % candidates.size()];
+    const int32_t count = FillWantedSlot(progress, slots, stage, r);
+    // A shape to find counts once, however many copies the scene holds.
+    progress.toFind += stage.kind == kStageHOWordList ? count : 1;
+    const char* name = stage.elements[r].name;
+    std::erase_if(candidates, [&](int k) { return !std::strcmp(stage.elements[k].name, name); });
+    --remaining;
+  } while (remaining > 0);
 }
 
 bool C_PlayerProgress::IsItemWantedInOtherVisit(const char* name, int stage) const {
@@ -139,9 +147,9 @@ void C_PlayerProgress::ResetEncyclopediaFlags() {
   for (int i = 0; i < kEncyclopediaFlags; ++i) mEncyclopedia[i] = gEncyclopediaEntries[i].unlockedAtStart ? 1 : 0;
 }
 
-C_PlayerProgress* CreatePlayerProgress() {
+C_PlayerProgress* CreatePlayerProgress(const StageRecord* stages) {
   gPlayerProgress.reset();
-  gPlayerProgress = std::make_unique<C_PlayerProgress>();
+  gPlayerProgress = std::make_unique<C_PlayerProgress>(stages);
   return gPlayerProgress.get();
 }
 

@@ -50,6 +50,9 @@ class C_PlayerProgress {
   // New game, in the constructor's order.
   void ClearStageProgress();
   void DrawWantedItems();
+  // Draws the current visit when it never was (a progress saved before the
+  // stage had its tables); whether it drew it.
+  bool DrawCurrentVisit();
   void ResetEncyclopediaFlags();
   bool IsItemWantedInOtherVisit(const char* name, int stage) const;
 
@@ -157,6 +160,8 @@ class C_PlayerProgress {
   const StageRecord* Current() const { return HasCurrentStage() ? &mStageTable[mCurrentStage] : nullptr; }
   uint32_t NextRandom();
   void StartNewGame();
+  // The wanted list and start states of stage i's visit.
+  void DrawVisit(int i);
   // Fills one wanted slot from row r of the stage's table; the count added.
   int32_t FillWantedSlot(StageProgress& progress, int& slots, const StageRecord& stage, int r);
   // Where a stored progress breaks the rules; empty when it holds.
@@ -181,8 +186,9 @@ class C_PlayerProgress {
   int32_t mCloseUpCode = -1;
 };
 
-// The one progress object; creating deletes the previous one first.
-C_PlayerProgress* CreatePlayerProgress();
+// The one progress object; creating deletes the previous one first. Tests
+// may give a stage table of their own.
+C_PlayerProgress* CreatePlayerProgress(const StageRecord* stages = gStageTable);
 void DeletePlayerProgress();
 C_PlayerProgress* GetPlayerProgress();
 

@@ -1,0 +1,105 @@
+// One frame of the visit: the scene back to front, the strip, the bar, the
+// penalty spiral and the cover's fade.
+#include "core/render/renderer.h"
+#include "core/render/texture.h"
+#include "core/sprites/sprite.h"
+#include "game/hiddenobject/hologic.h"
+#include "game/hiddenobject/honames.h"
+#include "game/shell/inventory.h"
+#include "game/shell/fxsprite.h"
+#include "game/shell/gameassets.h"
+#include "game/shell/playerprogress.h"
+#include "game/shell/usersettings.h"
+
+namespace {
+
+void DrawEffect(const std::shared_ptr<TFxSprite>& effect) {
+  if (effect) effect->Draw(TDrawParams(), -1);
+}
+
+void DrawFrame(const C_Entity& entity) {
+  const TRect r = entity.GetRect();
+  TRenderer* renderer = GetRenderer();
+  const TColor red(1, 0, 0, 1);
+  renderer->FillRect(TRect(r.left - 2, r.top - 2, r.right + 2, r.top), red);
+  renderer->FillRect(TRect(r.left - 2, r.bottom, r.right + 2, r.bottom + 2), red);
+  renderer->FillRect(TRect(r.left - 2, r.top, r.left, r.bottom), red);
+  renderer->FillRect(TRect(r.right, r.top, r.right + 2, r.bottom), red);
+}
+
+}  // namespace
+
+void C_HOLogic::Draw() {
+  TDraw2dScope scope;
+  const uint32_t t = Now();
+  C_UserSettings* settings = GetUserSettings();
+  const bool tester = settings && settings->IsTester();
+
+  for (C_PictureEntity& picture : mPictureEntities) picture.Draw(t);
+  for (C_PictureEntity& item : mItemEntities) {
+    item.Draw(t);
+    if (!tester || mDebugMode <= 0 || item.IsHidden()) continue;
+    const bool listed = item.GetValue() == 1 || item.GetValue() == 3;
+    if ((mDebugMode == 1) == listed) DrawFrame(item);
+  }
+  for (C_PictureEntity& hotspot : mHotspotEntities) {
+    if (!hotspot.IsHidden()) hotspot.Draw(t);
+    if (!hotspot.IsHidden() && hotspot.GetAlphaSpeed() != 0 && hotspot.GetAlpha() <= 0) {
+      hotspot.SetHidden(true);
+      mCompletionCheckPending = true;
+    }
+  }
+  for (C_PictureEntity& overlay : mOverlayEntities) overlay.Draw(t);
+
+  mBagButton.Draw(t);
+  mHintButton.Draw(t);
+  if (!mHintButton.IsPlaying() && mHintOn.IsHidden()) SetHintReady(true);
+
+  for (C_StaticAnimEntity& anim : mAnimEntities)
+    if (anim.Animate(t)) StartFollowUpAnimation(anim, anim.GetGroup());
+  for (C_SplineAnimEntity& path : mPathAnimEntities) {
+    const int32_t result = path.MoveAlongPath(t);
+    if (result == 0) {
+      path.Animate(t);
+    } else if (result != -1) {
+      StartFollowUpAnimation(path, result);
+    }
+  }
+
+  for (const std::shared_ptr<TFxSprite>& effect : mSceneEffects) DrawEffect(effect);
+  for (C_PictureEntity& effect : mEffectEntities) effect.Draw(t);
+  for (C_PictureEntity& flame : mFlameEntities) flame.Draw(t);
+  DrawEffect(mHintCircle);
+  DrawEffect(mGoalEffectA);
+  DrawEffect(mGoalEffectB);
+  if (mEffectRoot) mEffectRoot->Draw(TDrawParams(), -1);
+  mHintOn.Draw(t);
+  mHintOff.Draw(t);
+
+  DrawHeads();
+  if (!mTutorial.active) DrawBubble(t);
+
+  if (C_PlayerProgress* progress = GetPlayerProgress()) {
+    const int32_t landed = progress->GetInventory().Update(mInventoryOpen != 0, t);
+    if (landed == 3) {
+      SetBagState(C_ButtonEntity::kNormal, true);
+      mCompletionCheckPending = true;
+    } else if (landed == 2) {
+      SetBagState(C_ButtonEntity::kClicked, true);
+    }
+  }
+  if (mInventoryOpen) UpdateInventoryArrows(true);
+
+  if (mTutorial.active) DrawTutorial(t);
+  if (C_GameAssets* overlay = GetGameAssets()) overlay->UpdateEffects(t);
+
+  if (mState == kStatePenalty) {
+    StepPenaltySpiral();
+    if (mTiltCursor) mTiltCursor->DrawAt(mMisclicks.cursorPos.x, mMisclicks.cursorPos.y, 1.0f, 1.0f, 0.0f, 0);
+    if (mTiltEffect) {
+      mTiltEffect->SetRenderOffset(TVec3(mMisclicks.cursorPos.x, mMisclicks.cursorPos.y, 0));
+      DrawEffect(mTiltEffect);
+    }
+  }
+  StepFade(t, kHOCover);
+}

@@ -1,0 +1,97 @@
+// The hint, the goal bursts and the completion test.
+#include "core/base/task.h"
+#include "core/script/script.h"
+#include "game/hiddenobject/hologic.h"
+#include "game/hiddenobject/honames.h"
+#include "game/shell/inventory.h"
+#include "game/shell/fxsprite.h"
+#include "game/shell/fxspriteanimtask.h"
+#include "game/shell/playerprogress.h"
+
+namespace {
+
+constexpr int32_t kCloseUpGroup = 17000;
+
+// Runs fixed Lua text in the effect's own script state.
+void RunInEffect(const std::shared_ptr<TFxSprite>& effect, const char* code) {
+  if (!effect) return;
+  if (TScript* script = effect->GetParticleSystem().GetScript()) script->DoLuaString(code);
+}
+
+void PlaceAt(TFxSprite& sprite, const TVec2& point) {
+  TMat3& transform = sprite.GetDrawParams().transform;
+  transform(2, 0) = point.x;
+  transform(2, 1) = point.y;
+}
+
+}  // namespace
+
+void C_HOLogic::InitGoalEffects() {
+  TFxSpriteAnimTask* task = GetFxSpriteAnimTask();
+  if (task)
+    if (TAnimTask* own = GetAnimTask()) task->SetClock(own->GetClock());
+  for (std::shared_ptr<TFxSprite>* goal : {&mGoalEffectA, &mGoalEffectB}) {
+    *goal = CreateFxSprite(1, kHOGoalEffect, task);
+    RunInEffect(*goal, "gGoalActive = false;");
+  }
+  StartHotspotEffects();
+}
+
+void C_HOLogic::StartGoalEffectA(const TVec2& point) {
+  if (mGoalEffectA) mGoalEffectA->RemoveAllChildren();
+  TFxSpriteAnimTask* task = GetFxSpriteAnimTask();
+  if (task)
+    if (TAnimTask* own = GetAnimTask()) task->SetClock(own->GetClock());
+  mGoalEffectA = CreateFxSprite(1, kHOGoalEffect, task);
+  PlaceAt(*mGoalEffectA, point);
+  RunInEffect(mGoalEffectA, "gGoalActive = true;");
+}
+
+void C_HOLogic::StartGoalEffectB(const TVec2& point) {
+  // The find list is hidden behind the bar.
+  if (mInventoryOpen) return;
+  if (mGoalEffectB) mGoalEffectB->RemoveAllChildren();
+  TFxSpriteAnimTask* task = GetFxSpriteAnimTask();
+  if (task)
+    if (TAnimTask* own = GetAnimTask()) task->SetClock(own->GetClock());
+  mGoalEffectB = CreateFxSprite(1, kHOGoalEffect, task);
+  PlaceAt(*mGoalEffectB, point);
+  RunInEffect(mGoalEffectB, "gGoalActive = true;");
+}
+
+void C_HOLogic::UseHint() {
+  for (const C_PictureEntity& item : mItemEntities) {
+    if (item.GetValue() != 1 || item.IsDisabled() || item.IsHidden()) continue;
+    if (!IsOnShownList(item.GetName(), item.GetId())) continue;
+    const TVec2 centre = item.GetPosition() + TVec2(static_cast<float>(item.GetPictureWidth() / 2),
+                                                    static_cast<float>(item.GetPictureHeight() / 2));
+    if (mHintCircle) mHintCircle->RemoveAllChildren();
+    TFxSpriteAnimTask* task = GetFxSpriteAnimTask();
+    if (task)
+      if (TAnimTask* own = GetAnimTask()) task->SetClock(own->GetClock());
+    mHintCircle = CreateFxSprite(1, kHOHintCircleEffect, task);
+    mHintCircle->SetRenderOffset(TVec3(centre.x, centre.y, 0));
+    mHintButton.Stop();
+    mHintButton.Play(0);
+    SetHintReady(false);
+    Invalidate();
+    return;
+  }
+  C_PlayerProgress* progress = GetPlayerProgress();
+  const bool idle = !progress || progress->GetInventory().IsEmptyAndIdle();
+  ShowBubble(idle ? "bubble_puzzle" : "bubble_hs", false);
+}
+
+bool C_HOLogic::IsSceneComplete() {
+  for (const FindListEntry& entry : mFindList)
+    if (entry.remaining > 0) return false;
+  for (const C_PictureEntity& hotspot : mHotspotEntities) {
+    // Close-up pictures may stay on screen.
+    if (hotspot.GetKind() == kElemHotspotState && hotspot.GetGroup() == kCloseUpGroup) continue;
+    if (!hotspot.IsHidden()) return false;
+  }
+  C_PlayerProgress* progress = GetPlayerProgress();
+  if (progress && progress->GetInventory().IsBusy()) return false;
+  mState = kStateComplete;
+  return true;
+}

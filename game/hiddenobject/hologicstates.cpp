@@ -1,0 +1,274 @@
+// The visit's state machine, the dialogs' named messages and the outcome
+// handed to the progress.
+#include "core/base/log.h"
+#include "core/windows/windowmanager.h"
+#include "game/hiddenobject/hologic.h"
+#include "game/hiddenobject/honames.h"
+#include "game/shell/inventory.h"
+#include "game/shell/gameassets.h"
+#include "game/shell/playerprogress.h"
+#include "game/shell/screenclosing.h"
+#include "game/shell/scriptcall.h"
+#include "game/shell/usersettings.h"
+
+namespace {
+
+constexpr float kFadeSpeed = -0.08f;
+
+void LandFlights(bool show) {
+  if (C_PlayerProgress* progress = GetPlayerProgress()) progress->GetInventory().FinishFlights(show);
+}
+
+}  // namespace
+
+bool C_HOLogic::OnAnimate() {
+  Invalidate();
+  C_PlayerProgress* progress = GetPlayerProgress();
+
+  // A fade or landing seen by the frame while something was open above is
+  // judged only now that the visit plays on top again.
+  if (mCompletionCheckPending && (mState == kStatePlaying || mState == kStateTutorialRunning)) {
+    mCompletionCheckPending = false;
+    if (IsSceneComplete()) mFinishPending = 1;
+  }
+
+  switch (mState) {
+    case kStateFadedIn:
+      mState = kStateStart;
+      if (progress && progress->GetScenePuzzleIndex() != -1) LaunchScenePuzzle(progress->GetScenePuzzleIndex());
+      break;
+    case kStateStart:
+      if (C_GameAssets* overlay = GetGameAssets()) overlay->StartAmbientLoops();
+      if (VerifyTutorial()) {
+        mState = kStateTutorialQuestion;
+      } else if (ShowStartDialog()) {
+        mState = kStateDialogOpen;
+      } else {
+        mState = kStatePlaying;
+      }
+      break;
+    case kStateDialogDone:
+      mState = kStatePlaying;
+      break;
+    case kStatePlaying:
+      UpdateIdleHead();
+      break;
+    case kStateScenePuzzle:
+      if (!progress || progress->GetScenePuzzleIndex() == -1) {
+        RebindMessages();
+        RepaintClickPlane(false);
+        if (mEffectRequest.deferred) {
+          PlayEffectAt(mEffectRequest.effect, mEffectRequest.point);
+          mEffectRequest.deferred = false;
+        }
+        mState = kStatePlaying;
+      } else {
+        mExitReason = kExitQuit;
+        StartFade(true, kHOCover);
+      }
+      break;
+    case kStateNavPuzzleOpen:
+      mState = kStateNavPuzzleClosed;
+      break;
+    case kStateNavPuzzleClosed: {
+      TString effect;
+      TVec2 point;
+      if (UpdateSceneAfterNavPuzzle(effect, point)) {
+        if (effect.IsNotEmpty()) PlayEffectAt(effect, point);
+        mState = kStateAfterNavPuzzle;
+      }
+      break;
+    }
+    case kStateAfterNavPuzzle:
+      RebindMessages();
+      RepaintClickPlane(false);
+      mState = kStatePlaying;
+      break;
+    case kStateCloseUpOpen:
+      mState = kStateCloseUpClosed;
+      break;
+    case kStateCloseUpClosed: {
+      int32_t item = -1;
+      if (ApplyEyeWindowResult(item)) {
+        FoundItem(item, -1);
+        mState = kStateAfterCloseUp;
+        for (C_PictureEntity& hotspot : mHotspotEntities) {
+          if (hotspot.GetKind() != kElemHotspotState) continue;
+          hotspot.SetAlphaSpeed(kFadeSpeed);
+          if (progress) progress->SetElementState(hotspot.GetId(), kElemStateRemoved);
+          break;
+        }
+      }
+      break;
+    }
+    case kStateAfterCloseUp:
+      RebindMessages();
+      mState = kStatePlaying;
+      break;
+    case kStateComplete:
+      if (ShowWinDialog()) {
+        mState = kStateWinDialog;
+      } else {
+        mState = kStateWon;
+        mFinishPending = 1;
+      }
+      break;
+    case kStateWinDialog:
+      // The dialog sits above the visit while it is open, so a step here
+      // means it closed without its message.
+      WriteLog("Warning: the win dialog closed without \"endofwindialog\"; the visit ends as won");
+      mState = kStateWon;
+      mFinishPending = 1;
+      break;
+    case kStateFadedOut:
+      if (!CarryOutExit()) return false;
+      break;
+    case kStateTutorialAccepted:
+    case kStateTutorialDeclined:
+      StartTutorial(mState == kStateTutorialAccepted ? 0 : 1);
+      mState = ShowStartDialog() ? kStateDialogOpen : kStateTutorialRunning;
+      break;
+    case kStateTutorialRunning:
+      if (!StepTutorial()) mState = kStatePlaying;
+      break;
+    default:
+      break;
+  }
+
+  if (mFinishPending && mState != kStateWinDialog && mState != kStateFadingOut) {
+    mExitReason = kExitWon;
+    StartFade(true, kHOCover);
+  }
+  RetireFadedItems();
+  if (C_GameAssets* overlay = GetGameAssets()) overlay->UpdateAmbientSounds(Now());
+  return true;
+}
+
+void C_HOLogic::RetireFadedItems() {
+  for (C_PictureEntity& item : mItemEntities) {
+    if (item.IsHidden() || item.GetAlphaSpeed() >= 0 || item.GetAlpha() > 0) continue;
+    item.SetHidden(true);
+    for (size_t e = 0; e < mFindList.size(); ++e) {
+      FindListEntry& entry = mFindList[e];
+      if (!(entry.name == item.GetName())) continue;
+      --entry.remaining;
+      if (mFindMode == kFindShapes) {
+        UpdateShapeEntry(static_cast<int32_t>(e));
+      } else {
+        UpdateWordEntry(static_cast<int32_t>(e));
+      }
+      if (entry.remaining <= 0) {
+        if (IsSceneComplete()) {
+          mFinishPending = 1;
+          mState = kStateComplete;
+        } else {
+          FillFreeSlot();
+        }
+      }
+      break;
+    }
+  }
+}
+
+bool C_HOLogic::CarryOutExit() {
+  C_PlayerProgress* progress = GetPlayerProgress();
+  // The recharge goes on in the next scene, whatever the way out.
+  if (progress) progress->SetHintProcess(mHintButton.Frames().frame);
+  switch (mExitReason) {
+    case kExitQuit:
+      LandFlights(mInventoryOpen != 0);
+      if (progress) progress->FinishStage(kOutcomeQuitToMenu);
+      CloseScreens();
+      mExitReason = kExitNone;
+      return true;
+    case kExitWon:
+      // An item still flying is carried, as on the other ways out.
+      LandFlights(mInventoryOpen != 0);
+      if (progress) {
+        progress->SetOutcome(kOutcomeSceneWon);
+        progress->MarkStageDone();
+        progress->UnlockEncyclopediaEntry();
+      }
+      CloseScreens();
+      mFinishPending = 0;
+      return false;
+    case kExitMap:
+      LandFlights(mInventoryOpen != 0);
+      if (progress) progress->SetOutcome(kOutcomeToMap);
+      CloseScreens();
+      mExitReason = kExitNone;
+      return true;
+    default:
+      mExitReason = kExitNone;
+      return true;
+  }
+}
+
+void C_HOLogic::SendGameMessage(const TString& message) {
+  if (message == "quit") {
+    mExitReason = kExitQuit;
+    StartFade(true, kHOCover);
+  } else if (message == "endofingamedialog") {
+    if (mTutorial.active) {
+      mState = kStateTutorialRunning;
+    } else if (mState == kStateWinDialog) {
+      mState = kStateWon;
+      mFinishPending = 1;
+    } else {
+      mState = kStateDialogDone;
+    }
+  } else if (message == "endofwindialog") {
+    if (mState != kStateWinDialog) return;
+    mState = kStateWon;
+    mFinishPending = 1;
+  } else if (message == "showtutorial") {
+    mState = kStateTutorialAccepted;
+  } else if (message == "noshowtutorial") {
+    mState = kStateTutorialDeclined;
+  } else if (message == "skiptutorial") {
+    EndTutorial();
+  } else if (message == "endofpause") {
+    if (IsSceneComplete()) mFinishPending = 1;
+  }
+}
+
+bool C_HOLogic::ShowWinDialog() {
+  if (C_UserSettings* settings = GetUserSettings()) settings->SetCursor(kCursorNormal, false);
+  C_PlayerProgress* progress = GetPlayerProgress();
+  TString textId, head;
+  if (!progress || !progress->GetWinDialog(textId, head)) return false;
+  TWindowManager* manager = TWindowManager::Instance();
+  if (!manager || !manager->GetScript()) return false;
+  // Through the Lua API: the ids are data.
+  SetScriptGlobal("gWinDialogStringID", textId);
+  SetScriptGlobal("gWinDialogHead", head);
+  RebindMessages();
+  manager->RunScriptInWindow(this, TString::Format("DoModal('%s')", kHOWinDialogScript));
+  return true;
+}
+
+void C_HOLogic::CompletePendingActions() {
+  bool pathRunning = false;
+  for (const C_SplineAnimEntity& path : mPathAnimEntities) pathRunning = pathRunning || !path.IsHidden();
+  if (pathRunning) CompleteFollowUps();
+  LandFlights(mInventoryOpen != 0);
+}
+
+void C_HOLogic::CloseScreens() {
+  CompleteFollowUps();
+  if (C_UserSettings* settings = GetUserSettings()) settings->SetCursor(kCursorNormal, false);
+  CloseScreensDownTo(nullptr);
+}
+
+void C_HOLogic::ClickMap() {
+  if (mTutorial.active || mState != kStatePlaying) return;
+  mExitReason = kExitMap;
+  StartFade(true, kHOCover);
+}
+
+void C_HOLogic::ClickMenu() {
+  LandFlights(mInventoryOpen != 0);
+  if (C_UserSettings* settings = GetUserSettings()) settings->SetCursor(kCursorNormal, false);
+  if (TWindowManager* manager = TWindowManager::Instance())
+    if (manager->GetScript()) manager->GetScript()->DoLuaString(TString::Format("DoModal( '%s' )", kHOPauseScript));
+}

@@ -1,0 +1,136 @@
+// The bottom strip and the hint: word texts, the gem counter, the bag around
+// flights, the hint's target, recharge and carry-over.
+#include "game/shell/fxsprite.h"
+#include "hotesting.h"
+
+namespace {
+
+class HOHud : public HOSceneTest {
+ protected:
+  // Items a (twice, rows 0 and 1) and b (row 2), all listed; 40 x 40 each.
+  // Stage 2 is the first scene: its first visit starts with the hint ready.
+  C_PlayerProgress* Play(int32_t hintCharge = 0, bool firstVisit = false) {
+    for (const char* name : {"t/a", "t/b"}) Picture(name, 40, 40);
+    std::vector<SceneElement> rows = {Item(0, "a"), Item(1, "a"), Item(2, "b")};
+    rows[0].picture = rows[1].picture = "t/a";
+    rows[2].picture = "t/b";
+    stages.SetElements(kWordStage, rows);
+    C_PlayerProgress* progress = NewGame(kWordStage);
+    progress->SetHintProcess(hintCharge);
+    progress->SetStartDialogPending(firstVisit);
+    Want({0, 2});
+    EXPECT_NE(Open(), nullptr);
+    EXPECT_GT(TicksUntil(C_HOLogic::kStatePlaying), 0);
+    return progress;
+  }
+  void FindAndFade(int index) {
+    ASSERT_TRUE(scene->ItemClick(index));
+    for (int n = 0; n < 60 && !scene->GetItemEntities()[static_cast<size_t>(index)].IsHidden(); ++n) Tick();
+  }
+};
+
+TEST_F(HOHud, AWordCountsDownToItsBareLabelThenGreys) {
+  Play();
+  EXPECT_EQ(Label("HOName1"), "a (2)");
+  EXPECT_NEAR(TextOf("HOName1")->GetAlpha(), 1.0f, 1e-6);
+  FindAndFade(0);
+  EXPECT_EQ(Label("HOName1"), "a");
+  EXPECT_NEAR(TextOf("HOName1")->GetAlpha(), 1.0f, 1e-6);
+  FindAndFade(1);
+  EXPECT_EQ(Label("HOName1"), "a");
+  EXPECT_NEAR(TextOf("HOName1")->GetAlpha(), 0.2f, 1e-6);
+  EXPECT_EQ(scene->GetState(), C_HOLogic::kStatePlaying) << "b is still to find";
+}
+
+TEST_F(HOHud, TheGemCounterShowsItsPictureFromOneAndTheMultiplierFromTwo) {
+  C_PlayerProgress* progress = Play();
+  EXPECT_FALSE(Shown("gui_gem"));
+  progress->AddGem(90);
+  scene->UpdateGemTexts();
+  EXPECT_TRUE(Shown("gui_gem"));
+  EXPECT_EQ(Label("gui_gemactivetext"), "");
+  progress->AddGem(91);
+  scene->UpdateGemTexts();
+  EXPECT_EQ(Label("gui_gemactivetext"), "x2");
+  EXPECT_EQ(Label("gui_gemfoundtext"), "gemsfound 2/100");
+}
+
+TEST_F(HOHud, TheBagOpensForAFlightAndKeepsTheStateItHadBefore) {
+  Play();
+  // Closed before the flight: opened by it, closed by its landing.
+  scene->SetBagState(C_ButtonEntity::kClicked, true);
+  EXPECT_EQ(scene->GetBagButton().GetState(), C_ButtonEntity::kClicked);
+  EXPECT_TRUE(scene->GetBagButton().IsDisabled());
+  scene->SetBagState(C_ButtonEntity::kOver, false);  // no hover while disabled
+  EXPECT_EQ(scene->GetBagButton().GetState(), C_ButtonEntity::kClicked);
+  scene->SetBagState(C_ButtonEntity::kNormal, true);
+  EXPECT_EQ(scene->GetBagButton().GetState(), C_ButtonEntity::kNormal);
+  EXPECT_FALSE(scene->GetBagButton().IsDisabled());
+  // Open before the flight (the bar shown): it stays open.
+  scene->SetBagState(C_ButtonEntity::kClicked, false);
+  scene->SetBagState(C_ButtonEntity::kClicked, true);
+  scene->SetBagState(C_ButtonEntity::kNormal, true);
+  EXPECT_EQ(scene->GetBagButton().GetState(), C_ButtonEntity::kClicked);
+  EXPECT_FALSE(scene->GetBagButton().IsDisabled());
+}
+
+TEST_F(HOHud, AHintMarksTheFirstListedItemAndRecharges) {
+  Play(40);
+  EXPECT_FALSE(scene->GetHintButton().IsPlaying()) << "a full charge carried over";
+  EXPECT_FALSE(scene->GetHintOnCaption().IsHidden());
+  scene->GetItemEntities()[0].SetDisabled(true);  // as if found: the next one is marked
+  ASSERT_TRUE(scene->HandleHudClick(TPoint(762, 547)));
+  ASSERT_NE(scene->GetHintCircle(), nullptr);
+  EXPECT_TRUE(scene->GetHintButton().IsPlaying());
+  EXPECT_EQ(scene->GetHintButton().Frames().frame, 0);
+  EXPECT_TRUE(scene->GetHintOnCaption().IsHidden());
+  EXPECT_FALSE(scene->GetHintOffCaption().IsHidden());
+  // Clicked while recharging: only the bubble.
+  std::shared_ptr<TFxSprite> circle = scene->GetHintCircle();
+  scene->HandleHudClick(TPoint(762, 547));
+  EXPECT_EQ(std::string(scene->GetBubble().textId.View()), "bubble_help");
+  EXPECT_EQ(scene->GetHintCircle(), circle);
+  // 41 frame steps later the hint is ready again.
+  scene->GetHintButton().Frames().interval = 10;
+  for (int n = 0; n < 100 && scene->GetHintButton().IsPlaying(); ++n) Tick();
+  Tick();
+  EXPECT_FALSE(scene->GetHintButton().IsPlaying());
+  EXPECT_FALSE(scene->GetHintOnCaption().IsHidden());
+}
+
+TEST_F(HOHud, AHintWithNothingListedLeftPointsAtHotspotsOrPuzzles) {
+  C_PlayerProgress* progress = Play(40);
+  for (C_PictureEntity& item : scene->GetItemEntities()) item.SetDisabled(true);
+  scene->UseHint();
+  EXPECT_EQ(std::string(scene->GetBubble().textId.View()), "bubble_puzzle");
+  int32_t item = 0;
+  while (!IsInventoryItem(item)) ++item;
+  progress->GetInventory().AddItem(item);
+  scene->UseHint();
+  EXPECT_EQ(std::string(scene->GetBubble().textId.View()), "bubble_hs");
+  EXPECT_EQ(scene->GetHintCircle(), nullptr);
+  EXPECT_FALSE(scene->GetHintButton().IsPlaying()) << "the charge is kept";
+}
+
+TEST_F(HOHud, TheChargeCarriesOverAndATesterStartsCharged) {
+  Play(25);
+  EXPECT_EQ(scene->GetHintButton().Frames().frame, 25);
+  EXPECT_TRUE(scene->GetHintButton().IsPlaying());
+  EXPECT_FALSE(scene->GetHintOffCaption().IsHidden());
+  manager->DoPopModal(Top()->GetSerialString());
+  Tick();
+  ASSERT_EQ(GetHOLogic(), nullptr);
+  settings->SetTester(true);
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(scene->GetHintButton().Frames().frame, 40);
+  EXPECT_FALSE(scene->GetHintButton().IsPlaying());
+}
+
+TEST_F(HOHud, TheFirstVisitOfTheFirstSceneStartsWithTheHintReady) {
+  Play(7, true);
+  EXPECT_EQ(scene->GetHintButton().Frames().frame, 40);
+  EXPECT_FALSE(scene->GetHintButton().IsPlaying());
+  EXPECT_FALSE(scene->GetHintOnCaption().IsHidden());
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+// Pointer releases and keys on a playing visit: finds, gems, misclicks, the
+// strip, the tester keys and the pause.
+#include "game/shell/clickplanes.h"
+#include "hotesting.h"
+
+namespace {
+
+class HOInput : public HOSceneTest {
+ protected:
+  // Listed items a (row 0) and b (row 1), an unlisted item c (row 2), a gem
+  // (row 3) and a hotspot under item a (row 4), each 40 x 40.
+  C_PlayerProgress* Play() {
+    for (const char* name : {"t/a", "t/b", "t/c", "t/gem", "t/hs"}) Picture(name, 40, 40);
+    std::vector<SceneElement> rows = {Item(0, "a"), Item(1, "b"), Item(2, "c"), Row(3, kElemGem, "gem"),
+                                      Row(4, kElemHotspot, "hs_a", 12)};
+    const char* pictures[] = {"t/a", "t/b", "t/c", "t/gem", "t/hs"};
+    const TPoint places[] = {{100, 100}, {200, 100}, {300, 100}, {400, 100}, {90, 90}};
+    for (size_t r = 0; r < rows.size(); ++r) {
+      rows[r].picture = pictures[r];
+      rows[r].pos = places[r];
+    }
+    stages.SetElements(kWordStage, rows);
+    C_PlayerProgress* progress = NewGame(kWordStage);
+    Want({0, 1});
+    EXPECT_NE(Open(), nullptr);
+    EXPECT_GT(TicksUntil(C_HOLogic::kStatePlaying), 0);
+    return progress;
+  }
+  void Release(int x, int y) { scene->OnMouseUp(TPoint(x, y)); }
+  int32_t Found() {
+    int32_t toFind = 0, found = 0;
+    GetPlayerProgress()->GetFoundCounts(toFind, found);
+    return found;
+  }
+};
+
+TEST_F(HOInput, ReleasesOnItemsAndGems) {
+  C_PlayerProgress* progress = Play();
+  EXPECT_EQ(Label("gui_itemfoundtext"), "itemsfound 0/2");
+
+  Release(210, 110);  // listed item b
+  EXPECT_EQ(Found(), 1);
+  EXPECT_EQ(progress->GetElementState(1), kElemStateRemoved);
+  EXPECT_TRUE(scene->GetItemEntities()[1].IsDisabled());
+  EXPECT_EQ(Label("gui_itemfoundtext"), "itemsfound 1/2");
+  EXPECT_NE(scene->GetGoalEffectB(), nullptr);
+
+  Release(310, 110);  // not on the list: nothing found
+  EXPECT_EQ(Found(), 1);
+  EXPECT_FALSE(scene->GetItemEntities()[2].IsDisabled());
+
+  Release(410, 110);  // the gem
+  int32_t total = 0, gems = 0;
+  progress->GetGemCounts(total, gems);
+  EXPECT_EQ(gems, 1);
+  EXPECT_EQ(progress->GetElementState(3), kElemStateRemoved);
+  EXPECT_EQ(Label("gui_gemfoundtext"), "gemsfound 1/100");
+  EXPECT_TRUE(Shown("gui_gem"));
+  EXPECT_EQ(Label("gui_gemactivetext"), "") << "no multiplier for one gem";
+  Release(410, 110);  // the fading gem is disabled
+  progress->GetGemCounts(total, gems);
+  EXPECT_EQ(gems, 1);
+
+  // The found item leaves its word once it has faded.
+  for (int n = 0; n < 60 && !scene->GetItemEntities()[1].IsHidden(); ++n) Tick();
+  EXPECT_TRUE(scene->GetItemEntities()[1].IsHidden());
+  EXPECT_EQ(scene->GetFindList()[1].remaining, 0);
+  EXPECT_NEAR(TextOf("HOName2")->GetAlpha(), 0.2f, 1e-6) << "a done word is greyed";
+}
+
+TEST_F(HOInput, WithTheBarShownAnItemOverAHotspotIsFoundFirst) {
+  C_PlayerProgress* progress = Play();
+  Release(672, 545);  // the bag opens the bar
+  ASSERT_TRUE(scene->IsInventoryOpen());
+  EXPECT_EQ(scene->GetBagButton().GetState(), C_ButtonEntity::kClicked);
+  EXPECT_FALSE(Shown("gui_itemfoundtext"));
+  Release(110, 110);  // item a over the hotspot
+  EXPECT_EQ(progress->GetElementState(0), kElemStateRemoved);
+  EXPECT_FALSE(scene->GetHotspotEntities()[0].IsDisabled()) << "the hotspot is not used";
+  Release(672, 545);  // and closes it again
+  EXPECT_FALSE(scene->IsInventoryOpen());
+  EXPECT_TRUE(Shown("gui_itemfoundtext"));
+}
+
+TEST_F(HOInput, FourMisclicksWithinThreeSecondsStartThePenalty) {
+  TWindow* cursors[4];
+  for (TWindow*& cursor : cursors) root->AddChild(cursor = new TWindow, true);
+  settings->SetCursorWindows(cursors[0], cursors[1], cursors[2], cursors[3]);
+  Play();
+  Release(600, 300);
+  Release(600, 300);
+  Release(20, 590);  // on the strip: never a misclick
+  Release(600, 300);
+  EXPECT_EQ(scene->GetState(), C_HOLogic::kStatePlaying);
+  EXPECT_EQ(scene->GetMisclicks().count, 3);
+  Release(600, 300);
+  EXPECT_EQ(scene->GetState(), C_HOLogic::kStatePenalty);
+  EXPECT_EQ(settings->GetCursorState(), kCursorNone);
+  Release(210, 110);  // ignored during the penalty
+  EXPECT_EQ(Found(), 0);
+  // The spiral runs in the frames and gives the scene back.
+  EXPECT_GT(TicksUntil(C_HOLogic::kStatePlaying, 1000), 0);
+  EXPECT_EQ(settings->GetCursorState(), kCursorNormal);
+}
+
+TEST_F(HOInput, ASeriesOlderThanThreeSecondsStartsAgain) {
+  Play();
+  for (int k = 0; k < 3; ++k) Release(600, 300);
+  for (int n = 0; n < 190; ++n) Tick();  // a little over 3 s
+  Release(600, 300);
+  EXPECT_EQ(scene->GetState(), C_HOLogic::kStatePlaying);
+  EXPECT_EQ(scene->GetMisclicks().count, 1);
+  // A find starts a new series with itself.
+  Release(600, 300);
+  Release(210, 110);
+  EXPECT_EQ(scene->GetMisclicks().count, 1);
+}
+
+TEST_F(HOInput, TesterKeysOnlyWithTheCheatSwitch) {
+  Play();
+  scene->OnKeyDown('q', 0);
+  scene->OnKeyDown(9, 0);
+  EXPECT_FALSE(scene->IsFinishPending());
+  EXPECT_EQ(scene->GetDebugMode(), 0);
+  settings->SetTester(true);
+  for (int expected : {1, 2, 0}) {
+    scene->OnKeyDown(9, 0);
+    EXPECT_EQ(scene->GetDebugMode(), expected);
+  }
+  scene->OnKeyDown(' ', 0);  // every listed item counted
+  EXPECT_EQ(Found(), 2);
+  scene->OnKeyDown('Q', 0);
+  EXPECT_TRUE(scene->IsFinishPending());
+}
+
+TEST_F(HOInput, EscapeOpensThePauseWhilePlaying) {
+  data.Write("scripts/pause.lua", "dofile('scripts/screenparts.lua') MakeDialog{ ScreenText('p', 0, 0, 10, 10, '') }");
+  Play();
+  scene->SetState(C_HOLogic::kStatePenalty);
+  scene->OnKeyDown(27, 0);
+  EXPECT_NE(TopName(), "scripts/pause.lua");
+  scene->SetState(C_HOLogic::kStatePlaying);
+  scene->OnKeyDown(27, 0);
+  EXPECT_EQ(TopName(), "scripts/pause.lua");
+}
+
+TEST_F(HOInput, AReleaseThroughTheWindowManagerReachesTheScene) {
+  Play();
+  manager->HandleEvent(Event(kEventMouseMove, 210, 110));
+  manager->HandleEvent(Event(kEventMouseDown, 210, 110));
+  manager->HandleEvent(Event(kEventMouseUp, 210, 110));
+  manager->ProcessMessages();
+  EXPECT_EQ(Found(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Carried items used on a hotspot through the shown bar.
+class HOCarried : public HOSceneTest {
+ protected:
+  // A shown hotspot at (500, 200) that takes item `accepts`, and sub-code
+  // `subCode`; the items given are carried.
+  void Play(int32_t accepts, int32_t subCode, std::initializer_list<int32_t> carried) {
+    Picture("t/hs", 40, 40);
+    Picture("t/a", 40, 40);
+    SceneElement hotspot = Row(1, kElemHotspot, "hs_lock", accepts);
+    hotspot.subCode = subCode;
+    hotspot.picture = "t/hs";
+    hotspot.pos = TPoint(500, 200);
+    SceneElement item = Item(0, "a");
+    item.picture = "t/a";
+    stages.SetElements(kWordStage, {item, hotspot});
+    C_PlayerProgress* progress = NewGame(kWordStage);
+    Want({0});
+    for (int32_t index : carried) progress->GetInventory().AddItem(index);
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_GT(TicksUntil(C_HOLogic::kStatePlaying), 0);
+    scene->OnMouseUp(TPoint(672, 545));  // the bag: the bar opens
+    ASSERT_TRUE(scene->IsInventoryOpen());
+  }
+  // Picks up the item at bar position p and releases it on the hotspot.
+  void UseOnHotspot(int position) {
+    scene->OnMouseUp(TPoint(150 + 60 * position, 540));
+    ASSERT_NE(Bar().GetHeldItem(), -1);
+    scene->OnMouseUp(TPoint(510, 210));
+  }
+  C_Inventory& Bar() { return GetPlayerProgress()->GetInventory(); }
+  static int32_t RealItem(int skip = 0) {
+    for (int32_t i = 0; i < kInventoryItemCount; ++i)
+      if (IsInventoryItem(i) && skip-- == 0) return i;
+    return -1;
+  }
+  static int32_t GroupedItem(int32_t& group) {
+    for (int32_t i = 0; i < kInventoryItemCount; ++i)
+      if (IsInventoryItem(i) && gInventoryItems[i].group != -1) {
+        group = gInventoryItems[i].group;
+        return i;
+      }
+    return -1;
+  }
+};
+
+TEST_F(HOCarried, TheItemTheHotspotTakesIsUsedUp) {
+  const int32_t key = RealItem(), other = RealItem(1);
+  Play(key, -1, {other, key});
+  UseOnHotspot(1);
+  EXPECT_FALSE(Bar().IsCarried(key));
+  EXPECT_TRUE(Bar().IsCarried(other));
+  EXPECT_EQ(GetPlayerProgress()->GetElementState(1), kElemStateRemoved);
+  EXPECT_TRUE(scene->GetHotspotEntities()[0].IsDisabled());
+  EXPECT_EQ(GetHotspotClickId(TPoint(510, 210)), 0) << "the used hotspot leaves the plane";
+}
+
+TEST_F(HOCarried, AnItemOfTheHotspotsGroupFitsToo) {
+  int32_t group = -1;
+  const int32_t candle = GroupedItem(group);
+  ASSERT_NE(candle, -1);
+  const int32_t other = candle == RealItem() ? RealItem(1) : RealItem();
+  Play(other, group, {candle});
+  UseOnHotspot(0);
+  EXPECT_FALSE(Bar().IsCarried(candle));
+  EXPECT_EQ(GetPlayerProgress()->GetElementState(1), kElemStateRemoved);
+}
+
+TEST_F(HOCarried, AWrongItemFliesBackToTheEndOfTheBar) {
+  const int32_t key = RealItem(), other = RealItem(1), third = RealItem(2);
+  Play(key, -1, {other, third});
+  UseOnHotspot(0);
+  EXPECT_TRUE(Bar().IsBusy()) << "flying back";
+  EXPECT_EQ(Bar().GetHeldItem(), -1);
+  EXPECT_NE(GetPlayerProgress()->GetElementState(1), kElemStateRemoved);
+  EXPECT_FALSE(scene->GetHotspotEntities()[0].IsDisabled());
+  for (int n = 0; n < 200 && Bar().IsBusy(); ++n) Tick();
+  ASSERT_EQ(Bar().GetCarried().size(), 2u);
+  EXPECT_EQ(Bar().GetCarried().back(), other);
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// The visit's states: the ways out and their outcomes, the win dialog's
+// message, the pause, and completion seen only with the scene on top.
+#include "core/script/scripttestkit.h"
+#include "hotesting.h"
+
+namespace {
+
+class HOStates : public HOSceneTest {
+ protected:
+  // A visit of two items, a at row 0 and b at row 1, and a shown hotspot at
+  // row 2; played once the fade-in is over.
+  C_PlayerProgress* Play(int32_t winDialog = -1) {
+    SceneElement hotspot = Row(2, kElemHotspot, "hs_x", 40);
+    stages.SetElements(kWordStage, {Item(0, "a"), Item(1, "b"), hotspot});
+    stages[kWordStage].winDialog = winDialog;
+    C_PlayerProgress* progress = NewGame(kWordStage);
+    Want({0, 1});
+    EXPECT_NE(Open(), nullptr);
+    EXPECT_GT(TicksUntil(C_HOLogic::kStatePlaying), 0);
+    return progress;
+  }
+  // Every listed item found and the hotspot used up, without running the test.
+  void FinishEverything() {
+    C_PlayerProgress* progress = GetPlayerProgress();
+    for (int id : {0, 1}) progress->RegisterFoundElement(id);
+    for (const FindListEntry& entry : scene->GetFindList()) const_cast<FindListEntry&>(entry).remaining = 0;
+    for (C_PictureEntity& item : scene->GetItemEntities()) item.SetHidden(true);
+  }
+  void UseUpHotspot() { scene->GetHotspotEntities()[0].SetAlphaSpeed(-0.08f).SetAlpha(0); }
+};
+
+TEST_F(HOStates, TheThreeWaysOutStoreTheirOutcomesAndTheHintCharge) {
+  struct Way {
+    const char* name;
+    void (*leave)(C_HOLogic&);
+    int32_t outcome;
+  };
+  const Way ways[] = {
+      {"quit", [](C_HOLogic& s) { s.SendGameMessage("quit"); }, kOutcomeQuitToMenu},
+      {"won", [](C_HOLogic& s) { s.SetFinishPending(true); }, kOutcomeSceneWon},
+      {"map", [](C_HOLogic& s) { s.ClickMap(); }, kOutcomeToMap},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    C_PlayerProgress* progress = Play();
+    scene->GetHintButton().SetFrame(17);
+    scene->GetHintButton().Stop();
+    way.leave(*scene);
+    ASSERT_TRUE(TicksUntilClosed());
+    EXPECT_EQ(progress->GetOutcome(), way.outcome);
+    EXPECT_EQ(progress->GetHintProcess(), 17);
+    EXPECT_EQ(progress->GetStageProgress(kWordStage).done != 0, way.outcome == kOutcomeSceneWon);
+    EXPECT_EQ(Top(), root) << "every screen above the root closed";
+  }
+}
+
+TEST_F(HOStates, TheMapButtonWorksOnlyWhilePlaying) {
+  Play();
+  scene->SetState(C_HOLogic::kStatePenalty);
+  scene->ClickMap();
+  EXPECT_EQ(scene->GetExitReason(), C_HOLogic::kExitNone);
+  EXPECT_EQ(scene->GetState(), C_HOLogic::kStatePenalty);
+}
+
+TEST_F(HOStates, EndOfWinDialogActsOnlyWhileTheWinDialogIsOpen) {
+  C_PlayerProgress* progress = Play(1);
+  scene->SendGameMessage("endofwindialog");
+  EXPECT_EQ(scene->GetState(), C_HOLogic::kStatePlaying);
+  EXPECT_FALSE(scene->IsFinishPending());
+
+  FinishEverything();
+  UseUpHotspot();
+  ASSERT_GT(TicksUntil(C_HOLogic::kStateWinDialog), 0);
+  EXPECT_EQ(TopName(), "scripts/windialog.lua");
+  EXPECT_EQ(Eval("gWinDialogStringID"), "dialog_win_enc");
+  // The dialog's message reaches the scene, which binds it again before the dialog.
+  Command("SendGameMessage('endofwindialog')");
+  EXPECT_EQ(scene->GetState(), C_HOLogic::kStateWon);
+  EXPECT_TRUE(scene->IsFinishPending());
+  manager->DoPopModal(Top()->GetSerialString());
+  ASSERT_TRUE(TicksUntilClosed());
+  EXPECT_EQ(progress->GetOutcome(), kOutcomeSceneWon);
+}
+
+TEST_F(HOStates, AWinDialogClosedWithoutItsMessageStillEndsTheVisit) {
+  C_PlayerProgress* progress = Play(1);
+  FinishEverything();
+  UseUpHotspot();
+  ASSERT_GT(TicksUntil(C_HOLogic::kStateWinDialog), 0);
+  manager->DoPopModal(Top()->GetSerialString());
+  ASSERT_TRUE(TicksUntilClosed());
+  EXPECT_EQ(progress->GetOutcome(), kOutcomeSceneWon);
+  EXPECT_TRUE(LogHas("the win dialog closed without \"endofwindialog\""));
+}
+
+TEST_F(HOStates, EndOfPauseEndsASceneCompletedUnderThePause) {
+  C_PlayerProgress* progress = Play();
+  FinishEverything();
+  Push("pause");
+  scene->GetHotspotEntities()[0].SetHidden(true);  // used up while the pause was open
+  Tick();
+  EXPECT_EQ(scene->GetState(), C_HOLogic::kStatePlaying);
+  scene->SendGameMessage("endofpause");
+  EXPECT_TRUE(scene->IsFinishPending());
+  EXPECT_EQ(scene->GetState(), C_HOLogic::kStateComplete);
+  manager->DoPopModal(Top()->GetSerialString());
+  ASSERT_TRUE(TicksUntilClosed());
+  EXPECT_EQ(progress->GetOutcome(), kOutcomeSceneWon);
+}
+
+TEST_F(HOStates, AFadeUnderAnOpenPuzzleLeavesThePuzzleStateAlone) {
+  C_PlayerProgress* progress = Play();
+  FinishEverything();
+  progress->SetScenePuzzleIndex(3);
+  scene->SetState(C_HOLogic::kStateScenePuzzle);
+  Push("puzzle");
+  UseUpHotspot();  // its fade ends in a frame drawn under the puzzle
+  for (int n = 0; n < 5; ++n) Tick();
+  EXPECT_TRUE(scene->GetHotspotEntities()[0].IsHidden());
+  EXPECT_EQ(scene->GetState(), C_HOLogic::kStateScenePuzzle);
+  EXPECT_FALSE(scene->IsFinishPending());
+  // The puzzle ends: the scene plays on, then finds itself complete.
+  progress->SetScenePuzzleIndex(-1);
+  manager->DoPopModal(Top()->GetSerialString());
+  ASSERT_TRUE(TicksUntilClosed());
+  EXPECT_EQ(progress->GetOutcome(), kOutcomeSceneWon);
+}
+
+// A visit whose one listed item becomes an inventory item.
+class HOFlights : public HOSceneTest {
+ protected:
+  int32_t Play() {
+    int32_t item = 0;
+    while (!IsInventoryItem(item)) ++item;
+    Picture("t/key", 40, 40);
+    SceneElement key = Item(0, "key", item);
+    key.picture = "t/key";
+    stages.SetElements(kWordStage, {key, Item(1, "other")});
+    stages[kWordStage].winDialog = -1;
+    NewGame(kWordStage);
+    Want({0});
+    EXPECT_NE(Open(), nullptr);
+    EXPECT_GT(TicksUntil(C_HOLogic::kStatePlaying), 0);
+    return item;
+  }
+};
+
+TEST_F(HOFlights, TheWonExitLandsAnItemStillFlying) {
+  const int32_t item = Play();
+  ASSERT_TRUE(scene->ItemClick(0));
+  C_Inventory& bar = GetPlayerProgress()->GetInventory();
+  ASSERT_TRUE(bar.IsBusy());
+  scene->SetFinishPending(true);  // the tester's "q"
+  ASSERT_TRUE(TicksUntilClosed());
+  EXPECT_EQ(GetPlayerProgress()->GetOutcome(), kOutcomeSceneWon);
+  EXPECT_TRUE(bar.IsCarried(item));
+  EXPECT_FALSE(bar.IsBusy());
+}
+
+TEST_F(HOFlights, TheLastFindEndsTheVisitOnlyOnceItsFlightHasLanded) {
+  const int32_t item = Play();
+  ASSERT_TRUE(scene->ItemClick(0));
+  C_Inventory& bar = GetPlayerProgress()->GetInventory();
+  for (int n = 0; n < 60 && scene->GetFindList()[0].remaining > 0; ++n) Tick();
+  ASSERT_EQ(scene->GetFindList()[0].remaining, 0);
+  EXPECT_EQ(scene->GetState(), C_HOLogic::kStatePlaying) << "still flying";
+  EXPECT_TRUE(bar.IsBusy());
+  ASSERT_TRUE(TicksUntilClosed(600));
+  EXPECT_EQ(GetPlayerProgress()->GetOutcome(), kOutcomeSceneWon);
+  EXPECT_TRUE(bar.IsCarried(item));
+}
+
+TEST_F(HOStates, OtherMessagesChangeNothing) {
+  Play();
+  for (const char* message : {"", "QUIT", "endofwindialog ", "back"}) scene->SendGameMessage(message);
+  EXPECT_EQ(scene->GetState(), C_HOLogic::kStatePlaying);
+  EXPECT_EQ(scene->GetExitReason(), C_HOLogic::kExitNone);
+}
+
+}  // namespace
