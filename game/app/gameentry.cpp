@@ -16,6 +16,7 @@
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
 #include "game/content/names/contentnames.h"
+#include "game/hiddenobject/hologic.h"
 #include "game/shell/chooseplayer.h"
 #include "game/shell/congratulations.h"
 #include "game/shell/credits.h"
@@ -98,6 +99,7 @@ void RegisterGameWindowTypes() {
   // The game's screens, in the order of their type table; the ones still to
   // be built join here in their place.
   manager->RegisterWindowType("MainMenuWindow", TMainMenu::Create);
+  manager->RegisterWindowType("HOGameWindow", C_HOLogic::Create);
   manager->RegisterWindowType("SelectionMapWindow", C_SelectionMap::Create);
   manager->RegisterWindowType("ComicStripWindow", C_CSLogic::Create);
   manager->RegisterWindowType("MenuCreditsWindow", C_Credits::Create);
@@ -181,7 +183,13 @@ void GameUpdate(float seconds) {
 
 void GameShutdown() {
   // Screens save when their stage ends; an open hidden-object scene saves
-  // here (it comes with the hidden-object screen), before the overlay goes.
+  // here, with its flights landed and its animations' follow-ups shown.
+  C_UserSettings* settings = GetUserSettings();
+  C_PlayerProgress* progress = GetPlayerProgress();
+  if (C_HOLogic* scene = GetHOLogic(); scene && settings && progress) {
+    scene->CompletePendingActions();
+    progress->Save(settings->GetCurrentUser());
+  }
   DeleteGameAssets();
   DeleteUserSettings();
   if (gHost) {
