@@ -1,5 +1,6 @@
 #include "core/text/markupparser.h"
 
+#include "core/base/clampcast.h"
 #include "core/base/log.h"
 
 namespace {
@@ -215,7 +216,9 @@ bool TMarkupParser::ApplyTag(const std::vector<uint32_t>& text, size_t index, TT
       mState.outlineColor = TColor();
       break;
     case 21:  // tab
-      if (GetAttribute(tag, "pos", value)) result.tabPosition = ParseInt(value) * 4;
+      // In quarter pixels; a position past the int range stops at its end.
+      if (GetAttribute(tag, "pos", value))
+        result.tabPosition = ClampCast<int>(double(ParseInt(value)) * 4);
       break;
     default: break;  // a tag nobody knows vanishes
   }

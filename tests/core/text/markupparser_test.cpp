@@ -81,6 +81,8 @@ TEST(MarkupParser, TagsChangeTheStyleAndAskTheLayoutForBreaksAndTabs) {
   EXPECT_TRUE(Apply(p, "</p>").lineBreak);
   EXPECT_TRUE(Apply(p, "<cursor>").cursor);
   EXPECT_EQ(Apply(p, "<tab pos='75'>").tabPosition, 300);
+  EXPECT_EQ(Apply(p, "<tab pos='2000000000'>").tabPosition, INT32_MAX);
+  EXPECT_EQ(Apply(p, "<tab pos='-2000000000'>").tabPosition, INT32_MIN);
   Apply(p, "<b>");
   Apply(p, "<i>");
   Apply(p, "<u>");
