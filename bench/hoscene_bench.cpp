@@ -12,8 +12,12 @@
 // - BM_ClickPlaneRepaint/reload:0: the click plane painted again from the
 //   masks in memory; reload:1 reads the masks again first.
 // - BM_ReleaseOnItem: a pointer release on a listed item (click plane,
-//   dispatch, the find, its goal effects and sound); the find is undone
-//   between releases, outside the timing.
+//   dispatch, the find, its two goal effects and its sound); between
+//   releases, outside the timing, the find is undone and its sound stopped
+//   and dropped, as it has ended when a player finds the next item.
+//
+// rows counts the scene's entities (the background and the tutorial dialog
+// are no entities); fires its scene effects.
 //
 // The screen script is the bench's own (bench/hoscene_bench.lua), with the
 // windows the scene looks for.
@@ -135,7 +139,7 @@ class Stage {
  public:
   Stage() {
     platformtimer::SetStart(time.Now() - 1000);
-    InitLog("/tmp/hobench_debug.log");
+    InitLog((mTemp.Path() / "log").c_str());
     SDL_InitSubSystem(SDL_INIT_VIDEO);
     sys::app::DeviceSettings settings;
     settings.width = kWidth;
@@ -251,6 +255,12 @@ class Stage {
       Frame();
     }
     return false;
+  }
+  // Waits until the sound thread has dropped the instances above count.
+  void WaitForSounds(size_t count) {
+    TSoundManager* sounds = GetSoundManager();
+    for (int n = 0; n < 500 && sounds && sounds->GetInstanceCount() > count; ++n)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   // Lets the loader finish what it was given.
   void DrainLoader() {
@@ -493,6 +503,8 @@ void BM_ReleaseOnItem(benchmark::State& state) {
   StageProgress* visit = progress->GetCurrentStageProgress();
   C_PictureEntity& item = scene->GetItemEntities()[static_cast<size_t>(index)];
   const int32_t id = item.GetId(), before = progress->GetElementState(id), found = visit->found;
+  const std::shared_ptr<TSound> found050 = GetGameAssets()->GetSound(C_GameAssets::EffectName("050"));
+  const size_t sounds = GetSoundManager()->GetInstanceCount();
   int64_t finds = 0, releases = 0;
   for (auto _ : state) {
     scene->OnMouseUp(point);
@@ -505,7 +517,10 @@ void BM_ReleaseOnItem(benchmark::State& state) {
     for (WantedItem& wanted : visit->wanted)
       if (wanted.elementId == id && wanted.found > 0) --wanted.found;
     progress->SetElementState(id, before);
-    // Now and then a frame's tasks, so the effects let go of what they made.
+    // The find's sound over, as it is when the next find comes, and a frame's
+    // tasks now and then, so the effects let go of what they made.
+    if (found050) found050->Stop();
+    stage->WaitForSounds(sounds);
     if (releases % 64 == 0) stage->manager->Update(0);
     state.ResumeTiming();
   }
@@ -516,7 +531,7 @@ void BM_ReleaseOnItem(benchmark::State& state) {
 BENCHMARK(BM_CaveFrame)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_CaveInit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_ClickPlaneRepaint)->ArgName("reload")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReleaseOnItem)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReleaseOnItem)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 }  // namespace
 
