@@ -1,0 +1,549 @@
+// The hidden-object screen on the cave's first visit (stage 2 of a new game,
+// its 93 rows and four fires, from the build's data folder), headless on the
+// offscreen device with the loader thread, the window script and a stepped
+// clock, as the game runs it:
+// - BM_CaveFrame: one frame as the game makes it (tasks and messages, the
+//   scene, its strip and the open bar with 8 carried items while 2 found
+//   items fly, drawn and presented); cpu_ms/frame is the main thread's own
+//   CPU time (llvmpipe's rasteriser threads are not in it).
+// - BM_CaveInit: the screen's Init, every item's picture and mask read and
+//   the click planes painted, from a closed screen each time (nothing of the
+//   scene's kept); open_ms is the whole screen script around it.
+// - BM_ClickPlaneRepaint/reload:0: the click plane painted again from the
+//   masks in memory; reload:1 reads the masks again first.
+// - BM_ReleaseOnItem: a pointer release on a listed item (click plane,
+//   dispatch, the find, its two goal effects and its sound); between
+//   releases, outside the timing, the find is undone and its sound stopped
+//   and dropped, as it has ended when a player finds the next item.
+//
+// rows counts the scene's entities (the background and the tutorial dialog
+// are no entities); fires its scene effects.
+//
+// The screen script is the bench's own (bench/hoscene_bench.lua), with the
+// windows the scene looks for.
+//
+// Run by hand: build/bench/bench_hoscene (headless unless a video driver is named).
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/anim/animatedtexture.h"
+#include "core/assets/assetmanager.h"
+#include "core/assets/loader.h"
+#include "core/base/log.h"
+#include "core/base/platformtimer.h"
+#include "core/base/threadnumber.h"
+#include "core/files/assetindex.h"
+#include "core/files/pathalias.h"
+#include "core/platform/platform.h"
+#include "core/platform/platformhost.h"
+#include "core/render/renderer.h"
+#include "core/render/texture.h"
+#include "core/script/script.h"
+#include "core/script/scriptcode.h"
+#include "core/script/windowscript.h"
+#include "core/settings/settings.h"
+#include "core/sound/oggdatasource.h"
+#include "core/sound/sound.h"
+#include "core/sound/soundmanager.h"
+#include "core/strings/stringtable.h"
+#include "core/text/fontcache.h"
+#include "core/windows/message.h"
+#include "core/windows/screen.h"
+#include "core/windows/windowmanager.h"
+#include "game/content/names/contentnames.h"
+#include "game/hiddenobject/hologic.h"
+#include "game/shell/clickplanes.h"
+#include "game/shell/gameassets.h"
+#include "game/shell/inventory.h"
+#include "game/shell/playerprogress.h"
+#include "game/shell/usersettings.h"
+#include "platform/dxtexturedata.h"
+#include "platform/gfxdevicehooks.h"
+#include "platform/loaderbinding.h"
+#include "platform/rendererimpl.h"
+#include "support/steppedtime.h"
+#include "support/tempdir.h"
+#include "system/gfx/device.h"
+#include "system/gfx/window.h"
+
+namespace {
+
+constexpr int kWidth = 800, kHeight = 600;
+constexpr int kCaveVisit1 = 2;
+constexpr uint32_t kFrameMs = 16;
+constexpr int kFrames = 10;
+constexpr int kCarried = 8;
+constexpr int kFlights = 2;
+
+using Clock = std::chrono::steady_clock;
+
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Init's own time, summed over the screens opened.
+struct InitTimes {
+  double cpu = 0, wall = 0;
+  int count = 0;
+};
+InitTimes gInit;
+
+class TimedHOLogic : public C_HOLogic {
+ public:
+  static TWindow* Create() { return new TimedHOLogic; }
+  void Init(const TWindowStyle& style) override {
+    const double cpu = ThreadCpuSeconds();
+    const Clock::time_point wall = Clock::now();
+    C_HOLogic::Init(style);
+    gInit.cpu += ThreadCpuSeconds() - cpu;
+    gInit.wall += Seconds(Clock::now() - wall);
+    ++gInit.count;
+  }
+};
+
+class BenchHost : public TPlatformHost {
+ public:
+  TWindowManager* GetWindowManager() override { return manager; }
+  TAssetManager* GetAssetManager() override { return assets; }
+  bool HasWindow() override { return true; }
+  bool IsDeviceReady() override { return true; }
+  int GetMouseMode() override { return 0; }
+  void Quit(int) override {}
+  TStringTable* GetStringTable() override { return strings; }
+  void GetDisplayMode(int* width, int* height, bool*, bool*, int*) override {
+    if (width) *width = kWidth;
+    if (height) *height = kHeight;
+  }
+
+  TWindowManager* manager = nullptr;
+  TAssetManager* assets = nullptr;
+  TStringTable* strings = nullptr;
+};
+
+// The game's stack around one screen: device, renderer, loader, file index
+// of the build's data folder, window manager with the window script, sound,
+// the settings object and the game's assets. Made once for the process.
+class Stage {
+ public:
+  Stage() {
+    platformtimer::SetStart(time.Now() - 1000);
+    InitLog((mTemp.Path() / "log").c_str());
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    sys::app::DeviceSettings settings;
+    settings.width = kWidth;
+    settings.height = kHeight;
+    mHooks.PrepareWindow(settings);
+    mWindow = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, sys::gfx::WindowFlags() | SDL_WINDOW_HIDDEN);
+    assets = std::make_unique<TAssetManager>();
+    RegisterTextureAssetKinds();
+    RegisterAnimationAssetKinds();
+    RegisterSoundAssetKinds();
+    RegisterScriptAssetKind();
+    RegisterOggDataSource();
+    InstallLoaderContextBinding();
+    assets->UpdateLoader();
+    if (!mWindow || !mHooks.CreateDevice(mWindow, settings)) return;
+    device = mHooks.GetDevice();
+    InstallRendererFactories();
+    DestroyRenderer();
+    renderer = GetRenderer();
+    TRendererImpl* impl = GetRendererImpl();
+    TDxTextureData::ChooseFormats(device);
+    impl->SetScreenSize(kWidth, kHeight);
+    impl->OnDeviceEvent(2);
+    impl->OnDeviceEvent(1);
+    impl->OnDeviceEvent(0);
+    renderer->SetOption("initcache", "1");
+    renderer->SetOption("width", TString::Format("%d", kWidth));
+    renderer->SetOption("height", TString::Format("%d", kHeight));
+    renderer->SetOption("fps", "0");
+    renderer->SetViewport(TRect(0, 0, kWidth, kHeight));
+    renderer->PushClipRect(TRect(0, 0, kWidth, kHeight));
+
+    const std::string user = (mTemp.Path() / "user").string();
+    std::filesystem::create_directories(user);
+    SetDataFolders(TString(user), TString(user), TString(user));
+    SetConfig("encryptionkey", "benchkeysBNCH");
+    IndexAssetFolder(QZ_BUILD_DATA, ".");
+    SetAlias("scripts/hoscene_bench.lua", QZ_BENCH_SCREEN_SCRIPT);
+
+    manager = new TWindowManager;
+    host.manager = manager;
+    host.assets = assets.get();
+    host.strings = &strings;
+    platform = std::make_unique<TPlatform>(&host);
+    root = new TScreen;
+    manager->SetRootWindow(root);
+    script = new TWindowScript;
+    manager->SetScript(script);
+    if (strings.Load("strings.xml")) manager->SetScriptFlag(true);
+    CreateSoundManager();
+    SetFontOptions(kGameFont, true, 0.8f);
+    CreateUserSettings();
+    CreateGameAssets();
+    manager->RegisterWindowType("HOGameWindow", TimedHOLogic::Create);
+    // The game's start script: waits for messages and runs commands.
+    script->DoLuaString("return function() while true do WaitForMessage() end end");
+    ready = true;
+  }
+  ~Stage() {
+    CloseScene();
+    DeletePlayerProgress();
+    DeleteGameAssets();
+    DeleteUserSettings();
+    platform->GetTaskList().Clear();
+    manager->Teardown();
+    delete manager;
+    host.manager = nullptr;
+    platform.reset();
+    DestroySoundManager();
+    assets.reset();
+    DestroyRenderer();
+    mHooks.DestroyDevice();
+    if (mWindow) SDL_DestroyWindow(mWindow);
+    InitLog(nullptr);
+  }
+  Stage(const Stage&) = delete;
+  Stage& operator=(const Stage&) = delete;
+
+  // A new game at the cave's first visit, carrying the given items.
+  C_PlayerProgress* NewGame(const std::vector<int32_t>& carried) {
+    C_PlayerProgress* progress = CreatePlayerProgress();
+    progress->SetCurrentStageIndex(kCaveVisit1);
+    for (int32_t item : carried) progress->GetInventory().AddItem(item);
+    return progress;
+  }
+  // Runs the screen script; the scene or null.
+  C_HOLogic* OpenScene() {
+    script->DoLuaString("dofile('scripts/hoscene_bench.lua')");
+    return GetHOLogic();
+  }
+  void CloseScene() {
+    while (manager->GetModalStack().size() > 1) manager->PopModal();
+    manager->FlushDestroyed();
+  }
+  // The frame's work: tasks and messages, then the drawing, presented.
+  void Frame() {
+    time.Advance(kFrameMs);
+    manager->Update(float(kFrameMs) / 1000.0f);
+    device->Clear(sys::gfx::kClearTarget | sys::gfx::kClearZBuffer | sys::gfx::kClearStencil, 0, 1.0f, 0);
+    manager->Draw();
+    device->Present();
+  }
+  // Waits until the drawn frames are really drawn.
+  void Finish() {
+    uint32_t pixel = 0;
+    device->ReadBackBuffer(0, 0, 1, 1, &pixel, 1);
+    benchmark::DoNotOptimize(pixel);
+  }
+  // Frames until the scene plays; false when it does not.
+  bool PlayScene(C_HOLogic* scene) {
+    for (int n = 0; n < 400; ++n) {
+      if (scene->GetState() == C_HOLogic::kStatePlaying) return true;
+      Frame();
+    }
+    return false;
+  }
+  // Waits until the sound thread has dropped the instances above count.
+  void WaitForSounds(size_t count) {
+    TSoundManager* sounds = GetSoundManager();
+    for (int n = 0; n < 500 && sounds && sounds->GetInstanceCount() > count; ++n)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  // Lets the loader finish what it was given.
+  void DrainLoader() {
+    TLoader* loader = assets->GetLoader();
+    for (int n = 0; n < 20000 && loader && loader->GetQueuedCount() > 0; ++n) {
+      assets->UpdateLoader();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    assets->UpdateLoader();
+  }
+
+  bool ready = false;
+  SteppedTime time;
+  BenchHost host;
+  std::unique_ptr<TPlatform> platform;
+  std::unique_ptr<TAssetManager> assets;
+  TStringTable strings;
+  TWindowManager* manager = nullptr;
+  TScreen* root = nullptr;
+  TWindowScript* script = nullptr;
+  sys::gfx::Device* device = nullptr;
+  TRenderer* renderer = nullptr;
+
+ private:
+  TempDir mTemp;
+  TGfxDeviceHooks mHooks;
+  SDL_Window* mWindow = nullptr;
+};
+
+Stage* gStage = nullptr;
+
+Stage* GetStage(benchmark::State& state) {
+  if (!gStage) gStage = new Stage;
+  if (!gStage->ready) {
+    state.SkipWithError("no graphics device");
+    return nullptr;
+  }
+  return gStage;
+}
+
+// The first n real inventory items after skipping some.
+std::vector<int32_t> RealItems(int n, int skip = 0) {
+  std::vector<int32_t> items;
+  for (int32_t i = 0; i < kInventoryItemCount && int(items.size()) < n; ++i)
+    if (IsInventoryItem(i) && skip-- <= 0) items.push_back(i);
+  return items;
+}
+
+// The cave open and playing, with a new game's progress.
+C_HOLogic* OpenPlayingCave(benchmark::State& state, Stage& stage, const std::vector<int32_t>& carried) {
+  stage.CloseScene();
+  stage.NewGame(carried);
+  C_HOLogic* scene = stage.OpenScene();
+  if (!scene) {
+    state.SkipWithError("the screen did not open");
+    return nullptr;
+  }
+  stage.DrainLoader();
+  if (!stage.PlayScene(scene)) {
+    state.SkipWithError("the scene does not reach play");
+    return nullptr;
+  }
+  return scene;
+}
+
+// Two found items flying to the zoom point and on into the bag, started
+// again each time one has landed; the bar keeps its eight.
+class Flights {
+ public:
+  explicit Flights(const std::vector<int32_t>& items) : mItems(items) {}
+  void Start(size_t k) {
+    C_Inventory& bar = GetPlayerProgress()->GetInventory();
+    const int32_t item = mItems[k];
+    if (bar.IsCarried(item)) {
+      bar.RemoveItem(item, true);
+      bar.ShowPage(true);
+    }
+    C_PictureEntity found;
+    found.SetCode(item).SetPosition(TVec2(120.0f + 420.0f * float(k), 240.0f + 60.0f * float(k)));
+    bar.StartFlight(&found, -1, true);
+  }
+  // Restarts the landed ones; how many are under way.
+  int Keep() {
+    C_Inventory& bar = GetPlayerProgress()->GetInventory();
+    int flying = 0;
+    for (size_t k = 0; k < mItems.size(); ++k) {
+      const InventorySlot* slot = bar.GetSlot(mItems[k]);
+      if (slot && slot->flightState == kFlightNone) Start(k);
+      flying += slot && slot->flightState != kFlightNone;
+    }
+    return flying;
+  }
+
+ private:
+  std::vector<int32_t> mItems;
+};
+
+void BM_CaveFrame(benchmark::State& state) {
+  Stage* stage = GetStage(state);
+  if (!stage) return;
+  C_HOLogic* scene = OpenPlayingCave(state, *stage, RealItems(kCarried));
+  if (!scene) return;
+  scene->OnMouseUp(TPoint(672, 545));  // the bag opens the bar
+  if (!scene->IsInventoryOpen()) {
+    state.SkipWithError("the bar did not open");
+    return;
+  }
+  C_Inventory& bar = GetPlayerProgress()->GetInventory();
+  Flights flights(RealItems(kFlights, kCarried));
+  // The second flight a second behind the first, then a few rounds of both.
+  flights.Start(0);
+  for (int n = 0; n < 60; ++n) stage->Frame();
+  flights.Start(1);
+  for (int n = 0; n < 300; ++n) {
+    stage->Frame();
+    flights.Keep();
+  }
+  stage->Finish();
+
+  double cpu = 0, wall = 0;
+  int64_t frames = 0, flying = 0;
+  for (auto _ : state) {
+    for (int f = 0; f < kFrames; ++f) {
+      const double cpuStart = ThreadCpuSeconds();
+      const Clock::time_point wallStart = Clock::now();
+      stage->Frame();
+      cpu += ThreadCpuSeconds() - cpuStart;
+      wall += Seconds(Clock::now() - wallStart);
+      flying += flights.Keep();
+    }
+    const double cpuStart = ThreadCpuSeconds();
+    const Clock::time_point wallStart = Clock::now();
+    stage->Finish();
+    cpu += ThreadCpuSeconds() - cpuStart;
+    wall += Seconds(Clock::now() - wallStart);
+    frames += kFrames;
+  }
+  if (scene->GetState() != C_HOLogic::kStatePlaying || !scene->IsInventoryOpen())
+    state.SkipWithError("the scene left play while measured");
+  if (frames == 0) return;
+  state.counters["cpu_ms/frame"] = cpu * 1e3 / double(frames);
+  state.counters["ms/frame"] = wall * 1e3 / double(frames);
+  state.counters["rows"] = double(scene->GetItemEntities().size() + scene->GetPictureEntities().size() +
+                                  scene->GetHotspotEntities().size() + scene->GetOverlayEntities().size() +
+                                  scene->GetFlameEntities().size() + scene->GetAnimEntities().size() +
+                                  scene->GetPathAnimEntities().size() + scene->GetEffectEntities().size());
+  state.counters["fires"] = double(scene->GetSceneEffects().size());
+  state.counters["carried"] = double(bar.GetCarried().size());
+  state.counters["flights/frame"] = double(flying) / double(frames);
+}
+
+void BM_CaveInit(benchmark::State& state) {
+  Stage* stage = GetStage(state);
+  if (!stage) return;
+  stage->CloseScene();
+  stage->DrainLoader();
+  gInit = InitTimes();
+  double open = 0;
+  int32_t masked = 0, items = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    stage->NewGame({});
+    gInit.wall = 0;
+    const double cpuBefore = gInit.cpu;
+    state.ResumeTiming();
+    const Clock::time_point start = Clock::now();
+    C_HOLogic* scene = stage->OpenScene();
+    const double opened = Seconds(Clock::now() - start);
+    state.PauseTiming();
+    open += opened;
+    state.SetIterationTime(gInit.wall);
+    if (!scene || gInit.cpu == cpuBefore) {
+      state.SkipWithError("the screen did not open");
+      break;
+    }
+    masked = items = 0;
+    for (const C_PictureEntity& item : scene->GetItemEntities()) {
+      masked += GetMaskArena().Bytes(item.GetMask()) != nullptr;
+      ++items;
+    }
+    stage->DrainLoader();
+    stage->CloseScene();
+    stage->DrainLoader();
+    state.ResumeTiming();
+  }
+  if (gInit.count == 0) return;
+  state.counters["cpu_ms"] = gInit.cpu * 1e3 / gInit.count;
+  state.counters["open_ms"] = open * 1e3 / gInit.count;
+  state.counters["items"] = items;
+  state.counters["masks"] = masked;
+  state.counters["mask_KiB"] = double(GetMaskArena().GetFill()) / 1024.0;
+}
+
+void BM_ClickPlaneRepaint(benchmark::State& state) {
+  Stage* stage = GetStage(state);
+  if (!stage) return;
+  C_HOLogic* scene = OpenPlayingCave(state, *stage, {});
+  if (!scene) return;
+  const bool reload = state.range(0) != 0;
+  for (auto _ : state) {
+    scene->RepaintClickPlane(reload);
+    benchmark::DoNotOptimize(GetClickId(TPoint(400, 300)));
+  }
+  state.counters["items"] = double(scene->GetItemEntities().size());
+}
+
+// A point of the click plane on a listed, not linked item with a slot: its
+// index in the item list, or -1.
+int32_t ListedItemPoint(C_HOLogic& scene, TPoint& point) {
+  const std::vector<C_PictureEntity>& items = scene.GetItemEntities();
+  for (const FindListEntry& entry : scene.GetFindList()) {
+    if (entry.slot == -1 || entry.linked || entry.remaining <= 0) continue;
+    for (size_t i = 0; i < items.size(); ++i) {
+      const C_PictureEntity& item = items[i];
+      if (!(item.GetName() == entry.name) || item.IsHidden() || item.IsDisabled() || item.GetValue() != 1) continue;
+      const TRect r = item.GetRect();
+      for (int32_t y = r.top; y < r.bottom; ++y)
+        for (int32_t x = r.left; x < r.right; ++x)
+          if (GetClickId(TPoint(x, y)) == i + 1 && y < 488) {
+            point = TPoint(x, y);
+            return static_cast<int32_t>(i);
+          }
+    }
+  }
+  return -1;
+}
+
+void BM_ReleaseOnItem(benchmark::State& state) {
+  Stage* stage = GetStage(state);
+  if (!stage) return;
+  C_HOLogic* scene = OpenPlayingCave(state, *stage, {});
+  if (!scene) return;
+  TPoint point;
+  const int32_t index = ListedItemPoint(*scene, point);
+  if (index < 0) {
+    state.SkipWithError("no listed item to click");
+    return;
+  }
+  C_PlayerProgress* progress = GetPlayerProgress();
+  StageProgress* visit = progress->GetCurrentStageProgress();
+  C_PictureEntity& item = scene->GetItemEntities()[static_cast<size_t>(index)];
+  const int32_t id = item.GetId(), before = progress->GetElementState(id), found = visit->found;
+  const std::shared_ptr<TSound> found050 = GetGameAssets()->GetSound(C_GameAssets::EffectName("050"));
+  const size_t sounds = GetSoundManager()->GetInstanceCount();
+  int64_t finds = 0, releases = 0;
+  for (auto _ : state) {
+    scene->OnMouseUp(point);
+    state.PauseTiming();
+    ++releases;
+    finds += visit->found > found;
+    // The find undone: the item back, the progress as before.
+    item.SetAlphaSpeed(0).SetAlpha(1).SetDisabled(false);
+    visit->found = found;
+    for (WantedItem& wanted : visit->wanted)
+      if (wanted.elementId == id && wanted.found > 0) --wanted.found;
+    progress->SetElementState(id, before);
+    // The find's sound over, as it is when the next find comes, and a frame's
+    // tasks now and then, so the effects let go of what they made.
+    if (found050) found050->Stop();
+    stage->WaitForSounds(sounds);
+    if (releases % 64 == 0) stage->manager->Update(0);
+    state.ResumeTiming();
+  }
+  if (finds != releases) state.SkipWithError("a release did not find the item");
+  state.counters["finds"] = double(finds);
+}
+
+BENCHMARK(BM_CaveFrame)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_CaveInit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_ClickPlaneRepaint)->ArgName("reload")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReleaseOnItem)->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RegisterThreadNumber();  // the main thread is 0, as the game's start makes it
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  delete gStage;
+  gStage = nullptr;
+  SDL_Quit();
+  return 0;
+}
