@@ -312,9 +312,10 @@ TEST_F(ParticleColumnChoice, StreamsColumnsCannotRunTheSameWayRunParticleByParti
   }
   // Thousands of different constants would each take a column.
   system->Reset();
-  std::string sum = "pScale";
-  for (int i = 1; i <= TParticleColumnProgram::kMaxColumns + 10; ++i) sum += " + " + std::to_string(i);
-  Run("SetNumParticles(2) CreateParticles(2) pScale:Anim(" + sum + ")");
+  // Built by a loop rather than one long expression, which takes the sanitizer
+  // builds past a script's time budget to compile.
+  Run("SetNumParticles(2) CreateParticles(2) local sum = pScale for i = 1, " +
+      std::to_string(TParticleColumnProgram::kMaxColumns + 10) + " do sum = sum + i end pScale:Anim(sum)");
   system->Update(16);
   EXPECT_FALSE(system->RanByColumns(false));
   ASSERT_EQ(Live().size(), 2u);
