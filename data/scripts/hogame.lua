@@ -30,7 +30,7 @@ local function OpenScene()
   -- Word slot i sits around the point the scene sends its goal burst to:
   -- (210 + (i mod 4) x 110, 530 + (i div 4) x 16).
   for i = 0, 15 do
-    local x, y = 210 + (i % 4) * 110, 530 + math.floor(i / 4) * 16
+    local x, y = 210 + (i % 4) * 110, 530 + (i - i % 4) / 4 * 16
     table.insert(items, Label("HOName" .. (i + 1), x - 54, y - 8, 108, 16, kListFont))
   end
   -- Silhouette slot s around (180 + s x 80, 550); the picture sizes the window.
