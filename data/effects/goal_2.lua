@@ -11,7 +11,7 @@ SetBlendMode(kBlendAdditiveAlpha)
 local origin = dLocus or Vec2(0, 0)
 pPosition:Init(origin + f2dRadius(Value(6)))
 pVelocity:Init(f2dRotation(fRange(Value(0), Value(6.2832))) * fRange(Value(50), Value(140)))
-pScale:Init(fRange(Value(0.3), Value(0.7)))
+pScale:Init(fRange(Value(0.08), Value(0.18)))
 pColor:Init(Color(1, 0.95, 0.6, 1))
 
 pAge:Anim(pAge + fTimeScale(Value(1)))

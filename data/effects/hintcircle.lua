@@ -7,7 +7,7 @@ SetBlendMode(kBlendAdditiveAlpha)
 
 local origin = dLocus or Vec2(0, 0)
 pPosition:Init(origin + f2dRotation(fRange(Value(0), Value(6.2832))) * fRange(Value(38), Value(44)))
-pScale:Init(fRange(Value(0.4), Value(0.8)))
+pScale:Init(fRange(Value(0.08), Value(0.16)))
 pColor:Init(Color(0.6, 0.9, 1, 1))
 
 pAge:Anim(pAge + fTimeScale(Value(1)))

@@ -8,7 +8,7 @@ SetBlendMode(kBlendAdditiveAlpha)
 local origin = dLocus or Vec2(0, 0)
 pPosition:Init(origin + f2dRotation(fRange(Value(0), Value(6.2832))) * fRange(Value(8), Value(16)))
 pVelocity:Init(f2dRotation(fRange(Value(0), Value(6.2832))) * fRange(Value(20), Value(60)))
-pScale:Init(fRange(Value(0.3), Value(0.6)))
+pScale:Init(fRange(Value(0.06), Value(0.12)))
 pColor:Init(Color(1, 0.5, 0.3, 1))
 
 pAge:Anim(pAge + fTimeScale(Value(1)))

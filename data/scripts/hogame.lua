@@ -24,7 +24,6 @@ local function OpenScene()
   local items = {
     ScreenPicture("ho_bg", 0, 0, 800, 600),
     ScreenPicture("gui_strip", 0, 510, 800, 90, "graphics/gui/gui_strip_bg"),
-    ScreenPicture("gui_tab", 303, 496, 147, 16, "graphics/gui/gui_strip_tab"),
     ScreenPicture("gui_head", -4, 472, 128, 128),
   }
   -- Word slot i sits around the point the scene sends its goal burst to:
@@ -37,13 +36,13 @@ local function OpenScene()
   for s = 0, 5 do
     table.insert(items, ScreenPicture("hoshape" .. (s + 1), 180 + s * 80 - 32, 526, 64, 48))
   end
-  table.insert(items, Label("gui_itemfoundtext", 303, 496, 147, 16))
+  table.insert(items, Label("gui_itemfoundtext", 440, 586, 150, 14, kSmallFont, kHAlignRight))
   table.insert(items, Label("gui_gemfoundtext", 160, 586, 180, 14, kSmallFont, kHAlignLeft))
   table.insert(items, ScreenPicture("gui_gem", 344, 586, 14, 14, "graphics/gui/gui_gemcounter"))
   table.insert(items, Label("gui_gemactivetext", 362, 586, 40, 14, kSmallFont, kHAlignLeft))
   -- The bar's background covers the find list while the bar is open.
   table.insert(items, ScreenPicture("gui_inventory_bg", 120, 512, 516, 88, "graphics/gui/gui_inventory_bg"))
-  table.insert(items, Label("gui_inventorytext", 303, 496, 147, 16))
+  table.insert(items, Label("gui_inventorytext", 440, 586, 150, 14, kSmallFont, kHAlignRight, "ho_inventory"))
   table.insert(items, StripButton("gui_invleft", 120, 530, 18, 40, "#<", function() ClickInvLeft() end))
   table.insert(items, StripButton("gui_invright", 618, 530, 18, 40, "#>", function() ClickInvRight() end))
   table.insert(items, Label("gui_hinttxt", 730, 498, 64, 14, kSmallFont, kHAlignCenter, "ho_hint"))
