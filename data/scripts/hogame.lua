@@ -3,7 +3,6 @@
 -- hint, the inventory bar's page arrows and the map and menu buttons). A
 -- stage whose tables are still to come keeps the stand-in: won, or left for
 -- the map or the main menu.
-dofile("scripts/screenparts.lua")
 
 local kListFont = { "fonts/default.mvec", 13, { 1, 1, 1, 1 } }
 local kSmallFont = { "fonts/default.mvec", 12, { 1, 1, 1, 1 } }
@@ -20,6 +19,7 @@ local function StripButton(name, x, y, w, h, label, command)
 end
 
 local function OpenScene()
+  dofile("scripts/screenparts.lua")
   PushModal("hogame")
   local items = {
     ScreenPicture("ho_bg", 0, 0, 800, 600),
