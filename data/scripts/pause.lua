@@ -1,11 +1,26 @@
--- Stand-in pause screen, opened with Escape over the game: go on, or leave
--- for the main menu.
+-- The pause screen, opened with Escape or the menu button: go on, or leave
+-- for the main menu. Over a hidden-object visit (its functions are bound)
+-- the visit is told and carries out the quit itself; over the stand-ins the
+-- stage ends here.
 dofile("scripts/standin.lua")
+local overScene = type(ClickMap) == "function"
+
+local function Resume()
+  if overScene then SendGameMessage("endofpause") end
+  CloseWindow()
+end
+
+local function ToMenu()
+  CloseWindow()
+  if overScene then
+    SendGameMessage("quit")
+  else
+    EndStage(5)
+  end
+end
+
 MakeDialog{
   StandInText("paused", 200, "standin_paused", kStandInTitleFont),
-  StandInButton("resume", 280, "standin_resume", function() CloseWindow() end),
-  StandInButton("menu", 330, "standin_mainmenu", function()
-    CloseWindow()
-    EndStage(5)
-  end),
+  StandInButton("resume", 280, "standin_resume", Resume),
+  StandInButton("menu", 330, "standin_mainmenu", ToMenu),
 }

@@ -7,6 +7,8 @@
 #include <map>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "core/text/fontcache.h"
 #include "game/content/manifest.h"
@@ -85,6 +87,42 @@ void AddWallpaperNames(ManifestBuilder& b) {
                 "the wallpaper export", {w, h});
     }
   }
+}
+
+// ---- the hidden-object screen ------------------------------------------------
+
+// A ".png" name without its extension, for the faces that follow it.
+std::string WithoutPng(std::string_view name) {
+  return std::string(name.ends_with(".png") ? name.substr(0, name.size() - 4) : name);
+}
+
+// What the hidden-object screen opens by fixed name: the strip's buttons,
+// captions and hint animations, the pointer of the misclick penalty, the
+// effects of hints, finds and hotspots, the counters' captions and the win
+// dialog. Sizes are the strip's layout (scripts/hogame.lua): the bag and the
+// hint button sit in the strip's right-hand block, centred on their points.
+void AddHOScreenNames(ManifestBuilder& b) {
+  const std::string from = "the hidden-object screen's strip";
+  const std::pair<const char*, const char*> buttons[] = {{kHOBagPicture, "Bag"}, {kHOHintPicture, "Hint"}};
+  for (const auto& [picture, label] : buttons) {
+    b.Picture(picture, "button", label, from, {52, 52});
+    b.Variant(WithoutPng(picture), kClickPng, from);
+    b.Variant(WithoutPng(picture), kOverPng, from);
+  }
+  b.Picture(kHOHintOnCaption, "picture", "Ready", from, {56, 12});
+  b.Picture(kHOHintOffCaption, "picture", "Charging", from, {56, 12});
+  // The engine finds a description by its name without ".xml"; the file has it.
+  b.Add(AssetKind::kAnimation, std::string(kHOHintAnimation) + ".xml", from);
+  b.Add(AssetKind::kAnimation, std::string(kHOHintTextAnimation) + ".xml", from);
+  b.Add(AssetKind::kLabel, kHOItemsFoundLabel, from);
+  b.Add(AssetKind::kLabel, kHOGemsFoundLabel, from);
+  b.Picture(kHOTiltCursor, "picture", "", "the misclick penalty", {32, 32});
+  b.Add(AssetKind::kEffect, kHOTiltEffect, "the misclick penalty");
+  b.Add(AssetKind::kEffect, kHOHintCircleEffect, "a hint");
+  b.Add(AssetKind::kEffect, kHOGoalEffect, "a found object");
+  b.Add(AssetKind::kEffect, kHOHotspotEffect, "a hotspot");
+  b.Add(AssetKind::kEffect, kHOHotspotFastEffect, "a hotspot after the first reward");
+  b.Add(AssetKind::kScript, kHOWinDialogScript, "a won visit");
 }
 
 // ---- the stage table ---------------------------------------------------------
@@ -316,6 +354,7 @@ std::vector<ManifestSource> GetManifestSources() {
       {"shell", AddShellNames},
       {"overlay and cursor", AddOverlayNames},
       {"wallpapers", AddWallpaperNames},
+      {"hidden-object screen", AddHOScreenNames},
       {"stage table", AddStageTableNames},
       {"profile list", AddProfileListNames},
       {"reward screen", AddRewardNames},

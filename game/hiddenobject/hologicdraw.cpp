@@ -3,11 +3,11 @@
 #include "core/render/renderer.h"
 #include "core/render/texture.h"
 #include "core/sprites/sprite.h"
+#include "game/content/names/contentnames.h"
 #include "game/hiddenobject/hologic.h"
-#include "game/hiddenobject/honames.h"
-#include "game/shell/inventory.h"
 #include "game/shell/fxsprite.h"
 #include "game/shell/gameassets.h"
+#include "game/shell/inventory.h"
 #include "game/shell/playerprogress.h"
 #include "game/shell/usersettings.h"
 

@@ -1,11 +1,11 @@
 // The hint, the goal bursts and the completion test.
 #include "core/base/task.h"
 #include "core/script/script.h"
+#include "game/content/names/contentnames.h"
 #include "game/hiddenobject/hologic.h"
-#include "game/hiddenobject/honames.h"
-#include "game/shell/inventory.h"
 #include "game/shell/fxsprite.h"
 #include "game/shell/fxspriteanimtask.h"
+#include "game/shell/inventory.h"
 #include "game/shell/playerprogress.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "core/text/markupparser.h"
 #include "core/widgets/image.h"
 #include "core/widgets/text.h"
+#include "game/content/names/contentnames.h"
 #include "game/hiddenobject/hologic.h"
-#include "game/hiddenobject/honames.h"
 #include "game/shell/inventory.h"
 #include "game/shell/playerprogress.h"
 #include "game/shell/screencontrols.h"
@@ -44,7 +44,7 @@ void C_HOLogic::UpdateFoundText() {
   if (!text) return;
   int32_t toFind = 0, found = 0;
   if (progress) progress->GetFoundCounts(toFind, found);
-  text->SetLabel(EscapeMarkup(TString::Format("%s %d/%d", GetScreenString("itemsfound").CStr(), found, toFind)));
+  text->SetLabel(EscapeMarkup(TString::Format("%s %d/%d", GetScreenString(kHOItemsFoundLabel).CStr(), found, toFind)));
   Invalidate();
 }
 
@@ -53,7 +53,7 @@ void C_HOLogic::UpdateGemTexts() {
   int32_t total = 0, found = 0;
   if (progress) progress->GetGemCounts(total, found);
   if (TText* text = FindText(GetParent(), kHOGemFoundText))
-    text->SetLabel(EscapeMarkup(TString::Format("%s %d/%d", GetScreenString("gemsfound").CStr(), found, total)));
+    text->SetLabel(EscapeMarkup(TString::Format("%s %d/%d", GetScreenString(kHOGemsFoundLabel).CStr(), found, total)));
   const int32_t shown = progress ? progress->GetShownGems() : 0;
   ShowAndEnableControl(GetParent(), kHOGemPicture, shown >= 1);
   if (TText* text = FindText(GetParent(), kHOGemActiveText))

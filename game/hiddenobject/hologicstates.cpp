@@ -2,10 +2,10 @@
 // handed to the progress.
 #include "core/base/log.h"
 #include "core/windows/windowmanager.h"
+#include "game/content/names/contentnames.h"
 #include "game/hiddenobject/hologic.h"
-#include "game/hiddenobject/honames.h"
-#include "game/shell/inventory.h"
 #include "game/shell/gameassets.h"
+#include "game/shell/inventory.h"
 #include "game/shell/playerprogress.h"
 #include "game/shell/screenclosing.h"
 #include "game/shell/scriptcall.h"
@@ -270,5 +270,5 @@ void C_HOLogic::ClickMenu() {
   LandFlights(mInventoryOpen != 0);
   if (C_UserSettings* settings = GetUserSettings()) settings->SetCursor(kCursorNormal, false);
   if (TWindowManager* manager = TWindowManager::Instance())
-    if (manager->GetScript()) manager->GetScript()->DoLuaString(TString::Format("DoModal( '%s' )", kHOPauseScript));
+    if (manager->GetScript()) manager->GetScript()->DoLuaString(TString::Format("DoModal( '%s' )", kPauseScript));
 }

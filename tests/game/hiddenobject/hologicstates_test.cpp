@@ -1,6 +1,7 @@
 // The visit's states: the ways out and their outcomes, the win dialog's
 // message, the pause, and completion seen only with the scene on top.
 #include "core/script/scripttestkit.h"
+#include "game/app/gameentry.h"
 #include "hotesting.h"
 
 namespace {
@@ -155,6 +156,25 @@ TEST_F(HOFlights, TheWonExitLandsAnItemStillFlying) {
   EXPECT_EQ(GetPlayerProgress()->GetOutcome(), kOutcomeSceneWon);
   EXPECT_TRUE(bar.IsCarried(item));
   EXPECT_FALSE(bar.IsBusy());
+}
+
+// Closing the game with the visit open saves it as if the flight had ended.
+TEST_F(HOFlights, ClosingTheGameLandsAFlyingItemAndSavesItCarried) {
+  settings->CreateNewUser("Ann");
+  const int user = settings->GetCurrentUser();
+  ASSERT_GE(user, 0);
+  const int32_t item = Play();
+  ASSERT_TRUE(scene->ItemClick(0));
+  ASSERT_TRUE(GetPlayerProgress()->GetInventory().IsBusy());
+  ASSERT_FALSE(GetPlayerProgress()->GetInventory().IsCarried(item));
+
+  GameShutdown();
+  settings = CreateUserSettings();
+  C_PlayerProgress* progress = CreatePlayerProgress(stages.data());
+  ASSERT_TRUE(progress->Load(user));
+  EXPECT_EQ(progress->GetCurrentStageIndex(), kWordStage);
+  EXPECT_TRUE(progress->GetInventory().IsCarried(item));
+  EXPECT_FALSE(progress->GetInventory().IsBusy());
 }
 
 TEST_F(HOFlights, TheLastFindEndsTheVisitOnlyOnceItsFlightHasLanded) {

@@ -18,6 +18,7 @@
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
 #include "game/content/tables.h"
+#include "game/hiddenobject/hologic.h"
 #include "game/shell/cslogic.h"
 #include "game/shell/encyclopedia.h"
 #include "game/app/gameentry.h"
@@ -237,9 +238,10 @@ TEST_F(GameRun, LosingTheFocusFreezesTheTopScreensClockUntilItComesBack) {
 
 // Plays on from the main menu: the stand-in screens get one click each
 // ("win" or "solve"); the real screens are played as a player would, once they
-// have faded in: a cut-scene is clicked through shot by shot, the map opens
-// its first open location in the order of the stage table (or goes on through
-// its continue button), the first map with several locations opens the
+// have faded in: a hidden-object visit is won with the tester key "q" (the
+// profile made a tester's for it), a cut-scene is clicked through shot by
+// shot, the map opens its first open location in the order of the stage table
+// (or goes on through its continue button), the first map with several locations opens the
 // encyclopedia (one page turned) and the reward screen before. The walk ends
 // on the closing map that offers no location. Restarts after the stages in
 // restartAfter: once the next screen is up, the run ends, and the next run
@@ -257,6 +259,7 @@ struct StoryWalk {
   int lastAction = -100;  // the update of the last click on a real screen
   int comicClicks = 0;
   int comics = 0;
+  std::vector<int> scenes;  // stages played in the real hidden-object screen
   bool encyclopediaSeen = false;
   bool encyclopediaTurned = false;
   bool rewardsSeen = false;
@@ -319,6 +322,10 @@ struct StoryWalk {
       comicClicks = 0;
       return true;
     }
+    if (FindInTop("hogamewindow")) {
+      scenes.push_back(stage);
+      return true;
+    }
     const char* button = name == "hogame" ? "win" : "solve";
     if (!Click(button)) failures.push_back("no button " + std::string(button) + " on " + name);
     return true;
@@ -327,6 +334,12 @@ struct StoryWalk {
   // One action on the real screen on top once it is idle; true when it acted.
   bool PlayRealScreen(int update) {
     if (auto* map = As<C_SelectionMap>(FindInTop("selectionmapwindow"))) return PlayMap(*map);
+    if (auto* scene = As<C_HOLogic>(FindInTop("hogamewindow"))) {
+      if (scene->GetState() != C_HOLogic::kStatePlaying || scene->IsFinishPending()) return false;
+      GetUserSettings()->SetTester(true);
+      SdlInput(WindowId()).Press(SDL_SCANCODE_Q);
+      return true;
+    }
     if (auto* comic = As<C_CSLogic>(FindInTop("comicstripwindow"))) {
       if (comic->GetState() != C_CSLogic::kStateIdle) return false;
       // A click anywhere but on the skip button goes on to the next shot.
@@ -421,6 +434,7 @@ TEST_F(GameRun, TheWholeStoryPlaysThroughTheMapCutScenesEncyclopediaAndRewards) 
   EXPECT_EQ(walk.visited, expected) << "every stage but the menu and the maps, once each and in order";
   EXPECT_TRUE(walk.maps.count(93)) << "the story ends on the closing map";
   EXPECT_EQ(walk.comics, 9) << "every comic played to its end";
+  EXPECT_EQ(walk.scenes, (std::vector<int>{2, 15, 88})) << "the cave's visits open the real screen";
   EXPECT_TRUE(walk.encyclopediaTurned);
   EXPECT_TRUE(walk.rewardsSeen);
   const std::string log = Log();

@@ -1,0 +1,2 @@
+-- A hotspot's glow.
+require("hotspotglow")(6, 12)
