@@ -18,6 +18,7 @@
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
 #include "game/content/tables.h"
+#include "game/hiddenobject/hobot.h"
 #include "game/hiddenobject/hologic.h"
 #include "game/shell/cslogic.h"
 #include "game/shell/encyclopedia.h"
@@ -238,8 +239,9 @@ TEST_F(GameRun, LosingTheFocusFreezesTheTopScreensClockUntilItComesBack) {
 
 // Plays on from the main menu: the stand-in screens get one click each
 // ("win" or "solve"); the real screens are played as a player would, once they
-// have faded in: a hidden-object visit is won with the tester key "q" (the
-// profile made a tester's for it), a cut-scene is clicked through shot by
+// have faded in: the cave's last visit is played to its win by the bot, which
+// clicks every listed object and the win dialog's OK, the other visits are
+// won with the tester key "q" (the profile made a tester's for it), a cut-scene is clicked through shot by
 // shot, the map opens its first open location in the order of the stage table
 // (or goes on through its continue button), the first map with several locations opens the
 // encyclopedia (one page turned) and the reward screen before. The walk ends
@@ -259,6 +261,8 @@ struct StoryWalk {
   int lastAction = -100;  // the update of the last click on a real screen
   int comicClicks = 0;
   int comics = 0;
+  HOBot bot{[](const TPoint& at) { ClickAt(at.x, at.y); }};
+  int botStage = 88;
   std::vector<int> scenes;  // stages played in the real hidden-object screen
   bool encyclopediaSeen = false;
   bool encyclopediaTurned = false;
@@ -286,6 +290,11 @@ struct StoryWalk {
     C_PlayerProgress* progress = GetPlayerProgress();
     // The encyclopedia and the reward screen lie above the map, no stage of their own.
     if (FindInTop("encyclopediawindow") || FindInTop("menurewardwindow")) return true;
+    // The win dialog lies above the visit, and the visit is up again once it closes.
+    if (FindInTop("windialogok")) return true;
+    if (FindInTop("hogamewindow") && !visited.empty() && visited.back() == progress->GetCurrentStageIndex() &&
+        pendingRestart == -1 && !scenes.empty() && scenes.back() == visited.back())
+      return true;
     const int stage = progress->GetCurrentStageIndex();
     if (lastFinished != -1) {
       // The stage before ended with a save when it was a visit or a mini-game.
@@ -336,10 +345,20 @@ struct StoryWalk {
     if (auto* map = As<C_SelectionMap>(FindInTop("selectionmapwindow"))) return PlayMap(*map);
     if (auto* scene = As<C_HOLogic>(FindInTop("hogamewindow"))) {
       if (scene->GetState() != C_HOLogic::kStatePlaying || scene->IsFinishPending()) return false;
+      if (GetPlayerProgress()->GetCurrentStageIndex() == botStage) {
+        if (bot.Step(*scene)) return true;
+        if (bot.failures.empty()) return false;  // the last finds fade; the win follows
+        failures.insert(failures.end(), bot.failures.begin(), bot.failures.end());
+        bot.failures.clear();
+        GetUserSettings()->SetTester(true);
+        SdlInput(WindowId()).Press(SDL_SCANCODE_Q);
+        return true;
+      }
       GetUserSettings()->SetTester(true);
       SdlInput(WindowId()).Press(SDL_SCANCODE_Q);
       return true;
     }
+    if (FindInTop("windialogok")) return Click("windialogok");
     if (auto* comic = As<C_CSLogic>(FindInTop("comicstripwindow"))) {
       if (comic->GetState() != C_CSLogic::kStateIdle) return false;
       // A click anywhere but on the skip button goes on to the next shot.
@@ -435,6 +454,8 @@ TEST_F(GameRun, TheWholeStoryPlaysThroughTheMapCutScenesEncyclopediaAndRewards) 
   EXPECT_TRUE(walk.maps.count(93)) << "the story ends on the closing map";
   EXPECT_EQ(walk.comics, 9) << "every comic played to its end";
   EXPECT_EQ(walk.scenes, (std::vector<int>{2, 15, 88})) << "the cave's visits open the real screen";
+  EXPECT_GT(walk.bot.clicks, 0) << "the bot found the last visit's objects";
+  EXPECT_EQ(walk.bot.failures, std::vector<std::string>{});
   EXPECT_TRUE(walk.encyclopediaTurned);
   EXPECT_TRUE(walk.rewardsSeen);
   const std::string log = Log();

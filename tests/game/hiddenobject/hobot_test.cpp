@@ -1,0 +1,71 @@
+// The bot plays a silhouette visit on the game's visit script through window
+// events to its win: every listed object clicked where its mask shows, the
+// list refilled as slots free, an unlisted object lying over part of one.
+#include "core/windows/windowmanager.h"
+#include "game/hiddenobject/hobot.h"
+#include "hotesting.h"
+
+namespace {
+
+class HOBotTest : public HOSceneTest {
+ protected:
+  void SetUp() override {
+    HOSceneTest::SetUp();
+    for (const char* name : {"hogame.lua", "standin.lua", "windialog.lua", "pause.lua"})
+      data.Write(std::string("scripts/") + name, ReadWholeFile(std::string(QZ_DATA_SCRIPTS "/") + name));
+    Command("StageHasSceneTable = function() return true end");
+  }
+  void Mouse(int kind, const TPoint& at) {
+    manager->HandleEvent(Event(kind, at.x, at.y));
+    manager->ProcessMessages();
+  }
+  void ClickAt(const TPoint& at) {
+    for (int kind : {kEventMouseMove, kEventMouseDown, kEventMouseUp}) Mouse(kind, at);
+  }
+};
+
+TEST_F(HOBotTest, WinsASilhouetteVisitByClickingEveryListedObject) {
+  // Eight listed objects (more than the six slots) and an unlisted one over
+  // the right half of the first.
+  std::vector<SceneElement> rows;
+  for (int id = 0; id < 9; ++id) {
+    const std::string picture = "t/o" + std::to_string(id);
+    Picture(picture, 40, 40);
+    SceneElement row = Item(id, stages.Text("o" + std::to_string(id)));
+    row.picture = stages.Text(picture);
+    row.pos = id == 8 ? TPoint(120, 100) : TPoint(100 + 60 * id, 100 + 30 * (id % 3));
+    rows.push_back(row);
+  }
+  stages.SetElements(kShapeStage, rows);
+  NewGame(kShapeStage);
+  Want({0, 1, 2, 3, 4, 5, 6, 7});
+  ASSERT_NE(Open(), nullptr) << ReadWholeFile(GetLogPath().CStr());
+  ASSERT_EQ(scene->GetFindMode(), C_HOLogic::kFindShapes);
+  ASSERT_GT(TicksUntil(C_HOLogic::kStatePlaying), 0);
+
+  TPoint at;
+  ASSERT_TRUE(HOBot::PointOf(*scene, 0, at));
+  EXPECT_LT(at.x, 120) << "the first object's visible half";
+
+  HOBot bot([this](const TPoint& point) { ClickAt(point); });
+  for (int frame = 0; frame < 3000 && GetHOLogic(); ++frame) {
+    if (TWindow* ok = root->FindChild("windialogok", -1)) {
+      const TRect r = ok->GetScreenRect();
+      ClickAt(TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    } else if (scene->GetState() == C_HOLogic::kStatePlaying && frame % 20 == 0) {
+      bot.Step(*scene);
+    }
+    Tick();
+  }
+  EXPECT_EQ(GetHOLogic(), nullptr) << "the visit ends";
+  EXPECT_EQ(bot.failures, std::vector<std::string>{});
+  EXPECT_EQ(bot.clicks, 8) << "one click per object";
+  int32_t toFind = 0, found = 0;
+  GetPlayerProgress()->GetFoundCounts(toFind, found);
+  EXPECT_EQ(found, 8);
+  EXPECT_EQ(GetPlayerProgress()->GetOutcome(), kOutcomeSceneWon);
+  EXPECT_TRUE(GetPlayerProgress()->GetStageProgress(kShapeStage).done);
+  EXPECT_EQ(GetPlayerProgress()->GetElementState(8), 0) << "the unlisted object stays";
+}
+
+}  // namespace
