@@ -44,6 +44,7 @@
 #include "platform/gfxdevicehooks.h"
 #include "platform/loaderbinding.h"
 #include "platform/rendererimpl.h"
+#include "support/pinlibraries.h"
 #include "support/readfile.h"
 #include "support/screenshot.h"
 #include "support/steppedtime.h"
@@ -101,6 +102,7 @@ class HOScreenShot : public ::testing::Test {
     InstallLoaderContextBinding();
     assets->UpdateLoader();
     ASSERT_TRUE(hooks.CreateDevice(window, settings));
+    PinLoadedLibraries();  // the driver stays loaded, so its memory is not reported as leaked
     device = hooks.GetDevice();
     InstallRendererFactories();
     DestroyRenderer();
