@@ -73,6 +73,7 @@
 #include "support/tempdir.h"
 #include "system/gfx/device.h"
 #include "system/gfx/window.h"
+#include "system/os/memorypolicy.h"
 
 namespace {
 
@@ -518,10 +519,10 @@ void BM_ReleaseOnItem(benchmark::State& state) {
       if (wanted.elementId == id && wanted.found > 0) --wanted.found;
     progress->SetElementState(id, before);
     // The find's sound over, as it is when the next find comes, and a frame's
-    // tasks now and then, so the effects let go of what they made.
+    // tasks and animation, as between two clicks of a player.
     if (found050) found050->Stop();
     stage->WaitForSounds(sounds);
-    if (releases % 64 == 0) stage->manager->Update(0);
+    stage->Frame();
     state.ResumeTiming();
   }
   if (finds != releases) state.SkipWithError("a release did not find the item");
@@ -537,6 +538,7 @@ BENCHMARK(BM_ReleaseOnItem)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 int main(int argc, char** argv) {
   RegisterThreadNumber();  // the main thread is 0, as the game's start makes it
+  sys::os::KeepFreedMemoryForReuse();  // as the game's start does
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   benchmark::Initialize(&argc, argv);

@@ -33,6 +33,7 @@
 
 class TAnimatedSprite;
 class TFxSprite;
+class TFxSpriteAnimTask;
 class TTexture;
 class C_Inventory;
 class C_PlayerProgress;
@@ -196,6 +197,12 @@ class C_HOLogic : public C_General {
   void InitGoalEffects();
   void StartGoalEffectA(const TVec2& point);
   void StartGoalEffectB(const TVec2& point);
+  // A new goal burst: a prepared one when there is one.
+  std::shared_ptr<TFxSprite> TakeGoalEffect(TFxSpriteAnimTask* task);
+  // The burst it replaces lets go of its script state at the next frame.
+  void RetireGoalEffect(std::shared_ptr<TFxSprite>& effect);
+  // Once a frame: one burst prepared, the retired ones released.
+  void PrepareGoalEffects();
   bool IsSceneComplete();
 
   // Bubbles, dialogs, tutorial, close-ups, puzzles and scene reactions
@@ -253,6 +260,7 @@ class C_HOLogic : public C_General {
   EffectRequest& GetEffectRequest() { return mEffectRequest; }
   const std::shared_ptr<TFxSprite>& GetGoalEffectA() const { return mGoalEffectA; }
   const std::shared_ptr<TFxSprite>& GetGoalEffectB() const { return mGoalEffectB; }
+  const std::vector<std::shared_ptr<TFxSprite>>& GetSpareGoalEffects() const { return mSpareGoalEffects; }
   const std::shared_ptr<TFxSprite>& GetHintCircle() const { return mHintCircle; }
   const SpeechBubble& GetBubble() const { return mBubble; }
   bool IsCompletionCheckPending() const { return mCompletionCheckPending; }
@@ -296,6 +304,11 @@ class C_HOLogic : public C_General {
   std::shared_ptr<TFxSprite> mHintCircle;
   std::shared_ptr<TFxSprite> mGoalEffectA;
   std::shared_ptr<TFxSprite> mGoalEffectB;
+  // Each burst has a script state of its own, and making one costs more than
+  // a click may take: finds take prepared ones, and replaced ones are closed
+  // by the next frame.
+  std::vector<std::shared_ptr<TFxSprite>> mSpareGoalEffects;
+  std::vector<std::shared_ptr<TFxSprite>> mRetiredEffects;
   std::shared_ptr<TTexture> mTiltCursor;
   std::shared_ptr<TFxSprite> mTiltEffect;
   SpeechBubble mBubble;

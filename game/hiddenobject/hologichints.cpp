@@ -1,5 +1,6 @@
 // The hint, the goal bursts and the completion test.
 #include "core/base/task.h"
+#include "core/script/luastate.h"
 #include "core/script/script.h"
 #include "game/content/names/contentnames.h"
 #include "game/hiddenobject/hologic.h"
@@ -12,10 +13,14 @@ namespace {
 
 constexpr int32_t kCloseUpGroup = 17000;
 
-// Runs fixed Lua text in the effect's own script state.
-void RunInEffect(const std::shared_ptr<TFxSprite>& effect, const char* code) {
+// Sets the burst's switch without compiling a chunk for it on every find.
+void SetGoalActive(const std::shared_ptr<TFxSprite>& effect, bool active) {
   if (!effect) return;
-  if (TScript* script = effect->GetParticleSystem().GetScript()) script->DoLuaString(code);
+  TScript* script = effect->GetParticleSystem().GetScript();
+  lua_State* L = script ? script->GetOwnState() : nullptr;
+  if (!L) return;
+  lua_pushboolean(L, active ? 1 : 0);
+  ProtectedSetField(L, LUA_GLOBALSINDEX, "gGoalActive");
 }
 
 void PlaceAt(TFxSprite& sprite, const TVec2& point) {
@@ -32,31 +37,59 @@ void C_HOLogic::InitGoalEffects() {
     if (TAnimTask* own = GetAnimTask()) task->SetClock(own->GetClock());
   for (std::shared_ptr<TFxSprite>* goal : {&mGoalEffectA, &mGoalEffectB}) {
     *goal = CreateFxSprite(1, kHOGoalEffect, task);
-    RunInEffect(*goal, "gGoalActive = false;");
+    SetGoalActive(*goal, false);
   }
   StartHotspotEffects();
 }
 
 void C_HOLogic::StartGoalEffectA(const TVec2& point) {
-  if (mGoalEffectA) mGoalEffectA->RemoveAllChildren();
+  RetireGoalEffect(mGoalEffectA);
   TFxSpriteAnimTask* task = GetFxSpriteAnimTask();
   if (task)
     if (TAnimTask* own = GetAnimTask()) task->SetClock(own->GetClock());
-  mGoalEffectA = CreateFxSprite(1, kHOGoalEffect, task);
+  mGoalEffectA = TakeGoalEffect(task);
   PlaceAt(*mGoalEffectA, point);
-  RunInEffect(mGoalEffectA, "gGoalActive = true;");
+  SetGoalActive(mGoalEffectA, true);
 }
 
 void C_HOLogic::StartGoalEffectB(const TVec2& point) {
   // The find list is hidden behind the bar.
   if (mInventoryOpen) return;
-  if (mGoalEffectB) mGoalEffectB->RemoveAllChildren();
+  RetireGoalEffect(mGoalEffectB);
   TFxSpriteAnimTask* task = GetFxSpriteAnimTask();
   if (task)
     if (TAnimTask* own = GetAnimTask()) task->SetClock(own->GetClock());
-  mGoalEffectB = CreateFxSprite(1, kHOGoalEffect, task);
+  mGoalEffectB = TakeGoalEffect(task);
   PlaceAt(*mGoalEffectB, point);
-  RunInEffect(mGoalEffectB, "gGoalActive = true;");
+  SetGoalActive(mGoalEffectB, true);
+}
+
+std::shared_ptr<TFxSprite> C_HOLogic::TakeGoalEffect(TFxSpriteAnimTask* task) {
+  // A prepared burst has never been drawn, so it has not advanced: it is as
+  // new as one made now.
+  if (!mSpareGoalEffects.empty()) {
+    std::shared_ptr<TFxSprite> effect = std::move(mSpareGoalEffects.back());
+    mSpareGoalEffects.pop_back();
+    return effect;
+  }
+  return CreateFxSprite(1, kHOGoalEffect, task);
+}
+
+void C_HOLogic::RetireGoalEffect(std::shared_ptr<TFxSprite>& effect) {
+  if (!effect) return;
+  effect->RemoveAllChildren();
+  mRetiredEffects.push_back(std::move(effect));
+  effect.reset();
+}
+
+void C_HOLogic::PrepareGoalEffects() {
+  mRetiredEffects.clear();
+  // A find takes two: one at the object, one at its list entry.
+  if (mSpareGoalEffects.size() >= 2) return;
+  TFxSpriteAnimTask* task = GetFxSpriteAnimTask();
+  if (task)
+    if (TAnimTask* own = GetAnimTask()) task->SetClock(own->GetClock());
+  while (mSpareGoalEffects.size() < 2) mSpareGoalEffects.push_back(CreateFxSprite(1, kHOGoalEffect, task));
 }
 
 void C_HOLogic::UseHint() {

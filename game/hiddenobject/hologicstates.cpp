@@ -23,6 +23,7 @@ void LandFlights(bool show) {
 
 bool C_HOLogic::OnAnimate() {
   Invalidate();
+  PrepareGoalEffects();
   C_PlayerProgress* progress = GetPlayerProgress();
 
   // A fade or landing seen by the frame while something was open above is

@@ -18,7 +18,6 @@ Buffer::Buffer(std::shared_ptr<Mixer> mixer, const BufferFormat& format)
   // Whole frames, rounded up.
   const uint64_t frames = (uint64_t(kPeriodFrames) * uint64_t(format.sampleRate) + kOutputRate - 1) / kOutputRate;
   mPeriodBytes = static_cast<uint32_t>(frames * mVoice->blockAlign);
-  mStaging.resize(format.bytes / 2);
   mMixer->Add(mVoice.get());
 }
 
@@ -50,9 +49,12 @@ uint32_t Buffer::GetCurrentPosition(uint32_t* play, uint32_t* write) {
 uint32_t Buffer::Lock(uint32_t offset, uint32_t bytes, void** region1, uint32_t* bytes1, void** region2,
                       uint32_t* bytes2) {
   if (uint32_t fault = InjectedFault(Call::kLock)) return fault;
-  if (mLocked || !region1 || !bytes1 || bytes == 0 || bytes > mStaging.size() || offset > mFormat.bytes ||
+  if (mLocked || !region1 || !bytes1 || bytes == 0 || bytes > mFormat.bytes / 2 || offset > mFormat.bytes ||
       bytes > mFormat.bytes - offset || offset % mVoice->blockAlign != 0 || bytes % mVoice->blockAlign != 0)
     return kSoundInvalidParam;
+  // Made by the first writer, which is the stream's thread, not the one
+  // that started the sound.
+  if (mStaging.empty()) mStaging.resize(mFormat.bytes / 2);
   mLocked = true;
   mLockOffset = offset;
   mLockBytes = bytes;
@@ -67,7 +69,12 @@ uint32_t Buffer::Unlock(void* region1, uint32_t bytes1, void*, uint32_t) {
   if (uint32_t fault = InjectedFault(Call::kUnlock)) return fault;
   if (!mLocked || region1 != mStaging.data() || bytes1 > mLockBytes) return kSoundInvalidParam;
   mLocked = false;
+  // Only the writer makes the ring, and outside the voice's lock, so the
+  // mixer never waits on it.
+  std::vector<int16_t> ring;
+  if (mVoice->ring.empty()) ring.assign(mFormat.bytes / 2, 0);
   std::lock_guard lock(mVoice->mutex);
+  if (!ring.empty()) mVoice->ring.swap(ring);
   std::memcpy(reinterpret_cast<uint8_t*>(mVoice->ring.data()) + mLockOffset, mStaging.data(), bytes1);
   return kDeviceOk;
 }

@@ -20,8 +20,7 @@ int32_t Lerp(int32_t a, int32_t b, uint32_t fraction15) {
 }  // namespace
 
 Voice::Voice(const BufferFormat& format)
-    : ring(format.bytes / 2, 0),
-      frames(format.bytes / (2 * format.channels)),
+    : frames(format.bytes / (2 * format.channels)),
       channels(format.channels),
       blockAlign(2 * format.channels),
       step(StepFor(format.sampleRate)) {}
@@ -35,7 +34,7 @@ void Voice::MixInto(int32_t* acc, int count) {
   std::lock_guard lock(mutex);
   if (!playing) return;
   const int32_t g = gain;
-  if (g == 0) {
+  if (g == 0 || ring.empty()) {
     Advance(count);
     return;
   }

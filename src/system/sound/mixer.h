@@ -23,7 +23,9 @@ class Voice {
   void MixInto(int32_t* acc, int frames);
 
   std::mutex mutex;
-  std::vector<int16_t> ring;  // frames x channels samples
+  // frames x channels samples; empty (silence) until the first block is
+  // written, so making a buffer costs no more than a player's click may take.
+  std::vector<int16_t> ring;
   const uint32_t frames;
   const int channels;
   const uint32_t blockAlign;

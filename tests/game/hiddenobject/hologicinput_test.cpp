@@ -1,6 +1,9 @@
 // Pointer releases and keys on a playing visit: finds, gems, misclicks, the
 // strip, the tester keys and the pause.
+#include "core/script/luaapi.h"
+#include "core/script/script.h"
 #include "game/shell/clickplanes.h"
+#include "game/shell/fxsprite.h"
 #include "hotesting.h"
 
 namespace {
@@ -66,6 +69,42 @@ TEST_F(HOInput, ReleasesOnItemsAndGems) {
   EXPECT_TRUE(scene->GetItemEntities()[1].IsHidden());
   EXPECT_EQ(scene->GetFindList()[1].remaining, 0);
   EXPECT_NEAR(TextOf("HOName2")->GetAlpha(), 0.2f, 1e-6) << "a done word is greyed";
+}
+
+// Making a burst builds a script state, which costs more than a click may
+// take: a find takes bursts made at an earlier frame, and the ones it
+// replaces are closed at the next.
+TEST_F(HOInput, AFindTakesPreparedGoalBurstsAndClosesTheReplacedOnesAtTheNextFrame) {
+  Play();
+  Tick();
+  ASSERT_EQ(scene->GetSpareGoalEffects().size(), 2u);
+  const std::vector<std::shared_ptr<TFxSprite>> spares = scene->GetSpareGoalEffects();
+  std::weak_ptr<TFxSprite> oldA = scene->GetGoalEffectA(), oldB = scene->GetGoalEffectB();
+  ASSERT_FALSE(oldA.expired());
+
+  Release(210, 110);  // listed item b
+  for (const std::shared_ptr<TFxSprite>* burst : {&scene->GetGoalEffectA(), &scene->GetGoalEffectB()}) {
+    ASSERT_NE(*burst, nullptr);
+    EXPECT_TRUE(*burst == spares[0] || *burst == spares[1]) << "a prepared burst";
+    lua_State* L = (*burst)->GetParticleSystem().GetScript()->GetOwnState();
+    lua_getglobal(L, "gGoalActive");
+    EXPECT_TRUE(lua_toboolean(L, -1)) << "the burst emits";
+    lua_pop(L, 1);
+  }
+  EXPECT_NE(scene->GetGoalEffectA(), scene->GetGoalEffectB());
+  EXPECT_TRUE(scene->GetSpareGoalEffects().empty());
+  EXPECT_FALSE(oldA.expired()) << "not closed during the click";
+
+  // A second find in the same frame finds none prepared and makes its own.
+  Release(110, 110);  // listed item a
+  EXPECT_EQ(Found(), 2);
+  ASSERT_NE(scene->GetGoalEffectA(), nullptr);
+  EXPECT_TRUE(scene->GetGoalEffectA() != spares[0] && scene->GetGoalEffectA() != spares[1]);
+
+  Tick();
+  EXPECT_TRUE(oldA.expired());
+  EXPECT_TRUE(oldB.expired());
+  EXPECT_EQ(scene->GetSpareGoalEffects().size(), 2u) << "made again for the next find";
 }
 
 TEST_F(HOInput, WithTheBarShownAnItemOverAHotspotIsFoundFirst) {
