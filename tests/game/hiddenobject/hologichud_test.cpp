@@ -90,7 +90,18 @@ TEST_F(HOHud, AHintMarksTheFirstListedItemAndRecharges) {
   scene->HandleHudClick(TPoint(762, 547));
   EXPECT_EQ(std::string(scene->GetBubble().textId.View()), "bubble_help");
   EXPECT_EQ(scene->GetHintCircle(), circle);
-  // 41 frame steps later the hint is ready again.
+  // A frame every 2 s: 41 steps, 82 s, until the hint is ready again.
+  EXPECT_EQ(scene->GetHintButton().Frames().interval, 2000);
+  uint32_t elapsed = 0;
+  for (; elapsed < 9000; elapsed += 16) Tick(16);
+  EXPECT_EQ(scene->GetHintButton().Frames().frame, 4) << "at 9 s, frame by frame";
+  for (; elapsed < 81500; elapsed += 250) Tick(250);
+  EXPECT_TRUE(scene->GetHintButton().IsPlaying()) << "still recharging at 81.5 s";
+  EXPECT_EQ(scene->GetHintButton().Frames().frame, 40);
+  for (; elapsed < 82500; elapsed += 250) Tick(250);
+  EXPECT_FALSE(scene->GetHintButton().IsPlaying()) << "ready at 82.5 s";
+  // A fast stepper shows the caption's change too.
+  ASSERT_TRUE(scene->HandleHudClick(TPoint(762, 547)));
   scene->GetHintButton().Frames().interval = 10;
   for (int n = 0; n < 100 && scene->GetHintButton().IsPlaying(); ++n) Tick();
   Tick();
