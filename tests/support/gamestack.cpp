@@ -11,6 +11,7 @@
 #include "core/files/assetindex.h"
 #include "core/files/pathalias.h"
 #include "core/platform/platform.h"
+#include "core/platform/platformevent.h"
 #include "core/render/renderer.h"
 #include "core/render/texture.h"
 #include "core/script/scriptcode.h"
@@ -154,6 +155,19 @@ bool GameStack::Frame(uint32_t ms, uint32_t clearColour) {
                                      clearColour, 1.0f, 0) == sys::kDeviceOk;
   manager->Draw();
   return cleared;
+}
+
+void GameStack::Pointer(int kind, const TPoint& at) {
+  TPlatformEvent event;
+  event.kind = kind;
+  event.x = at.x;
+  event.y = at.y;
+  manager->HandleEvent(event);
+  manager->ProcessMessages();
+}
+
+void GameStack::ClickAt(const TPoint& at) {
+  for (int kind : {kEventMouseMove, kEventMouseDown, kEventMouseUp}) Pointer(kind, at);
 }
 
 void GameStack::DrainLoader() {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "core/base/mathtypes.h"
 #include "core/platform/platformhost.h"
 #include "core/strings/stringtable.h"
 #include "platform/gfxdevicehooks.h"
@@ -58,6 +59,11 @@ class GameStack {
   // the back buffer cleared to the colour and drawn (not presented); false
   // when the clear failed.
   bool Frame(uint32_t ms, uint32_t clearColour);
+  // A pointer event of the kind (kEventMouseMove, ...) through the window
+  // manager, as the platform hands it on, and the messages it posted.
+  void Pointer(int kind, const TPoint& at);
+  // A left click: move, down and up at the point.
+  void ClickAt(const TPoint& at);
   // Lets the loader thread finish what it was given.
   void DrainLoader();
   // Pops every screen above the root and lets the destroyed windows go.
