@@ -34,45 +34,19 @@
 #include <thread>
 #include <vector>
 
-#include "core/anim/animatedtexture.h"
-#include "core/assets/assetmanager.h"
-#include "core/assets/loader.h"
-#include "core/base/log.h"
-#include "core/base/platformtimer.h"
 #include "core/base/threadnumber.h"
-#include "core/files/assetindex.h"
 #include "core/files/pathalias.h"
-#include "core/platform/platform.h"
-#include "core/platform/platformhost.h"
-#include "core/render/renderer.h"
-#include "core/render/texture.h"
-#include "core/script/script.h"
-#include "core/script/scriptcode.h"
 #include "core/script/windowscript.h"
-#include "core/settings/settings.h"
-#include "core/sound/oggdatasource.h"
 #include "core/sound/sound.h"
 #include "core/sound/soundmanager.h"
-#include "core/strings/stringtable.h"
-#include "core/text/fontcache.h"
-#include "core/windows/message.h"
-#include "core/windows/screen.h"
 #include "core/windows/windowmanager.h"
-#include "game/content/names/contentnames.h"
 #include "game/hiddenobject/hologic.h"
 #include "game/shell/clickplanes.h"
 #include "game/shell/gameassets.h"
 #include "game/shell/inventory.h"
 #include "game/shell/playerprogress.h"
-#include "game/shell/usersettings.h"
-#include "platform/dxtexturedata.h"
-#include "platform/gfxdevicehooks.h"
-#include "platform/loaderbinding.h"
-#include "platform/rendererimpl.h"
-#include "support/steppedtime.h"
-#include "support/tempdir.h"
+#include "support/gamestack.h"
 #include "system/gfx/device.h"
-#include "system/gfx/window.h"
 #include "system/os/memorypolicy.h"
 
 namespace {
@@ -114,107 +88,29 @@ class TimedHOLogic : public C_HOLogic {
   }
 };
 
-class BenchHost : public TPlatformHost {
- public:
-  TWindowManager* GetWindowManager() override { return manager; }
-  TAssetManager* GetAssetManager() override { return assets; }
-  bool HasWindow() override { return true; }
-  bool IsDeviceReady() override { return true; }
-  int GetMouseMode() override { return 0; }
-  void Quit(int) override {}
-  TStringTable* GetStringTable() override { return strings; }
-  void GetDisplayMode(int* width, int* height, bool*, bool*, int*) override {
-    if (width) *width = kWidth;
-    if (height) *height = kHeight;
-  }
-
-  TWindowManager* manager = nullptr;
-  TAssetManager* assets = nullptr;
-  TStringTable* strings = nullptr;
-};
-
-// The game's stack around one screen: device, renderer, loader, file index
+// The game's stack around one screen (device, renderer, loader, file index
 // of the build's data folder, window manager with the window script, sound,
-// the settings object and the game's assets. Made once for the process.
+// the settings object and the game's assets), made once for the process,
+// with the bench's scene and screen script.
 class Stage {
  public:
   Stage() {
-    platformtimer::SetStart(time.Now() - 1000);
-    InitLog((mTemp.Path() / "log").c_str());
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    sys::app::DeviceSettings settings;
-    settings.width = kWidth;
-    settings.height = kHeight;
-    mHooks.PrepareWindow(settings);
-    mWindow = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, sys::gfx::WindowFlags() | SDL_WINDOW_HIDDEN);
-    assets = std::make_unique<TAssetManager>();
-    RegisterTextureAssetKinds();
-    RegisterAnimationAssetKinds();
-    RegisterSoundAssetKinds();
-    RegisterScriptAssetKind();
-    RegisterOggDataSource();
-    InstallLoaderContextBinding();
-    assets->UpdateLoader();
-    if (!mWindow || !mHooks.CreateDevice(mWindow, settings)) return;
-    device = mHooks.GetDevice();
-    InstallRendererFactories();
-    DestroyRenderer();
-    renderer = GetRenderer();
-    TRendererImpl* impl = GetRendererImpl();
-    TDxTextureData::ChooseFormats(device);
-    impl->SetScreenSize(kWidth, kHeight);
-    impl->OnDeviceEvent(2);
-    impl->OnDeviceEvent(1);
-    impl->OnDeviceEvent(0);
-    renderer->SetOption("initcache", "1");
-    renderer->SetOption("width", TString::Format("%d", kWidth));
-    renderer->SetOption("height", TString::Format("%d", kHeight));
-    renderer->SetOption("fps", "0");
-    renderer->SetViewport(TRect(0, 0, kWidth, kHeight));
-    renderer->PushClipRect(TRect(0, 0, kWidth, kHeight));
-
-    const std::string user = (mTemp.Path() / "user").string();
-    std::filesystem::create_directories(user);
-    SetDataFolders(TString(user), TString(user), TString(user));
-    SetConfig("encryptionkey", "benchkeysBNCH");
-    IndexAssetFolder(QZ_BUILD_DATA, ".");
+    GameStackOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.dataFolder = QZ_BUILD_DATA;
+    options.encryptionKey = "benchkeysBNCH";
+    options.pinDriver = false;
+    options.sceneFactory = TimedHOLogic::Create;
+    if (!mStack.Start(options)) {
+      error = mStack.GetError();
+      return;
+    }
     SetAlias("scripts/hoscene_bench.lua", QZ_BENCH_SCREEN_SCRIPT);
-
-    manager = new TWindowManager;
-    host.manager = manager;
-    host.assets = assets.get();
-    host.strings = &strings;
-    platform = std::make_unique<TPlatform>(&host);
-    root = new TScreen;
-    manager->SetRootWindow(root);
-    script = new TWindowScript;
-    manager->SetScript(script);
-    if (strings.Load("strings.xml")) manager->SetScriptFlag(true);
-    CreateSoundManager();
-    SetFontOptions(kGameFont, true, 0.8f);
-    CreateUserSettings();
-    CreateGameAssets();
-    manager->RegisterWindowType("HOGameWindow", TimedHOLogic::Create);
-    // The game's start script: waits for messages and runs commands.
-    script->DoLuaString("return function() while true do WaitForMessage() end end");
+    manager = mStack.manager;
+    script = mStack.script;
+    device = mStack.device;
     ready = true;
-  }
-  ~Stage() {
-    CloseScene();
-    DeletePlayerProgress();
-    DeleteGameAssets();
-    DeleteUserSettings();
-    platform->GetTaskList().Clear();
-    manager->Teardown();
-    delete manager;
-    host.manager = nullptr;
-    platform.reset();
-    DestroySoundManager();
-    assets.reset();
-    DestroyRenderer();
-    mHooks.DestroyDevice();
-    if (mWindow) SDL_DestroyWindow(mWindow);
-    InitLog(nullptr);
   }
   Stage(const Stage&) = delete;
   Stage& operator=(const Stage&) = delete;
@@ -231,16 +127,10 @@ class Stage {
     script->DoLuaString("dofile('scripts/hoscene_bench.lua')");
     return GetHOLogic();
   }
-  void CloseScene() {
-    while (manager->GetModalStack().size() > 1) manager->PopModal();
-    manager->FlushDestroyed();
-  }
+  void CloseScene() { mStack.CloseScreens(); }
   // The frame's work: tasks and messages, then the drawing, presented.
   void Frame() {
-    time.Advance(kFrameMs);
-    manager->Update(float(kFrameMs) / 1000.0f);
-    device->Clear(sys::gfx::kClearTarget | sys::gfx::kClearZBuffer | sys::gfx::kClearStencil, 0, 1.0f, 0);
-    manager->Draw();
+    mStack.Frame(kFrameMs, 0);
     device->Present();
   }
   // Waits until the drawn frames are really drawn.
@@ -264,31 +154,16 @@ class Stage {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   // Lets the loader finish what it was given.
-  void DrainLoader() {
-    TLoader* loader = assets->GetLoader();
-    for (int n = 0; n < 20000 && loader && loader->GetQueuedCount() > 0; ++n) {
-      assets->UpdateLoader();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    assets->UpdateLoader();
-  }
+  void DrainLoader() { mStack.DrainLoader(); }
 
   bool ready = false;
-  SteppedTime time;
-  BenchHost host;
-  std::unique_ptr<TPlatform> platform;
-  std::unique_ptr<TAssetManager> assets;
-  TStringTable strings;
+  std::string error;
   TWindowManager* manager = nullptr;
-  TScreen* root = nullptr;
   TWindowScript* script = nullptr;
   sys::gfx::Device* device = nullptr;
-  TRenderer* renderer = nullptr;
 
  private:
-  TempDir mTemp;
-  TGfxDeviceHooks mHooks;
-  SDL_Window* mWindow = nullptr;
+  GameStack mStack;
 };
 
 Stage* gStage = nullptr;
@@ -296,7 +171,7 @@ Stage* gStage = nullptr;
 Stage* GetStage(benchmark::State& state) {
   if (!gStage) gStage = new Stage;
   if (!gStage->ready) {
-    state.SkipWithError("no graphics device");
+    state.SkipWithError(gStage->error.c_str());
     return nullptr;
   }
   return gStage;

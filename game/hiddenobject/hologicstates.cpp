@@ -195,7 +195,13 @@ bool C_HOLogic::CarryOutExit() {
       return false;
     case kExitMap:
       LandFlights(mInventoryOpen != 0);
-      if (progress) progress->SetOutcome(kOutcomeToMap);
+      if (progress) {
+        progress->SetOutcome(kOutcomeToMap);
+        // The story saves a won or quit visit, the shutdown an open one; a
+        // visit left for the map is saved here, or a game closed on the map
+        // would lose its finds.
+        if (C_UserSettings* settings = GetUserSettings()) progress->Save(settings->GetCurrentUser());
+      }
       CloseScreens();
       mExitReason = kExitNone;
       return true;

@@ -1,12 +1,50 @@
 #include "game/hiddenobject/hobot.h"
 
+#include "core/windows/window.h"
+#include "game/content/names/contentnames.h"
 #include "game/hiddenobject/hologic.h"
 #include "game/shell/clickplanes.h"
+#include "game/shell/inventory.h"
+#include "game/shell/playerprogress.h"
 
 namespace {
 
 // Clicks from here down land on the strip, not in the scene.
 constexpr int kStripTop = 488;
+// The bag button, and the middle of bar position 0 and the step to the next.
+const TPoint kBag(672, 545);
+constexpr int kBarFirstX = 168, kBarY = 550, kBarStep = 60;
+
+C_Inventory* Bar() {
+  C_PlayerProgress* progress = GetPlayerProgress();
+  return progress ? &progress->GetInventory() : nullptr;
+}
+
+// The point nearest the middle of the rectangle whose plane value is wanted.
+template <class ValueAt>
+bool NearestPoint(const C_Entity& entity, uint8_t wanted, ValueAt valueAt, TPoint& at) {
+  const int left = static_cast<int>(entity.GetPosition().x), top = static_cast<int>(entity.GetPosition().y);
+  const int w = entity.GetPictureWidth(), h = entity.GetPictureHeight();
+  const int cx = left + w / 2, cy = top + h / 2;
+  long best = -1;
+  for (int y = top; y < top + h && y < kStripTop; ++y) {
+    for (int x = left; x < left + w; ++x) {
+      if (x < 0 || y < 0 || x >= 800) continue;
+      if (valueAt(TPoint(x, y)) != wanted) continue;
+      const long d = long(x - cx) * (x - cx) + long(y - cy) * (y - cy);
+      if (best == -1 || d < best) {
+        best = d;
+        at = TPoint(x, y);
+      }
+    }
+  }
+  return best != -1;
+}
+
+TPoint Middle(const TWindow& window) {
+  const TRect r = window.GetScreenRect();
+  return TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
 
 bool IsListed(const C_HOLogic& scene, const C_PictureEntity& item) {
   for (const FindListEntry& entry : scene.GetFindList()) {
@@ -31,23 +69,36 @@ int32_t HOBot::NextListedItem(C_HOLogic& scene) {
 
 bool HOBot::PointOf(C_HOLogic& scene, int32_t index, TPoint& at) {
   if (index < 0 || index >= static_cast<int32_t>(scene.GetItemEntities().size()) || index > 254) return false;
-  const C_PictureEntity& item = scene.GetItemEntities()[static_cast<size_t>(index)];
-  const int left = static_cast<int>(item.GetPosition().x), top = static_cast<int>(item.GetPosition().y);
-  const int w = item.GetPictureWidth(), h = item.GetPictureHeight();
-  const int cx = left + w / 2, cy = top + h / 2;
-  long best = -1;
-  for (int y = top; y < top + h && y < kStripTop; ++y) {
-    for (int x = left; x < left + w; ++x) {
-      if (x < 0 || y < 0 || x >= 800) continue;
-      if (GetClickId(TPoint(x, y)) != index + 1) continue;
-      const long d = long(x - cx) * (x - cx) + long(y - cy) * (y - cy);
-      if (best == -1 || d < best) {
-        best = d;
-        at = TPoint(x, y);
-      }
-    }
+  return NearestPoint(scene.GetItemEntities()[static_cast<size_t>(index)], static_cast<uint8_t>(index + 1),
+                      [](const TPoint& p) { return GetClickId(p); }, at);
+}
+
+int32_t HOBot::HotspotFor(C_HOLogic& scene, int32_t item) {
+  C_Inventory* bar = Bar();
+  const InventorySlot* slot = bar ? bar->GetSlot(item) : nullptr;
+  if (!slot) return -1;
+  const std::vector<C_PictureEntity>& hotspots = scene.GetHotspotEntities();
+  for (size_t h = 0; h < hotspots.size(); ++h) {
+    const C_PictureEntity& hotspot = hotspots[h];
+    if (hotspot.IsHidden() || hotspot.IsDisabled() || hotspot.GetCode() == -1) continue;
+    if (hotspot.GetCode() == item || (slot->group != -1 && hotspot.GetSubCode() == slot->group))
+      return static_cast<int32_t>(h);
   }
-  return best != -1;
+  return -1;
+}
+
+bool HOBot::HotspotPointOf(C_HOLogic& scene, int32_t index, TPoint& at) {
+  if (index < 0 || index >= static_cast<int32_t>(scene.GetHotspotEntities().size()) || index > 254) return false;
+  return NearestPoint(scene.GetHotspotEntities()[static_cast<size_t>(index)], static_cast<uint8_t>(index + 1),
+                      [](const TPoint& p) { return GetHotspotClickId(p); }, at);
+}
+
+bool HOBot::IsItemFlying() {
+  C_Inventory* bar = Bar();
+  if (!bar) return false;
+  for (int32_t index = 0; index < kInventoryItemCount; ++index)
+    if (const InventorySlot* slot = bar->GetSlot(index); slot && slot->flightState != kFlightNone) return true;
+  return false;
 }
 
 bool HOBot::Step(C_HOLogic& scene) {
@@ -59,6 +110,42 @@ bool HOBot::Step(C_HOLogic& scene) {
     return false;
   }
   mClick(at);
+  ++clicks;
+  return true;
+}
+
+bool HOBot::UseStep(C_HOLogic& scene, int32_t item) {
+  C_Inventory* bar = Bar();
+  if (!bar || !bar->IsCarried(item)) return false;
+  const int32_t hotspot = HotspotFor(scene, item);
+  TPoint at;
+  if (hotspot == -1 || !HotspotPointOf(scene, hotspot, at)) {
+    failures.push_back("no hotspot takes item " + std::to_string(item));
+    return false;
+  }
+  const int32_t held = bar->GetHeldItem();
+  if (held == item) {
+    mClick(at);
+  } else if (!scene.IsInventoryOpen() || held != -1) {
+    // Closing the bar puts another held item back; opening it shows the items.
+    mClick(kBag);
+  } else {
+    const std::vector<int32_t>& carried = bar->GetCarried();
+    int32_t position = 0;
+    while (carried[static_cast<size_t>(position)] != item) ++position;
+    const int32_t page = position / kInventoryPageSize;
+    const char* arrow = page < bar->GetPage() ? kHOInventoryLeft : page > bar->GetPage() ? kHOInventoryRight : nullptr;
+    if (arrow) {
+      const TWindow* window = scene.GetParent() ? scene.GetParent()->FindChild(arrow, -1) : nullptr;
+      if (!window) {
+        failures.push_back(std::string("no window ") + arrow);
+        return false;
+      }
+      mClick(Middle(*window));
+    } else {
+      mClick(TPoint(kBarFirstX + kBarStep * (position % kInventoryPageSize), kBarY));
+    }
+  }
   ++clicks;
   return true;
 }

@@ -1,10 +1,12 @@
 #pragma once
 // A bot that plays a hidden-object visit as a player does: it reads the find
 // list and the scene's objects through the scene's public interface and
-// clicks each listed object at a pixel its mask owns in the click plane. The
-// click itself is the caller's (window events, or SDL events in the game run),
-// so it goes through the real dispatch; the caller steps the clock between
-// actions until fades and flights end.
+// clicks each listed object at a pixel its mask owns in the click plane, and
+// uses a carried item by picking it from the inventory bar and releasing it
+// over a pixel of a hotspot it fits in the hotspot plane. The click itself is
+// the caller's (window events, or SDL events in the game run), so it goes
+// through the real dispatch; the caller steps the clock between actions until
+// fades and flights end.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -26,10 +28,25 @@ class HOBot {
   // its middle; false when its mask owns none.
   static bool PointOf(C_HOLogic& scene, int32_t index, TPoint& at);
 
+  // A shown hotspot (index into the scene's hotspots) that the carried item
+  // fits, or -1.
+  static int32_t HotspotFor(C_HOLogic& scene, int32_t item);
+  // A point above the strip that the hotspot owns in the hotspot plane,
+  // nearest its middle; false when it owns none.
+  static bool HotspotPointOf(C_HOLogic& scene, int32_t index, TPoint& at);
+  // Whether a found item is still on its way into the bag.
+  static bool IsItemFlying();
+
   // One action once the scene plays: a click on the next listed object.
   // False when there is nothing left to click (or the object has no point,
   // which goes into failures).
   bool Step(C_HOLogic& scene);
+  // One action towards using the carried item on a hotspot it fits, once no
+  // item flies: the bag opened, the bar turned to the item's page, the item
+  // picked up, then released over the hotspot. False when there is nothing
+  // to do: the item is not carried (any more), or no hotspot takes it or has
+  // a point (which goes into failures).
+  bool UseStep(C_HOLogic& scene, int32_t item);
 
   int clicks = 0;
   std::vector<std::string> failures;

@@ -1,6 +1,7 @@
 // The bot plays a silhouette visit on the game's visit script through window
 // events to its win: every listed object clicked where its mask shows, the
-// list refilled as slots free, an unlisted object lying over part of one.
+// list refilled as slots free, an unlisted object lying over part of one. It
+// uses a carried item from the bar's second page on the hotspot it fits.
 #include "core/windows/windowmanager.h"
 #include "game/hiddenobject/hobot.h"
 #include "hotesting.h"
@@ -66,6 +67,39 @@ TEST_F(HOBotTest, WinsASilhouetteVisitByClickingEveryListedObject) {
   EXPECT_EQ(GetPlayerProgress()->GetOutcome(), kOutcomeSceneWon);
   EXPECT_TRUE(GetPlayerProgress()->GetStageProgress(kShapeStage).done);
   EXPECT_EQ(GetPlayerProgress()->GetElementState(8), 0) << "the unlisted object stays";
+}
+
+TEST_F(HOBotTest, UsesAnItemFromTheBarsSecondPageOnTheHotspotItFits) {
+  std::vector<int32_t> carried;
+  for (int32_t item = 0; carried.size() < 9; ++item)
+    if (IsInventoryItem(item)) carried.push_back(item);
+  const int32_t used = carried.back();
+  Picture("t/hs", 60, 60);
+  SceneElement hotspot = Row(1, kElemHotspot, "hs_x", used);
+  hotspot.picture = stages.Text("t/hs");
+  hotspot.pos = TPoint(300, 200);
+  stages.SetElements(kWordStage, {Item(0, "a"), hotspot});
+  NewGame(kWordStage);
+  Want({0});
+  C_Inventory& bar = GetPlayerProgress()->GetInventory();
+  for (int32_t item : carried) bar.AddItem(item);
+  ASSERT_NE(Open(), nullptr) << ReadWholeFile(GetLogPath().CStr());
+  ASSERT_GT(TicksUntil(C_HOLogic::kStatePlaying), 0);
+  ASSERT_EQ(HOBot::HotspotFor(*scene, carried.front()), -1);
+  ASSERT_EQ(HOBot::HotspotFor(*scene, used), 0);
+
+  HOBot bot([this](const TPoint& point) { ClickAt(point); });
+  for (int frame = 0; frame < 600 && bar.IsCarried(used); ++frame) {
+    if (frame % 20 == 0 && !bot.UseStep(*scene, used)) break;
+    Tick();
+  }
+  EXPECT_EQ(bot.failures, std::vector<std::string>{});
+  EXPECT_EQ(bot.clicks, 4) << "the bag, the page arrow, the item, the hotspot";
+  EXPECT_FALSE(bar.IsCarried(used));
+  EXPECT_EQ(bar.GetCarried().size(), 8u);
+  EXPECT_EQ(bar.GetHeldItem(), -1);
+  EXPECT_EQ(GetPlayerProgress()->GetElementState(1), kElemStateRemoved);
+  EXPECT_FALSE(bot.UseStep(*scene, used)) << "nothing left to do";
 }
 
 }  // namespace

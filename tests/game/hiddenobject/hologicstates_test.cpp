@@ -177,6 +177,29 @@ TEST_F(HOFlights, ClosingTheGameLandsAFlyingItemAndSavesItCarried) {
   EXPECT_FALSE(progress->GetInventory().IsBusy());
 }
 
+// The game closed on the map after the visit was left for it: the shutdown
+// saves nothing outside a scene, so the visit's finds are saved on the way out.
+TEST_F(HOFlights, AVisitLeftForTheMapIsSavedWithItsFindsAndItsBar) {
+  settings->CreateNewUser("Ann");
+  const int user = settings->GetCurrentUser();
+  ASSERT_GE(user, 0);
+  const int32_t item = Play();
+  ASSERT_TRUE(scene->ItemClick(0));
+  scene->ClickMap();
+  ASSERT_TRUE(TicksUntilClosed());
+  ASSERT_EQ(GetPlayerProgress()->GetOutcome(), kOutcomeToMap);
+  GetPlayerProgress()->AdvanceStage();
+
+  GameShutdown();
+  settings = CreateUserSettings();
+  C_PlayerProgress* progress = CreatePlayerProgress(stages.data());
+  ASSERT_TRUE(progress->Load(user));
+  EXPECT_EQ(progress->GetCurrentStageIndex(), kWordStage);
+  EXPECT_EQ(progress->GetStageProgress(kWordStage).found, 1);
+  EXPECT_EQ(progress->GetStageProgress(kWordStage).elementStates[0], kElemStateRemoved);
+  EXPECT_TRUE(progress->GetInventory().IsCarried(item));
+}
+
 TEST_F(HOFlights, TheLastFindEndsTheVisitOnlyOnceItsFlightHasLanded) {
   const int32_t item = Play();
   ASSERT_TRUE(scene->ItemClick(0));

@@ -1,0 +1,298 @@
+// The bot plays the cave's first two visits of a new game in the real screen,
+// from the build's data folder and the game's visit script, through pointer
+// events on the window manager: it finds every listed object that needs no
+// scene reaction, uses the broom on the junk in the first visit, and leaves
+// by the map. The game then ends as the program ends it and starts again on
+// the same profile folder; the profile's progress is loaded from its file,
+// the story resumes, and the visit opens as it was left.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/script/windowscript.h"
+#include "core/widgets/text.h"
+#include "core/windows/screen.h"
+#include "game/app/gameentry.h"
+#include "game/content/names/contentnames.h"
+#include "game/hiddenobject/hobot.h"
+#include "game/hiddenobject/hologic.h"
+#include "game/hiddenobject/scenevisibility.h"
+#include "game/shell/inventory.h"
+#include "game/shell/playerprogress.h"
+#include "game/shell/usersettings.h"
+#include "support/gamestack.h"
+#include "support/tempdir.h"
+
+namespace {
+
+constexpr int kVisit1 = 2, kVisit2 = 15;
+constexpr int kMapOfVisit1 = 3, kMapOfVisit2 = 16;
+constexpr int32_t kBroom = 0;  // the inventory item the broom (row 88) turns into
+constexpr int32_t kJunk = 87;  // the junk hotspot's element id
+constexpr int32_t kMushroom = 22;  // the garden's mushroom, for the second visit's mortar
+constexpr uint32_t kFrameMs = 16;
+constexpr int kFramesPerAction = 20;
+
+// What a visit left behind, to compare with what it shows when opened again.
+struct VisitRecord {
+  StageProgress progress;
+  std::vector<int32_t> carried;
+  std::set<std::string> unfinished;  // names the find list still asks for
+};
+
+std::set<std::string> UnfinishedNames(const C_HOLogic& scene) {
+  std::set<std::string> names;
+  for (const FindListEntry& entry : scene.GetFindList())
+    if (entry.remaining > 0) names.insert(std::string(entry.name.View()));
+  return names;
+}
+
+// The names of the visit's wanted list whose rows all stay hidden until a
+// scene reaction shows them.
+std::set<std::string> NamesWaitingForReactions(int stage) {
+  const StageRecord& record = gStageTable[stage];
+  const StageProgress& visit = GetPlayerProgress()->GetStageProgress(stage);
+  std::set<std::string> names;
+  for (const WantedItem& wanted : visit.wanted) {
+    if (wanted.elementIndex < 0) continue;
+    const char* name = record.elements[wanted.elementIndex].name;
+    bool shown = false;
+    for (int r = 0; r < record.elementCount; ++r) {
+      const SceneElement& e = record.elements[r];
+      if (e.kind == kElemItem && std::string(e.name) == name)
+        shown = shown || IsElementVisibleAtBuild(e, visit.elementStates[e.id]);
+    }
+    if (!shown) names.insert(name);
+  }
+  return names;
+}
+
+TPoint Middle(const TWindow& window) {
+  const TRect r = window.GetScreenRect();
+  return TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+class HOCaveBot : public ::testing::Test {
+ protected:
+  void SetUp() override { Start(); }
+  void TearDown() override { stack.reset(); }
+
+  void Start() {
+    stack = std::make_unique<GameStack>();
+    GameStackOptions options;
+    options.dataFolder = QZ_BUILD_DATA;
+    options.userFolder = (profiles.Path() / "user").string();
+    ASSERT_TRUE(stack->Start(options)) << stack->GetError();
+    ASSERT_TRUE(stack->script->DoLuaString("StageHasSceneTable = function() return true end"));
+  }
+  // A new player's profile, and a new game at the stage.
+  void NewGameAt(int stage) {
+    GetUserSettings()->CreateNewUser("Tester");
+    ASSERT_EQ(GetUserSettings()->GetCurrentUser(), 0);
+    C_PlayerProgress* progress = CreatePlayerProgress();
+    progress->SetCurrentStageIndex(stage);
+  }
+  // The program ends as the game ends it and starts again; the profile's
+  // progress is loaded from its file, as the main menu loads it, and the
+  // story resumes.
+  void Restart() {
+    GameShutdown();
+    stack.reset();
+    Start();
+    C_UserSettings* settings = GetUserSettings();
+    ASSERT_EQ(settings->GetNumUsers(), 1);
+    ASSERT_EQ(settings->GetCurrentUser(), 0);
+    ASSERT_TRUE(GetPlayerProgress()->Load(settings->GetCurrentUser())) << stack->ReadLog();
+  }
+
+  void Frame() { stack->Frame(kFrameMs, 0xFF000000); }
+
+  // The current stage's visit through the game's visit script, played until
+  // it plays; null when it does not open or play.
+  C_HOLogic* OpenVisit() {
+    if (!stack->script->DoLuaString("dofile('scripts/hogame.lua')")) return nullptr;
+    C_HOLogic* scene = GetHOLogic();
+    if (!scene) return nullptr;
+    stack->DrainLoader();
+    for (int n = 0; n < 400 && scene->GetState() != C_HOLogic::kStatePlaying; ++n) Frame();
+    return scene->GetState() == C_HOLogic::kStatePlaying ? scene : nullptr;
+  }
+  // Whether the bot may act: the visit plays and no found item flies.
+  static bool Ready(const C_HOLogic& scene) {
+    return scene.GetState() == C_HOLogic::kStatePlaying && !scene.IsFinishPending() && !HOBot::IsItemFlying();
+  }
+  // The bot clicks listed objects, one every few frames, until it has found
+  // nothing to click for a while with nothing flying.
+  void FindAllItCan(C_HOLogic& scene) {
+    int quiet = 0;
+    for (int frame = 0; frame < 20000 && quiet < 5 * kFramesPerAction; ++frame) {
+      const bool ready = Ready(scene);
+      const bool acted = ready && frame % kFramesPerAction == 0 && bot.Step(scene);
+      quiet = ready && !acted ? quiet + 1 : 0;
+      Frame();
+    }
+  }
+  // The bot uses the carried item until it has left the bar.
+  void Use(C_HOLogic& scene, int32_t item) {
+    for (int frame = 0; frame < 2000 && GetPlayerProgress()->GetInventory().IsCarried(item); ++frame) {
+      if (Ready(scene) && frame % kFramesPerAction == 0 && !bot.UseStep(scene, item)) break;
+      Frame();
+    }
+    for (int frame = 0; frame < 100; ++frame) Frame();
+  }
+  // A click on the strip's map button; frames until the visit has closed.
+  bool LeaveByTheMap() {
+    TWindow* map = stack->root->FindChild("ho_map", -1);
+    if (!map) return false;
+    stack->ClickAt(Middle(*map));
+    for (int frame = 0; frame < 300 && GetHOLogic(); ++frame) Frame();
+    return GetHOLogic() == nullptr;
+  }
+  VisitRecord Record(const C_HOLogic& scene, int stage) {
+    return VisitRecord{GetPlayerProgress()->GetStageProgress(stage), GetPlayerProgress()->GetInventory().GetCarried(),
+                       UnfinishedNames(scene)};
+  }
+  TText* TextOf(const TString& name) {
+    TWindow* window = stack->root->FindChild(name, -1);
+    return window && window->IsKindOf(TText::ClassId()) ? static_cast<TText*>(window) : nullptr;
+  }
+  std::string Label(const char* name) {
+    TText* text = TextOf(name);
+    return text ? std::string(text->GetLabel().View()) : "<missing>";
+  }
+
+  // The visit opened again after the restart shows what was left: the same
+  // finds, states and bar, the found objects neither listed nor shown.
+  void ExpectVisitAsLeft(int stage, const VisitRecord& left) {
+    C_PlayerProgress* progress = GetPlayerProgress();
+    ASSERT_EQ(progress->GetCurrentStageIndex(), stage) << "the save names the visit";
+    ASSERT_EQ(progress->AdvanceStage(), gStageTable[stage].kind) << "the story resumes with the visit";
+    const StageProgress& loaded = progress->GetStageProgress(stage);
+    EXPECT_EQ(loaded.found, left.progress.found);
+    EXPECT_EQ(loaded.toFind, left.progress.toFind);
+    EXPECT_TRUE(std::equal(std::begin(loaded.elementStates), std::end(loaded.elementStates),
+                           std::begin(left.progress.elementStates)));
+    EXPECT_EQ(progress->GetInventory().GetCarried(), left.carried);
+
+    C_HOLogic* scene = OpenVisit();
+    ASSERT_NE(scene, nullptr) << stack->ReadLog();
+    EXPECT_EQ(UnfinishedNames(*scene), left.unfinished);
+    for (const C_PictureEntity& item : scene->GetItemEntities()) {
+      if (left.progress.elementStates[item.GetId()] != kElemStateRemoved) continue;
+      EXPECT_TRUE(item.IsHidden()) << item.GetName().View() << " was found";
+    }
+    // A word found before keeps its slot, dimmed as done.
+    for (const FindListEntry& entry : scene->GetFindList()) {
+      if (entry.slot == -1 || entry.remaining > 0) continue;
+      const TText* word = TextOf(scene->GetNameSlots()[static_cast<size_t>(entry.slot)].windowName);
+      ASSERT_NE(word, nullptr);
+      EXPECT_LT(word->GetAlpha(), 0.5f) << entry.name.View() << " is asked for though found";
+    }
+    int32_t toFind = 0, found = 0;
+    progress->GetFoundCounts(toFind, found);
+    EXPECT_EQ(found, left.progress.found);
+    EXPECT_NE(Label(kHOItemFoundText).find(std::to_string(found) + "/" + std::to_string(toFind)), std::string::npos)
+        << Label(kHOItemFoundText);
+    for (int32_t item : left.carried) {
+      const InventorySlot* slot = progress->GetInventory().GetSlot(item);
+      ASSERT_NE(slot, nullptr);
+      EXPECT_EQ(slot->flightState, kFlightNone) << "item " << item << " rests in the bar";
+    }
+  }
+
+  // Plays the visit to what the bot can reach, checks that it found all but
+  // what waits for reactions, and leaves by the map to the step's map; what
+  // it left behind.
+  VisitRecord PlayAndLeave(C_HOLogic& scene, int stage, int map, const std::set<std::string>& waiting) {
+    C_PlayerProgress* progress = GetPlayerProgress();
+    FindAllItCan(scene);
+    EXPECT_EQ(bot.failures, std::vector<std::string>{});
+    EXPECT_EQ(HOBot::NextListedItem(scene), -1) << "nothing listed is left to click";
+    EXPECT_EQ(UnfinishedNames(scene), waiting) << "all but what waits for a scene reaction is found";
+    int32_t toFind = 0, found = 0;
+    progress->GetFoundCounts(toFind, found);
+    EXPECT_GT(found, 0);
+    EXPECT_LT(found, toFind) << "the visit is not won without its reactions";
+    return Leave(scene, stage, map);
+  }
+  VisitRecord Leave(C_HOLogic& scene, int stage, int map) {
+    const VisitRecord left = Record(scene, stage);
+    C_PlayerProgress* progress = GetPlayerProgress();
+    EXPECT_TRUE(LeaveByTheMap()) << "the map button closes the visit";
+    EXPECT_EQ(progress->GetOutcome(), kOutcomeToMap);
+    EXPECT_FALSE(progress->GetStageProgress(stage).done);
+    // The game window then asks the story for the next stage: the step's map.
+    EXPECT_EQ(progress->AdvanceStage(), kStageSelectionMap);
+    EXPECT_EQ(progress->GetCurrentStageIndex(), map);
+    return left;
+  }
+
+  TempDir profiles;  // outlives the stacks: the profile's file stays between runs
+  std::unique_ptr<GameStack> stack;
+  HOBot bot{[this](const TPoint& at) { stack->ClickAt(at); }};
+};
+
+TEST_F(HOCaveBot, TheFirstVisitFindsWhatNeedsNoReactionSweepsTheJunkAndIsThereAfterARestart) {
+  NewGameAt(kVisit1);
+  C_HOLogic* scene = OpenVisit();
+  ASSERT_NE(scene, nullptr) << stack->ReadLog();
+  ASSERT_EQ(scene->GetFindMode(), C_HOLogic::kFindWords);
+  const std::set<std::string> waiting = NamesWaitingForReactions(kVisit1);
+  EXPECT_TRUE(waiting.count("mc_key") && waiting.count("mc_crumbs")) << "hidden until the crate and the bread react";
+  FindAllItCan(*scene);
+  C_Inventory& bar = GetPlayerProgress()->GetInventory();
+  ASSERT_TRUE(bar.IsCarried(kBroom)) << "the broom flew into the bar";
+  ASSERT_NE(GetPlayerProgress()->GetElementState(kJunk), kElemStateRemoved);
+
+  Use(*scene, kBroom);
+  EXPECT_EQ(bot.failures, std::vector<std::string>{});
+  EXPECT_FALSE(bar.IsCarried(kBroom)) << "the broom left the bar";
+  EXPECT_EQ(bar.GetHeldItem(), -1);
+  EXPECT_EQ(GetPlayerProgress()->GetElementState(kJunk), kElemStateRemoved);
+  for (const C_PictureEntity& hotspot : scene->GetHotspotEntities())
+    if (hotspot.GetId() == kJunk) {
+      EXPECT_TRUE(hotspot.IsDisabled()) << "the junk takes no second use";
+    }
+  EXPECT_EQ(scene->GetState(), C_HOLogic::kStatePlaying);
+
+  const VisitRecord left = PlayAndLeave(*scene, kVisit1, kMapOfVisit1, waiting);
+  EXPECT_FALSE(left.carried.empty());
+  Restart();
+  ExpectVisitAsLeft(kVisit1, left);
+  ASSERT_NE(GetHOLogic(), nullptr);
+  EXPECT_EQ(GetPlayerProgress()->GetElementState(kJunk), kElemStateRemoved);
+  EXPECT_FALSE(GetPlayerProgress()->GetInventory().IsCarried(kBroom));
+  for (const C_PictureEntity& hotspot : GetHOLogic()->GetHotspotEntities())
+    if (hotspot.GetId() == kJunk) {
+      EXPECT_TRUE(hotspot.IsHidden()) << "the junk stays swept";
+    }
+  const std::string log = stack->ReadLog();
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Lua Error"), std::string::npos) << log;
+}
+
+TEST_F(HOCaveBot, TheSecondVisitFindsWhatNeedsNoReactionAndIsThereAfterARestart) {
+  NewGameAt(kVisit2);
+  // The player comes from the garden with its mushroom; its use on the
+  // mortar waits for the reactions.
+  GetPlayerProgress()->GetInventory().AddItem(kMushroom);
+  C_HOLogic* scene = OpenVisit();
+  ASSERT_NE(scene, nullptr) << stack->ReadLog();
+  ASSERT_EQ(scene->GetFindMode(), C_HOLogic::kFindWords);
+  const std::set<std::string> waiting = NamesWaitingForReactions(kVisit2);
+  EXPECT_TRUE(waiting.count("mc_mushroom_powder")) << "hidden until the mortar reacts";
+  const VisitRecord left = PlayAndLeave(*scene, kVisit2, kMapOfVisit2, waiting);
+  EXPECT_EQ(left.carried, std::vector<int32_t>{kMushroom});
+  Restart();
+  ExpectVisitAsLeft(kVisit2, left);
+  const std::string log = stack->ReadLog();
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Lua Error"), std::string::npos) << log;
+}
+
+}  // namespace
