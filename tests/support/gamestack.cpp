@@ -172,7 +172,15 @@ void GameStack::ClickAt(const TPoint& at) {
 
 void GameStack::DrainLoader() {
   TLoader* loader = assets->GetLoader();
-  for (int n = 0; n < 20000 && loader && loader->GetQueuedCount() > 0; ++n) {
+  for (int n = 0; n < 20000 && loader; ++n) {
+    // An empty queue may still have a job in hand, which a slow machine
+    // finishes only frames later: the hold waits for it.
+    if (loader->GetQueuedCount() == 0) {
+      loader->Hold();
+      const bool idle = loader->GetQueuedCount() == 0;
+      loader->Release();
+      if (idle) break;
+    }
     assets->UpdateLoader();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
