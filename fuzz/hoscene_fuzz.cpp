@@ -1,10 +1,13 @@
 // A hidden-object visit driven by the input: a saved progress edited by the
 // input's first part and read through the progress's loader, then pointer,
-// key, message and frame events on the scene with a stepped clock. The scene
-// never leaves its states, the find list its slots, the outcome 0, 1 or 5.
+// key, message and frame events on the scene with a stepped clock. The visit
+// is one of the fuzzer's own or one of the game's garden and first forge
+// visits. The scene never leaves its states, the find list its slots, the
+// outcome 0, 1 or 5.
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -61,6 +64,15 @@ std::vector<std::shared_ptr<TestPicture>> gPictures;
 
 constexpr int kWordStage = 2;
 constexpr int kShapeStage = 15;
+// The game's own visits: the garden's and the first forge's, word lists and
+// silhouettes.
+constexpr int kTableStages[] = {4, 24, 13, 38, 7, 87};
+
+// The visit the input's first byte names: 0 and 1 the fuzzer's own.
+int StageOf(uint8_t byte) {
+  const size_t pick = byte % (2 + std::size(kTableStages));
+  return pick == 0 ? kWordStage : pick == 1 ? kShapeStage : kTableStages[pick - 2];
+}
 
 // The game's stage table with a word visit and a silhouette visit of the
 // fuzzer's own: items (some linked, some sharing names), gems, pictures, an
@@ -160,8 +172,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   SetRendererBackendFactory([] { return std::make_unique<NullBackend>(); });
   new TPlatform(&gHost);
   gAssets = std::make_unique<TAssetManager>();
-  for (const char* name : kPictures) {
-    const std::string picture = std::string("graphics/") + name;
+  std::set<std::string> pictures(std::begin(kPictures), std::end(kPictures));
+  // The game's visits get a picture with a mask for every row that shows one.
+  for (int stage : kTableStages)
+    for (int32_t i = 0; i < gStageTable[stage].elementCount; ++i) {
+      const SceneElement& e = gStageTable[stage].elements[i];
+      if (e.kind != kElemBackground && e.kind != kElemAnimPath && e.kind != kElemAnim && e.kind != kElemEffect)
+        pictures.insert(e.picture);
+    }
+  for (const std::string& name : pictures) {
+    const std::string picture = "graphics/" + name;
     gPictures.push_back(TestPicture::Register(*gAssets, picture, kPictureSide, kPictureSide, true));
     RegisterMemoryFile(TString(picture + "_mask.raw"), kMask.data(), static_cast<uint32_t>(kMask.size()));
   }
@@ -170,7 +190,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzInput input(data, size);
-  const int stage = input.Byte() % 2 ? kShapeStage : kWordStage;
+  const int stage = StageOf(input.Byte());
   MemoryStore store = EditedSave(stage, input.Part());
 
   C_PlayerProgress* progress = CreatePlayerProgress(GetStages().records);

@@ -149,7 +149,8 @@ void AddSelectionMapRows(ManifestBuilder& b, std::span<const SceneElement> rows,
 bool IsSceneKind(int32_t kind) { return kind == kStageHOWordList || kind == kStageHOShapes; }
 
 // Whether a findable item of some hidden-object visit shows the picture: a
-// hotspot drawn with it in another visit keeps the item's look.
+// hotspot or a plain picture drawn with it in another visit keeps the item's
+// look.
 bool IsFindablePicture(const char* picture) {
   for (const StageRecord& stage : gStageTable) {
     if (!IsSceneKind(stage.kind) || !stage.elements) continue;
@@ -171,8 +172,7 @@ void AddSceneRows(ManifestBuilder& b, const StageRecord& stage, std::span<const 
         // The background fills the game area from its position.
         b.Picture(files.picture, "background", stage.name, from, RoomInGameArea(row.pos));
       } else {
-        const bool object =
-            row.kind == kElemItem || row.kind == kElemGem || (files.mask && IsFindablePicture(row.picture));
+        const bool object = row.kind == kElemItem || row.kind == kElemGem || IsFindablePicture(row.picture);
         const char* look = object ? "object" : files.mask ? "hotspot" : "picture";
         b.Picture(files.picture, look, RowLabel(row), from, {}, RoomInGameArea(row.pos));
       }

@@ -105,7 +105,8 @@ TEST_F(ParticleDeviceTest, EveryStandInEffectShowsParticlesAndEnds) {
     std::string name = "effects/" + entry.path().filename().string();
     SetAlias(TString(name), TString(entry.path().string()));
   }
-  for (const char* effect : {"sparks", "sweep", "leaf", "win_small", "win_medium", "win_big", "win_hot"}) {
+  for (const char* effect : {"sparks", "sweep", "leaf", "win_small", "win_medium", "win_big", "win_hot",
+                             "maiagarden_digging"}) {
     SCOPED_TRACE(effect);
     TLuaParticleSystem system;
     system.AddParameter("dLocus", std::make_shared<TLocus>(80, 70));
@@ -126,8 +127,8 @@ TEST_F(ParticleDeviceTest, EveryStandInEffectShowsParticlesAndEnds) {
   EXPECT_FALSE(LogHas("CompileParam")) << LogText();
 }
 
-// A scene's fires burn for as long as the scene lasts, placed by their
-// scripts within the scene above its bottom strip.
+// A scene's fires and springs go on for as long as the scene lasts, placed by
+// their scripts within the scene above its bottom strip.
 class SceneFireTest : public ParticleDeviceTest {
  protected:
   SceneFireTest() {
@@ -146,12 +147,12 @@ class SceneFireTest : public ParticleDeviceTest {
   }
 };
 
-TEST_F(SceneFireTest, TheCaveFiresKeepBurningInTheScene) {
+TEST_F(SceneFireTest, TheSceneFiresAndTheSpringKeepGoingInTheScene) {
   const std::filesystem::path folder = QZ_EFFECTS_DIR;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
     SetAlias(TString("effects/" + entry.path().filename().string()), TString(entry.path().string()));
   for (const char* fire : {"maiacave_fire_big_left", "maiacave_fire_big_right", "maiacave_fire_torch",
-                           "maiacave_fire_bogracs"}) {
+                           "maiacave_fire_bogracs", "forgeflame", "babble"}) {
     SCOPED_TRACE(fire);
     TLuaParticleSystem system;
     system.AddParameter("dLocus", std::make_shared<TLocus>(0, 0));

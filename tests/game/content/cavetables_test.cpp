@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <set>
@@ -19,47 +18,19 @@
 #include "game/content/tableindex.h"
 #include "game/content/tables.h"
 #include "game/shell/playerprogress.h"
+#include "tests/game/content/scenerowtesting.h"
 
 namespace {
 
+using namespace scenerows;
+
 constexpr int kVisitStages[] = {2, 15, 88};
-constexpr int kHudTop = 510;  // the bottom strip starts here
 
 struct Visit {
   int number;  // 1 to 3
   std::span<const SceneElement> rows;
 };
 const Visit kVisits[] = {{1, gHOElements_maiacave1}, {2, gHOElements_maiacave2}, {3, gHOElements_maiacave3}};
-
-bool Named(const SceneElement& e, const char* name) { return !std::strcmp(e.name, name); }
-bool IsStoryRow(const SceneElement& e) { return (e.kind == kElemItem || e.kind == kElemPicture) && e.code != -1; }
-bool IsPlainItem(const SceneElement& e) { return e.kind == kElemItem && e.code == -1; }
-
-// The size of a picture as the build made it: a PNG's header.
-struct Size {
-  int w = 0, h = 0;
-};
-Size PictureSize(const std::string& picture) {
-  const std::filesystem::path file = std::filesystem::path(QZ_DATA_DIR) / "graphics" / (picture + ".png");
-  std::ifstream in(file, std::ios::binary);
-  unsigned char header[24] = {};
-  in.read(reinterpret_cast<char*>(header), sizeof header);
-  if (!in || std::memcmp(header + 1, "PNG", 3) != 0) {
-    ADD_FAILURE() << file << " is missing or not a PNG";
-    return {};
-  }
-  auto be32 = [&](int at) { return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3]; };
-  return {be32(16), be32(20)};
-}
-
-struct Box {
-  int x, y, w, h;
-  bool Overlaps(const Box& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
-};
-Box BoxOf(const SceneElement& e) {
-  const Size size = PictureSize(e.picture);
-  return {e.pos.x, e.pos.y, size.w, size.h};
-}
 
 std::string Where(const Visit& v, size_t row) {
   return "visit " + std::to_string(v.number) + " row " + std::to_string(row) + " " + v.rows[row].name;
@@ -222,12 +193,7 @@ TEST(CaveTables, EveryObjectHasPixelsOfItsOwnAboveTheBottomStrip) {
           EXPECT_FALSE(BoxOf(v.rows[a]).Overlaps(BoxOf(v.rows[b]))) << Where(v, a) << " and " << Where(v, b);
         }
       // Its mask has pixels to click.
-      const Box box = BoxOf(v.rows[a]);
-      std::ifstream mask(std::filesystem::path(QZ_DATA_DIR) / "graphics" / (std::string(v.rows[a].picture) + "_mask.raw"),
-                         std::ios::binary);
-      const std::string bytes((std::istreambuf_iterator<char>(mask)), std::istreambuf_iterator<char>());
-      EXPECT_EQ(bytes.size(), static_cast<size_t>(box.w) * static_cast<size_t>(box.h)) << Where(v, a);
-      EXPECT_NE(bytes.find_first_not_of('\0'), std::string::npos) << Where(v, a);
+      EXPECT_GT(MaskPixels(v.rows[a]), 0u) << Where(v, a);
     }
   }
 }

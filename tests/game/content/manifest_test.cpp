@@ -219,16 +219,21 @@ TEST(Manifest, TheLabelsTheTablesUse) {
   }
 }
 
-TEST(Manifest, AHotspotShowingAFindableItemsPictureKeepsItsLook) {
-  // The cave's mortar: an item in the first visit, a hotspot in the second
-  // (listed first here).
+TEST(Manifest, AHotspotOrPictureShowingAFindableItemsPictureKeepsItsLook) {
+  // The cave's mortar: an item in the first visit, a hotspot in the second;
+  // the garden's necklaces: items in the first visit, plain pictures in the
+  // third. The later visits are listed first here.
   ManifestBuilder b;
   AddStageNames(b, gStageTable[15], 15);
+  AddStageNames(b, gStageTable[24], 24);
   AddStageNames(b, gStageTable[2], 2);
+  AddStageNames(b, gStageTable[4], 4);
   EXPECT_TRUE(b.Errors().empty()) << (b.Errors().empty() ? "" : b.Errors().front());
   const auto byName = ByName(b.Needs());
   EXPECT_EQ(byName.at("graphics/ho_maiacave/ho_maiacave_mortar").look, "object");
+  EXPECT_EQ(byName.at("graphics/ho_maiagarden/ho_maia_garden_necklace02").look, "object");
   EXPECT_EQ(byName.at("graphics/ho_maiacave/ho_maiacave_hot_junk").look, "hotspot");
+  EXPECT_EQ(byName.at("graphics/ho_maiacave/ho_maiacave_dipper").look, "picture");
 }
 
 TEST(Manifest, ListingsMergeAndConflictsAreErrors) {

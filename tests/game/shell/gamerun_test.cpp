@@ -316,6 +316,7 @@ struct StoryWalk {
         failures.push_back("restarted at " + std::to_string(stage) + ", saved at " + std::to_string(pendingRestart));
       pendingRestart = -1;
       visited.pop_back();  // it opens again, as resumed
+      if (!scenes.empty() && scenes.back() == stage) scenes.pop_back();
     }
     const int kind = progress->GetStageKind();
     if (name == "selectionmap") {
@@ -453,7 +454,8 @@ TEST_F(GameRun, TheWholeStoryPlaysThroughTheMapCutScenesEncyclopediaAndRewards) 
   EXPECT_EQ(walk.visited, expected) << "every stage but the menu and the maps, once each and in order";
   EXPECT_TRUE(walk.maps.count(93)) << "the story ends on the closing map";
   EXPECT_EQ(walk.comics, 9) << "every comic played to its end";
-  EXPECT_EQ(walk.scenes, (std::vector<int>{2, 15, 88})) << "the cave's visits open the real screen";
+  EXPECT_EQ(walk.scenes, (std::vector<int>{2, 4, 7, 13, 15, 24, 38, 87, 88}))
+      << "the cave's, the garden's and the first forge's visits open the real screen";
   EXPECT_GT(walk.bot.clicks, 0) << "the bot found the last visit's objects";
   EXPECT_EQ(walk.bot.failures, std::vector<std::string>{});
   EXPECT_TRUE(walk.encyclopediaTurned);
