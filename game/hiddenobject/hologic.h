@@ -215,13 +215,13 @@ class C_HOLogic : public C_General {
   void PlayHead(int32_t kind);
   bool VerifyTutorial();
   bool ShowStartDialog();
-  void ShowIngameDialog(const TString& textId, const TString& head);
+  bool ShowIngameDialog(const TString& textId, const TString& head);
   void StartTutorial(int32_t mode);
   bool StepTutorial();
   void EndTutorial();
   void HideTutorialSkip();
   void DrawTutorial(uint32_t time);
-  void ShowHotspotDialog(int32_t code);
+  bool ShowHotspotDialog(int32_t code);
   void LaunchScenePuzzle(int32_t number);
   void CompleteFollowUps();
   // The reaction to a used item: the item to collect at once, the scene
@@ -272,6 +272,10 @@ class C_HOLogic : public C_General {
   // Makes the entity of one element row and puts it in its list.
   void BuildElement(const SceneElement& element);
   void RebindMessages();
+  // Runs "DoModal('<script>')" in this window; true when a screen opened.
+  bool OpenModalScript(const char* script);
+  // The dialog's label and portrait as globals, then the dialog.
+  bool OpenDialog(const char* script, const TString& textId, const TString& head);
   // State 38: the exit reason carried out; false after a win.
   bool CarryOutExit();
   // Step 4 of the animation step: faded found objects leave the list.

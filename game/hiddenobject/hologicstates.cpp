@@ -48,6 +48,16 @@ bool C_HOLogic::OnAnimate() {
         mState = kStatePlaying;
       }
       break;
+    case kStateDialogOpen:
+      // The dialog sits above the visit while it is open, so a step here
+      // means it closed without its message.
+      WriteLog("Warning: an in-scene dialog closed without \"endofingamedialog\"; the visit goes on");
+      SendGameMessage("endofingamedialog");
+      break;
+    case kStateTutorialQuestion:
+      WriteLog("Warning: the tutorial's question closed without an answer; taken as declined");
+      SendGameMessage("noshowtutorial");
+      break;
     case kStateDialogDone:
       mState = kStatePlaying;
       break;
