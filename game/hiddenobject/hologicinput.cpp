@@ -349,9 +349,3 @@ void C_HOLogic::UpdateIdleHead() {
   }
 }
 
-void C_HOLogic::TutorialClick(const TPoint&, int32_t) {
-  // The tutorial's steps come with the tutorial.
-  mMisclicks.Clear();
-}
-
-bool C_HOLogic::TutorialUseOrPick(const TPoint&, int32_t) { return true; }

@@ -1,20 +1,8 @@
-// Bubbles, dialogs, the tutorial, close-ups, puzzles and the scene
-// reactions: their entry points. Each answers "nothing happened" until its
-// own part of the screen is built.
+// Close-ups, follow-ups, navigation puzzles and the scene reactions: their
+// entry points. Each answers "nothing happened" until its own part of the
+// screen is built.
 #include "game/hiddenobject/hologic.h"
-#include "game/shell/gameassets.h"
 
-bool C_HOLogic::VerifyTutorial() { return false; }
-void C_HOLogic::StartTutorial(int32_t) {}
-bool C_HOLogic::StepTutorial() { return false; }
-
-void C_HOLogic::EndTutorial() {
-  mTutorial.active = 0;
-  mState = kStatePlaying;
-}
-
-void C_HOLogic::HideTutorialSkip() {}
-void C_HOLogic::DrawTutorial(uint32_t) {}
 void C_HOLogic::LaunchScenePuzzle(int32_t) {}
 void C_HOLogic::CompleteFollowUps() {}
 

@@ -200,6 +200,10 @@ class HOScreenShot : public ::testing::Test {
     platform->GetRandom().Seed(20261216);
     C_PlayerProgress* progress = CreatePlayerProgress();
     progress->SetCurrentStageIndex(stage);
+    // The visit as played once its start dialog and the tutorial's question
+    // are over, with the hint ready as the first visit has it.
+    if (progress->IsFirstSceneFirstVisit()) progress->SetHintProcess(40);
+    progress->SetStartDialogPending(false);
     ASSERT_TRUE(script->DoLuaString("dofile('scripts/hogame.lua')"));
     C_HOLogic* scene = GetHOLogic();
     ASSERT_NE(scene, nullptr) << ReadWholeFile((temp.Path() / "log").c_str());
