@@ -229,6 +229,9 @@ class C_HOLogic : public C_General {
   void DrawTutorial(uint32_t time);
   bool ShowHotspotDialog(int32_t code);
   void LaunchScenePuzzle(int32_t number);
+  // After the fade-in: the puzzle that was open when the game was left,
+  // when it is one of this location's.
+  void ReopenScenePuzzle();
   void CompleteFollowUps();
   // The reaction to a used item: the item to collect at once, the scene
   // puzzle to open and the dialog to show (-1 each for none).

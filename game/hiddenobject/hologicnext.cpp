@@ -3,7 +3,6 @@
 // screen is built.
 #include "game/hiddenobject/hologic.h"
 
-void C_HOLogic::LaunchScenePuzzle(int32_t) {}
 void C_HOLogic::CompleteFollowUps() {}
 
 void C_HOLogic::ApplySceneAction(int32_t, int32_t, int32_t& item, int32_t& puzzle, int32_t& dialog) {

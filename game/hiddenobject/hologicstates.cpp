@@ -36,7 +36,7 @@ bool C_HOLogic::OnAnimate() {
   switch (mState) {
     case kStateFadedIn:
       mState = kStateStart;
-      if (progress && progress->GetScenePuzzleIndex() != -1) LaunchScenePuzzle(progress->GetScenePuzzleIndex());
+      ReopenScenePuzzle();
       break;
     case kStateStart:
       if (C_GameAssets* overlay = GetGameAssets()) overlay->StartAmbientLoops();
