@@ -77,6 +77,7 @@ struct HOTutorialState {
   uint8_t stepDone = 0;   // the step's own action happened
   uint8_t stepShown = 0;  // its row is on screen
   uint8_t puzzleOpened = 0;  // the scene is back once the step runs again
+  uint8_t usingItem = 0;     // the tutorial opens the puzzle of this use itself
   std::shared_ptr<TAnimatedSprite> arrow1;
   std::shared_ptr<TAnimatedSprite> arrow2;
   std::shared_ptr<class TTextLayout> layout;
@@ -232,9 +233,13 @@ class C_HOLogic : public C_General {
   // After the fade-in: the puzzle that was open when the game was left,
   // when it is one of this location's.
   void ReopenScenePuzzle();
+  // The puzzle that waited for its dialog; true when it opened.
+  bool LaunchQueuedPuzzle();
   void CompleteFollowUps();
   // The reaction to a used item: the item to collect at once, the scene
   // puzzle to open and the dialog to show (-1 each for none).
+  // OpenReactionScreens: the dialog, and the puzzle once the dialog is gone.
+  void OpenReactionScreens(int32_t dialog, int32_t puzzle);
   void ApplySceneAction(int32_t code, int32_t hotspotIndex, int32_t& item, int32_t& puzzle, int32_t& dialog);
   bool LaunchNavigationPuzzle(int32_t code);
   bool UpdateSceneAfterNavPuzzle(TString& effect, TVec2& point);
@@ -274,6 +279,7 @@ class C_HOLogic : public C_General {
   const std::shared_ptr<TFxSprite>& GetHintCircle() const { return mHintCircle; }
   const SpeechBubble& GetBubble() const { return mBubble; }
   bool IsCompletionCheckPending() const { return mCompletionCheckPending; }
+  int32_t GetQueuedPuzzle() const { return mQueuedPuzzle; }
 
  private:
   // The window clock's milliseconds; 0 before the window has a task.
@@ -335,6 +341,8 @@ class C_HOLogic : public C_General {
   EffectRequest mEffectRequest;
   int32_t mDebugMode = 0;
   HOTutorialState mTutorial;
+  // A reaction's puzzle that waits for its dialog to close (-1 none).
+  int32_t mQueuedPuzzle = -1;
   // Raised by the frame when a fade or a landing may have completed the
   // visit; the animation step runs the test while the scene plays on top.
   bool mCompletionCheckPending = false;

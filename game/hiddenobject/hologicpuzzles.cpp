@@ -6,9 +6,29 @@
 #include "game/shell/playerprogress.h"
 #include "game/shell/usersettings.h"
 
+void C_HOLogic::OpenReactionScreens(int32_t dialog, int32_t puzzle) {
+  // The puzzle would open above the dialog: it waits until the scene is on
+  // top again.
+  if (ShowHotspotDialog(dialog) && FindScenePuzzle(puzzle)) {
+    mQueuedPuzzle = puzzle;
+    return;
+  }
+  LaunchScenePuzzle(puzzle);
+}
+
+bool C_HOLogic::LaunchQueuedPuzzle() {
+  if (mQueuedPuzzle == -1) return false;
+  const int32_t number = mQueuedPuzzle;
+  mQueuedPuzzle = -1;
+  LaunchScenePuzzle(number);
+  return mState == kStateScenePuzzle;
+}
+
 void C_HOLogic::LaunchScenePuzzle(int32_t number) {
   C_PlayerProgress* progress = GetPlayerProgress();
   if (!progress) return;
+  // The tutorial opens the puzzle of its item use itself, with no number.
+  if (mTutorial.active && mTutorial.usingItem) return;
   progress->SetScenePuzzleIndex(number);
   const ScenePuzzleLaunch* launch = FindScenePuzzle(number);
   if (!launch) {

@@ -59,9 +59,11 @@ bool C_HOLogic::OnAnimate() {
       SendGameMessage("noshowtutorial");
       break;
     case kStateDialogDone:
-      mState = kStatePlaying;
+      if (!LaunchQueuedPuzzle()) mState = kStatePlaying;
       break;
     case kStatePlaying:
+      // On top again: a dialog that held back a puzzle has gone.
+      if (LaunchQueuedPuzzle()) break;
       UpdateIdleHead();
       break;
     case kStateScenePuzzle:

@@ -160,7 +160,9 @@ bool C_HOLogic::TutorialUseOrPick(const TPoint& point, int32_t clickId) {
   const int32_t held = bar ? bar->GetHeldItem() : -1;
   int32_t index = -1;
   const int32_t code = HotspotCodeAt(point, clickId, index);
+  mTutorial.usingItem = 1;
   UseHotspot(point, clickId, index, code, false);
+  mTutorial.usingItem = 0;
   // Used: the held item has left the bag.
   return held != -1 && bar && !bar->IsCarried(held);
 }

@@ -20,7 +20,8 @@ class HOPuzzles : public HOSceneTest {
     manager->RegisterWindowType("MCG_StandInWindow", C_StandInPuzzle::Create);
     for (const char* name : kScripts)
       data.Write(std::string("scripts/") + name, ReadWholeFile(std::string(QZ_DATA_SCRIPTS "/") + name));
-    data.Write("scripts/standin.lua", ReadWholeFile(QZ_DATA_SCRIPTS "/standin.lua"));
+    for (const char* name : {"standin.lua", "hotspotdialog.lua"})
+      data.Write(std::string("scripts/") + name, ReadWholeFile(std::string(QZ_DATA_SCRIPTS "/") + name));
   }
   // The cave's first visit, playing, with `stored` as the saved puzzle number.
   C_PlayerProgress* Play(int32_t stored = -1) {
@@ -131,6 +132,30 @@ TEST_F(HOPuzzles, AStandInClosedWithTheSceneClearsTheNumber) {
   Tick();
   EXPECT_EQ(progress->GetScenePuzzleIndex(), -1);
   EXPECT_EQ(Top(), root);
+}
+
+TEST_F(HOPuzzles, AReactionsPuzzleWaitsForItsDialogToClose) {
+  for (bool withMessage : {true, false}) {
+    SCOPED_TRACE(withMessage);
+    C_PlayerProgress* progress = Play();
+    ASSERT_GT(TicksUntil(C_HOLogic::kStatePlaying), 0);
+    scene->OpenReactionScreens(18100, 4);
+    EXPECT_EQ(TopName(), "scripts/hotspotdialog.lua");
+    EXPECT_EQ(progress->GetScenePuzzleIndex(), -1) << "not opened above the dialog";
+    if (withMessage) {
+      ClickWindow("hotspotdialogok");
+    } else {
+      manager->DoPopModal(Top()->GetSerialString());
+    }
+    EXPECT_GT(TicksUntil(C_HOLogic::kStateScenePuzzle, 5), 0);
+    EXPECT_EQ(TopName(), "scripts/mcg_inlay_palacegarden.lua");
+    EXPECT_EQ(progress->GetScenePuzzleIndex(), 4);
+    ClickWindow("solve");
+    EXPECT_GT(TicksUntil(C_HOLogic::kStatePlaying, 5), 0);
+    EXPECT_EQ(scene->GetQueuedPuzzle(), -1);
+    scene->CloseScreens();
+    Tick();
+  }
 }
 
 }  // namespace
