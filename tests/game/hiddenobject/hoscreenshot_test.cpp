@@ -240,6 +240,49 @@ class HOScreenShot : public ::testing::Test {
 
 TEST_F(HOScreenShot, TheCavesWordVisitLooksAsExpected) { ExpectVisitLooksAsExpected(2, "hocave_words.png"); }
 
+// A new game's first visit: the tutorial accepted, its start dialog over the
+// scene, then the tutorial's first step once the dialog is read.
+TEST_F(HOScreenShot, TheStartDialogAndTheTutorialsFirstStepOnTheCave) {
+  ASSERT_TRUE(ready);
+  platform->GetRandom().Seed(20261216);
+  C_PlayerProgress* progress = CreatePlayerProgress();
+  progress->SetCurrentStageIndex(2);
+  ASSERT_TRUE(script->DoLuaString("dofile('scripts/hogame.lua')"));
+  C_HOLogic* scene = GetHOLogic();
+  ASSERT_NE(scene, nullptr);
+  TLuaParticleSystem::GetSharedRandom().Seed(7);
+  DrainLoader();
+  const auto until = [&](auto done) {
+    for (int n = 0; n < 400 && !done(); ++n) Frame();
+    return done();
+  };
+  const auto closeTop = [&] {
+    manager->DoPopModal(manager->GetTopModal()->GetSerialString());
+    Frame();
+  };
+  ASSERT_TRUE(until([&] { return scene->GetState() == C_HOLogic::kStateTutorialQuestion; }));
+  scene->SendGameMessage("showtutorial");
+  closeTop();
+  ASSERT_TRUE(until([&] { return scene->GetState() == C_HOLogic::kStateDialogOpen; }));
+  DrainLoader();
+  for (int n = 0; n < 60; ++n) Frame();
+  ASSERT_TRUE(device->Present() == sys::kDeviceOk);
+  Screenshot shot = Shrink(CaptureBackBuffer(*device, kWidth, kHeight), kShrink);
+  EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/hocave_startdialog.png",
+                              {16, shot.width * shot.height / 200}));
+
+  scene->SendGameMessage("endofingamedialog");
+  closeTop();
+  ASSERT_TRUE(until([&] { return scene->GetTutorial().stepShown != 0; }));
+  DrainLoader();
+  for (int n = 0; n < 60; ++n) Frame();
+  ASSERT_EQ(scene->GetTutorial().step, 0);
+  ASSERT_TRUE(device->Present() == sys::kDeviceOk);
+  shot = Shrink(CaptureBackBuffer(*device, kWidth, kHeight), kShrink);
+  EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/hocave_tutorial0.png",
+                              {16, shot.width * shot.height / 200}));
+}
+
 TEST_F(HOScreenShot, TheCavesSilhouetteVisitLooksAsExpected) {
   ExpectVisitLooksAsExpected(88, "hocave_shapes.png");
 }
