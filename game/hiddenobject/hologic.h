@@ -233,13 +233,13 @@ class C_HOLogic : public C_General {
   // After the fade-in: the puzzle that was open when the game was left,
   // when it is one of this location's.
   void ReopenScenePuzzle();
+  // A reaction's dialog, and its puzzle once the dialog has gone.
+  void OpenReactionScreens(int32_t dialog, int32_t puzzle);
   // The puzzle that waited for its dialog; true when it opened.
   bool LaunchQueuedPuzzle();
   void CompleteFollowUps();
   // The reaction to a used item: the item to collect at once, the scene
   // puzzle to open and the dialog to show (-1 each for none).
-  // OpenReactionScreens: the dialog, and the puzzle once the dialog is gone.
-  void OpenReactionScreens(int32_t dialog, int32_t puzzle);
   void ApplySceneAction(int32_t code, int32_t hotspotIndex, int32_t& item, int32_t& puzzle, int32_t& dialog);
   bool LaunchNavigationPuzzle(int32_t code);
   bool UpdateSceneAfterNavPuzzle(TString& effect, TVec2& point);
