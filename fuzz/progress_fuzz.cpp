@@ -81,7 +81,7 @@ void CheckRules(const C_PlayerProgress& progress) {
   }
   Check(progress.GetShownGems() >= 0 && progress.GetShownGems() <= 100);
   Check(progress.GetRewardCount() >= 0 && progress.GetRewardCount() <= 5);
-  Check(progress.GetScenePuzzleIndex() >= -1 && progress.GetScenePuzzleIndex() <= 6);
+  Check(progress.GetScenePuzzleIndex() >= -1 && progress.GetScenePuzzleIndex() <= 8);
   const std::vector<int32_t>& carried = progress.GetInventory().GetCarried();
   for (size_t k = 0; k < carried.size(); ++k) {
     Check(carried[k] >= 0 && carried[k] < 122);

@@ -1,8 +1,8 @@
 -- A hidden-object visit. A stage with its scene tables opens the real screen:
 -- the scene above y 510 and the strip below it (find list, counters, bag,
--- hint, the inventory bar's page arrows and the map and menu buttons). A
--- stage whose tables are still to come keeps the stand-in: won, or left for
--- the map or the main menu.
+-- hint, the inventory bar's page arrows, the map and menu buttons and the
+-- tutorial's skip button). A stage whose tables are still to come keeps the
+-- stand-in: won, or left for the map or the main menu.
 
 local kListFont = { "fonts/default.mvec", 13, { 1, 1, 1, 1 } }
 local kSmallFont = { "fonts/default.mvec", 12, { 1, 1, 1, 1 } }
@@ -48,6 +48,9 @@ local function OpenScene()
   table.insert(items, Label("gui_hinttxt", 730, 498, 64, 14, kSmallFont, kHAlignCenter, "ho_hint"))
   table.insert(items, StripButton("ho_map", 628, 578, 82, 20, "ho_map", function() ClickMap() end))
   table.insert(items, StripButton("ho_menu", 714, 578, 82, 20, "ho_menu", function() ClickMenu() end))
+  -- Shown while the tutorial runs; the scene hides it otherwise.
+  table.insert(items, StripButton("tutorialskip", 628, 556, 168, 20, "tutorial_skip",
+                                  function() SendGameMessage("skiptutorial") end))
   table.insert(items, Label("mousepos", 0, 0, 260, 16, kSmallFont, kHAlignLeft))
   table.insert(items, ScreenCover("fadebg"))
   table.insert(items, HOGameWindow{ name = "hogamewindow", x = 0, y = 0, w = 800, h = 600 })

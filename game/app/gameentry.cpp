@@ -17,6 +17,7 @@
 #include "core/windows/windowmanager.h"
 #include "game/content/names/contentnames.h"
 #include "game/hiddenobject/hologic.h"
+#include "game/hiddenobject/standinpuzzle.h"
 #include "game/shell/chooseplayer.h"
 #include "game/shell/congratulations.h"
 #include "game/shell/credits.h"
@@ -114,6 +115,7 @@ void RegisterGameWindowTypes() {
   // The screens that stand in for those still to be built.
   manager->RegisterWindowType("StandInWindow", C_StandInScreen::Create);
   manager->RegisterWindowType("StandInMenuWindow", C_StandInMenu::Create);
+  manager->RegisterWindowType("MCG_StandInWindow", C_StandInPuzzle::Create);
 }
 
 bool GameInit(const char*) {

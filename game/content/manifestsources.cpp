@@ -2,6 +2,7 @@
 // what the screens make of each table's rows. A new table or screen adds a
 // function here and a line in GetManifestSources().
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -123,6 +124,19 @@ void AddHOScreenNames(ManifestBuilder& b) {
   b.Add(AssetKind::kEffect, kHOHotspotEffect, "a hotspot");
   b.Add(AssetKind::kEffect, kHOHotspotFastEffect, "a hotspot after the first reward");
   b.Add(AssetKind::kScript, kHOWinDialogScript, "a won visit");
+  // The speech bubble: four balloons of growing widths and its fixed labels.
+  const int32_t balloonWidths[] = {180, 300, 460, 640};
+  for (int i = 0; i < 4; ++i) {
+    char path[64];
+    std::snprintf(path, sizeof path, kHOBubblePictureFormat, i + 1);
+    b.Picture(path, "picture", "", "the speech bubble", {balloonWidths[i], 48});
+  }
+  for (const char* label : kHOErrorBubbles) b.Add(AssetKind::kLabel, label, "a useless click");
+  for (const char* label : {"bubble_help", "bubble_puzzle", "bubble_hs"}) b.Add(AssetKind::kLabel, label, "a hint");
+  b.Add(AssetKind::kScript, kHOIngameDialogScript, "a start, reward or story dialog");
+  b.Add(AssetKind::kScript, kHOHotspotDialogScript, "a dialog object");
+  b.Add(AssetKind::kScript, kHOTutorialVerifyScript, "the tutorial's question");
+  b.Add(AssetKind::kAnimation, std::string(kHOTutorialArrow) + ".xml", "the tutorial");
 }
 
 // ---- the stage table ---------------------------------------------------------

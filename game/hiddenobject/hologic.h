@@ -8,8 +8,9 @@
 // Split by concern: hologicbuild.cpp (construction, Init, scene build, find
 // list), hologicdraw.cpp (the frame), hologicinput.cpp (pointer and keys),
 // hologicstates.cpp (states, messages, outcome), hologichud.cpp (the bottom
-// strip), hologichints.cpp (hint, goals, completion) and hologicnext.cpp
-// (bubbles, dialogs, tutorial, close-ups and puzzles: entry points only).
+// strip), hologichints.cpp (hint, goals, completion), hologicbubble.cpp,
+// hologicdialogs.cpp, hologictutorial.cpp, hologicpuzzles.cpp and
+// hologicnext.cpp (close-ups and reactions: entry points only).
 //
 // Everything the logic reads comes from the progress object and the window
 // clock, so tests and the fuzz target drive it headless through its
@@ -70,14 +71,20 @@ struct MisclickTracker {
 // The in-scene tutorial's state.
 struct HOTutorialState {
   uint8_t active = 0;
-  uint8_t shownOnce = 0;
-  uint8_t mode = 0;
+  uint8_t panelShown = 0;
+  uint8_t arrow1Shown = 0;
+  uint8_t arrow2Shown = 0;
+  uint8_t stepDone = 0;   // the step's own action happened
+  uint8_t stepShown = 0;  // its row is on screen
+  uint8_t puzzleOpened = 0;  // the scene is back once the step runs again
+  uint8_t usingItem = 0;     // the tutorial opens the puzzle of this use itself
   std::shared_ptr<TAnimatedSprite> arrow1;
   std::shared_ptr<TAnimatedSprite> arrow2;
+  std::shared_ptr<class TTextLayout> layout;
   C_PictureEntity dialog;  // the kind-25 element
-  int32_t startTime = 0;
-  int32_t step = 0;
-  uint8_t waiting = 0;
+  int32_t step = 0;        // 0-6, a row of gTutorialHints
+  bool skipPlaced = false;
+  TPoint skipHome;  // where the screen script put the skip button
 };
 
 class C_HOLogic : public C_General {
@@ -205,8 +212,8 @@ class C_HOLogic : public C_General {
   void PrepareGoalEffects();
   bool IsSceneComplete();
 
-  // Bubbles, dialogs, tutorial, close-ups, puzzles and scene reactions
-  // (hologicnext.cpp): entry points that do nothing yet.
+  // Bubbles, dialogs, tutorial and puzzles, then close-ups and scene
+  // reactions (hologicnext.cpp: entry points that do nothing yet).
   void InitBubble();
   void ShowBubble(const TString& label, bool longHold);
   void ShowErrorBubble();
@@ -215,14 +222,21 @@ class C_HOLogic : public C_General {
   void PlayHead(int32_t kind);
   bool VerifyTutorial();
   bool ShowStartDialog();
-  void ShowIngameDialog(const TString& textId, const TString& head);
+  bool ShowIngameDialog(const TString& textId, const TString& head);
   void StartTutorial(int32_t mode);
   bool StepTutorial();
   void EndTutorial();
   void HideTutorialSkip();
   void DrawTutorial(uint32_t time);
-  void ShowHotspotDialog(int32_t code);
+  bool ShowHotspotDialog(int32_t code);
   void LaunchScenePuzzle(int32_t number);
+  // After the fade-in: the puzzle that was open when the game was left,
+  // when it is one of this location's.
+  void ReopenScenePuzzle();
+  // A reaction's dialog, and its puzzle once the dialog has gone.
+  void OpenReactionScreens(int32_t dialog, int32_t puzzle);
+  // The puzzle that waited for its dialog; true when it opened.
+  bool LaunchQueuedPuzzle();
   void CompleteFollowUps();
   // The reaction to a used item: the item to collect at once, the scene
   // puzzle to open and the dialog to show (-1 each for none).
@@ -240,6 +254,7 @@ class C_HOLogic : public C_General {
   bool IsInventoryOpen() const { return mInventoryOpen != 0; }
   int32_t GetDebugMode() const { return mDebugMode; }
   bool IsTutorialActive() const { return mTutorial.active != 0; }
+  const HOTutorialState& GetTutorial() const { return mTutorial; }
   const std::array<FindListSlot, kNameSlots>& GetNameSlots() const { return mNameSlots; }
   const std::array<FindListSlot, kShapeSlots>& GetShapeSlots() const { return mShapeSlots; }
   const std::vector<FindListEntry>& GetFindList() const { return mFindList; }
@@ -264,6 +279,7 @@ class C_HOLogic : public C_General {
   const std::shared_ptr<TFxSprite>& GetHintCircle() const { return mHintCircle; }
   const SpeechBubble& GetBubble() const { return mBubble; }
   bool IsCompletionCheckPending() const { return mCompletionCheckPending; }
+  int32_t GetQueuedPuzzle() const { return mQueuedPuzzle; }
 
  private:
   // The window clock's milliseconds; 0 before the window has a task.
@@ -272,6 +288,13 @@ class C_HOLogic : public C_General {
   // Makes the entity of one element row and puts it in its list.
   void BuildElement(const SceneElement& element);
   void RebindMessages();
+  // Runs "DoModal('<script>')" in this window; true when a screen opened.
+  bool OpenModalScript(const char* script);
+  // Shows the tutorial's skip button where the screen script put it, or
+  // hides it out of the way.
+  void ShowTutorialSkip(bool show);
+  // The dialog's label and portrait as globals, then the dialog.
+  bool OpenDialog(const char* script, const TString& textId, const TString& head);
   // State 38: the exit reason carried out; false after a win.
   bool CarryOutExit();
   // Step 4 of the animation step: faded found objects leave the list.
@@ -318,6 +341,8 @@ class C_HOLogic : public C_General {
   EffectRequest mEffectRequest;
   int32_t mDebugMode = 0;
   HOTutorialState mTutorial;
+  // A reaction's puzzle that waits for its dialog to close (-1 none).
+  int32_t mQueuedPuzzle = -1;
   // Raised by the frame when a fade or a landing may have completed the
   // visit; the animation step runs the test while the scene plays on top.
   bool mCompletionCheckPending = false;

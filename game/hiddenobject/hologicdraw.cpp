@@ -77,7 +77,7 @@ void C_HOLogic::Draw() {
   mHintOff.Draw(t);
 
   DrawHeads();
-  if (!mTutorial.active) DrawBubble(t);
+  DrawBubble(t);
 
   if (C_PlayerProgress* progress = GetPlayerProgress()) {
     const int32_t landed = progress->GetInventory().Update(mInventoryOpen != 0, t);

@@ -112,7 +112,7 @@ void C_HOLogic::UseHint() {
   }
   C_PlayerProgress* progress = GetPlayerProgress();
   const bool idle = !progress || progress->GetInventory().IsEmptyAndIdle();
-  ShowBubble(idle ? "bubble_puzzle" : "bubble_hs", false);
+  ShowBubble(idle ? "bubble_puzzle" : "bubble_hs", true);
 }
 
 bool C_HOLogic::IsSceneComplete() {

@@ -136,7 +136,7 @@ bool C_HOLogic::HandleHudClick(const TPoint& point) {
   bool handled = false;
   if (Near(point, mHintButton.GetPosition())) {
     if (mHintButton.IsPlaying()) {
-      ShowBubble("bubble_help", false);
+      ShowBubble("bubble_help", true);
     } else {
       UseHint();
       mHintButton.SetState(C_ButtonEntity::kNormal);

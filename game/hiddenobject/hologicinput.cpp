@@ -269,8 +269,7 @@ void C_HOLogic::UseHotspot(const TPoint& point, int32_t clickId, int32_t hotspot
       ApplySceneAction(code, hotspotIndex, item, puzzle, dialog);
       if (mEffectRequest.playNow) PlayEffectAt(mEffectRequest.effect, mEffectRequest.point);
       FoundItem(item, -1);
-      ShowHotspotDialog(dialog);
-      LaunchScenePuzzle(puzzle);
+      OpenReactionScreens(dialog, puzzle);
       if (used) RepaintHotspotPlane(false);
     } else {
       bar->StartFlight(nullptr, held, mInventoryOpen != 0);
@@ -349,9 +348,3 @@ void C_HOLogic::UpdateIdleHead() {
   }
 }
 
-void C_HOLogic::TutorialClick(const TPoint&, int32_t) {
-  // The tutorial's steps come with the tutorial.
-  mMisclicks.Clear();
-}
-
-bool C_HOLogic::TutorialUseOrPick(const TPoint&, int32_t) { return true; }

@@ -36,7 +36,7 @@ bool C_HOLogic::OnAnimate() {
   switch (mState) {
     case kStateFadedIn:
       mState = kStateStart;
-      if (progress && progress->GetScenePuzzleIndex() != -1) LaunchScenePuzzle(progress->GetScenePuzzleIndex());
+      ReopenScenePuzzle();
       break;
     case kStateStart:
       if (C_GameAssets* overlay = GetGameAssets()) overlay->StartAmbientLoops();
@@ -48,10 +48,22 @@ bool C_HOLogic::OnAnimate() {
         mState = kStatePlaying;
       }
       break;
+    case kStateDialogOpen:
+      // The dialog sits above the visit while it is open, so a step here
+      // means it closed without its message.
+      WriteLog("Warning: an in-scene dialog closed without \"endofingamedialog\"; the visit goes on");
+      SendGameMessage("endofingamedialog");
+      break;
+    case kStateTutorialQuestion:
+      WriteLog("Warning: the tutorial's question closed without an answer; taken as declined");
+      SendGameMessage("noshowtutorial");
+      break;
     case kStateDialogDone:
-      mState = kStatePlaying;
+      if (!LaunchQueuedPuzzle()) mState = kStatePlaying;
       break;
     case kStatePlaying:
+      // On top again: a dialog that held back a puzzle has gone.
+      if (LaunchQueuedPuzzle()) break;
       UpdateIdleHead();
       break;
     case kStateScenePuzzle:

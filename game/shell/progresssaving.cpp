@@ -15,7 +15,8 @@ namespace {
 constexpr int kListBytes = 50 * 4;  // "inventoryitems" and "encyclopediaitems"
 constexpr int kMaxFinds = kWantedSlots * kElementStates;
 constexpr int kLastHintFrame = 40;
-constexpr int kLastScenePuzzle = 6;
+// The scene-puzzle launcher opens numbers 0 to 8 (the mahjong takes 6 to 8).
+constexpr int kLastScenePuzzle = 8;
 
 void PutInt(uint8_t* out, int32_t value) {
   const uint32_t v = static_cast<uint32_t>(value);

@@ -227,6 +227,14 @@ inline constexpr const char* kHOHotspotEffect = "effects/hotspot_always.lua";
 inline constexpr const char* kHOHotspotFastEffect = "effects/hotspot_always_fast.lua";  // after the first reward
 
 inline constexpr const char* kHOWinDialogScript = "scripts/windialog.lua";
+inline constexpr const char* kHOIngameDialogScript = "scripts/ingamedialog.lua";
+inline constexpr const char* kHOHotspotDialogScript = "scripts/hotspotdialog.lua";
+inline constexpr const char* kHOTutorialVerifyScript = "scripts/tutorialverify.lua";
+inline constexpr const char* kHOTutorialSkipButton = "tutorialskip";
+inline constexpr const char* kHOTutorialArrow = "graphics/ingame_tutorial/tut_arrow";
+// The four balloons of the speech bubble, narrowest first ("%02d": 1 to 4).
+inline constexpr const char* kHOBubblePictureFormat = "graphics/gui/gui_bubble%02d";
+inline constexpr const char* kHOErrorBubbles[] = {"bubble_error_01", "bubble_error_02", "bubble_error_03"};
 
 // ---- hidden-object visits ------------------------------------------------------
 

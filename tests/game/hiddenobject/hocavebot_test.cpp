@@ -119,7 +119,20 @@ class HOCaveBot : public ::testing::Test {
     C_HOLogic* scene = GetHOLogic();
     if (!scene) return nullptr;
     stack->DrainLoader();
-    for (int n = 0; n < 400 && scene->GetState() != C_HOLogic::kStatePlaying; ++n) Frame();
+    // As a player: the tutorial is declined, its last page (which still
+    // shows) clicked away, and the start dialog read and closed.
+    for (int n = 0; n < 1000 && scene->GetState() != C_HOLogic::kStatePlaying; ++n) {
+      if (n % kFramesPerAction == 0) {
+        if (TWindow* no = stack->root->FindChild("tutorialno", -1)) {
+          stack->ClickAt(Middle(*no));
+        } else if (TWindow* ok = stack->root->FindChild("ingamedialogok", -1)) {
+          stack->ClickAt(Middle(*ok));
+        } else if (scene->IsTutorialActive() && scene->GetState() == C_HOLogic::kStateTutorialRunning) {
+          stack->ClickAt(TPoint(400, 300));
+        }
+      }
+      Frame();
+    }
     return scene->GetState() == C_HOLogic::kStatePlaying ? scene : nullptr;
   }
   // Whether the bot may act: the visit plays and no found item flies.

@@ -12,6 +12,8 @@
 #include "core/particles/luaparticlesystem.h"
 #include "core/platform/platform.h"
 #include "core/script/windowscript.h"
+#include "core/windows/modalwindow.h"
+#include "core/windows/windowmanager.h"
 #include "game/hiddenobject/hologic.h"
 #include "game/shell/playerprogress.h"
 #include "support/gamestack.h"
@@ -46,6 +48,10 @@ class HOScreenShot : public ::testing::Test {
     stack.platform->GetRandom().Seed(20261216);
     C_PlayerProgress* progress = CreatePlayerProgress();
     progress->SetCurrentStageIndex(stage);
+    // The visit as played once its start dialog and the tutorial's question
+    // are over, with the hint ready as the first visit has it.
+    if (progress->IsFirstSceneFirstVisit()) progress->SetHintProcess(40);
+    progress->SetStartDialogPending(false);
     ASSERT_TRUE(stack.script->DoLuaString("dofile('scripts/hogame.lua')"));
     C_HOLogic* scene = GetHOLogic();
     ASSERT_NE(scene, nullptr) << stack.ReadLog();
@@ -70,6 +76,48 @@ class HOScreenShot : public ::testing::Test {
 };
 
 TEST_F(HOScreenShot, TheCavesWordVisitLooksAsExpected) { ExpectVisitLooksAsExpected(2, "hocave_words.png"); }
+
+// A new game's first visit: the tutorial accepted, its start dialog over the
+// scene, then the tutorial's first step once the dialog is read.
+TEST_F(HOScreenShot, TheStartDialogAndTheTutorialsFirstStepOnTheCave) {
+  stack.platform->GetRandom().Seed(20261216);
+  C_PlayerProgress* progress = CreatePlayerProgress();
+  progress->SetCurrentStageIndex(2);
+  ASSERT_TRUE(stack.script->DoLuaString("dofile('scripts/hogame.lua')"));
+  C_HOLogic* scene = GetHOLogic();
+  ASSERT_NE(scene, nullptr) << stack.ReadLog();
+  TLuaParticleSystem::GetSharedRandom().Seed(7);
+  stack.DrainLoader();
+  const auto until = [&](auto done) {
+    for (int n = 0; n < 400 && !done(); ++n) Frame();
+    return done();
+  };
+  const auto closeTop = [&] {
+    stack.manager->DoPopModal(stack.manager->GetTopModal()->GetSerialString());
+    Frame();
+  };
+  ASSERT_TRUE(until([&] { return scene->GetState() == C_HOLogic::kStateTutorialQuestion; }));
+  scene->SendGameMessage("showtutorial");
+  closeTop();
+  ASSERT_TRUE(until([&] { return scene->GetState() == C_HOLogic::kStateDialogOpen; }));
+  stack.DrainLoader();
+  for (int n = 0; n < 60; ++n) Frame();
+  ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
+  Screenshot shot = Shrink(CaptureBackBuffer(*stack.device, kWidth, kHeight), kShrink);
+  EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/hocave_startdialog.png",
+                              {16, shot.width * shot.height / 200}));
+
+  scene->SendGameMessage("endofingamedialog");
+  closeTop();
+  ASSERT_TRUE(until([&] { return scene->GetTutorial().stepShown != 0; }));
+  stack.DrainLoader();
+  for (int n = 0; n < 60; ++n) Frame();
+  ASSERT_EQ(scene->GetTutorial().step, 0);
+  ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
+  shot = Shrink(CaptureBackBuffer(*stack.device, kWidth, kHeight), kShrink);
+  EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/hocave_tutorial0.png",
+                              {16, shot.width * shot.height / 200}));
+}
 
 TEST_F(HOScreenShot, TheCavesSilhouetteVisitLooksAsExpected) {
   ExpectVisitLooksAsExpected(88, "hocave_shapes.png");

@@ -241,7 +241,10 @@ TEST_F(GameRun, LosingTheFocusFreezesTheTopScreensClockUntilItComesBack) {
 // ("win" or "solve"); the real screens are played as a player would, once they
 // have faded in: the cave's last visit is played to its win by the bot, which
 // clicks every listed object and the win dialog's OK, the other visits are
-// won with the tester key "q" (the profile made a tester's for it), a cut-scene is clicked through shot by
+// won with the tester key "q" (the profile made a tester's for it); the visits'
+// start and reward dialogs are closed with their OK, and the cave's tutorial
+// question is declined with its No, as a player who knows the game would, its
+// last page clicked away; a cut-scene is clicked through shot by
 // shot, the map opens its first open location in the order of the stage table
 // (or goes on through its continue button), the first map with several locations opens the
 // encyclopedia (one page turned) and the reward screen before. The walk ends
@@ -290,8 +293,10 @@ struct StoryWalk {
     C_PlayerProgress* progress = GetPlayerProgress();
     // The encyclopedia and the reward screen lie above the map, no stage of their own.
     if (FindInTop("encyclopediawindow") || FindInTop("menurewardwindow")) return true;
-    // The win dialog lies above the visit, and the visit is up again once it closes.
-    if (FindInTop("windialogok")) return true;
+    // The dialogs lie above the visit, and the visit is up again once they close.
+    if (FindInTop("windialogok") || FindInTop("ingamedialogok") || FindInTop("hotspotdialogok") ||
+        FindInTop("tutorialno"))
+      return true;
     if (FindInTop("hogamewindow") && !visited.empty() && visited.back() == progress->GetCurrentStageIndex() &&
         pendingRestart == -1 && !scenes.empty() && scenes.back() == visited.back())
       return true;
@@ -345,6 +350,10 @@ struct StoryWalk {
   bool PlayRealScreen(int update) {
     if (auto* map = As<C_SelectionMap>(FindInTop("selectionmapwindow"))) return PlayMap(*map);
     if (auto* scene = As<C_HOLogic>(FindInTop("hogamewindow"))) {
+      if (scene->IsTutorialActive() && scene->GetState() == C_HOLogic::kStateTutorialRunning) {
+        ClickAt(400, 300);
+        return true;
+      }
       if (scene->GetState() != C_HOLogic::kStatePlaying || scene->IsFinishPending()) return false;
       if (GetPlayerProgress()->GetCurrentStageIndex() == botStage) {
         if (bot.Step(*scene)) return true;
@@ -360,6 +369,11 @@ struct StoryWalk {
       return true;
     }
     if (FindInTop("windialogok")) return Click("windialogok");
+    // A start, reward or story dialog is read and closed; the tutorial is
+    // declined, and its last page, which still shows, is clicked away.
+    if (FindInTop("ingamedialogok")) return Click("ingamedialogok");
+    if (FindInTop("hotspotdialogok")) return Click("hotspotdialogok");
+    if (FindInTop("tutorialno")) return Click("tutorialno");
     if (auto* comic = As<C_CSLogic>(FindInTop("comicstripwindow"))) {
       if (comic->GetState() != C_CSLogic::kStateIdle) return false;
       // A click anywhere but on the skip button goes on to the next shot.

@@ -89,6 +89,22 @@ TEST_F(ProgressSaving, RoundTripKeepsEverythingAndResumes) {
   EXPECT_FALSE(loaded.IsEncyclopediaEntryUnlocked(9));
 }
 
+TEST_F(ProgressSaving, EveryScenePuzzleNumberOfTheLauncherSurvivesARoundTrip) {
+  // 7 and 8 are the mahjong's second and third layouts.
+  for (int32_t number : {-1, 0, 6, 7, 8}) {
+    SCOPED_TRACE(number);
+    C_PlayerProgress saved(stages.data(), &random);
+    Play(saved);
+    saved.SetScenePuzzleIndex(number);
+    MemoryStore store;
+    saved.SaveTo(store);
+    C_PlayerProgress loaded(stages.data(), &random);
+    ASSERT_TRUE(loaded.LoadFrom(store));
+    EXPECT_EQ(loaded.GetScenePuzzleIndex(), number);
+    ExpectSame(saved, loaded);
+  }
+}
+
 TEST_F(ProgressSaving, StoredLayout) {
   C_PlayerProgress progress(stages.data(), &random);
   Play(progress);
@@ -219,7 +235,7 @@ TEST_F(ProgressSaving, DamagedValuesGiveANewGameWithALogLine) {
       {"six rewards", [](MemoryStore& s) { s.ints["rewardcounter"] = 6; }},
       {"negative pearls", [](MemoryStore& s) { s.ints["bigpearl"] = -3; }},
       {"hint frame 41", [](MemoryStore& s) { s.ints["hintprocess"] = 41; }},
-      {"scene puzzle 7", [](MemoryStore& s) { s.ints["actualmicrogametype"] = 7; }},
+      {"scene puzzle 9", [](MemoryStore& s) { s.ints["actualmicrogametype"] = 9; }},
       {"scene puzzle -2", [](MemoryStore& s) { s.ints["actualmicrogametype"] = -2; }},
       {"inventory item 122", [](MemoryStore& s) { PutIntAt(s.binaries["inventoryitems"], 4, 122); }},
       {"inventory item 5, an empty row", [](MemoryStore& s) { PutIntAt(s.binaries["inventoryitems"], 4, 5); }},

@@ -1,0 +1,3 @@
+-- Stands in for the inlay hephaistosa puzzle until its screen is built.
+dofile("scripts/standin.lua")
+StandInPuzzle("standin_inlaypuzzle")

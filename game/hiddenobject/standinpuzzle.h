@@ -1,0 +1,32 @@
+#pragma once
+// C_StandInPuzzle ("MCG_StandInWindow"): the window of the stand-in scripts
+// for the scene puzzles still to be built. It keeps the puzzle screens'
+// contract with the scene: it binds SendGameMessage while it lives; "solve"
+// closes it and clears the stored puzzle number, "quit" closes it and leaves
+// the number (the scene then quits to the menu and reopens the puzzle next
+// time). Closed any other way, it clears the number too.
+#include <cstdint>
+
+#include "game/shell/general.h"
+#include "game/shell/scriptbindings.h"
+
+class C_StandInPuzzle : public C_General {
+ public:
+  static constexpr int32_t kStatePlaying = 5;
+  static constexpr int32_t kStateQuit = 19;
+
+  static TWindow* Create();
+  QZ_CLASS_IDENTITY(C_StandInPuzzle, TWindow, &C_StandInPuzzle::Create)
+
+  C_StandInPuzzle();
+  ~C_StandInPuzzle() override;
+  void Init(const TWindowStyle& style) override;
+
+  void SendGameMessage(const TString& message);
+  // The stored puzzle number as the script shows it (-1 none).
+  int32_t GetPuzzleNumber();
+
+ private:
+  bool mClosing = false;
+  C_ScriptBindings mBindings;
+};

@@ -1,0 +1,161 @@
+// Scene puzzles over the cave's first visit with the stand-in puzzle screen:
+// the launch table, numbers that open nothing, a quit and the reopening, a
+// puzzle that cannot open, and a stored puzzle of another location.
+#include "core/windows/windowmanager.h"
+#include "game/hiddenobject/scenepuzzles.h"
+#include "game/hiddenobject/standinpuzzle.h"
+#include "hotesting.h"
+
+namespace {
+
+const char* const kScripts[] = {"mcg_spin_maiacave.lua",      "mcg_spin_galleon.lua",
+                                "mcg_spin_secretroom.lua",    "mcg_inlay_hephaistosa.lua",
+                                "mcg_inlay_palacegarden.lua", "mcg_inlay_palacehall.lua",
+                                "mcg_mahjong.lua"};
+
+class HOPuzzles : public HOSceneTest {
+ protected:
+  void SetUp() override {
+    HOSceneTest::SetUp();
+    manager->RegisterWindowType("MCG_StandInWindow", C_StandInPuzzle::Create);
+    for (const char* name : kScripts)
+      data.Write(std::string("scripts/") + name, ReadWholeFile(std::string(QZ_DATA_SCRIPTS "/") + name));
+    for (const char* name : {"standin.lua", "hotspotdialog.lua"})
+      data.Write(std::string("scripts/") + name, ReadWholeFile(std::string(QZ_DATA_SCRIPTS "/") + name));
+  }
+  // The cave's first visit, playing, with `stored` as the saved puzzle number.
+  C_PlayerProgress* Play(int32_t stored = -1) {
+    Picture("t/a", 40, 40);
+    SceneElement a = Item(0, "a");
+    a.picture = "t/a";
+    stages.SetElements(kWordStage, {a});
+    C_PlayerProgress* progress = NewGame(kWordStage);
+    progress->SetStartDialogPending(false);
+    progress->SetScenePuzzleIndex(stored);
+    Want({0});
+    EXPECT_NE(Open(), nullptr);
+    return progress;
+  }
+  void ClickWindow(const char* name) {
+    TWindow* window = root->FindChild(name, -1);
+    ASSERT_NE(window, nullptr) << name;
+    const TRect r = window->GetScreenRect();
+    for (int kind : {kEventMouseMove, kEventMouseDown, kEventMouseUp}) {
+      manager->HandleEvent(Event(kind, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+      manager->ProcessMessages();
+    }
+    Tick();
+  }
+};
+
+TEST_F(HOPuzzles, NumbersZeroToEightOpenTheirScriptAndASolveReturnsToPlay) {
+  const char* expected[] = {"mcg_spin_maiacave.lua",     "mcg_spin_galleon.lua",       "mcg_spin_secretroom.lua",
+                            "mcg_inlay_hephaistosa.lua", "mcg_inlay_palacegarden.lua", "mcg_inlay_palacehall.lua",
+                            "mcg_mahjong.lua",           "mcg_mahjong.lua",            "mcg_mahjong.lua"};
+  C_PlayerProgress* progress = Play();
+  ASSERT_GT(TicksUntil(C_HOLogic::kStatePlaying), 0);
+  for (int32_t number = 0; number <= 8; ++number) {
+    SCOPED_TRACE(number);
+    scene->LaunchScenePuzzle(number);
+    ASSERT_EQ(TopName(), std::string("scripts/") + expected[number]);
+    EXPECT_EQ(scene->GetState(), C_HOLogic::kStateScenePuzzle);
+    EXPECT_EQ(progress->GetScenePuzzleIndex(), number);
+    EXPECT_EQ(Eval("GetPuzzleNumber()"), std::to_string(number)) << "the stand-in's script reads it";
+    ClickWindow("solve");
+    EXPECT_EQ(progress->GetScenePuzzleIndex(), -1);
+    EXPECT_EQ(TicksUntil(C_HOLogic::kStatePlaying, 5), 1) << "back to play at the next step";
+    EXPECT_EQ(TopName(), "hogame");
+  }
+}
+
+TEST_F(HOPuzzles, NineAndMinusOneOpenNothingAndStoreMinusOne) {
+  C_PlayerProgress* progress = Play();
+  ASSERT_GT(TicksUntil(C_HOLogic::kStatePlaying), 0);
+  for (int32_t number : {9, -1, -2, 1000}) {
+    SCOPED_TRACE(number);
+    progress->SetScenePuzzleIndex(3);
+    scene->LaunchScenePuzzle(number);
+    EXPECT_EQ(progress->GetScenePuzzleIndex(), -1);
+    EXPECT_EQ(scene->GetState(), C_HOLogic::kStatePlaying);
+    EXPECT_EQ(TopName(), "hogame");
+  }
+  EXPECT_EQ(FindScenePuzzle(9), nullptr);
+  EXPECT_EQ(FindScenePuzzle(-1), nullptr);
+}
+
+TEST_F(HOPuzzles, AQuitLeavesTheNumberAndTheNextVisitReopensThePuzzle) {
+  C_PlayerProgress* progress = Play();
+  ASSERT_GT(TicksUntil(C_HOLogic::kStatePlaying), 0);
+  scene->LaunchScenePuzzle(0);
+  ClickWindow("quit");
+  EXPECT_EQ(progress->GetScenePuzzleIndex(), 0);
+  ASSERT_TRUE(TicksUntilClosed());
+  EXPECT_EQ(progress->GetOutcome(), kOutcomeQuitToMenu);
+  EXPECT_EQ(progress->GetScenePuzzleIndex(), 0) << "kept for the next visit";
+
+  // The game goes on from the menu: the scene fades in and reopens it.
+  Open();
+  ASSERT_NE(scene, nullptr);
+  EXPECT_GT(TicksUntil(C_HOLogic::kStateScenePuzzle), 0);
+  EXPECT_EQ(TopName(), "scripts/mcg_spin_maiacave.lua");
+  ClickWindow("solve");
+  EXPECT_GT(TicksUntil(C_HOLogic::kStatePlaying), 0);
+  EXPECT_EQ(progress->GetScenePuzzleIndex(), -1);
+}
+
+TEST_F(HOPuzzles, APuzzleThatCannotOpenIsNoQuit) {
+  std::filesystem::remove(data.Root() / "scripts/mcg_mahjong.lua");
+  C_PlayerProgress* progress = Play();
+  ASSERT_GT(TicksUntil(C_HOLogic::kStatePlaying), 0);
+  scene->LaunchScenePuzzle(7);
+  EXPECT_EQ(progress->GetScenePuzzleIndex(), -1);
+  EXPECT_EQ(scene->GetState(), C_HOLogic::kStatePlaying);
+  for (int n = 0; n < 5; ++n) Tick();
+  EXPECT_EQ(scene->GetExitReason(), C_HOLogic::kExitNone);
+  EXPECT_EQ(scene->GetState(), C_HOLogic::kStatePlaying);
+  EXPECT_TRUE(LogHas("scene puzzle 7 did not open"));
+}
+
+TEST_F(HOPuzzles, AStoredPuzzleOfAnotherLocationIsClearedWithALogLine) {
+  C_PlayerProgress* progress = Play(3);  // the first forge's inlay, in the cave
+  EXPECT_GT(TicksUntil(C_HOLogic::kStatePlaying), 0);
+  EXPECT_EQ(progress->GetScenePuzzleIndex(), -1);
+  EXPECT_EQ(TopName(), "hogame");
+  EXPECT_TRUE(LogHas("the stored scene puzzle 3 is not one of stage 2's; cleared"));
+}
+
+TEST_F(HOPuzzles, AStandInClosedWithTheSceneClearsTheNumber) {
+  C_PlayerProgress* progress = Play();
+  ASSERT_GT(TicksUntil(C_HOLogic::kStatePlaying), 0);
+  scene->LaunchScenePuzzle(0);
+  scene->CloseScreens();
+  Tick();
+  EXPECT_EQ(progress->GetScenePuzzleIndex(), -1);
+  EXPECT_EQ(Top(), root);
+}
+
+TEST_F(HOPuzzles, AReactionsPuzzleWaitsForItsDialogToClose) {
+  for (bool withMessage : {true, false}) {
+    SCOPED_TRACE(withMessage);
+    C_PlayerProgress* progress = Play();
+    ASSERT_GT(TicksUntil(C_HOLogic::kStatePlaying), 0);
+    scene->OpenReactionScreens(18100, 4);
+    EXPECT_EQ(TopName(), "scripts/hotspotdialog.lua");
+    EXPECT_EQ(progress->GetScenePuzzleIndex(), -1) << "not opened above the dialog";
+    if (withMessage) {
+      ClickWindow("hotspotdialogok");
+    } else {
+      manager->DoPopModal(Top()->GetSerialString());
+    }
+    EXPECT_GT(TicksUntil(C_HOLogic::kStateScenePuzzle, 5), 0);
+    EXPECT_EQ(TopName(), "scripts/mcg_inlay_palacegarden.lua");
+    EXPECT_EQ(progress->GetScenePuzzleIndex(), 4);
+    ClickWindow("solve");
+    EXPECT_GT(TicksUntil(C_HOLogic::kStatePlaying, 5), 0);
+    EXPECT_EQ(scene->GetQueuedPuzzle(), -1);
+    scene->CloseScreens();
+    Tick();
+  }
+}
+
+}  // namespace
