@@ -16,6 +16,7 @@
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
 #include "game/content/names/contentnames.h"
+#include "game/hiddenobject/eyewindow.h"
 #include "game/hiddenobject/hologic.h"
 #include "game/hiddenobject/standinpuzzle.h"
 #include "game/shell/chooseplayer.h"
@@ -101,6 +102,7 @@ void RegisterGameWindowTypes() {
   // be built join here in their place.
   manager->RegisterWindowType("MainMenuWindow", TMainMenu::Create);
   manager->RegisterWindowType("HOGameWindow", C_HOLogic::Create);
+  manager->RegisterWindowType("EyeWindowW", C_EyeWindow::Create);
   manager->RegisterWindowType("SelectionMapWindow", C_SelectionMap::Create);
   manager->RegisterWindowType("ComicStripWindow", C_CSLogic::Create);
   manager->RegisterWindowType("MenuCreditsWindow", C_Credits::Create);

@@ -243,7 +243,10 @@ class C_HOLogic : public C_General {
   void ApplySceneAction(int32_t code, int32_t hotspotIndex, int32_t& item, int32_t& puzzle, int32_t& dialog);
   bool LaunchNavigationPuzzle(int32_t code);
   bool UpdateSceneAfterNavPuzzle(TString& effect, TVec2& point);
+  // The close-up of a kind-18 hotspot; true when its window opened.
   bool OpenEyeWindow(int32_t code, int32_t hotspotIndex);
+  // The closed close-up's outcome: the item to collect (-1 none); false
+  // for a code that is no closing one.
   bool ApplyEyeWindowResult(int32_t& item);
   void StartFollowUpAnimation(C_StaticAnimEntity& entity, int32_t group);
 
@@ -280,6 +283,7 @@ class C_HOLogic : public C_General {
   const SpeechBubble& GetBubble() const { return mBubble; }
   bool IsCompletionCheckPending() const { return mCompletionCheckPending; }
   int32_t GetQueuedPuzzle() const { return mQueuedPuzzle; }
+  int32_t GetCloseUpHotspot() const { return mCloseUpHotspot; }
 
  private:
   // The window clock's milliseconds; 0 before the window has a task.
@@ -343,6 +347,8 @@ class C_HOLogic : public C_General {
   HOTutorialState mTutorial;
   // A reaction's puzzle that waits for its dialog to close (-1 none).
   int32_t mQueuedPuzzle = -1;
+  // The close-up hotspot whose window is open (-1 none).
+  int32_t mCloseUpHotspot = -1;
   // Raised by the frame when a fade or a landing may have completed the
   // visit; the animation step runs the test while the scene plays on top.
   bool mCompletionCheckPending = false;

@@ -104,14 +104,19 @@ bool C_HOLogic::OnAnimate() {
       int32_t item = -1;
       if (ApplyEyeWindowResult(item)) {
         FoundItem(item, -1);
-        mState = kStateAfterCloseUp;
-        for (C_PictureEntity& hotspot : mHotspotEntities) {
-          if (hotspot.GetKind() != kElemHotspotState) continue;
+        // The hotspot whose close-up it was, not another of its kind.
+        if (mCloseUpHotspot >= 0 && mCloseUpHotspot < static_cast<int32_t>(mHotspotEntities.size())) {
+          C_PictureEntity& hotspot = mHotspotEntities[static_cast<size_t>(mCloseUpHotspot)];
           hotspot.SetAlphaSpeed(kFadeSpeed);
           if (progress) progress->SetElementState(hotspot.GetId(), kElemStateRemoved);
-          break;
         }
+      } else {
+        // Waiting would freeze the visit: no later step changes the code.
+        WriteLog("Warning: close-up code %d has no outcome; the visit goes on",
+                 progress ? progress->GetCloseUpCode() : -1);
       }
+      mCloseUpHotspot = -1;
+      mState = kStateAfterCloseUp;
       break;
     }
     case kStateAfterCloseUp:

@@ -66,6 +66,15 @@ bool SetScriptGlobal(const char* name, const TString& value) {
   return true;
 }
 
+bool SetScriptGlobal(const char* name, int32_t value) {
+  TCallStack stack;
+  if (!stack.L) return false;
+  lua_pushstring(stack.L, name);
+  lua_pushinteger(stack.L, value);
+  lua_rawset(stack.L, LUA_GLOBALSINDEX);
+  return true;
+}
+
 bool CallScriptFunction(const char* name, std::initializer_list<TScriptValue> arguments) {
   TCallStack stack;
   if (!stack.L) return false;

@@ -19,6 +19,7 @@ using TScriptValue = std::variant<bool, int32_t, TString>;
 
 // Sets a global of the window script to a string; false without a script.
 bool SetScriptGlobal(const char* name, const TString& value);
+bool SetScriptGlobal(const char* name, int32_t value);
 
 // Calls the global function of that name with the arguments.
 bool CallScriptFunction(const char* name, std::initializer_list<TScriptValue> arguments = {});
