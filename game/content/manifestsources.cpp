@@ -136,6 +136,7 @@ void AddHOScreenNames(ManifestBuilder& b) {
   b.Add(AssetKind::kScript, kHOIngameDialogScript, "a start, reward or story dialog");
   b.Add(AssetKind::kScript, kHOHotspotDialogScript, "a dialog object");
   b.Add(AssetKind::kScript, kHOTutorialVerifyScript, "the tutorial's question");
+  b.Add(AssetKind::kScript, kHOEyeWindowScript, "a close-up");
   b.Add(AssetKind::kAnimation, std::string(kHOTutorialArrow) + ".xml", "the tutorial");
 }
 

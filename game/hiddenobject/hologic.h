@@ -283,7 +283,6 @@ class C_HOLogic : public C_General {
   const SpeechBubble& GetBubble() const { return mBubble; }
   bool IsCompletionCheckPending() const { return mCompletionCheckPending; }
   int32_t GetQueuedPuzzle() const { return mQueuedPuzzle; }
-  int32_t GetCloseUpHotspot() const { return mCloseUpHotspot; }
 
  private:
   // The window clock's milliseconds; 0 before the window has a task.

@@ -1,7 +1,7 @@
-// Close-ups, follow-ups, navigation puzzles and the scene reactions: their
-// entry points. Each answers "nothing happened" until its own part of the
-// screen is built.
-#include "core/base/log.h"
+// Close-ups, follow-ups, navigation puzzles and the scene reactions. Those
+// still to come answer "nothing happened" until their own part of the screen
+// is built.
+#include "game/content/names/contentnames.h"
 #include "game/content/records.h"
 #include "game/hiddenobject/hologic.h"
 #include "game/shell/inventory.h"
@@ -17,7 +17,6 @@ constexpr int32_t kCloseUpUseItem = 17002;
 constexpr int32_t kClosedLook = 17003;
 constexpr int32_t kClosedReveal = 17004;
 constexpr int32_t kClosedUseItem = 17005;
-constexpr const char* kEyeWindowScript = "scripts/eyewindow.lua";
 
 int32_t FirstOfGroup(const std::vector<C_PictureEntity>& list, int32_t group) {
   for (size_t i = 0; i < list.size(); ++i)
@@ -77,7 +76,7 @@ bool C_HOLogic::OpenEyeWindow(int32_t code, int32_t hotspotIndex) {
   SetCloseUpGlobals(window == -1 ? nullptr : &mPictureEntities[static_cast<size_t>(window)],
                     item == -1 ? nullptr : &mItemEntities[static_cast<size_t>(item)]);
   progress->SetCloseUpCode(closeUp);
-  if (!OpenModalScript(kEyeWindowScript)) {
+  if (!OpenModalScript(kHOEyeWindowScript)) {
     // Nothing to close, so nothing to apply; the messages are the scene's again.
     progress->SetCloseUpCode(-1);
     RebindMessages();

@@ -230,6 +230,7 @@ inline constexpr const char* kHOWinDialogScript = "scripts/windialog.lua";
 inline constexpr const char* kHOIngameDialogScript = "scripts/ingamedialog.lua";
 inline constexpr const char* kHOHotspotDialogScript = "scripts/hotspotdialog.lua";
 inline constexpr const char* kHOTutorialVerifyScript = "scripts/tutorialverify.lua";
+inline constexpr const char* kHOEyeWindowScript = "scripts/eyewindow.lua";
 inline constexpr const char* kHOTutorialSkipButton = "tutorialskip";
 inline constexpr const char* kHOTutorialArrow = "graphics/ingame_tutorial/tut_arrow";
 // The four balloons of the speech bubble, narrowest first ("%02d": 1 to 4).

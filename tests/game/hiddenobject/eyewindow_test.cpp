@@ -152,6 +152,7 @@ TEST_F(HOCloseUp, ALookOnlyCloseUpEntersItsStateAndTheSceneTakesItsMessagesBack)
   Click(TPoint(700, 50));
   EXPECT_EQ(Code(), 17003);
   ASSERT_GT(TicksUntil(C_HOLogic::kStatePlaying, 5), 0);
+  EXPECT_LT(scene->GetHotspotEntities()[kLook].GetAlphaSpeed(), 0) << "looked at, it retires";
   for (const C_PictureEntity& item : scene->GetItemEntities())
     EXPECT_TRUE(item.GetGroup() < 17000 || item.IsHidden()) << "nothing revealed";
   Command("SendGameMessage('quit')");
