@@ -1,0 +1,292 @@
+// Item uses on hotspots: the reaction frame and its verbs on small rows, the
+// cave's reactions on its own visit tables, and the follow-up animations.
+#include <string>
+
+#include "game/hiddenobject/reactions/scenereaction.h"
+#include "hotesting.h"
+
+namespace {
+
+class HOReactions : public HOSceneTest {
+ protected:
+  // The stage's own rows, or the given ones after one item to find,
+  // playing.
+  C_PlayerProgress* Play(int stage, std::vector<SceneElement> rows = {}) {
+    const bool own = rows.empty();
+    if (!own) {
+      rows.insert(rows.begin(), Item(0, "a"));
+      stages.SetElements(stage, std::move(rows));
+    }
+    C_PlayerProgress* progress = NewGame(stage);
+    progress->SetStartDialogPending(false);
+    if (!own) Want({0});
+    EXPECT_NE(Open(), nullptr);
+    EXPECT_GT(TicksUntil(C_HOLogic::kStatePlaying), 0);
+    return progress;
+  }
+  struct Out {
+    int32_t item = -2, puzzle = -2, dialog = -2;
+  };
+  Out Apply(int32_t action, int32_t hotspotIndex = -1) {
+    Out out;
+    scene->ApplySceneAction(action, hotspotIndex, out.item, out.puzzle, out.dialog);
+    return out;
+  }
+  // The entity of an element id in a list, or null.
+  template <class T>
+  static T* ById(std::vector<T>& list, int32_t id) {
+    for (T& e : list)
+      if (e.GetId() == id) return &e;
+    return nullptr;
+  }
+  std::string ItemName(int32_t index) {
+    if (index < 0 || index >= static_cast<int32_t>(scene->GetItemEntities().size())) return "<none>";
+    return std::string(scene->GetItemEntities()[static_cast<size_t>(index)].GetName().View());
+  }
+};
+
+// One reaction of the cave: what it gives, shows and reveals, and its
+// effect request.
+struct CaveCase {
+  const char* name;
+  int stage;
+  int32_t action;
+  const char* given;  // the item collected at once, or ""
+  std::vector<int32_t> shownPictures;
+  std::vector<int32_t> revealedItems;
+  int32_t puzzle;
+  const char* effect;
+  TVec2 point;
+  bool now;
+};
+
+void PrintTo(const CaveCase& c, std::ostream* os) { *os << c.name; }
+
+class HOCaveReactions : public HOReactions, public ::testing::WithParamInterface<CaveCase> {};
+
+TEST_P(HOCaveReactions, OnItsVisit) {
+  const CaveCase& c = GetParam();
+  C_PlayerProgress* progress = Play(c.stage);
+  ASSERT_NE(scene, nullptr);
+  EffectRequest& request = scene->GetEffectRequest();
+  request = EffectRequest{TString("effects/old.lua"), TVec2(1, 1), true, true};
+  const Out out = Apply(c.action);
+  EXPECT_EQ(ItemName(out.item), *c.given ? c.given : "<none>");
+  if (*c.given) {
+    EXPECT_FALSE(scene->GetItemEntities()[static_cast<size_t>(out.item)].IsHidden());
+  }
+  for (int32_t id : c.shownPictures) {
+    C_PictureEntity* picture = ById(scene->GetPictureEntities(), id);
+    ASSERT_NE(picture, nullptr) << id;
+    EXPECT_FALSE(picture->IsHidden());
+    EXPECT_EQ(progress->GetElementState(id), kElemStateShown);
+  }
+  for (int32_t id : c.revealedItems) {
+    C_PictureEntity* item = ById(scene->GetItemEntities(), id);
+    ASSERT_NE(item, nullptr) << id;
+    EXPECT_FALSE(item->IsHidden());
+    EXPECT_FALSE(item->IsDisabled());
+    EXPECT_EQ(progress->GetElementState(id), kElemStateItemShown);
+  }
+  EXPECT_EQ(out.puzzle, c.puzzle);
+  EXPECT_EQ(out.dialog, -1);
+  if (*c.effect) {
+    EXPECT_EQ(std::string(request.effect.View()), c.effect);
+    EXPECT_EQ(request.point.x, c.point.x);
+    EXPECT_EQ(request.point.y, c.point.y);
+  }
+  EXPECT_EQ(request.playNow, *c.effect && c.now);
+  EXPECT_EQ(request.deferred, *c.effect && !c.now);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cave, HOCaveReactions,
+    ::testing::Values(
+        CaveCase{"BroomOnJunk", kWordStage, 0, "mc_key", {}, {}, -1, "effects/sweep.lua", TVec2(120, 368), true},
+        CaveCase{"KeyOnCrate", kWordStage, 1, "", {84}, {85}, 0, "effects/win_hot.lua", TVec2(314, 394), false},
+        CaveCase{"KnifeOnBread", kWordStage, 6, "mc_crumbs", {}, {}, -1, "", TVec2(), false},
+        CaveCase{"MushroomInMortar", kShapeStage, 22, "mc_mushroom_powder", {}, {}, -1, "effects/win_hot.lua",
+                 TVec2(545, 177), true}),
+    [](const ::testing::TestParamInfo<CaveCase>& info) { return std::string(info.param.name); });
+
+TEST_F(HOReactions, AnItemWithoutAReactionChangesNothing) {
+  C_PlayerProgress* progress = Play(kWordStage);
+  EffectRequest& request = scene->GetEffectRequest();
+  request = EffectRequest{TString("effects/old.lua"), TVec2(1, 1), true, true};
+  std::vector<int32_t> before;
+  for (int32_t id : {84, 85, 86, 89}) before.push_back(progress->GetElementState(id));
+  for (int32_t action : {-1, 2, 9999}) {
+    SCOPED_TRACE(action);
+    const Out out = Apply(action);
+    EXPECT_EQ(out.item, -1);
+    EXPECT_EQ(out.puzzle, -1);
+    EXPECT_EQ(out.dialog, -1);
+    EXPECT_FALSE(request.playNow) << "a new reaction clears the old request";
+    EXPECT_FALSE(request.deferred);
+  }
+  std::vector<int32_t> after;
+  for (int32_t id : {84, 85, 86, 89}) after.push_back(progress->GetElementState(id));
+  EXPECT_EQ(after, before);
+  for (const C_PictureEntity& item : scene->GetItemEntities()) {
+    if (item.GetId() == 86 || item.GetId() == 89) {
+      EXPECT_TRUE(item.IsHidden()) << item.GetId();
+    }
+  }
+}
+
+TEST_F(HOReactions, TheBroomOnTheJunkHandsTheKeyToTheBar) {
+  Picture("t/hs", 40, 40);
+  Picture("t/a", 40, 40);
+  SceneElement item = Item(0, "a");
+  item.picture = "t/a";
+  SceneElement junk = Row(1, kElemHotspot, "hs_maiacave1_junk", 0);
+  junk.picture = "t/hs";
+  junk.pos = TPoint(500, 200);
+  SceneElement key = Item(2, "mc_key", 1, false);
+  key.picture = "t/a";
+  stages.SetElements(kWordStage, {item, junk, key});
+  C_PlayerProgress* progress = NewGame(kWordStage);
+  progress->SetStartDialogPending(false);
+  Want({0});
+  progress->GetInventory().AddItem(0);
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_GT(TicksUntil(C_HOLogic::kStatePlaying), 0);
+  scene->OnMouseUp(TPoint(672, 545));  // the bag: the bar opens
+  scene->OnMouseUp(TPoint(150, 540));
+  ASSERT_EQ(progress->GetInventory().GetHeldItem(), 0);
+  scene->OnMouseUp(TPoint(510, 210));
+  EXPECT_FALSE(progress->GetInventory().IsCarried(0)) << "the broom is used up";
+  EXPECT_EQ(std::string(scene->GetEffectRequest().effect.View()), "effects/sweep.lua");
+  EXPECT_TRUE(scene->GetEffectRequest().playNow);
+  for (int n = 0; n < 300 && !progress->GetInventory().IsCarried(1); ++n) Tick();
+  EXPECT_TRUE(progress->GetInventory().IsCarried(1)) << "the key flew into the bar";
+}
+
+TEST_F(HOReactions, CountingChainsCountHiddenAndFadingHotspots) {
+  std::vector<SceneElement> rows;
+  for (int32_t code : {30, 31, 32, 33}) rows.push_back(Row(code, kElemHotspot, "hs_drawer", code));
+  Play(kWordStage, rows);
+  std::vector<C_PictureEntity>& hotspots = scene->GetHotspotEntities();
+  ASSERT_EQ(hotspots.size(), 4u);
+  SceneReaction r(*scene, -1);
+  const Match set = Codes({30, 31, 32});
+  EXPECT_EQ(r.CountPlaced(set), 0);
+  hotspots[0].SetHidden(true);
+  EXPECT_EQ(r.CountPlaced(set), 1);
+  // Two quick placements: the second hotspot still fades when the third comes.
+  hotspots[1].SetAlphaSpeed(-0.08f);
+  hotspots[2].SetAlphaSpeed(-0.08f);
+  EXPECT_EQ(r.CountPlaced(set), 3);
+  hotspots[3].SetHidden(true);
+  EXPECT_EQ(r.CountPlaced(set), 3) << "only the set's codes count";
+}
+
+TEST_F(HOReactions, VerbsChangeTheirEntitiesAndRecordTheirStates) {
+  std::vector<SceneElement> rows = {
+      Row(10, kElemPicture, "p10", 5, false), Row(11, kElemPicture, "p11", 5, false),
+      Row(12, kElemPicture, "p12", 6),        Row(13, kElemOverlay, "o13", 5, false),
+      Row(14, kElemHotspot, "h14", 7, false), Row(15, kElemHotspot, "h15", 7, false),
+      Row(16, kElemHotspot, "h16", 8),        Item(17, "i17", 9, false),
+      Item(18, "i18", 9, false),
+  };
+  rows[1].group = 1;
+  C_PlayerProgress* progress = Play(kWordStage, rows);
+  SceneReaction r(*scene, 2);
+  auto state = [&](int32_t id) { return progress->GetElementState(id); };
+  const int32_t hiddenAtStart = state(11);
+
+  EXPECT_EQ(r.Show(Code(5), SceneReaction::kPictures, SceneReaction::kFirst)->GetId(), 10);
+  EXPECT_EQ(state(10), kElemStateShown);
+  EXPECT_EQ(state(11), hiddenAtStart) << "first stops at the first";
+  EXPECT_TRUE(ById(scene->GetPictureEntities(), 11)->IsHidden());
+  EXPECT_EQ(r.Show(CodeNotGroup(5, 1))->GetId(), 10);
+  EXPECT_EQ(state(11), hiddenAtStart);
+  r.Show(Code(5), SceneReaction::kOverlays);
+  EXPECT_FALSE(ById(scene->GetOverlayEntities(), 13)->IsHidden());
+  EXPECT_EQ(state(13), kElemStateShown);
+  EXPECT_TRUE(ById(scene->GetPictureEntities(), 11)->IsHidden()) << "an overlay step leaves the pictures";
+
+  r.Hide(Code(6), kElemStateRemoved);
+  EXPECT_TRUE(ById(scene->GetPictureEntities(), 12)->IsHidden());
+  EXPECT_EQ(state(12), kElemStateRemoved);
+  r.Hide(CodeGroup(5, 1), kElemStateHidden);
+  EXPECT_EQ(state(11), kElemStateHidden);
+
+  ById(scene->GetHotspotEntities(), 15)->SetDisabled(true);
+  r.Open(Code(7), SceneReaction::kEvery, SceneReaction::kSilent, true);
+  for (int32_t id : {14, 15}) {
+    EXPECT_FALSE(ById(scene->GetHotspotEntities(), id)->IsHidden()) << id;
+    EXPECT_FALSE(ById(scene->GetHotspotEntities(), id)->IsDisabled()) << id;
+    EXPECT_EQ(state(id), kElemStateHotspotShown);
+  }
+  r.Close(Code(8));
+  EXPECT_TRUE(ById(scene->GetHotspotEntities(), 16)->IsHidden());
+  EXPECT_EQ(state(16), kElemStateHotspotHidden);
+  EXPECT_EQ(r.UsedHotspot(), &scene->GetHotspotEntities()[2]);
+  EXPECT_EQ(SceneReaction(*scene, 3).UsedHotspot(), nullptr);
+
+  const int32_t first = r.Reveal(Code(9));
+  EXPECT_EQ(ItemName(first), "i17");
+  EXPECT_EQ(state(17), kElemStateItemShown);
+  EXPECT_EQ(state(18), kElemStateItemShown);
+  EXPECT_EQ(r.Result(), -1) << "a reveal is not collected at once";
+  EXPECT_EQ(r.Reveal(Code(42)), -1);
+
+  r.Effect("effects/win_hot.lua", 3, 4, SceneReaction::kNow);
+  r.Effect("effects/compare_orgasm.lua", 5, 6, SceneReaction::kAfterPuzzle);
+  const EffectRequest& request = scene->GetEffectRequest();
+  EXPECT_EQ(std::string(request.effect.View()), "effects/compare_orgasm.lua") << "the last request holds";
+  EXPECT_FALSE(request.playNow);
+  EXPECT_TRUE(request.deferred);
+}
+
+// A flight of group 2 ends: it hides and the first landing of group 3 plays.
+TEST_F(HOReactions, AFollowUpShowsOnlyTheFirstOfItsGroupAndRecordsIt) {
+  std::vector<SceneElement> rows = {Row(20, kElemAnimPath, "fly", -1), Row(21, kElemAnim, "peck", -1, false),
+                                    Row(22, kElemAnim, "peck", -1, false), Row(23, kElemAnim, "play", -1),
+                                    Row(24, kElemAnim, "sequel", -1, false)};
+  rows[0].group = 2;
+  rows[0].endPos = TPoint(700, 400);
+  rows[0].speed = TPoint(1, 0);  // slow: the flight lasts the test
+  rows[1].group = rows[2].group = 3;
+  rows[3].group = 4;
+  rows[4].group = 5;
+  C_PlayerProgress* progress = Play(kWordStage, rows);
+  C_SplineAnimEntity* fly = ById(scene->GetPathAnimEntities(), 20);
+  ASSERT_NE(fly, nullptr);
+  ASSERT_FALSE(fly->IsHidden());
+  std::vector<C_StaticAnimEntity>& anims = scene->GetAnimEntities();
+
+  scene->StartFollowUpAnimation(*ById(anims, 21), 3);
+  EXPECT_TRUE(ById(anims, 21)->IsHidden()) << "a landing has no follow-up";
+
+  scene->StartFollowUpAnimation(*fly, 2);
+  EXPECT_TRUE(fly->IsHidden());
+  EXPECT_FALSE(ById(anims, 21)->IsHidden());
+  EXPECT_TRUE(ById(anims, 21)->IsRunning());
+  EXPECT_EQ(progress->GetElementState(21), kElemStateShown);
+  EXPECT_TRUE(ById(anims, 22)->IsHidden());
+  EXPECT_NE(progress->GetElementState(22), kElemStateShown);
+  EXPECT_NE(progress->GetElementState(20), kElemStateShown) << "the first link keeps no state";
+
+  scene->StartFollowUpAnimation(*ById(anims, 23), 4);
+  EXPECT_TRUE(ById(anims, 23)->IsHidden());
+  EXPECT_FALSE(ById(anims, 24)->IsHidden());
+  EXPECT_EQ(progress->GetElementState(24), kElemStateShown);
+}
+
+// Leaving while the bird still flies lands it for the next visit.
+TEST_F(HOReactions, LeavingHandsOverAFlightStillUnderWay) {
+  std::vector<SceneElement> rows = {Row(20, kElemAnimPath, "fly", -1), Row(21, kElemAnim, "peck", -1, false)};
+  rows[0].group = 2;
+  rows[0].endPos = TPoint(700, 400);
+  rows[0].speed = TPoint(1, 0);
+  rows[1].group = 3;
+  C_PlayerProgress* progress = Play(kWordStage, rows);
+  ASSERT_FALSE(ById(scene->GetPathAnimEntities(), 20)->IsHidden());
+  scene->CompleteFollowUps();
+  EXPECT_TRUE(ById(scene->GetPathAnimEntities(), 20)->IsHidden());
+  EXPECT_EQ(progress->GetElementState(21), kElemStateShown);
+}
+
+}  // namespace
