@@ -173,6 +173,12 @@ int32_t SceneReaction::CountPlaced(const Match& hotspots) const {
   return placed;
 }
 
+C_PictureEntity* SceneReaction::FirstHotspot(const Match& hotspots) {
+  for (C_PictureEntity& entity : mScene.GetHotspotEntities())
+    if (hotspots.Fits(entity)) return &entity;
+  return nullptr;
+}
+
 C_PictureEntity* SceneReaction::UsedHotspot() {
   std::vector<C_PictureEntity>& list = mScene.GetHotspotEntities();
   if (mHotspotIndex < 0 || mHotspotIndex >= static_cast<int32_t>(list.size())) return nullptr;
@@ -180,7 +186,7 @@ C_PictureEntity* SceneReaction::UsedHotspot() {
 }
 
 const Reaction* FindReaction(int32_t action) {
-  for (std::span<const Reaction> location : {MaiaCaveReactions()})
+  for (std::span<const Reaction> location : {MaiaCaveReactions(), MaiaGardenReactions(), HephaistosAReactions()})
     for (const Reaction& reaction : location)
       if (reaction.action == action) return &reaction;
   return nullptr;

@@ -72,6 +72,8 @@ class SceneReaction {
   // runs, and two quick placements leave two fading.
   int32_t CountPlaced(const Match& hotspots) const;
 
+  // The first matching hotspot, unchanged, or null.
+  C_PictureEntity* FirstHotspot(const Match& hotspots);
   // The hotspot that took the item, or null.
   C_PictureEntity* UsedHotspot();
   int32_t Result() const { return mResult; }
@@ -98,6 +100,8 @@ struct Reaction {
 
 // The reactions of each location, one file each.
 std::span<const Reaction> MaiaCaveReactions();
+std::span<const Reaction> MaiaGardenReactions();
+std::span<const Reaction> HephaistosAReactions();
 
 // The reaction of an item index, or null.
 const Reaction* FindReaction(int32_t action);

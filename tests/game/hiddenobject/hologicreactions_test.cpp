@@ -1,5 +1,6 @@
 // Item uses on hotspots: the reaction frame and its verbs on small rows, the
-// cave's reactions on its own visit tables, and the follow-up animations.
+// reactions of the cave, the garden and the first forge on their own visit
+// tables, and the follow-up animations.
 #include <string>
 
 #include "game/hiddenobject/reactions/scenereaction.h"
@@ -45,9 +46,9 @@ class HOReactions : public HOSceneTest {
   }
 };
 
-// One reaction of the cave: what it gives, shows and reveals, and its
-// effect request.
-struct CaveCase {
+// One reaction on its visit: what it gives, shows, hides, reveals and opens,
+// and its effect request.
+struct ReactionCase {
   const char* name;
   int stage;
   int32_t action;
@@ -58,14 +59,17 @@ struct CaveCase {
   const char* effect;
   TVec2 point;
   bool now;
+  std::vector<int32_t> removedPictures = {};
+  std::vector<int32_t> openedHotspots = {};
+  int32_t flight = -1;  // the path animation set flying
 };
 
-void PrintTo(const CaveCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReactionCase& c, std::ostream* os) { *os << c.name; }
 
-class HOCaveReactions : public HOReactions, public ::testing::WithParamInterface<CaveCase> {};
+class HOLocationReactions : public HOReactions, public ::testing::WithParamInterface<ReactionCase> {};
 
-TEST_P(HOCaveReactions, OnItsVisit) {
-  const CaveCase& c = GetParam();
+TEST_P(HOLocationReactions, OnItsVisit) {
+  const ReactionCase& c = GetParam();
   C_PlayerProgress* progress = Play(c.stage);
   ASSERT_NE(scene, nullptr);
   EffectRequest& request = scene->GetEffectRequest();
@@ -78,15 +82,33 @@ TEST_P(HOCaveReactions, OnItsVisit) {
   for (int32_t id : c.shownPictures) {
     C_PictureEntity* picture = ById(scene->GetPictureEntities(), id);
     ASSERT_NE(picture, nullptr) << id;
-    EXPECT_FALSE(picture->IsHidden());
-    EXPECT_EQ(progress->GetElementState(id), kElemStateShown);
+    EXPECT_FALSE(picture->IsHidden()) << id;
+    EXPECT_EQ(progress->GetElementState(id), kElemStateShown) << id;
+  }
+  for (int32_t id : c.removedPictures) {
+    C_PictureEntity* picture = ById(scene->GetPictureEntities(), id);
+    ASSERT_NE(picture, nullptr) << id;
+    EXPECT_TRUE(picture->IsHidden()) << id;
+    EXPECT_EQ(progress->GetElementState(id), kElemStateRemoved) << id;
   }
   for (int32_t id : c.revealedItems) {
     C_PictureEntity* item = ById(scene->GetItemEntities(), id);
     ASSERT_NE(item, nullptr) << id;
-    EXPECT_FALSE(item->IsHidden());
-    EXPECT_FALSE(item->IsDisabled());
-    EXPECT_EQ(progress->GetElementState(id), kElemStateItemShown);
+    EXPECT_FALSE(item->IsHidden()) << id;
+    EXPECT_FALSE(item->IsDisabled()) << id;
+    EXPECT_EQ(progress->GetElementState(id), kElemStateItemShown) << id;
+  }
+  for (int32_t id : c.openedHotspots) {
+    C_PictureEntity* hotspot = ById(scene->GetHotspotEntities(), id);
+    ASSERT_NE(hotspot, nullptr) << id;
+    EXPECT_FALSE(hotspot->IsHidden()) << id;
+    EXPECT_EQ(progress->GetElementState(id), kElemStateHotspotShown) << id;
+  }
+  if (c.flight != -1) {
+    C_SplineAnimEntity* path = ById(scene->GetPathAnimEntities(), c.flight);
+    ASSERT_NE(path, nullptr);
+    EXPECT_FALSE(path->IsHidden());
+    EXPECT_TRUE(path->IsRunning());
   }
   EXPECT_EQ(out.puzzle, c.puzzle);
   EXPECT_EQ(out.dialog, -1);
@@ -99,15 +121,76 @@ TEST_P(HOCaveReactions, OnItsVisit) {
   EXPECT_EQ(request.deferred, *c.effect && !c.now);
 }
 
+constexpr int kGarden1 = 4, kGarden2 = 13, kForge3 = 87;
+const char* const kWinHot = "effects/win_hot.lua";
+
 INSTANTIATE_TEST_SUITE_P(
-    Cave, HOCaveReactions,
+    Cave, HOLocationReactions,
     ::testing::Values(
-        CaveCase{"BroomOnJunk", kWordStage, 0, "mc_key", {}, {}, -1, "effects/sweep.lua", TVec2(120, 368), true},
-        CaveCase{"KeyOnCrate", kWordStage, 1, "", {84}, {85}, 0, "effects/win_hot.lua", TVec2(314, 394), false},
-        CaveCase{"KnifeOnBread", kWordStage, 6, "mc_crumbs", {}, {}, -1, "", TVec2(), false},
-        CaveCase{"MushroomInMortar", kShapeStage, 22, "mc_mushroom_powder", {}, {}, -1, "effects/win_hot.lua",
-                 TVec2(545, 177), true}),
-    [](const ::testing::TestParamInfo<CaveCase>& info) { return std::string(info.param.name); });
+        ReactionCase{"BroomOnJunk", kWordStage, 0, "mc_key", {}, {}, -1, "effects/sweep.lua", TVec2(120, 368), true},
+        ReactionCase{"KeyOnCrate", kWordStage, 1, "", {84}, {85}, 0, kWinHot, TVec2(314, 394), false},
+        ReactionCase{"KnifeOnBread", kWordStage, 6, "mc_crumbs", {}, {}, -1, "", TVec2(), false},
+        ReactionCase{"MushroomInMortar", kShapeStage, 22, "mc_mushroom_powder", {}, {}, -1, kWinHot,
+                     TVec2(545, 177), true}),
+    [](const ::testing::TestParamInfo<ReactionCase>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Garden, HOLocationReactions,
+    ::testing::Values(
+        ReactionCase{"BowlInSpring", kGarden1, 3, "ma_scrying_bowl_full", {}, {}, -1, kWinHot, TVec2(646, 318), true},
+        ReactionCase{"CrumbsOnPath", kGarden1, 7, "", {84}, {86}, -1, "effects/compare_orgasm.lua", TVec2(397, 37),
+                     true, {85}, {}, 87},
+        ReactionCase{"KeyOnCrate", kGarden2, 26, "", {89}, {90, 91}, -1, kWinHot, TVec2(68, 284), true},
+        ReactionCase{"BowlOnBerries", kGarden2, 23, "ma_ingredients", {}, {}, -1, "", TVec2(), false},
+        ReactionCase{"KnifeOnTree", kGarden2, 20, "ma_green_leaves", {}, {}, -1, kWinHot, TVec2(306, 110), true},
+        ReactionCase{"SpadeInEarth", kGarden2, 24, "", {93}, {94}, -1, "effects/maiagarden_digging.lua",
+                     TVec2(155, 354), true}),
+    [](const ::testing::TestParamInfo<ReactionCase>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Forge, HOLocationReactions,
+    ::testing::Values(
+        ReactionCase{"MetalInPot", kForge3, 34, "ha_gold_bar", {}, {}, -1, kWinHot, TVec2(690, 190), true},
+        ReactionCase{"IngotOnAnvil", kForge3, 36, "", {}, {}, -1, "", TVec2(), false, {}, {87}},
+        ReactionCase{"HammerOnAnvil", kForge3, 35, "ha_filigree", {}, {}, -1, kWinHot, TVec2(634, 300), true}),
+    [](const ::testing::TestParamInfo<ReactionCase>& info) { return std::string(info.param.name); });
+
+// The forge's drawer: the first two pieces only flash; the third opens the
+// drawer and its puzzle, though the second still fades.
+TEST_F(HOReactions, TheThirdOrnamentOpensTheForgeDrawer) {
+  constexpr int kForge1 = 7;
+  C_PlayerProgress* progress = Play(kForge1);
+  ASSERT_NE(scene, nullptr);
+  const EffectRequest& request = scene->GetEffectRequest();
+  struct Step {
+    int32_t action, hotspotId;
+    TVec2 point;
+  };
+  const Step steps[] = {{31, 87, TVec2(386, 336)}, {30, 86, TVec2(300, 360)}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.action);
+    // As the screen leaves it: the used hotspot fades out.
+    ById(scene->GetHotspotEntities(), step.hotspotId)->SetAlphaSpeed(-0.08f);
+    const Out out = Apply(step.action);
+    EXPECT_EQ(out.item, -1);
+    EXPECT_EQ(out.puzzle, -1);
+    EXPECT_EQ(std::string(request.effect.View()), kWinHot);
+    EXPECT_EQ(request.point.x, step.point.x);
+    EXPECT_EQ(request.point.y, step.point.y);
+    EXPECT_TRUE(request.playNow);
+    EXPECT_TRUE(ById(scene->GetPictureEntities(), 89)->IsHidden());
+  }
+  ById(scene->GetHotspotEntities(), 88)->SetAlphaSpeed(-0.08f);
+  EXPECT_EQ(Apply(32).puzzle, 3);
+  EXPECT_FALSE(ById(scene->GetPictureEntities(), 89)->IsHidden());
+  EXPECT_EQ(progress->GetElementState(89), kElemStateShown);
+  for (int32_t id : {90, 91}) EXPECT_EQ(progress->GetElementState(id), kElemStateItemShown) << id;
+  EXPECT_EQ(std::string(request.effect.View()), "effects/compare_orgasm.lua");
+  EXPECT_EQ(request.point.x, 382);
+  EXPECT_EQ(request.point.y, 320);
+  EXPECT_TRUE(request.deferred);
+  EXPECT_FALSE(request.playNow);
+}
 
 TEST_F(HOReactions, AnItemWithoutAReactionChangesNothing) {
   C_PlayerProgress* progress = Play(kWordStage);
