@@ -114,6 +114,15 @@ void SceneReaction::Hide(const Match& pictures, int32_t state, Which which) {
   }
 }
 
+void SceneReaction::Toggle(const Match& pictures) {
+  for (C_PictureEntity& entity : mScene.GetPictureEntities()) {
+    if (!pictures.Fits(entity)) continue;
+    const bool show = entity.IsHidden();
+    entity.SetHidden(!show);
+    Record(entity, show ? kElemStateShown : kElemStateHidden);
+  }
+}
+
 C_Entity* SceneReaction::Open(const Match& hotspots, Which which, SoundMode sound, bool enable) {
   C_Entity* first = nullptr;
   for (C_PictureEntity& entity : mScene.GetHotspotEntities()) {
@@ -186,7 +195,10 @@ C_PictureEntity* SceneReaction::UsedHotspot() {
 }
 
 const Reaction* FindReaction(int32_t action) {
-  for (std::span<const Reaction> location : {MaiaCaveReactions(), MaiaGardenReactions(), HephaistosAReactions()})
+  // Every action belongs to one visit, so one reaction at most matches.
+  const std::span<const Reaction> locations[] = {MaiaCaveReactions(), MaiaGardenReactions(), HephaistosAReactions(),
+                                                 HephaistosBReactions(), PalaceHallReactions()};
+  for (std::span<const Reaction> location : locations)
     for (const Reaction& reaction : location)
       if (reaction.action == action) return &reaction;
   return nullptr;

@@ -52,6 +52,8 @@ class SceneReaction {
   int32_t Reveal(const Match& items, Which which = kEvery, SoundMode sound = kSilent);
   // show: shown, state 6. The first shown, or null.
   C_Entity* Show(const Match& match, Layer layer = kPictures, Which which = kEvery, SoundMode sound = kSilent);
+  // Pictures changing over: a hidden one is shown (6), a shown one hidden (7).
+  void Toggle(const Match& pictures);
   // hide: pictures hidden with state 7 (hidden) or 1 (removed).
   void Hide(const Match& pictures, int32_t state, Which which = kEvery);
   // open: hotspots shown with state 4; enable also clears their disabled flag.
@@ -102,6 +104,8 @@ struct Reaction {
 std::span<const Reaction> MaiaCaveReactions();
 std::span<const Reaction> MaiaGardenReactions();
 std::span<const Reaction> HephaistosAReactions();
+std::span<const Reaction> HephaistosBReactions();
+std::span<const Reaction> PalaceHallReactions();
 
 // The reaction of an item index, or null.
 const Reaction* FindReaction(int32_t action);

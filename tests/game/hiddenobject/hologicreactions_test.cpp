@@ -1,6 +1,7 @@
 // Item uses on hotspots: the reaction frame and its verbs on small rows, the
 // reactions of the cave, the garden and the first forge on their own visit
-// tables, and the follow-up animations.
+// tables, the second forge and the palace hall on fixtures of the rows they
+// touch, and the follow-up animations.
 #include <string>
 
 #include "game/hiddenobject/reactions/scenereaction.h"
@@ -190,6 +191,148 @@ TEST_F(HOReactions, TheThirdOrnamentOpensTheForgeDrawer) {
   EXPECT_EQ(request.point.y, 320);
   EXPECT_TRUE(request.deferred);
   EXPECT_FALSE(request.playNow);
+}
+
+// The palace hall's third visit, on the rows its reactions touch.
+std::vector<SceneElement> PalaceHallRows() {
+  std::vector<SceneElement> rows = {
+      Row(85, kElemPicture, "couch_cut", 46, false), Row(86, kElemPicture, "golden_key", 48, false),
+      Row(87, kElemPicture, "silver_key", 47, false), Row(88, kElemPicture, "couch_open", 48, false),
+      Row(89, kElemHotspot, "hs_palacehall2_couch", 46), Row(90, kElemHotspot, "hs_palacehall2_couchopen", 48, false),
+      Row(91, kElemHotspot, "hs_palacehall2_couchopen", 47, false), Row(95, kElemItem, "ph_waypiece", 49, false)};
+  rows[1].group = rows[2].group = 0;
+  return rows;
+}
+
+// Two quick keys: the first lock still fades when the second key turns, in
+// either order.
+struct KeyOrder {
+  const char* name;
+  int32_t first, firstHotspot, firstPicture, second, secondHotspot;
+};
+void PrintTo(const KeyOrder& o, std::ostream* os) { *os << o.name; }
+
+class HOPalaceHallKeys : public HOReactions, public ::testing::WithParamInterface<KeyOrder> {};
+
+TEST_P(HOPalaceHallKeys, TheCouchOpensAtTheSecondKey) {
+  const KeyOrder& o = GetParam();
+  C_PlayerProgress* progress = Play(kWordStage, PalaceHallRows());
+  const Out cut = Apply(46);
+  EXPECT_EQ(cut.puzzle, -1);
+  EXPECT_EQ(progress->GetElementState(85), kElemStateShown);
+  for (int32_t id : {90, 91}) {
+    EXPECT_FALSE(ById(scene->GetHotspotEntities(), id)->IsHidden()) << id;
+    EXPECT_EQ(progress->GetElementState(id), kElemStateHotspotShown) << id;
+  }
+  ById(scene->GetHotspotEntities(), o.firstHotspot)->SetAlphaSpeed(-0.08f);
+  const Out first = Apply(o.first);
+  EXPECT_EQ(first.puzzle, -1) << "one key opens nothing";
+  EXPECT_FALSE(ById(scene->GetPictureEntities(), o.firstPicture)->IsHidden());
+  EXPECT_TRUE(ById(scene->GetPictureEntities(), 88)->IsHidden());
+  ById(scene->GetHotspotEntities(), o.secondHotspot)->SetAlphaSpeed(-0.08f);
+  const Out second = Apply(o.second);
+  EXPECT_EQ(second.puzzle, 5);
+  EXPECT_FALSE(ById(scene->GetPictureEntities(), 88)->IsHidden()) << "the couch is open";
+  EXPECT_EQ(progress->GetElementState(88), kElemStateShown);
+  EXPECT_EQ(progress->GetElementState(95), kElemStateItemShown);
+  EXPECT_EQ(progress->GetElementState(86), kElemStateShown);
+  EXPECT_EQ(progress->GetElementState(87), kElemStateShown);
+  EXPECT_TRUE(scene->GetEffectRequest().deferred);
+  EXPECT_EQ(std::string(scene->GetEffectRequest().effect.View()), "effects/compare_orgasm.lua");
+}
+
+INSTANTIATE_TEST_SUITE_P(PalaceHall, HOPalaceHallKeys,
+                         ::testing::Values(KeyOrder{"SilverFirst", 47, 91, 87, 48, 90},
+                                           KeyOrder{"GoldenFirst", 48, 90, 86, 47, 91}),
+                         [](const ::testing::TestParamInfo<KeyOrder>& info) { return std::string(info.param.name); });
+
+// The second forge's first visit, on the rows its reactions touch.
+std::vector<SceneElement> ForgeBRows() {
+  std::vector<SceneElement> rows = {
+      Row(56, kElemHotspot, "hs_hefaistosb1_box", 42), Row(57, kElemPicture, "hb_jewelbox", 5, false),
+      Row(64, kElemItem, "hb_magic_jewel", 41, false), Row(68, kElemItem, "hb_magic_jewel", 38, false),
+      Row(85, kElemHotspot, "hs_hefaistosb1_drawing", 28), Row(86, kElemHotspot, "hs_hefaistosb1_powdered", 27, false),
+      Row(87, kElemOverlay, "hs_hefaistosb1_plan", 1100, false)};
+  const int32_t orbs[] = {38, 29, 39, 40, 41};
+  for (int k = 0; k < 5; ++k) rows.push_back(Row(88 + k, kElemHotspot, "hs_hefaistosb1_machinebroken", orbs[k], false));
+  for (int k = 0; k < 5; ++k) {
+    rows.push_back(Row(93 + k, kElemPicture, "orb", orbs[k], false));
+    rows.back().pos = TPoint(100 + 50 * k, 200);
+  }
+  rows.push_back(Row(98, kElemItem, "hb_key", 42, false));
+  rows.push_back(Row(99, kElemHotspotState, "plan_default", -1, false));
+  rows.back().group = 17000;
+  return rows;
+}
+
+TEST_F(HOReactions, TheSecondForgesPlanOpensTheMachineAndItsOrbsGoIn) {
+  C_PlayerProgress* progress = Play(kWordStage, ForgeBRows());
+  auto hotspotShown = [&](int32_t id) {
+    return !ById(scene->GetHotspotEntities(), id)->IsHidden() &&
+           progress->GetElementState(id) == kElemStateHotspotShown;
+  };
+  EXPECT_EQ(Apply(28).puzzle, -1);
+  EXPECT_TRUE(hotspotShown(86));
+  EXPECT_TRUE(scene->GetEffectRequest().playNow);
+
+  EXPECT_EQ(Apply(27).puzzle, 6);
+  EXPECT_FALSE(ById(scene->GetOverlayEntities(), 87)->IsHidden());
+  EXPECT_EQ(progress->GetElementState(87), kElemStateShown);
+  for (int32_t id = 88; id <= 92; ++id) EXPECT_TRUE(hotspotShown(id)) << id;
+  EXPECT_TRUE(hotspotShown(99)) << "the plan's close-up";
+  EXPECT_EQ(progress->GetElementState(98), kElemStateItemShown);
+  EXPECT_TRUE(scene->GetEffectRequest().deferred);
+
+  // Each orb shows its own picture and flashes there.
+  const int32_t orbs[] = {38, 29, 39, 40, 41};
+  for (int k = 0; k < 5; ++k) {
+    SCOPED_TRACE(orbs[k]);
+    const Out out = Apply(orbs[k]);
+    EXPECT_EQ(out.puzzle, -1);
+    EXPECT_EQ(progress->GetElementState(93 + k), kElemStateShown);
+    if (k < 4) {
+      EXPECT_TRUE(ById(scene->GetPictureEntities(), 94 + k)->IsHidden()) << "the next orb waits";
+    }
+    const TVec2 at = ById(scene->GetPictureEntities(), 93 + k)->GetPosition();
+    EXPECT_EQ(scene->GetEffectRequest().point.x, at.x);
+    EXPECT_EQ(scene->GetEffectRequest().point.y, at.y);
+    EXPECT_TRUE(scene->GetEffectRequest().playNow);
+  }
+
+  Apply(42);
+  EXPECT_EQ(progress->GetElementState(57), kElemStateShown);
+  for (int32_t id : {64, 68}) EXPECT_EQ(progress->GetElementState(id), kElemStateItemShown) << id;
+}
+
+TEST_F(HOReactions, TheSecondForgesFlintLightsTheLampAndThePillowChangesOver) {
+  std::vector<SceneElement> rows = {
+      Row(81, kElemHotspot, "hs_hefaistosb2_dirt", 44), Row(82, kElemHotspot, "hs_hefaistosb2_empty", 45, false),
+      Row(83, kElemHotspot, "hs_hefaistosb2_ready", 43, false), Row(84, kElemPicture, "lamp_full", 43, false),
+      Row(85, kElemPicture, "flame", 43, false), Row(86, kElemPicture, "pillow_dark", 43),
+      Row(87, kElemPicture, "pillow_lit", 43, false), Row(88, kElemPicture, "pearl_dark", 1101),
+      Row(89, kElemItem, "hb_pearl", 1101, false)};
+  C_PlayerProgress* progress = Play(kWordStage, rows);
+  // A picture shown at start is shown by its state.
+  progress->SetElementState(86, kElemStateShown);
+  progress->SetElementState(88, kElemStateShown);
+  ById(scene->GetPictureEntities(), 86)->SetHidden(false);
+  ById(scene->GetPictureEntities(), 88)->SetHidden(false);
+  Apply(44);
+  EXPECT_EQ(progress->GetElementState(82), kElemStateHotspotShown);
+  Apply(45);
+  EXPECT_EQ(progress->GetElementState(83), kElemStateHotspotShown);
+  Apply(43);
+  for (int32_t id : {84, 85, 87}) {
+    EXPECT_FALSE(ById(scene->GetPictureEntities(), id)->IsHidden()) << id;
+    EXPECT_EQ(progress->GetElementState(id), kElemStateShown) << id;
+  }
+  for (int32_t id : {86, 88}) {
+    EXPECT_TRUE(ById(scene->GetPictureEntities(), id)->IsHidden()) << id;
+    EXPECT_EQ(progress->GetElementState(id), kElemStateHidden) << id;
+  }
+  EXPECT_EQ(progress->GetElementState(89), kElemStateItemShown);
+  EXPECT_EQ(std::string(scene->GetEffectRequest().effect.View()), "effects/compare_orgasm.lua");
+  EXPECT_TRUE(scene->GetEffectRequest().playNow);
 }
 
 TEST_F(HOReactions, AnItemWithoutAReactionChangesNothing) {
