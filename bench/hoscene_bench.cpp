@@ -404,10 +404,34 @@ void BM_ReleaseOnItem(benchmark::State& state) {
   state.counters["finds"] = double(finds);
 }
 
+// The crate key's reaction: a show, a reveal that walks the whole item list,
+// an effect request and a puzzle number; running it again changes nothing.
+// It works on the built lists, whatever the screen's state.
+void BM_SceneAction(benchmark::State& state) {
+  Stage* stage = GetStage(state);
+  if (!stage) return;
+  stage->CloseScene();
+  stage->NewGame({});
+  C_HOLogic* scene = stage->OpenScene();
+  if (!scene) {
+    state.SkipWithError("the screen did not open");
+    return;
+  }
+  stage->DrainLoader();
+  int32_t item = -1, puzzle = -1, dialog = -1;
+  for (auto _ : state) {
+    scene->ApplySceneAction(1, -1, item, puzzle, dialog);
+    benchmark::DoNotOptimize(puzzle);
+  }
+  if (puzzle != 0) state.SkipWithError("the crate key did not react");
+  state.counters["items"] = double(scene->GetItemEntities().size());
+}
+
 BENCHMARK(BM_CaveFrame)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_CaveInit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_ClickPlaneRepaint)->ArgName("reload")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReleaseOnItem)->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_SceneAction)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

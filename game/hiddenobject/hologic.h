@@ -9,8 +9,9 @@
 // list), hologicdraw.cpp (the frame), hologicinput.cpp (pointer and keys),
 // hologicstates.cpp (states, messages, outcome), hologichud.cpp (the bottom
 // strip), hologichints.cpp (hint, goals, completion), hologicbubble.cpp,
-// hologicdialogs.cpp, hologictutorial.cpp, hologicpuzzles.cpp and
-// hologicnext.cpp (close-ups and reactions: entry points only).
+// hologicdialogs.cpp, hologictutorial.cpp, hologicpuzzles.cpp,
+// hologicreactions.cpp (item uses, reactions/ per location, and follow-up
+// animations) and hologicnext.cpp (close-ups: entry points only).
 //
 // Everything the logic reads comes from the progress object and the window
 // clock, so tests and the fuzz target drive it headless through its
@@ -213,7 +214,8 @@ class C_HOLogic : public C_General {
   bool IsSceneComplete();
 
   // Bubbles, dialogs, tutorial and puzzles, then close-ups and scene
-  // reactions (hologicnext.cpp: entry points that do nothing yet).
+  // reactions (hologicnext.cpp: entry points that do nothing yet;
+  // hologicreactions.cpp).
   void InitBubble();
   void ShowBubble(const TString& label, bool longHold);
   void ShowErrorBubble();

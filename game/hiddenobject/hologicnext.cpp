@@ -1,6 +1,5 @@
-// Close-ups, follow-ups, navigation puzzles and the scene reactions. Those
-// still to come answer "nothing happened" until their own part of the screen
-// is built.
+// Close-ups and navigation puzzles. The navigation puzzles' entry points
+// answer "nothing happened" until their own part of the screen is built.
 #include "game/content/names/contentnames.h"
 #include "game/content/records.h"
 #include "game/hiddenobject/hologic.h"
@@ -44,12 +43,6 @@ void SetCloseUpGlobals(const C_PictureEntity* window, const C_PictureEntity* ite
 }
 
 }  // namespace
-
-void C_HOLogic::CompleteFollowUps() {}
-
-void C_HOLogic::ApplySceneAction(int32_t, int32_t, int32_t& item, int32_t& puzzle, int32_t& dialog) {
-  item = puzzle = dialog = -1;
-}
 
 bool C_HOLogic::LaunchNavigationPuzzle(int32_t) { return false; }
 bool C_HOLogic::UpdateSceneAfterNavPuzzle(TString&, TVec2&) { return false; }
@@ -103,5 +96,3 @@ bool C_HOLogic::ApplyEyeWindowResult(int32_t& item) {
   }
   return true;
 }
-
-void C_HOLogic::StartFollowUpAnimation(C_StaticAnimEntity&, int32_t) {}

@@ -1,10 +1,10 @@
 // The bot plays the cave's first two visits of a new game in the real screen,
 // from the build's data folder and the game's visit script, through pointer
 // events on the window manager: it finds every listed object that needs no
-// scene reaction, uses the broom on the junk in the first visit, and leaves
-// by the map. The game then ends as the program ends it and starts again on
-// the same profile folder; the profile's progress is loaded from its file,
-// the story resumes, and the visit opens as it was left.
+// scene reaction, uses the broom on the junk in the first visit (it gives the
+// key), and leaves by the map. The game then ends as the program ends it and
+// starts again on the same profile folder; the profile's progress is loaded
+// from its file, the story resumes, and the visit opens as it was left.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,6 +33,7 @@ namespace {
 constexpr int kVisit1 = 2, kVisit2 = 15;
 constexpr int kMapOfVisit1 = 3, kMapOfVisit2 = 16;
 constexpr int32_t kBroom = 0;  // the inventory item the broom (row 88) turns into
+constexpr int32_t kKey = 1;    // the crate key the broom uncovers
 constexpr int32_t kJunk = 87;  // the junk hotspot's element id
 constexpr int32_t kMushroom = 22;  // the garden's mushroom, for the second visit's mortar
 constexpr uint32_t kFrameMs = 16;
@@ -273,8 +274,10 @@ TEST_F(HOCaveBot, TheFirstVisitFindsWhatNeedsNoReactionSweepsTheJunkAndIsThereAf
     }
   EXPECT_EQ(scene->GetState(), C_HOLogic::kStatePlaying);
 
-  const VisitRecord left = PlayAndLeave(*scene, kVisit1, kMapOfVisit1, waiting);
-  EXPECT_FALSE(left.carried.empty());
+  std::set<std::string> stillWaiting = waiting;
+  stillWaiting.erase("mc_key");
+  const VisitRecord left = PlayAndLeave(*scene, kVisit1, kMapOfVisit1, stillWaiting);
+  EXPECT_TRUE(std::count(left.carried.begin(), left.carried.end(), kKey)) << "the swept junk gave the key";
   Restart();
   ExpectVisitAsLeft(kVisit1, left);
   ASSERT_NE(GetHOLogic(), nullptr);
