@@ -115,10 +115,12 @@ class Stage {
   Stage(const Stage&) = delete;
   Stage& operator=(const Stage&) = delete;
 
-  // A new game at the cave's first visit, carrying the given items.
+  // A new game at the cave's first visit, carrying the given items, as it
+  // plays once the tutorial's question and the start dialog are over.
   C_PlayerProgress* NewGame(const std::vector<int32_t>& carried) {
     C_PlayerProgress* progress = CreatePlayerProgress();
     progress->SetCurrentStageIndex(kCaveVisit1);
+    progress->SetStartDialogPending(false);
     for (int32_t item : carried) progress->GetInventory().AddItem(item);
     return progress;
   }
