@@ -64,12 +64,6 @@ class HOCloseUp : public HOSceneTest {
     return progress;
   }
   TPoint HotspotAt(int k) const { return TPoint(110 + 100 * k, 310); }
-  void Click(TPoint p) {
-    for (int kind : {kEventMouseMove, kEventMouseDown, kEventMouseUp}) {
-      manager->HandleEvent(Event(kind, p.x, p.y));
-      manager->ProcessMessages();
-    }
-  }
   // Picks up the carried item at bar position p through the opened bag.
   void Hold(int position) {
     scene->OnMouseUp(TPoint(672, 545));
@@ -99,7 +93,7 @@ TEST(EyeWindowCodes, OpenCodesTurnClosedAndOthersStay) {
 
 TEST_F(HOCloseUp, ARevealingCloseUpShowsItsPicturesClosesOnAClickAndGivesItsItem) {
   C_PlayerProgress* progress = Play();
-  Click(HotspotAt(kReveal));
+  ClickAt(HotspotAt(kReveal));
   ASSERT_EQ(scene->GetState(), C_HOLogic::kStateCloseUpOpen);
   EXPECT_EQ(Code(), 17001);
   ASSERT_NE(Eye(), nullptr);
@@ -114,7 +108,7 @@ TEST_F(HOCloseUp, ARevealingCloseUpShowsItsPicturesClosesOnAClickAndGivesItsItem
   EXPECT_FALSE(Eye()->OnMouseMove(TPoint(700, 50)));
   EXPECT_FALSE(Eye()->OnMouseDown(TPoint(700, 50)));
   EXPECT_EQ(Code(), 17001);
-  Click(TPoint(700, 50));
+  ClickAt(TPoint(700, 50));
   EXPECT_EQ(Code(), 17004);
   EXPECT_EQ(Eye(), nullptr) << "closed";
 
@@ -129,9 +123,9 @@ TEST_F(HOCloseUp, ARevealingCloseUpShowsItsPicturesClosesOnAClickAndGivesItsItem
 
 TEST_F(HOCloseUp, TheHotspotOpenedRetiresNotTheFirstOfItsKind) {
   C_PlayerProgress* progress = Play();
-  Click(HotspotAt(kReveal));
+  ClickAt(HotspotAt(kReveal));
   ASSERT_EQ(scene->GetState(), C_HOLogic::kStateCloseUpOpen);
-  Click(TPoint(700, 50));
+  ClickAt(TPoint(700, 50));
   ASSERT_GT(TicksUntil(C_HOLogic::kStatePlaying, 5), 0);
   const std::vector<C_PictureEntity>& hotspots = scene->GetHotspotEntities();
   EXPECT_LT(hotspots[kReveal].GetAlphaSpeed(), 0);
@@ -142,14 +136,14 @@ TEST_F(HOCloseUp, TheHotspotOpenedRetiresNotTheFirstOfItsKind) {
 
 TEST_F(HOCloseUp, ALookOnlyCloseUpEntersItsStateAndTheSceneTakesItsMessagesBack) {
   Play();
-  Click(HotspotAt(kLook));
+  ClickAt(HotspotAt(kLook));
   ASSERT_EQ(scene->GetState(), C_HOLogic::kStateCloseUpOpen) << "the 17000 kind too";
   EXPECT_EQ(Code(), 17000);
   EXPECT_EQ(Eval("gEyeModeHOName"), "");
   EXPECT_EQ(root->FindChild("eyewindowitem", -1), nullptr);
   Command("SendGameMessage('quit')");
   EXPECT_EQ(scene->GetExitReason(), C_HOLogic::kExitNone) << "the close-up has the messages while open";
-  Click(TPoint(700, 50));
+  ClickAt(TPoint(700, 50));
   EXPECT_EQ(Code(), 17003);
   ASSERT_GT(TicksUntil(C_HOLogic::kStatePlaying, 5), 0);
   EXPECT_LT(scene->GetHotspotEntities()[kLook].GetAlphaSpeed(), 0) << "looked at, it retires";
@@ -161,7 +155,7 @@ TEST_F(HOCloseUp, ALookOnlyCloseUpEntersItsStateAndTheSceneTakesItsMessagesBack)
 
 TEST_F(HOCloseUp, ClicksCloseOnlyWhileWaiting) {
   Play();
-  Click(HotspotAt(kReveal));
+  ClickAt(HotspotAt(kReveal));
   ASSERT_NE(Eye(), nullptr);
   for (const char* message : {"quit", "skip", "whatever"}) {
     Command(std::string("SendGameMessage('") + message + "')");
@@ -177,14 +171,14 @@ TEST_F(HOCloseUp, ClicksCloseOnlyWhileWaiting) {
     Command(std::string("SendGameMessage('") + c.message + "')");
     EXPECT_EQ(Eye()->GetState(), c.state) << c.message;
   }
-  Click(TPoint(700, 50));
+  ClickAt(TPoint(700, 50));
   EXPECT_NE(Eye(), nullptr) << "still open";
   EXPECT_EQ(Code(), 17001);
 }
 
 TEST_F(HOCloseUp, ACloseUpThatNeedsAnItemOpensOnlyWithItInHand) {
   Play({other, key});
-  Click(HotspotAt(kUseItem));
+  ClickAt(HotspotAt(kUseItem));
   EXPECT_EQ(scene->GetState(), C_HOLogic::kStatePlaying) << "nothing in hand";
   EXPECT_EQ(Eye(), nullptr);
 
@@ -209,7 +203,7 @@ TEST_F(HOCloseUp, TheItemUsedInACloseUpIsRemovedAndNoOther) {
   ASSERT_EQ(scene->GetState(), C_HOLogic::kStateCloseUpOpen);
   EXPECT_EQ(Code(), 17002);
   EXPECT_EQ(Eval("gEyeModeHOName"), "graphics/t/gift");
-  Click(TPoint(700, 50));
+  ClickAt(TPoint(700, 50));
   EXPECT_EQ(Code(), 17005);
   ASSERT_GT(TicksUntil(C_HOLogic::kStatePlaying, 5), 0);
   EXPECT_FALSE(Bar().IsCarried(key));
@@ -222,19 +216,19 @@ TEST_F(HOCloseUp, TheItemUsedInACloseUpIsRemovedAndNoOther) {
 
 TEST_F(HOCloseUp, ARevealingCloseUpRemovesNoCarriedItem) {
   Play({other});
-  Click(HotspotAt(kReveal));
+  ClickAt(HotspotAt(kReveal));
   ASSERT_EQ(scene->GetState(), C_HOLogic::kStateCloseUpOpen);
-  Click(TPoint(700, 50));
+  ClickAt(TPoint(700, 50));
   ASSERT_GT(TicksUntil(C_HOLogic::kStatePlaying, 5), 0);
   EXPECT_TRUE(Bar().IsCarried(other));
 }
 
 TEST_F(HOCloseUp, AnUnknownCodeAfterTheCloseUpGoesOnWithNothingApplied) {
   C_PlayerProgress* progress = Play();
-  Click(HotspotAt(kReveal));
+  ClickAt(HotspotAt(kReveal));
   ASSERT_EQ(scene->GetState(), C_HOLogic::kStateCloseUpOpen);
   progress->SetCloseUpCode(4242);
-  Click(TPoint(700, 50));
+  ClickAt(TPoint(700, 50));
   EXPECT_EQ(Eye(), nullptr) << "an unknown code still closes";
   EXPECT_EQ(Code(), 4242);
   ASSERT_GT(TicksUntil(C_HOLogic::kStatePlaying, 5), 0) << "no frozen wait";
@@ -248,7 +242,7 @@ TEST_F(HOCloseUp, AnUnknownCodeAfterTheCloseUpGoesOnWithNothingApplied) {
 TEST_F(HOCloseUp, ACloseUpWhoseScriptFailsLeavesThePlayGoingOn) {
   Play();
   data.Write("scripts/eyewindow.lua", "error('broken')");
-  Click(HotspotAt(kReveal));
+  ClickAt(HotspotAt(kReveal));
   EXPECT_EQ(scene->GetState(), C_HOLogic::kStatePlaying);
   EXPECT_EQ(Code(), -1);
   EXPECT_EQ(TopName(), "hogame");

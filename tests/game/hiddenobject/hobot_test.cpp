@@ -16,13 +16,6 @@ class HOBotTest : public HOSceneTest {
       data.Write(std::string("scripts/") + name, ReadWholeFile(std::string(QZ_DATA_SCRIPTS "/") + name));
     Command("StageHasSceneTable = function() return true end");
   }
-  void Mouse(int kind, const TPoint& at) {
-    manager->HandleEvent(Event(kind, at.x, at.y));
-    manager->ProcessMessages();
-  }
-  void ClickAt(const TPoint& at) {
-    for (int kind : {kEventMouseMove, kEventMouseDown, kEventMouseUp}) Mouse(kind, at);
-  }
 };
 
 TEST_F(HOBotTest, WinsASilhouetteVisitByClickingEveryListedObject) {
@@ -51,8 +44,7 @@ TEST_F(HOBotTest, WinsASilhouetteVisitByClickingEveryListedObject) {
   HOBot bot([this](const TPoint& point) { ClickAt(point); });
   for (int frame = 0; frame < 3000 && GetHOLogic(); ++frame) {
     if (TWindow* ok = root->FindChild("windialogok", -1)) {
-      const TRect r = ok->GetScreenRect();
-      ClickAt(TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+      ClickAt(MiddleOf(*ok));
     } else if (scene->GetState() == C_HOLogic::kStatePlaying && frame % 20 == 0) {
       bot.Step(*scene);
     }

@@ -27,17 +27,6 @@ class HOGameScript : public HOSceneTest {
     Want({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17});
     return progress;
   }
-  // A left click at the middle of the window, as the player makes it.
-  void ClickWindow(TWindow* window) {
-    ASSERT_NE(window, nullptr);
-    const TRect r = window->GetScreenRect();
-    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-    for (int kind : {kEventMouseMove, kEventMouseDown, kEventMouseUp}) {
-      manager->HandleEvent(Event(kind, x, y));
-      manager->ProcessMessages();
-    }
-    Tick();
-  }
   void CloseAll() {
     while (manager->GetTopModal() != root) manager->PopModal();
     Frame();
@@ -109,9 +98,7 @@ TEST_F(HOGameScript, TheWinDialogShowsItsTextAndItsOkEndsTheVisit) {
   TText* text = TextOf("windialogtext");
   ASSERT_NE(text, nullptr);
   EXPECT_FALSE(text->GetLabel().IsEmpty());
-  TWindow* ok = root->FindChild("windialogok", -1);
-  ASSERT_NE(ok, nullptr);
-  ClickWindow(ok);
+  ClickWindow("windialogok");
   ASSERT_TRUE(TicksUntilClosed());
   EXPECT_EQ(GetPlayerProgress()->GetOutcome(), kOutcomeSceneWon);
   EXPECT_TRUE(GetPlayerProgress()->GetStageProgress(kWordStage).done);
@@ -125,7 +112,7 @@ TEST_F(HOGameScript, ThePausesMenuButtonQuitsTheVisitAndItsResumeGoesOn) {
   scene->ClickMenu();
   Tick();
   ASSERT_NE(root->FindChild("resume", -1), nullptr);
-  ClickWindow(root->FindChild("resume", -1));
+  ClickWindow("resume");
   for (int i = 0; i < 3; ++i) Tick();
   EXPECT_EQ(root->FindChild("resume", -1), nullptr);
   ASSERT_EQ(GetHOLogic(), scene);
@@ -134,7 +121,7 @@ TEST_F(HOGameScript, ThePausesMenuButtonQuitsTheVisitAndItsResumeGoesOn) {
   scene->ClickMenu();
   Tick();
   ASSERT_NE(root->FindChild("menu", -1), nullptr);
-  ClickWindow(root->FindChild("menu", -1));
+  ClickWindow("menu");
   ASSERT_TRUE(TicksUntilClosed());
   EXPECT_EQ(GetPlayerProgress()->GetOutcome(), kOutcomeQuitToMenu);
 }

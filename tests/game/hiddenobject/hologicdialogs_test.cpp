@@ -96,11 +96,7 @@ TEST_F(HODialogs, ARewardOpensItsDialogOverTheScene) {
   EXPECT_EQ(Label("ingamedialogtext"), "reward_gem100");
   TWindow* ok = root->FindChild("ingamedialogok", -1);
   ASSERT_NE(ok, nullptr);
-  const TRect r = ok->GetScreenRect();
-  for (int kind : {kEventMouseMove, kEventMouseDown, kEventMouseUp}) {
-    manager->HandleEvent(Event(kind, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
-    manager->ProcessMessages();
-  }
+  ClickAt(MiddleOf(*ok));
   EXPECT_GT(TicksUntil(C_HOLogic::kStatePlaying), 0);
   EXPECT_EQ(TopName(), "hogame") << "OK closed it";
 }

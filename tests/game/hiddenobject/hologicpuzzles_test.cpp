@@ -36,16 +36,6 @@ class HOPuzzles : public HOSceneTest {
     EXPECT_NE(Open(), nullptr);
     return progress;
   }
-  void ClickWindow(const char* name) {
-    TWindow* window = root->FindChild(name, -1);
-    ASSERT_NE(window, nullptr) << name;
-    const TRect r = window->GetScreenRect();
-    for (int kind : {kEventMouseMove, kEventMouseDown, kEventMouseUp}) {
-      manager->HandleEvent(Event(kind, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
-      manager->ProcessMessages();
-    }
-    Tick();
-  }
 };
 
 TEST_F(HOPuzzles, NumbersZeroToEightOpenTheirScriptAndASolveReturnsToPlay) {

@@ -43,16 +43,6 @@ class HOTutorial : public HOSceneTest {
     EXPECT_EQ(TopName(), "scripts/tutorialverify.lua");
     return progress;
   }
-  void ClickWindow(const char* name) {
-    TWindow* window = root->FindChild(name, -1);
-    ASSERT_NE(window, nullptr) << name;
-    const TRect r = window->GetScreenRect();
-    for (int kind : {kEventMouseMove, kEventMouseDown, kEventMouseUp}) {
-      manager->HandleEvent(Event(kind, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
-      manager->ProcessMessages();
-    }
-    Tick();
-  }
   // The tutorial at the step with its row shown.
   void ShownAt(int32_t step) {
     Tick();

@@ -67,6 +67,25 @@ class HOSceneTest : public ScreenTest {
   }
   // Runs Lua in the script's coroutine, as a button command would.
   void Command(const std::string& code) { ASSERT_TRUE(Run(code)); }
+  // A left click at the point as the platform hands it on: move, down and
+  // up, each with the messages it posted.
+  void ClickAt(const TPoint& at) {
+    for (int kind : {kEventMouseMove, kEventMouseDown, kEventMouseUp}) {
+      manager->HandleEvent(Event(kind, at.x, at.y));
+      manager->ProcessMessages();
+    }
+  }
+  static TPoint MiddleOf(const TWindow& window) {
+    const TRect r = window.GetScreenRect();
+    return TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
+  // A click at the middle of the named window, then a frame.
+  void ClickWindow(const char* name) {
+    TWindow* window = root->FindChild(name, -1);
+    ASSERT_NE(window, nullptr) << name;
+    ClickAt(MiddleOf(*window));
+    Tick();
+  }
   // One frame: tasks and messages, then the drawing.
   void Tick(uint32_t ms = 16) {
     Frame(ms);
