@@ -169,32 +169,12 @@ TEST(CaveTables, TheVisitsShareTheCommonRows) {
 
 TEST(CaveTables, EveryObjectHasPixelsOfItsOwnAboveTheBottomStrip) {
   for (const Visit& v : kVisits) {
-    std::vector<size_t> clickable;  // items and gems
-    for (size_t r = 0; r < v.rows.size(); ++r) {
-      const SceneElement& e = v.rows[r];
-      if (e.kind != kElemItem && e.kind != kElemGem && e.kind != kElemHotspot && !IsStoryRow(e)) continue;
-      const Box box = BoxOf(e);
-      EXPECT_GE(box.x, 0) << Where(v, r);
-      EXPECT_GE(box.y, 0) << Where(v, r);
-      EXPECT_LE(box.x + box.w, 800) << Where(v, r);
-      EXPECT_LE(box.y + box.h, kHudTop) << Where(v, r);
-      if (e.kind == kElemItem || e.kind == kElemGem) clickable.push_back(r);
-    }
-    for (size_t a = 0; a < clickable.size(); ++a)
-      for (size_t b = a + 1; b < clickable.size(); ++b)
-        EXPECT_FALSE(BoxOf(v.rows[clickable[a]]).Overlaps(BoxOf(v.rows[clickable[b]])))
-            << Where(v, clickable[a]) << " and " << Where(v, clickable[b]);
-    // A plain item never lies under a hotspot or a story row, so only what is
-    // shown answers a click there.
-    for (size_t a = 0; a < v.rows.size(); ++a) {
-      if (!IsPlainItem(v.rows[a])) continue;
-      for (size_t b = 0; b < v.rows.size(); ++b)
-        if (v.rows[b].kind == kElemHotspot || IsStoryRow(v.rows[b])) {
-          EXPECT_FALSE(BoxOf(v.rows[a]).Overlaps(BoxOf(v.rows[b]))) << Where(v, a) << " and " << Where(v, b);
-        }
-      // Its mask has pixels to click.
-      EXPECT_GT(MaskPixels(v.rows[a]), 0u) << Where(v, a);
-    }
+    ExpectPlacedByOurRules(v.rows, [&](size_t r) { return Where(v, r); });
+    // A plain item's mask has pixels to click.
+    for (size_t r = 0; r < v.rows.size(); ++r)
+      if (IsPlainItem(v.rows[r])) {
+        EXPECT_GT(MaskPixels(v.rows[r]), 0u) << Where(v, r);
+      }
   }
 }
 

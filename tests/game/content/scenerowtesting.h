@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "game/content/records.h"
 
@@ -62,6 +64,36 @@ inline size_t MaskPixels(const SceneElement& e) {
   const Box box = BoxOf(e);
   if (bytes.size() != static_cast<size_t>(box.w) * static_cast<size_t>(box.h)) return 0;
   return bytes.size() - static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\0'));
+}
+
+// Our placement rules for a visit's rows: every item, gem, hotspot and story
+// row lies inside the scene above the strip, no two items or gems overlap,
+// and no plain item lies under a hotspot or a story row, so only what is
+// shown answers a click there. where(row) names a row in the messages.
+template <typename Where>
+void ExpectPlacedByOurRules(std::span<const SceneElement> rows, Where where) {
+  std::vector<size_t> clickable;  // items and gems
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const SceneElement& e = rows[r];
+    if (e.kind != kElemItem && e.kind != kElemGem && e.kind != kElemHotspot && !IsStoryRow(e)) continue;
+    const Box box = BoxOf(e);
+    EXPECT_GE(box.x, 0) << where(r);
+    EXPECT_GE(box.y, 0) << where(r);
+    EXPECT_LE(box.x + box.w, 800) << where(r);
+    EXPECT_LE(box.y + box.h, kHudTop) << where(r);
+    if (e.kind == kElemItem || e.kind == kElemGem) clickable.push_back(r);
+  }
+  for (size_t a = 0; a < clickable.size(); ++a)
+    for (size_t b = a + 1; b < clickable.size(); ++b)
+      EXPECT_FALSE(BoxOf(rows[clickable[a]]).Overlaps(BoxOf(rows[clickable[b]])))
+          << where(clickable[a]) << " and " << where(clickable[b]);
+  for (size_t a = 0; a < rows.size(); ++a) {
+    if (!IsPlainItem(rows[a])) continue;
+    for (size_t b = 0; b < rows.size(); ++b)
+      if (rows[b].kind == kElemHotspot || IsStoryRow(rows[b])) {
+        EXPECT_FALSE(BoxOf(rows[a]).Overlaps(BoxOf(rows[b]))) << where(a) << " and " << where(b);
+      }
+  }
 }
 
 }  // namespace scenerows
