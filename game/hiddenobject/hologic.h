@@ -205,6 +205,8 @@ class C_HOLogic : public C_General {
   void InitGoalEffects();
   void StartGoalEffectA(const TVec2& point);
   void StartGoalEffectB(const TVec2& point);
+  // The shared effect task, running on the window's clock.
+  TFxSpriteAnimTask* EffectTask();
   // A new goal burst: a prepared one when there is one.
   std::shared_ptr<TFxSprite> TakeGoalEffect(TFxSpriteAnimTask* task);
   // The burst it replaces lets go of its script state at the next frame.

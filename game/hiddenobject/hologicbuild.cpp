@@ -179,9 +179,7 @@ void C_HOLogic::BuildScene() {
 
   int32_t effectCount = 0;
   const SceneEffect* effects = progress->GetStageEffects(effectCount);
-  TFxSpriteAnimTask* task = GetFxSpriteAnimTask();
-  if (task)
-    if (TAnimTask* own = GetAnimTask()) task->SetClock(own->GetClock());
+  TFxSpriteAnimTask* task = EffectTask();
   for (int32_t i = 0; effects && i < effectCount; ++i)
     mSceneEffects.push_back(CreateFxSprite(1, TString(effects[i].script), task));
 

@@ -31,10 +31,15 @@ void PlaceAt(TFxSprite& sprite, const TVec2& point) {
 
 }  // namespace
 
-void C_HOLogic::InitGoalEffects() {
+TFxSpriteAnimTask* C_HOLogic::EffectTask() {
   TFxSpriteAnimTask* task = GetFxSpriteAnimTask();
   if (task)
     if (TAnimTask* own = GetAnimTask()) task->SetClock(own->GetClock());
+  return task;
+}
+
+void C_HOLogic::InitGoalEffects() {
+  TFxSpriteAnimTask* task = EffectTask();
   for (std::shared_ptr<TFxSprite>* goal : {&mGoalEffectA, &mGoalEffectB}) {
     *goal = CreateFxSprite(1, kHOGoalEffect, task);
     SetGoalActive(*goal, false);
@@ -44,9 +49,7 @@ void C_HOLogic::InitGoalEffects() {
 
 void C_HOLogic::StartGoalEffectA(const TVec2& point) {
   RetireGoalEffect(mGoalEffectA);
-  TFxSpriteAnimTask* task = GetFxSpriteAnimTask();
-  if (task)
-    if (TAnimTask* own = GetAnimTask()) task->SetClock(own->GetClock());
+  TFxSpriteAnimTask* task = EffectTask();
   mGoalEffectA = TakeGoalEffect(task);
   PlaceAt(*mGoalEffectA, point);
   SetGoalActive(mGoalEffectA, true);
@@ -56,9 +59,7 @@ void C_HOLogic::StartGoalEffectB(const TVec2& point) {
   // The find list is hidden behind the bar.
   if (mInventoryOpen) return;
   RetireGoalEffect(mGoalEffectB);
-  TFxSpriteAnimTask* task = GetFxSpriteAnimTask();
-  if (task)
-    if (TAnimTask* own = GetAnimTask()) task->SetClock(own->GetClock());
+  TFxSpriteAnimTask* task = EffectTask();
   mGoalEffectB = TakeGoalEffect(task);
   PlaceAt(*mGoalEffectB, point);
   SetGoalActive(mGoalEffectB, true);
@@ -86,9 +87,7 @@ void C_HOLogic::PrepareGoalEffects() {
   mRetiredEffects.clear();
   // A find takes two: one at the object, one at its list entry.
   if (mSpareGoalEffects.size() >= 2) return;
-  TFxSpriteAnimTask* task = GetFxSpriteAnimTask();
-  if (task)
-    if (TAnimTask* own = GetAnimTask()) task->SetClock(own->GetClock());
+  TFxSpriteAnimTask* task = EffectTask();
   while (mSpareGoalEffects.size() < 2) mSpareGoalEffects.push_back(CreateFxSprite(1, kHOGoalEffect, task));
 }
 
@@ -99,9 +98,7 @@ void C_HOLogic::UseHint() {
     const TVec2 centre = item.GetPosition() + TVec2(static_cast<float>(item.GetPictureWidth() / 2),
                                                     static_cast<float>(item.GetPictureHeight() / 2));
     if (mHintCircle) mHintCircle->RemoveAllChildren();
-    TFxSpriteAnimTask* task = GetFxSpriteAnimTask();
-    if (task)
-      if (TAnimTask* own = GetAnimTask()) task->SetClock(own->GetClock());
+    TFxSpriteAnimTask* task = EffectTask();
     mHintCircle = CreateFxSprite(1, kHOHintCircleEffect, task);
     mHintCircle->SetRenderOffset(TVec3(centre.x, centre.y, 0));
     mHintButton.Stop();
