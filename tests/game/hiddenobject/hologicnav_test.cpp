@@ -273,8 +273,8 @@ TEST_F(HONav, PalaceHallSolvesCrumbleTheTabletAndTheThirdRevealsThePearl) {
 TEST_F(HONav, TempleGateOpensAtTheFourthSolve) {
   C_PlayerProgress* progress = Play(TempleGateRows());
   const struct {
-    int32_t result, hotspot, code;  // code: of the ornament's picture
-  } steps[] = {{1018, 84, 1013}, {1016, 82, 1011}, {1019, 85, 1014}, {1017, 83, 1012}};
+    int32_t result, hotspot;
+  } steps[] = {{1018, 84}, {1016, 82}, {1019, 85}, {1017, 83}};
   int solved = 0;
   for (const auto& s : steps) {
     SCOPED_TRACE(s.result);
@@ -282,11 +282,10 @@ TEST_F(HONav, TempleGateOpensAtTheFourthSolve) {
     ++solved;
     EXPECT_TRUE(HotspotOf(s.hotspot).IsHidden());
     EXPECT_EQ(progress->GetElementState(s.hotspot), kElemStateHotspotHidden);
-    for (C_PictureEntity& picture : scene->GetPictureEntities()) {
-      if (picture.GetGroup() != 0) continue;
-      const bool done = picture.GetCode() == s.code || HotspotOf(picture.GetCode() - 1011 + 82).IsHidden();
-      EXPECT_EQ(picture.IsHidden(), done) << picture.GetCode();
-    }
+    // An ornament's picture goes exactly when its own puzzle is solved.
+    for (C_PictureEntity& picture : scene->GetPictureEntities())
+      if (picture.GetGroup() == 0)
+        EXPECT_EQ(picture.IsHidden(), HotspotOf(picture.GetCode() - 1011 + 82).IsHidden()) << picture.GetCode();
     const bool open = solved == 4;
     EXPECT_EQ(PictureOf(86).IsHidden(), !open);
     EXPECT_EQ(ItemOf(87).IsHidden(), !open);
