@@ -137,6 +137,8 @@ void AddHOScreenNames(ManifestBuilder& b) {
   b.Add(AssetKind::kScript, kHOHotspotDialogScript, "a dialog object");
   b.Add(AssetKind::kScript, kHOTutorialVerifyScript, "the tutorial's question");
   b.Add(AssetKind::kScript, kHOEyeWindowScript, "a close-up");
+  for (const char* script : {kHONavPalaceHallScript, kHONavTempleGateScript, kHONavPortScript})
+    b.Add(AssetKind::kScript, script, "a navigation puzzle");
   b.Add(AssetKind::kAnimation, std::string(kHOTutorialArrow) + ".xml", "the tutorial");
 }
 

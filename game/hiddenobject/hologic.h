@@ -11,7 +11,8 @@
 // strip), hologichints.cpp (hint, goals, completion), hologicbubble.cpp,
 // hologicdialogs.cpp, hologictutorial.cpp, hologicpuzzles.cpp,
 // hologicreactions.cpp (item uses, reactions/ per location, and follow-up
-// animations) and hologicnext.cpp (close-ups: entry points only).
+// animations), hologicnext.cpp (close-ups) and hologicnav.cpp (navigation
+// puzzles).
 //
 // Everything the logic reads comes from the progress object and the window
 // clock, so tests and the fuzz target drive it headless through its
@@ -215,8 +216,8 @@ class C_HOLogic : public C_General {
   void PrepareGoalEffects();
   bool IsSceneComplete();
 
-  // Bubbles, dialogs, tutorial and puzzles, then close-ups and scene
-  // reactions (hologicnext.cpp: entry points that do nothing yet;
+  // Bubbles, dialogs, tutorial and puzzles, then close-ups, navigation
+  // puzzles and scene reactions (hologicnext.cpp, hologicnav.cpp,
   // hologicreactions.cpp).
   void InitBubble();
   void ShowBubble(const TString& label, bool longHold);
@@ -245,7 +246,10 @@ class C_HOLogic : public C_General {
   // The reaction to a used item: the item to collect at once, the scene
   // puzzle to open and the dialog to show (-1 each for none).
   void ApplySceneAction(int32_t code, int32_t hotspotIndex, int32_t& item, int32_t& puzzle, int32_t& dialog);
+  // The navigation puzzle of a hotspot code; true when its screen opened.
   bool LaunchNavigationPuzzle(int32_t code);
+  // The scene changed by the closed puzzle's result code, and the effect to
+  // play (empty for none) with its point. Always true.
   bool UpdateSceneAfterNavPuzzle(TString& effect, TVec2& point);
   // The close-up of a kind-18 hotspot; true when its window opened.
   bool OpenEyeWindow(int32_t code, int32_t hotspotIndex);

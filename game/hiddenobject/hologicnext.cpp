@@ -1,5 +1,4 @@
-// Close-ups and navigation puzzles. The navigation puzzles' entry points
-// answer "nothing happened" until their own part of the screen is built.
+// Close-ups: opening one over the scene and applying its outcome.
 #include "game/content/names/contentnames.h"
 #include "game/content/records.h"
 #include "game/hiddenobject/hologic.h"
@@ -44,8 +43,6 @@ void SetCloseUpGlobals(const C_PictureEntity* window, const C_PictureEntity* ite
 
 }  // namespace
 
-bool C_HOLogic::LaunchNavigationPuzzle(int32_t) { return false; }
-bool C_HOLogic::UpdateSceneAfterNavPuzzle(TString&, TVec2&) { return false; }
 bool C_HOLogic::OpenEyeWindow(int32_t code, int32_t hotspotIndex) {
   if (hotspotIndex < 0 || hotspotIndex >= static_cast<int32_t>(mHotspotEntities.size())) return false;
   C_PlayerProgress* progress = GetPlayerProgress();

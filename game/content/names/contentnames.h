@@ -231,6 +231,10 @@ inline constexpr const char* kHOIngameDialogScript = "scripts/ingamedialog.lua";
 inline constexpr const char* kHOHotspotDialogScript = "scripts/hotspotdialog.lua";
 inline constexpr const char* kHOTutorialVerifyScript = "scripts/tutorialverify.lua";
 inline constexpr const char* kHOEyeWindowScript = "scripts/eyewindow.lua";
+// The navigation puzzles, opened from a scene's hotspots.
+inline constexpr const char* kHONavPalaceHallScript = "scripts/ng_palacehall.lua";
+inline constexpr const char* kHONavTempleGateScript = "scripts/ng_templegate.lua";
+inline constexpr const char* kHONavPortScript = "scripts/ng_port.lua";
 inline constexpr const char* kHOTutorialSkipButton = "tutorialskip";
 inline constexpr const char* kHOTutorialArrow = "graphics/ingame_tutorial/tut_arrow";
 // The four balloons of the speech bubble, narrowest first ("%02d": 1 to 4).

@@ -105,13 +105,16 @@ C_Entity* SceneReaction::Show(const Match& match, Layer layer, Which which, Soun
   return first;
 }
 
-void SceneReaction::Hide(const Match& pictures, int32_t state, Which which) {
+C_Entity* SceneReaction::Hide(const Match& pictures, int32_t state, Which which) {
+  C_Entity* first = nullptr;
   for (C_PictureEntity& entity : mScene.GetPictureEntities()) {
     if (!pictures.Fits(entity)) continue;
     entity.SetHidden(true);
     Record(entity, state);
+    if (!first) first = &entity;
     if (which == kFirst) break;
   }
+  return first;
 }
 
 void SceneReaction::Toggle(const Match& pictures) {

@@ -54,8 +54,9 @@ class SceneReaction {
   C_Entity* Show(const Match& match, Layer layer = kPictures, Which which = kEvery, SoundMode sound = kSilent);
   // Pictures changing over: a hidden one is shown (6), a shown one hidden (7).
   void Toggle(const Match& pictures);
-  // hide: pictures hidden with state 7 (hidden) or 1 (removed).
-  void Hide(const Match& pictures, int32_t state, Which which = kEvery);
+  // hide: pictures hidden with state 7 (hidden) or 1 (removed). The first
+  // hidden, or null.
+  C_Entity* Hide(const Match& pictures, int32_t state, Which which = kEvery);
   // open: hotspots shown with state 4; enable also clears their disabled flag.
   C_Entity* Open(const Match& hotspots, Which which = kEvery, SoundMode sound = kSilent, bool enable = false);
   // close: hotspots hidden with state 5.

@@ -1,0 +1,3 @@
+-- Stands in for the temple gate navigation puzzle until its screen is built.
+dofile("scripts/standin.lua")
+StandInNavPuzzle("standin_navpuzzle", "templegate")
