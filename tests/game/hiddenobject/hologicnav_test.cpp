@@ -284,8 +284,9 @@ TEST_F(HONav, TempleGateOpensAtTheFourthSolve) {
     EXPECT_EQ(progress->GetElementState(s.hotspot), kElemStateHotspotHidden);
     // An ornament's picture goes exactly when its own puzzle is solved.
     for (C_PictureEntity& picture : scene->GetPictureEntities())
-      if (picture.GetGroup() == 0)
+      if (picture.GetGroup() == 0) {
         EXPECT_EQ(picture.IsHidden(), HotspotOf(picture.GetCode() - 1011 + 82).IsHidden()) << picture.GetCode();
+      }
     const bool open = solved == 4;
     EXPECT_EQ(PictureOf(86).IsHidden(), !open);
     EXPECT_EQ(ItemOf(87).IsHidden(), !open);
