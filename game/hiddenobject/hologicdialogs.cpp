@@ -34,8 +34,10 @@ bool C_HOLogic::OpenModalScript(const char* script) {
   lua->PopParent();
   TModalWindow* top = manager->GetTopModal();
   if (ran && top && top != before && !top->GetChildren().IsEmpty()) return true;
-  // A script that is missing or failed leaves an empty screen above the scene.
+  // A script that is missing or failed leaves an empty screen above the scene,
+  // and may have taken the message function before it failed.
   if (top && top != before) manager->DoPopModal(top->GetSerialString());
+  RebindMessages();
   WriteLog("Warning: \"%s\" did not open", script);
   return false;
 }

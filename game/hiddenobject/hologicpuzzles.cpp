@@ -39,6 +39,11 @@ void C_HOLogic::LaunchScenePuzzle(int32_t number) {
   if (!OpenModalScript(launch->script)) {
     WriteLog("Warning: scene puzzle %d did not open; the visit plays on", number);
     progress->SetScenePuzzleIndex(-1);
+    // What was to follow the puzzle follows now.
+    if (mEffectRequest.deferred) {
+      PlayEffectAt(mEffectRequest.effect, mEffectRequest.point);
+      mEffectRequest.deferred = false;
+    }
     return;
   }
   mState = kStateScenePuzzle;

@@ -4,6 +4,7 @@
 #include "core/windows/windowmanager.h"
 #include "game/hiddenobject/scenepuzzles.h"
 #include "game/hiddenobject/standinpuzzle.h"
+#include "game/shell/fxsprite.h"
 #include "hotesting.h"
 
 namespace {
@@ -104,6 +105,27 @@ TEST_F(HOPuzzles, APuzzleThatCannotOpenIsNoQuit) {
   EXPECT_EQ(scene->GetExitReason(), C_HOLogic::kExitNone);
   EXPECT_EQ(scene->GetState(), C_HOLogic::kStatePlaying);
   EXPECT_TRUE(LogHas("scene puzzle 7 did not open"));
+}
+
+// A puzzle script that takes the message function and then fails: the scene
+// gets its messages back, and the effect meant for after the puzzle plays now.
+TEST_F(HOPuzzles, APuzzleThatFailsAfterTakingTheMessagesGivesThemBackAndPlaysWhatWasToFollow) {
+  data.Write("scripts/mcg_mahjong.lua", "SendGameMessage = nil\nerror('broken board')\n");
+  data.Write("effects/win_hot.lua", ReadWholeFile(QZ_DATA_SCRIPTS "/../effects/win_hot.lua"));
+  C_PlayerProgress* progress = Play();
+  ASSERT_GT(TicksUntil(C_HOLogic::kStatePlaying), 0);
+  scene->GetEffectRequest() = EffectRequest{TString("effects/win_hot.lua"), TVec2(30, 40), false, true};
+  scene->LaunchScenePuzzle(6);
+  EXPECT_EQ(progress->GetScenePuzzleIndex(), -1);
+  EXPECT_EQ(scene->GetState(), C_HOLogic::kStatePlaying);
+  EXPECT_EQ(TopName(), "hogame");
+  EXPECT_EQ(Eval("type(SendGameMessage)"), "function") << "the scene takes its messages back";
+  EXPECT_FALSE(scene->GetEffectRequest().deferred);
+  Tick();
+  int played = 0;
+  for (const std::shared_ptr<TSprite>& sprite : scene->GetEffectRoot()->GetChildren())
+    if (auto fx = std::dynamic_pointer_cast<TFxSprite>(sprite); fx && fx->GetEffectFile() == "effects/win_hot.lua") ++played;
+  EXPECT_EQ(played, 1) << "the deferred effect plays now";
 }
 
 TEST_F(HOPuzzles, AStoredPuzzleOfAnotherLocationIsClearedWithALogLine) {
