@@ -48,12 +48,14 @@ local function OpenScene()
   table.insert(items, Label("gui_hinttxt", 730, 498, 64, 14, kSmallFont, kHAlignCenter, "ho_hint"))
   table.insert(items, StripButton("ho_map", 628, 578, 82, 20, "ho_map", function() ClickMap() end))
   table.insert(items, StripButton("ho_menu", 714, 578, 82, 20, "ho_menu", function() ClickMenu() end))
-  -- Shown while the tutorial runs; the scene hides it otherwise.
-  table.insert(items, StripButton("tutorialskip", 628, 556, 168, 20, "tutorial_skip",
-                                  function() SendGameMessage("skiptutorial") end))
   table.insert(items, Label("mousepos", 0, 0, 260, 16, kSmallFont, kHAlignLeft))
   table.insert(items, ScreenCover("fadebg"))
-  table.insert(items, HOGameWindow{ name = "hogamewindow", x = 0, y = 0, w = 800, h = 600 })
+  -- The tutorial's skip button lies on the scene, on the strip's edge clear
+  -- of the bag, the hint and the list; the scene shows it only while the
+  -- tutorial runs.
+  table.insert(items, HOGameWindow{ name = "hogamewindow", x = 0, y = 0, w = 800, h = 600,
+                                    StripButton("tutorialskip", 598, 492, 128, 18, "tutorial_skip",
+                                                function() SendGameMessage("skiptutorial") end) })
   MakeDialog(items)
 end
 

@@ -190,7 +190,10 @@ void AddSceneRows(ManifestBuilder& b, const StageRecord& stage, std::span<const 
         b.Picture(files.picture, "background", stage.name, from, RoomInGameArea(row.pos));
       } else {
         const bool object = row.kind == kElemItem || row.kind == kElemGem || IsFindablePicture(row.picture);
-        const char* look = object ? "object" : files.mask ? "hotspot" : "picture";
+        const char* look = row.kind == kElemTutorialDialog ? "panel"
+                           : object                         ? "object"
+                           : files.mask                     ? "hotspot"
+                                                            : "picture";
         b.Picture(files.picture, look, RowLabel(row), from, {}, RoomInGameArea(row.pos));
       }
       if (files.mask) b.Mask(files.picture, from);
