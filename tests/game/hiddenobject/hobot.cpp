@@ -14,6 +14,8 @@ constexpr int kStripTop = 488;
 // The bag button, and the middle of bar position 0 and the step to the next.
 const TPoint kBag(672, 545);
 constexpr int kBarFirstX = 168, kBarY = 550, kBarStep = 60;
+// The tutorial's first find, by its click-plane value.
+constexpr int32_t kTutorialFind = 82;
 
 C_Inventory* Bar() {
   C_PlayerProgress* progress = GetPlayerProgress();
@@ -55,6 +57,17 @@ bool IsListed(const C_HOLogic& scene, const C_PictureEntity& item) {
   return false;
 }
 
+// The first carried item that a shown hotspot takes, or -1.
+int32_t UsableItem(C_HOLogic& scene) {
+  C_Inventory* bar = Bar();
+  if (!bar) return -1;
+  const int32_t held = bar->GetHeldItem();
+  if (held != -1 && HOBot::HotspotFor(scene, held) != -1) return held;
+  for (int32_t item : bar->GetCarried())
+    if (HOBot::HotspotFor(scene, item) != -1) return item;
+  return -1;
+}
+
 }  // namespace
 
 int32_t HOBot::NextListedItem(C_HOLogic& scene) {
@@ -64,6 +77,13 @@ int32_t HOBot::NextListedItem(C_HOLogic& scene) {
     if (item.IsHidden() || item.IsDisabled() || item.GetValue() != 1 || !IsListed(scene, item)) continue;
     return static_cast<int32_t>(i);
   }
+  return -1;
+}
+
+int32_t HOBot::NextGem(C_HOLogic& scene) {
+  const std::vector<C_PictureEntity>& items = scene.GetItemEntities();
+  for (size_t i = 0; i < items.size(); ++i)
+    if (!items[i].IsHidden() && !items[i].IsDisabled() && items[i].GetValue() == 3) return static_cast<int32_t>(i);
   return -1;
 }
 
@@ -148,4 +168,53 @@ bool HOBot::UseStep(C_HOLogic& scene, int32_t item) {
   }
   ++clicks;
   return true;
+}
+
+bool HOBot::TutorialStep(C_HOLogic& scene) {
+  const HOTutorialState& t = scene.GetTutorial();
+  if (!t.active || scene.GetState() != C_HOLogic::kStateTutorialRunning || !t.stepShown) return false;
+  switch (t.step) {
+    case 1: {
+      if (t.stepDone || !t.panelShown) return false;  // the find flies into the bag
+      TPoint at;
+      if (!PointOf(scene, kTutorialFind - 1, at)) {
+        failures.push_back("no pixel of the tutorial's find");
+        return false;
+      }
+      mClick(at);
+      break;
+    }
+    case 2:
+      mClick(kBag);
+      break;
+    case 3:
+    case 4: {
+      if (t.stepDone) return false;  // the step's reaction or puzzle follows
+      const int32_t item = UsableItem(scene);
+      if (item == -1) return false;
+      return UseStep(scene, item);
+    }
+    default:
+      mClick(TPoint(400, 300));
+      break;
+  }
+  ++clicks;
+  return true;
+}
+
+bool HOBot::PlayStep(C_HOLogic& scene) {
+  if (const int32_t gem = NextGem(scene); gem != -1) {
+    TPoint at;
+    if (!PointOf(scene, gem, at)) {
+      failures.push_back("no pixel of gem " + std::to_string(scene.GetItemEntities()[static_cast<size_t>(gem)].GetId()));
+      return false;
+    }
+    mClick(at);
+    ++clicks;
+    ++gems;
+    return true;
+  }
+  if (NextListedItem(scene) != -1) return Step(scene);
+  const int32_t item = UsableItem(scene);
+  return item != -1 && UseStep(scene, item);
 }

@@ -47,8 +47,18 @@ class HOBot {
   // to do: the item is not carried (any more), or no hotspot takes it or has
   // a point (which goes into failures).
   bool UseStep(C_HOLogic& scene, int32_t item);
+  // One action of the tutorial, as its panel asks: a click anywhere to go
+  // on, the object it points at, the bag, then the carried item on its
+  // hotspot. False when the tutorial is not running or waits for the scene.
+  bool TutorialStep(C_HOLogic& scene);
+  // A gem (index into the scene's item entities) a player can click now, or -1.
+  static int32_t NextGem(C_HOLogic& scene);
+  // One action towards winning the visit: a gem in sight, else a listed
+  // object, else a carried item used where it fits. False when none is left.
+  bool PlayStep(C_HOLogic& scene);
 
   int clicks = 0;
+  int gems = 0;  // gems clicked
   std::vector<std::string> failures;
 
  private:

@@ -20,8 +20,10 @@
 #include "game/content/tables.h"
 #include "game/hiddenobject/hobot.h"
 #include "game/hiddenobject/hologic.h"
+#include "game/hiddenobject/scenevisibility.h"
 #include "game/shell/cslogic.h"
 #include "game/shell/encyclopedia.h"
+#include "game/shell/inventory.h"
 #include "game/app/gameentry.h"
 #include "game/shell/mainmenu.h"
 #include "game/shell/rewardlogic.h"
@@ -45,8 +47,11 @@ struct Driver {
   std::function<void(int)> onRender;
   int updates = 0;
   int renders = 0;
+  std::string stuck;  // where a run that did not end was
 };
 Driver gDriver;
+
+std::string DescribeTop();
 
 void TestUpdate(float seconds) {
   GameUpdate(seconds);
@@ -54,7 +59,10 @@ void TestUpdate(float seconds) {
   if (++gDriver.updates == 1) PinLoadedLibraries();
   if (gDriver.onUpdate) gDriver.onUpdate(gDriver.updates);
   // A run that goes wrong ends on its own.
-  if (gDriver.updates > 20000) TPlatform::GetInstance()->Quit(9);
+  if (gDriver.updates > 20000 && gDriver.stuck.empty()) {
+    gDriver.stuck = DescribeTop();
+    TPlatform::GetInstance()->Quit(9);
+  }
 }
 
 void TestRender() {
@@ -97,6 +105,22 @@ void ClickAt(int x, int y) {
 template <class Screen>
 Screen* As(TWindow* window) {
   return window && window->IsKindOf(Screen::ClassId()) ? static_cast<Screen*>(window) : nullptr;
+}
+
+// The top screen, the stage and a visit's state, for a run that does not end.
+std::string DescribeTop() {
+  std::string text = "top " + TopName();
+  if (C_PlayerProgress* progress = GetPlayerProgress()) {
+    text += ", stage " + std::to_string(progress->GetCurrentStageIndex());
+    text += ", held item " + std::to_string(progress->GetInventory().GetHeldItem());
+  }
+  if (auto* scene = As<C_HOLogic>(FindInTop("hogamewindow"))) {
+    text += ", scene state " + std::to_string(scene->GetState());
+    text += scene->IsTutorialActive() ? ", tutorial step " + std::to_string(scene->GetTutorial().step) : "";
+    text += ", listed left " + std::to_string(HOBot::NextListedItem(*scene));
+    text += HOBot::IsItemFlying() ? ", an item flies" : "";
+  }
+  return text;
 }
 
 // Starts the game from the main menu as a player does: once the menu has
@@ -156,6 +180,7 @@ class GameRun : public ::testing::Test {
   // beside the test ("assets").
   int Run() {
     gDriver.updates = gDriver.renders = 0;
+    gDriver.stuck.clear();
     LoadSettingsXml();
     SetGameSettings();
     return EngineMain("--multiple", 1, GameInit, GameEvent, TestRender, TestUpdate, GameShutdown, false);
@@ -239,18 +264,19 @@ TEST_F(GameRun, LosingTheFocusFreezesTheTopScreensClockUntilItComesBack) {
 
 // Plays on from the main menu: the stand-in screens get one click each
 // ("win" or "solve"); the real screens are played as a player would, once they
-// have faded in: the cave's last visit is played to its win by the bot, which
-// clicks every listed object and the win dialog's OK, the other visits are
-// won with the tester key "q" (the profile made a tester's for it); the visits'
-// start and reward dialogs are closed with their OK, and the cave's tutorial
-// question is declined with its No, as a player who knows the game would, its
-// last page clicked away; a cut-scene is clicked through shot by
-// shot, the map opens its first open location in the order of the stage table
-// (or goes on through its continue button), the first map with several locations opens the
-// encyclopedia (one page turned) and the reward screen before. The walk ends
-// on the closing map that offers no location. Restarts after the stages in
-// restartAfter: once the next screen is up, the run ends, and the next run
-// must come back to that stage.
+// have faded in: the bot plays every hidden-object visit to its win by its
+// clicks alone (listed objects, carried items on their hotspots, the scene
+// puzzles' stand-ins solved) and clicks the win dialog's OK; the visits'
+// start, story and reward dialogs are closed with their OK, and the cave's
+// tutorial question is declined with its No, as a player who knows the game
+// would, its last page clicked away, or accepted and followed step by step;
+// a cut-scene is clicked through shot by shot, the map opens its first open
+// location in the order of the stage table (or goes on through its continue
+// button), the first map with several locations opens the encyclopedia (one
+// page turned) and the reward screen before. The walk ends on the closing
+// map that offers no location, or once stopAt's screen is up. Restarts after
+// the stages in restartAfter: once the next screen is up, the run ends, and
+// the next run must come back to that stage.
 struct StoryWalk {
   std::vector<int> visited;  // stages whose screens were played, in order
   std::set<int> maps;
@@ -265,11 +291,15 @@ struct StoryWalk {
   int comicClicks = 0;
   int comics = 0;
   HOBot bot{[](const TPoint& at) { ClickAt(at.x, at.y); }};
-  int botStage = 88;
+  bool acceptTutorial = false;
+  int stopAt = -1;  // a stage whose screen ends the walk
   std::vector<int> scenes;  // stages played in the real hidden-object screen
+  std::vector<int> won;     // visits that ended won
+  int puzzlesSolved = 0;    // scene puzzles' stand-ins, the tutorial's included
   bool encyclopediaSeen = false;
   bool encyclopediaTurned = false;
   bool rewardsSeen = false;
+  int idleSteps = 0;  // real-screen steps of a visit with nothing to do
 
   MenuPlayer menu;
 
@@ -284,7 +314,8 @@ struct StoryWalk {
       handledSerial = top->GetSerial();
       if (!NewScreen(name)) return;
     }
-    if (update - lastAction < 20) return;  // the last click is still on its way
+    // The last click is still on its way; a visit takes its clicks at once.
+    if (update - lastAction < (FindInTop("hogamewindow") ? 3 : 20)) return;
     if (PlayRealScreen(update)) lastAction = update;
   }
 
@@ -295,12 +326,20 @@ struct StoryWalk {
     if (FindInTop("encyclopediawindow") || FindInTop("menurewardwindow")) return true;
     // The dialogs lie above the visit, and the visit is up again once they close.
     if (FindInTop("windialogok") || FindInTop("ingamedialogok") || FindInTop("hotspotdialogok") ||
-        FindInTop("tutorialno"))
+        FindInTop("tutorialno") || FindInTop("standinpuzzle"))
       return true;
     if (FindInTop("hogamewindow") && !visited.empty() && visited.back() == progress->GetCurrentStageIndex() &&
         pendingRestart == -1 && !scenes.empty() && scenes.back() == visited.back())
       return true;
     const int stage = progress->GetCurrentStageIndex();
+    if (lastFinished != -1 && !scenes.empty() && scenes.back() == lastFinished &&
+        progress->GetStageProgress(lastFinished).done && (won.empty() || won.back() != lastFinished))
+      won.push_back(lastFinished);
+    if (stage == stopAt) {
+      finished = true;
+      TPlatform::GetInstance()->Quit(0);
+      return false;
+    }
     if (lastFinished != -1) {
       // The stage before ended with a save when it was a visit or a mini-game.
       const int kind = lastFinishedKind;
@@ -350,30 +389,36 @@ struct StoryWalk {
   bool PlayRealScreen(int update) {
     if (auto* map = As<C_SelectionMap>(FindInTop("selectionmapwindow"))) return PlayMap(*map);
     if (auto* scene = As<C_HOLogic>(FindInTop("hogamewindow"))) {
-      if (scene->IsTutorialActive() && scene->GetState() == C_HOLogic::kStateTutorialRunning) {
-        ClickAt(400, 300);
-        return true;
-      }
+      if (HOBot::IsItemFlying()) return false;
+      if (scene->IsTutorialActive()) return bot.TutorialStep(*scene);
       if (scene->GetState() != C_HOLogic::kStatePlaying || scene->IsFinishPending()) return false;
-      if (GetPlayerProgress()->GetCurrentStageIndex() == botStage) {
-        if (bot.Step(*scene)) return true;
-        if (bot.failures.empty()) return false;  // the last finds fade; the win follows
+      if (bot.PlayStep(*scene)) return true;
+      if (!bot.failures.empty()) {
         failures.insert(failures.end(), bot.failures.begin(), bot.failures.end());
         bot.failures.clear();
+      }
+      // Nothing left to click: the last finds fade and the win follows, or
+      // the visit cannot be won.
+      if (++idleSteps > 50) {
+        failures.push_back("the bot is stuck in stage " + std::to_string(GetPlayerProgress()->GetCurrentStageIndex()));
+        idleSteps = 0;
         GetUserSettings()->SetTester(true);
         SdlInput(WindowId()).Press(SDL_SCANCODE_Q);
         return true;
       }
-      GetUserSettings()->SetTester(true);
-      SdlInput(WindowId()).Press(SDL_SCANCODE_Q);
-      return true;
+      return false;
+    }
+    idleSteps = 0;
+    if (FindInTop("standinpuzzle")) {
+      ++puzzlesSolved;
+      return Click("solve");
     }
     if (FindInTop("windialogok")) return Click("windialogok");
     // A start, reward or story dialog is read and closed; the tutorial is
     // declined, and its last page, which still shows, is clicked away.
     if (FindInTop("ingamedialogok")) return Click("ingamedialogok");
     if (FindInTop("hotspotdialogok")) return Click("hotspotdialogok");
-    if (FindInTop("tutorialno")) return Click("tutorialno");
+    if (FindInTop("tutorialno")) return Click(acceptTutorial ? "tutorialyes" : "tutorialno");
     if (auto* comic = As<C_CSLogic>(FindInTop("comicstripwindow"))) {
       if (comic->GetState() != C_CSLogic::kStateIdle) return false;
       // A click anywhere but on the skip button goes on to the next shot.
@@ -455,7 +500,7 @@ TEST_F(GameRun, TheWholeStoryPlaysThroughTheMapCutScenesEncyclopediaAndRewards) 
   while (!walk.finished && runs < 8) {
     walk.handledSerial = -1;
     walk.lastAction = -100;
-    ASSERT_EQ(Run(), 0);
+    ASSERT_EQ(Run(), 0) << gDriver.stuck;
     ++runs;
   }
   EXPECT_TRUE(walk.finished);
@@ -470,12 +515,80 @@ TEST_F(GameRun, TheWholeStoryPlaysThroughTheMapCutScenesEncyclopediaAndRewards) 
   EXPECT_EQ(walk.comics, 9) << "every comic played to its end";
   EXPECT_EQ(walk.scenes, (std::vector<int>{2, 4, 7, 13, 15, 24, 38, 87, 88}))
       << "the cave's, the garden's and the first forge's visits open the real screen";
-  EXPECT_GT(walk.bot.clicks, 0) << "the bot found the last visit's objects";
+  EXPECT_EQ(walk.won, walk.scenes) << "the bot won every visit";
   EXPECT_EQ(walk.bot.failures, std::vector<std::string>{});
   EXPECT_TRUE(walk.encyclopediaTurned);
   EXPECT_TRUE(walk.rewardsSeen);
   const std::string log = Log();
   EXPECT_EQ(log.find("Lua Error"), std::string::npos) << log;
+}
+
+// A new player's first stretch, stages 1 to 8, by clicks alone: the
+// opening comic, the cave's first visit with the tutorial followed step by
+// step (its own puzzle and the crate's), the garden, the second comic and the
+// first forge with its drawer's puzzle; every visit is won and pays its gems
+// and its encyclopedia entry. A player who declines the tutorial goes the
+// same way.
+TEST_F(GameRun, ANewPlayerWinsTheFirstStretchByClicksWithOrWithoutTheTutorial) {
+  for (bool tutorial : {true, false}) {
+    SCOPED_TRACE(tutorial ? "tutorial followed" : "tutorial declined");
+    std::filesystem::remove_all(mTemp.Path() / "data");
+    std::filesystem::create_directories(mTemp.Path() / "data");
+    StoryWalk walk;
+    walk.acceptTutorial = tutorial;
+    walk.stopAt = 9;
+    int entriesBefore = -1;
+    bool checked = false;
+    // The progress as the forge's map leaves it, read before the game ends.
+    const auto check = [&] {
+      checked = true;
+      C_PlayerProgress* progress = GetPlayerProgress();
+      ASSERT_NE(progress, nullptr);
+      int entries = 0;
+      for (int row = 0; row < kEncyclopediaFlags; ++row) entries += progress->IsEncyclopediaEntryUnlocked(row);
+      std::set<int> unlocking;
+      for (int stage : walk.won)
+        if (gStageTable[stage].unlockEntry != -1) unlocking.insert(gStageTable[stage].unlockEntry);
+      EXPECT_EQ(unlocking.size(), 2u) << "the cave and the forge unlock an entry each";
+      EXPECT_EQ(entries - entriesBefore, static_cast<int>(unlocking.size()));
+      int32_t totalGems = 0, foundGems = 0;
+      progress->GetGemCounts(totalGems, foundGems);
+      EXPECT_GT(walk.bot.gems, 0);
+      EXPECT_EQ(foundGems, walk.bot.gems) << "every gem clicked is counted";
+      for (int stage : walk.scenes) {
+        const StageRecord& record = gStageTable[stage];
+        const StageProgress& visit = progress->GetStageProgress(stage);
+        for (int r = 0; r < record.elementCount; ++r)
+          if (record.elements[r].kind == kElemGem) {
+            EXPECT_FALSE(IsElementVisibleAtBuild(record.elements[r], visit.elementStates[record.elements[r].id]))
+                << "gem " << record.elements[r].id << " of stage " << stage << " is left";
+          }
+      }
+    };
+    gDriver.onUpdate = [&](int n) {
+      if (n == 1) UseAWindow();
+      if (entriesBefore == -1 && GetPlayerProgress()) {
+        entriesBefore = 0;
+        for (int row = 0; row < kEncyclopediaFlags; ++row)
+          entriesBefore += GetPlayerProgress()->IsEncyclopediaEntryUnlocked(row);
+      }
+      walk.Step(n);
+      if (walk.finished && !checked) check();
+    };
+    ASSERT_EQ(Run(), 0) << gDriver.stuck;
+    EXPECT_TRUE(walk.finished);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(walk.failures, std::vector<std::string>{});
+    EXPECT_EQ(walk.bot.failures, std::vector<std::string>{});
+    EXPECT_EQ(walk.visited, (std::vector<int>{1, 2, 4, 6, 7}));
+    EXPECT_EQ(walk.scenes, (std::vector<int>{2, 4, 7}));
+    EXPECT_EQ(walk.won, walk.scenes) << "every visit is won";
+    // The key on the crate opens the cave's puzzle (the tutorial opens it
+    // itself), and the ornaments the forge's drawer.
+    EXPECT_EQ(walk.puzzlesSolved, 2);
+    const std::string log = Log();
+    EXPECT_EQ(log.find("Lua Error"), std::string::npos) << log;
+  }
 }
 
 }  // namespace
