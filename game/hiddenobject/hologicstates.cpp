@@ -107,8 +107,10 @@ bool C_HOLogic::OnAnimate() {
         // The hotspot whose close-up it was, not another of its kind.
         if (mCloseUpHotspot >= 0 && mCloseUpHotspot < static_cast<int32_t>(mHotspotEntities.size())) {
           C_PictureEntity& hotspot = mHotspotEntities[static_cast<size_t>(mCloseUpHotspot)];
-          hotspot.SetAlphaSpeed(kFadeSpeed);
+          // Done with while it fades: a second click must not open it again.
+          hotspot.SetAlphaSpeed(kFadeSpeed).SetDisabled(true);
           if (progress) progress->SetElementState(hotspot.GetId(), kElemStateRemoved);
+          RepaintHotspotPlane(false);
         }
       } else {
         // Waiting would freeze the visit: no later step changes the code.

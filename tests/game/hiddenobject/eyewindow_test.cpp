@@ -132,6 +132,13 @@ TEST_F(HOCloseUp, TheHotspotOpenedRetiresNotTheFirstOfItsKind) {
   EXPECT_EQ(progress->GetElementState(hotspots[kReveal].GetId()), kElemStateRemoved);
   EXPECT_EQ(hotspots[kLook].GetAlphaSpeed(), 0) << "the first close-up hotspot stays";
   EXPECT_NE(progress->GetElementState(hotspots[kLook].GetId()), kElemStateRemoved);
+  // Still fading, the retired hotspot opens nothing again.
+  ASSERT_FALSE(hotspots[kReveal].IsHidden());
+  EXPECT_EQ(GetHotspotClickId(HotspotAt(kReveal)), 0);
+  ClickAt(HotspotAt(kReveal));
+  EXPECT_EQ(scene->GetState(), C_HOLogic::kStatePlaying);
+  EXPECT_EQ(Eye(), nullptr);
+  EXPECT_NE(GetHotspotClickId(HotspotAt(kLook)), 0) << "the other stays clickable";
 }
 
 TEST_F(HOCloseUp, ALookOnlyCloseUpEntersItsStateAndTheSceneTakesItsMessagesBack) {
