@@ -261,14 +261,13 @@ bool C_HOLogic::ShowWinDialog() {
   C_PlayerProgress* progress = GetPlayerProgress();
   TString textId, head;
   if (!progress || !progress->GetWinDialog(textId, head)) return false;
-  TWindowManager* manager = TWindowManager::Instance();
-  if (!manager || !manager->GetScript()) return false;
   // Through the Lua API: the ids are data.
   SetScriptGlobal("gWinDialogStringID", textId);
   SetScriptGlobal("gWinDialogHead", head);
   RebindMessages();
-  manager->RunScriptInWindow(this, TString::Format("DoModal('%s')", kHOWinDialogScript));
-  return true;
+  // A dialog that cannot open would leave an empty screen that nobody can
+  // close above the scene; without it the visit ends at once.
+  return OpenModalScript(kHOWinDialogScript);
 }
 
 void C_HOLogic::CompletePendingActions() {
