@@ -7,10 +7,10 @@
 // scene closed without their message, screen scripts that fail to open
 // (missing, failing or making no window), keys and frames.
 //
-// Once the input is played out, every screen above the scene is closed and
-// the clock stepped: the scene must not stay in a state that waits for a
-// screen (dialog, puzzle, close-up, win dialog, tutorial question) with none
-// above it.
+// Every screen above the scene has a window to close it by. Once the input is
+// played out, every screen above the scene is closed and the clock stepped:
+// the scene must not stay in a state that waits for a screen (dialog, puzzle,
+// close-up, win dialog, tutorial question) with none above it.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -54,7 +54,7 @@ void Check(bool condition) {
 constexpr int kCaveVisit1 = 2, kGardenVisit1 = 4;
 constexpr uint32_t kFrameMs = 16;
 constexpr int kMaxOps = 48;
-constexpr int kOpFrames = 300;
+constexpr int kOpFrames = 500;
 // Once the input is played out: closes of what is above, and the frames
 // after each for the scene to settle (a fade takes 41).
 constexpr int kCloseRounds = 4;
@@ -160,10 +160,21 @@ void NewGame(uint8_t setup) {
   }
 }
 
+// A screen above the scene with no window in it is one nobody can close.
+void CheckScreensAbove() {
+  TModalWindow* own = SceneModal();
+  if (!own) return;
+  for (TModalWindow* modal : gStack->manager->GetModalStack()) {
+    if (modal == own) break;
+    Check(!modal->GetChildren().IsEmpty());
+  }
+}
+
 void CheckLeftWaiting() {
   // Closing what is above lets the scene step; a step may open the next
   // screen (a queued puzzle, the win dialog), which is closed in turn.
   for (int round = 0; round < kCloseRounds && GetHOLogic(); ++round) {
+    CheckScreensAbove();
     while (ScreenAboveScene()) PopTop();
     gFramesLeft = kSettleFrames;
     for (int n = 0; n < kSettleFrames && GetHOLogic() && !ScreenAboveScene(); ++n) {
@@ -295,6 +306,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Frames(1 + a % 4);
         break;
     }
+    CheckScreensAbove();
     if (failingOps > 0 && --failingOps == 0) SetModalScripts(0, std::size(kModalScripts));
   }
   SetModalScripts(0, std::size(kModalScripts));
