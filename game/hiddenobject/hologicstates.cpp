@@ -1,7 +1,6 @@
 // The visit's state machine, the dialogs' named messages and the outcome
 // handed to the progress.
 #include "core/base/log.h"
-#include "core/windows/windowmanager.h"
 #include "game/content/names/contentnames.h"
 #include "game/hiddenobject/hologic.h"
 #include "game/shell/gameassets.h"
@@ -292,6 +291,6 @@ void C_HOLogic::ClickMap() {
 void C_HOLogic::ClickMenu() {
   LandFlights(mInventoryOpen != 0);
   if (C_UserSettings* settings = GetUserSettings()) settings->SetCursor(kCursorNormal, false);
-  if (TWindowManager* manager = TWindowManager::Instance())
-    if (manager->GetScript()) manager->GetScript()->DoLuaString(TString::Format("DoModal( '%s' )", kPauseScript));
+  // Nor may a pause screen that cannot open stay above the scene empty.
+  OpenModalScript(kPauseScript);
 }

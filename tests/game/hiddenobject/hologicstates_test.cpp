@@ -114,6 +114,24 @@ TEST_F(HOStates, AWinDialogThatCannotOpenStillEndsTheVisit) {
   }
 }
 
+// Nor does a pause screen that cannot open: the visit plays on.
+TEST_F(HOStates, APauseScreenThatCannotOpenLetsThePlayGoOn) {
+  for (const char* script : {"error('broken')", "-- makes no window", ""}) {
+    SCOPED_TRACE(script);
+    if (*script)
+      data.Write("scripts/pause.lua", script);
+    else
+      std::filesystem::remove(data.Root() / "scripts/pause.lua");
+    Play();
+    scene->ClickMenu();
+    EXPECT_EQ(TopName(), "hogame");
+    Tick();
+    EXPECT_EQ(scene->GetState(), C_HOLogic::kStatePlaying);
+    manager->DoPopModal(Top()->GetSerialString());
+    Tick();
+  }
+}
+
 TEST_F(HOStates, EndOfPauseEndsASceneCompletedUnderThePause) {
   C_PlayerProgress* progress = Play();
   FinishEverything();
