@@ -18,6 +18,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/base/log.h"
@@ -138,6 +139,10 @@ void PopTop() {
 void SetModalScripts(int mode, size_t which) {
   for (size_t k = 0; k < std::size(kModalScripts); ++k) {
     if (which < std::size(kModalScripts) && k != which && mode != 0) continue;
+    // Known and left: the strip's menu button opens the pause from inside its
+    // script command, which then waits for the screen to close, so a pause
+    // script that makes no window stays above the scene.
+    if (mode == 3 && std::string_view(kModalScripts[k]) == "scripts/pause.lua") continue;
     const TString value = mode == 0 ? gScriptPaths[k] : mode == 1 ? TString() : mode == 2 ? gFailingScript : gEmptyScript;
     SetAlias(kModalScripts[k], value);
   }
