@@ -1,7 +1,6 @@
 // The visit's state machine, the dialogs' named messages and the outcome
 // handed to the progress.
 #include "core/base/log.h"
-#include "core/windows/windowmanager.h"
 #include "game/content/names/contentnames.h"
 #include "game/hiddenobject/hologic.h"
 #include "game/shell/gameassets.h"
@@ -263,14 +262,13 @@ bool C_HOLogic::ShowWinDialog() {
   C_PlayerProgress* progress = GetPlayerProgress();
   TString textId, head;
   if (!progress || !progress->GetWinDialog(textId, head)) return false;
-  TWindowManager* manager = TWindowManager::Instance();
-  if (!manager || !manager->GetScript()) return false;
   // Through the Lua API: the ids are data.
   SetScriptGlobal("gWinDialogStringID", textId);
   SetScriptGlobal("gWinDialogHead", head);
   RebindMessages();
-  manager->RunScriptInWindow(this, TString::Format("DoModal('%s')", kHOWinDialogScript));
-  return true;
+  // A dialog that cannot open would leave an empty screen that nobody can
+  // close above the scene; without it the visit ends at once.
+  return OpenModalScript(kHOWinDialogScript);
 }
 
 void C_HOLogic::CompletePendingActions() {
@@ -295,6 +293,6 @@ void C_HOLogic::ClickMap() {
 void C_HOLogic::ClickMenu() {
   LandFlights(mInventoryOpen != 0);
   if (C_UserSettings* settings = GetUserSettings()) settings->SetCursor(kCursorNormal, false);
-  if (TWindowManager* manager = TWindowManager::Instance())
-    if (manager->GetScript()) manager->GetScript()->DoLuaString(TString::Format("DoModal( '%s' )", kPauseScript));
+  // Nor may a pause screen that cannot open stay above the scene empty.
+  OpenModalScript(kPauseScript);
 }

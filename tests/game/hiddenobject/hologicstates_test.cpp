@@ -1,5 +1,7 @@
 // The visit's states: the ways out and their outcomes, the win dialog's
 // message, the pause, and completion seen only with the scene on top.
+#include <filesystem>
+
 #include "core/script/scripttestkit.h"
 #include "game/app/gameentry.h"
 #include "hotesting.h"
@@ -92,6 +94,42 @@ TEST_F(HOStates, AWinDialogClosedWithoutItsMessageStillEndsTheVisit) {
   ASSERT_TRUE(TicksUntilClosed());
   EXPECT_EQ(progress->GetOutcome(), kOutcomeSceneWon);
   EXPECT_TRUE(LogHas("the win dialog closed without \"endofwindialog\""));
+}
+
+// A win dialog that cannot open leaves no screen above the scene that nobody
+// could close: the visit ends as won.
+TEST_F(HOStates, AWinDialogThatCannotOpenStillEndsTheVisit) {
+  for (const char* script : {"error('broken')", "-- makes no window", ""}) {
+    SCOPED_TRACE(script);
+    if (*script)
+      data.Write("scripts/windialog.lua", script);
+    else
+      std::filesystem::remove(data.Root() / "scripts/windialog.lua");
+    C_PlayerProgress* progress = Play(1);
+    FinishEverything();
+    UseUpHotspot();
+    ASSERT_TRUE(TicksUntilClosed()) << "above the scene: " << TopName();
+    EXPECT_EQ(progress->GetOutcome(), kOutcomeSceneWon);
+    EXPECT_TRUE(LogHas("\"scripts/windialog.lua\""));
+  }
+}
+
+// Nor does a pause screen that cannot open: the visit plays on.
+TEST_F(HOStates, APauseScreenThatCannotOpenLetsThePlayGoOn) {
+  for (const char* script : {"error('broken')", "-- makes no window", ""}) {
+    SCOPED_TRACE(script);
+    if (*script)
+      data.Write("scripts/pause.lua", script);
+    else
+      std::filesystem::remove(data.Root() / "scripts/pause.lua");
+    Play();
+    scene->ClickMenu();
+    EXPECT_EQ(TopName(), "hogame");
+    Tick();
+    EXPECT_EQ(scene->GetState(), C_HOLogic::kStatePlaying);
+    manager->DoPopModal(Top()->GetSerialString());
+    Tick();
+  }
 }
 
 TEST_F(HOStates, EndOfPauseEndsASceneCompletedUnderThePause) {
