@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "game/hiddenobject/hobot.h"
 #include "game/hiddenobject/hologic.h"
 #include "game/hiddenobject/scenevisibility.h"
+#include "game/shell/clickplanes.h"
 #include "game/shell/cslogic.h"
 #include "game/shell/encyclopedia.h"
 #include "game/shell/inventory.h"
@@ -272,7 +274,7 @@ TEST_F(GameRun, LosingTheFocusFreezesTheTopScreensClockUntilItComesBack) {
 // would, its last page clicked away, or accepted and followed step by step;
 // a cut-scene is clicked through shot by shot, the map opens its first open
 // location in the order of the stage table (or goes on through its continue
-// button), the first map with several locations opens the encyclopedia (one
+// button, clicked where its mask lies), the first map with several locations opens the encyclopedia (one
 // page turned) and the reward screen before. The walk ends on the closing
 // map that offers no location, or once stopAt's screen is up. Restarts after
 // the stages in restartAfter: once the next screen is up, the run ends, and
@@ -446,6 +448,30 @@ struct StoryWalk {
     return false;
   }
 
+  // A click on a map control at the pixel nearest its middle that its mask
+  // owns in the click plane.
+  bool ClickControl(const C_ButtonEntity& control) {
+    const int left = static_cast<int>(control.GetPosition().x), top = static_cast<int>(control.GetPosition().y);
+    const int w = control.GetPictureWidth(), h = control.GetPictureHeight();
+    long best = -1;
+    TPoint at;
+    for (int y = std::max(top, 0); y < std::min(top + h, 600); ++y)
+      for (int x = std::max(left, 0); x < std::min(left + w, 800); ++x) {
+        if (GetClickId(TPoint(x, y)) != (control.GetId() & 0xFF)) continue;
+        const long d = long(2 * x - 2 * left - w) * (2 * x - 2 * left - w) + long(2 * y - 2 * top - h) * (2 * y - 2 * top - h);
+        if (best == -1 || d < best) {
+          best = d;
+          at = TPoint(x, y);
+        }
+      }
+    if (best == -1) {
+      failures.push_back("no pixel of map control " + std::to_string(control.GetId()));
+      return false;
+    }
+    ClickAt(at.x, at.y);
+    return true;
+  }
+
   bool PlayMap(C_SelectionMap& map) {
     if (map.GetState() != C_SelectionMap::kStateIdle) return false;
     const C_SelectionMapState& state = map.GetMapState();
@@ -459,20 +485,15 @@ struct StoryWalk {
     }
     if (!state.HasSeveralLocations()) {
       if (state.GetContinueLocation() == -1) failures.push_back("a map of one location without one");
-      // The controls have no mask pictures in the stand-in data: the click
-      // plane's value of the continue button is given.
-      map.ClickPlaneValue(map.GetContinueButton().GetId());
-      return true;
+      return ClickControl(map.GetContinueButton());
     }
     if (!encyclopediaSeen) {
       encyclopediaSeen = true;
-      map.ClickPlaneValue(map.GetEncyclopediaHighlight().GetId());
-      return true;
+      return ClickControl(map.GetEncyclopediaHighlight());
     }
     if (!rewardsSeen) {
       rewardsSeen = true;
-      map.ClickPlaneValue(map.GetJewelryBag().GetId());
-      return true;
+      return ClickControl(map.GetJewelryBag());
     }
     const C_PlayerProgress& progress = *GetPlayerProgress();
     for (int i = 0; i < kStageCount; ++i) {
