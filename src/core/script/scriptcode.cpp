@@ -12,27 +12,6 @@ int AppendChunk(lua_State*, const void* data, size_t size, void* buffer) {
   return 0;
 }
 
-// One state per thread compiles every file: making a state maps a heap of its
-// own and closing it unmaps it, which cost several times the compile itself
-// while other threads run. Only compiled functions go through it, dropped at
-// once, so its garbage stays small.
-class CompileState {
- public:
-  CompileState() = default;
-  CompileState(const CompileState&) = delete;
-  CompileState& operator=(const CompileState&) = delete;
-  ~CompileState() { CloseLuaState(mState); }
-  lua_State* Get() {
-    if (!mState) mState = NewLuaState();
-    return mState;
-  }
-
- private:
-  lua_State* mState = nullptr;
-};
-
-thread_local CompileState tCompile;
-
 }  // namespace
 
 TClassId TScriptCode::ClassId() {
@@ -49,7 +28,7 @@ std::shared_ptr<TScriptCode> TScriptCode::Compile(const TString& fileName, const
     std::shared_ptr<TAsset> found = manager->FindAsset(fileName);
     if (found && found->IsKindOf(ClassId())) return std::static_pointer_cast<TScriptCode>(found);
   }
-  lua_State* L = tCompile.Get();
+  lua_State* L = NewLuaState();
   if (!L) {
     if (error) *error = "no memory for a Lua state";
     return nullptr;
@@ -63,7 +42,7 @@ std::shared_ptr<TScriptCode> TScriptCode::Compile(const TString& fileName, const
     code = std::make_shared<TScriptCode>(std::move(bytes));
     if (manager) manager->RegisterAsset(fileName, code, false);
   }
-  lua_settop(L, 0);
+  CloseLuaState(L);
   return code;
 }
 
