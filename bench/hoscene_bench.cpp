@@ -16,6 +16,14 @@
 //   releases, outside the timing, the find is undone and its sound stopped
 //   and dropped, as it has ended when a player finds the next item.
 //
+// - BM_DialogReturn: an in-game dialog opened over the playing cave as the
+//   scene opens its start and reaction dialogs, closed by a click on its OK,
+//   then the scene's steps back to play: the dialog's own, and the one after
+//   a modal whose puzzle has ended (messages rebound, the click plane
+//   repainted without reload, a reaction's deferred effect played).
+//   cpu_ms is the main thread's CPU time for all of it, split into open_ms,
+//   ok_ms and return_ms.
+//
 // rows counts the scene's entities (the background and the tutorial dialog
 // are no entities); fires its scene effects.
 //
@@ -27,6 +35,7 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -39,6 +48,8 @@
 #include "core/script/windowscript.h"
 #include "core/sound/sound.h"
 #include "core/sound/soundmanager.h"
+#include "core/sprites/sprite.h"
+#include "core/windows/screen.h"
 #include "core/windows/windowmanager.h"
 #include "game/hiddenobject/hologic.h"
 #include "game/shell/clickplanes.h"
@@ -157,6 +168,10 @@ class Stage {
   }
   // Lets the loader finish what it was given.
   void DrainLoader() { mStack.DrainLoader(); }
+  // A left click as the platform hands it on, with the messages it posted.
+  void ClickAt(const TPoint& at) { mStack.ClickAt(at); }
+  // The windows closed since the last frame let go.
+  void FlushDestroyed() { manager->FlushDestroyed(); }
 
   bool ready = false;
   std::string error;
@@ -429,11 +444,77 @@ void BM_SceneAction(benchmark::State& state) {
   state.counters["items"] = double(scene->GetItemEntities().size());
 }
 
+void BM_DialogReturn(benchmark::State& state) {
+  Stage* stage = GetStage(state);
+  if (!stage) return;
+  C_HOLogic* scene = OpenPlayingCave(state, *stage, {});
+  if (!scene) return;
+  C_PlayerProgress* progress = GetPlayerProgress();
+  int32_t portrait = -1;
+  const TString textId = progress->GetStartDialog(portrait);
+  const TString head = progress->GetStagePortraitPicture();
+  const TSprite::ChildList& effects = scene->GetEffectRoot()->GetChildren();
+  double open = 0, ok = 0, back = 0;
+  int64_t rounds = 0, played = 0;
+  for (auto _ : state) {
+    // The crate key's reaction leaves its effect for after the puzzle.
+    EffectRequest& request = scene->GetEffectRequest();
+    request.effect = "effects/win_hot.lua";
+    request.point = TVec2(314, 394);
+    request.deferred = true;
+    const std::vector<std::shared_ptr<TSprite>> before(effects.begin(), effects.end());
+
+    double cpu = ThreadCpuSeconds();
+    const bool opened = scene->ShowIngameDialog(textId, head);
+    open += ThreadCpuSeconds() - cpu;
+    state.PauseTiming();
+    TWindow* button = opened ? stage->manager->GetRoot()->FindChild("ingamedialogok", -1) : nullptr;
+    if (!button) {
+      state.SkipWithError("the dialog did not open");
+      break;
+    }
+    const TRect r = button->GetScreenRect();
+    const TModalWindow* dialog = stage->manager->GetTopModal();
+    state.ResumeTiming();
+
+    cpu = ThreadCpuSeconds();
+    stage->ClickAt(TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    ok += ThreadCpuSeconds() - cpu;
+    if (scene->GetState() != C_HOLogic::kStateDialogDone || stage->manager->GetTopModal() == dialog) {
+      state.SkipWithError("the OK did not close the dialog");
+      break;
+    }
+
+    cpu = ThreadCpuSeconds();
+    scene->OnAnimate();
+    scene->SetState(C_HOLogic::kStateScenePuzzle);
+    scene->OnAnimate();
+    back += ThreadCpuSeconds() - cpu;
+    state.PauseTiming();
+    ++rounds;
+    played += !request.deferred && effects.Size() == before.size() + 1;
+    // The effect played and the dialog's windows gone, as a few frames later.
+    for (const std::shared_ptr<TSprite>& effect : std::vector<std::shared_ptr<TSprite>>(effects.begin(), effects.end()))
+      if (std::find(before.begin(), before.end(), effect) == before.end()) scene->GetEffectRoot()->RemoveChild(effect);
+    stage->FlushDestroyed();
+    stage->Frame();
+    state.ResumeTiming();
+  }
+  if (rounds == 0) return;
+  if (scene->GetState() != C_HOLogic::kStatePlaying || played != rounds)
+    state.SkipWithError("the scene did not return to play with its effect");
+  state.counters["cpu_ms"] = (open + ok + back) * 1e3 / double(rounds);
+  state.counters["open_ms"] = open * 1e3 / double(rounds);
+  state.counters["ok_ms"] = ok * 1e3 / double(rounds);
+  state.counters["return_ms"] = back * 1e3 / double(rounds);
+}
+
 BENCHMARK(BM_CaveFrame)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_CaveInit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_ClickPlaneRepaint)->ArgName("reload")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReleaseOnItem)->Unit(benchmark::kMicrosecond)->Iterations(300);
 BENCHMARK(BM_SceneAction)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DialogReturn)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 }  // namespace
 

@@ -21,14 +21,6 @@ Planes& GetPlanes() {
   return *planes;
 }
 
-// Plane coordinates of mask pixel (c, r) of a w x h mask at (x, y).
-void Place(int32_t x, int32_t y, int32_t w, int32_t h, int32_t c, int32_t r, int32_t flip, int32_t& px,
-           int32_t& py) {
-  const bool mirrorX = flip == 2 || flip == 3, mirrorY = flip == 1 || flip == 2;
-  px = x + (mirrorX ? w - 1 - c : c);
-  py = y + (mirrorY ? h - 1 - r : r);
-}
-
 bool OnPlane(int32_t x, int32_t y) { return x >= 0 && x < kPlaneWidth && y >= 0 && y < kPlaneHeight; }
 
 }  // namespace
@@ -54,13 +46,19 @@ bool ClickIdPlane::Paint(const C_Entity& entity, uint8_t value, bool mirror) {
   const int32_t flip = mirror ? entity.GetFlipMode() : 0;
   if (flip < 0 || flip > 3) return false;
   const int32_t x = static_cast<int32_t>(entity.GetPosition().x), y = static_cast<int32_t>(entity.GetPosition().y);
-  for (int32_t r = 0; r < mask.height; ++r)
-    for (int32_t c = 0; c < mask.width; ++c) {
-      if (!*bytes++) continue;
-      int32_t px, py;
-      Place(x, y, mask.width, mask.height, c, r, flip, px, py);
-      if (OnPlane(px, py)) mBytes[py * kPlaneWidth + px] = value;
-    }
+  const int32_t w = mask.width, h = mask.height;
+  const bool mirrorX = flip == 2 || flip == 3, mirrorY = flip == 1 || flip == 2;
+  // Only the mask's columns that land on the plane are walked: a repaint
+  // walks every item's mask.
+  const int32_t first = std::max(0, mirrorX ? x + w - kPlaneWidth : -x);
+  const int32_t last = std::min(w, mirrorX ? x + w : kPlaneWidth - x);
+  for (int32_t r = 0; r < h; ++r, bytes += w) {
+    const int32_t py = y + (mirrorY ? h - 1 - r : r);
+    if (py < 0 || py >= kPlaneHeight) continue;
+    uint8_t* row = mBytes + py * kPlaneWidth;
+    for (int32_t c = first; c < last; ++c)
+      if (bytes[c]) row[x + (mirrorX ? w - 1 - c : c)] = value;
+  }
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "core/particles/luaparticlesystem.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/assets/assetmanager.h"
 #include "core/base/guid.h"
@@ -38,6 +39,23 @@ TShared& Shared() {
 bool IsSharedScriptMode() { return IsEnabled("lpsonescript"); }
 
 TString UpdateName(int32_t number) { return TString::Format("Update%d", number); }
+
+int AppendChunk(lua_State*, const void* data, size_t size, void* buffer) {
+  static_cast<std::string*>(buffer)->append(static_cast<const char*>(data), size);
+  return 0;
+}
+
+// Loads the particle library as byte code compiled from its source by the
+// first state that ran it: parsing it again took a good part of making each
+// effect.
+int LoadParticleLibrary(lua_State* L) {
+  static std::string bytes;
+  if (!bytes.empty()) return luaL_loadbufferx(L, bytes.data(), bytes.size(), "particles.lua", "b");
+  const TString& source = GetParticleLibrarySource();
+  const int status = ::LoadScriptText(L, source.CStr(), static_cast<size_t>(source.ByteLength()), "particles.lua");
+  if (status == 0 && lua_dump(L, AppendChunk, &bytes) != 0) bytes.clear();
+  return status;
+}
 
 }  // namespace
 
@@ -161,8 +179,10 @@ void TLuaParticleSystem::Reset() {
   RegisterNodeTypes();
   RegisterScriptFunctions(L);
   if (newState) {
-    const TString& chunk = GetParticleLibrarySource();
-    RunChunk(chunk.CStr(), static_cast<size_t>(chunk.ByteLength()), "particles.lua");
+    const int top = lua_gettop(L);
+    if (LoadParticleLibrary(L) != 0 || ProtectedCall(L, 0, 0) != 0)
+      WriteLog("TLuaParticleSystem: particles.lua failed: %s", lua_tostring(L, -1) ? lua_tostring(L, -1) : "?");
+    lua_settop(L, top);
   }
   mFloatsPerParticle = 0;
   const TString& channels = mRenderer->GetChannelDeclarations();
@@ -198,7 +218,8 @@ bool TLuaParticleSystem::LoadScript(const TString& name) {
   mScript->SetSearchPath(searchPath);
   int top = lua_gettop(L);
   const std::string& bytes = code->GetBytes();
-  // Our own compiled chunk: the one place byte code is loaded.
+  // Our own compiled chunk: byte code is loaded only here and for the
+  // particle library.
   if (luaL_loadbufferx(L, bytes.data(), bytes.size(), name.CStr(), "b") == 0) {
     mScript->RunFunction(0, 0);
   } else {

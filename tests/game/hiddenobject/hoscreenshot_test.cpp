@@ -4,7 +4,9 @@
 // thread and a stepped clock, compared with the expected pictures after the
 // fade-in. The game's generators are seeded so the find lists and the fires
 // are the same each run, and the frame is taken at a fixed clock time. The
-// comparison is made on a quarter-size copy, as the main menu's is.
+// comparison is made on a quarter-size copy, as the main menu's is. A close-up
+// is shown over the cave's word visit with rows of the test's own added to
+// its table, as the cave has none.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,8 +15,11 @@
 #include "core/platform/platform.h"
 #include "core/script/windowscript.h"
 #include "core/windows/modalwindow.h"
+#include "core/windows/screen.h"
 #include "core/windows/windowmanager.h"
+#include "game/hiddenobject/eyewindow.h"
 #include "game/hiddenobject/hologic.h"
+#include "game/shell/progresstesting.h"
 #include "game/shell/playerprogress.h"
 #include "support/gamestack.h"
 #include "support/screenshot.h"
@@ -25,6 +30,17 @@ namespace {
 constexpr int kWidth = 800, kHeight = 600;
 constexpr int kShrink = 4;
 constexpr uint32_t kFrameMs = 16;
+
+// The w x h part of the shot at (x, y).
+Screenshot Crop(const Screenshot& shot, int x, int y, int w, int h) {
+  Screenshot part;
+  if (shot.width < x + w || shot.height < y + h) return part;
+  part.width = w;
+  part.height = h;
+  for (int r = 0; r < h; ++r)
+    for (int c = 0; c < w; ++c) part.pixels.push_back(shot.At(x + c, y + r));
+  return part;
+}
 
 class HOScreenShot : public ::testing::Test {
  protected:
@@ -121,6 +137,60 @@ TEST_F(HOScreenShot, TheStartDialogAndTheTutorialsFirstStepOnTheCave) {
 
 TEST_F(HOScreenShot, TheCavesSilhouetteVisitLooksAsExpected) {
   ExpectVisitLooksAsExpected(88, "hocave_shapes.png");
+}
+
+// A close-up that reveals an item (the 17001 kind): its hotspot, its window
+// picture and its item, over the cave's rows. The player clicks the hotspot;
+// the window and the item in it are drawn over the scene.
+TEST_F(HOScreenShot, ACloseUpOverTheCave) {
+  stack.manager->RegisterWindowType("EyeWindowW", C_EyeWindow::Create);
+  const StageRecord& cave = gStageTable[2];
+  std::vector<SceneElement> rows(cave.elements, cave.elements + cave.elementCount);
+  const int32_t first = static_cast<int32_t>(rows.size());
+  SceneElement hotspot = Row(first, kElemHotspotState, "hs_closeup", 9000);
+  hotspot.group = 17001;
+  hotspot.picture = "ho_maiacave/ho_maiacave_bell";
+  hotspot.pos = TPoint(40, 40);
+  SceneElement window = Row(first + 1, kElemPicture, "closeup_window");
+  window.group = 17001;
+  window.picture = "menu_dialog/dialog_bg";
+  window.pos = TPoint(180, 150);
+  SceneElement item = Row(first + 2, kElemItem, "closeup_orb", -1, false);
+  item.group = 17001;
+  item.picture = "ho_hephaistos_b/ho_hephaistos_b_inv_orb_big";
+  item.pos = TPoint(328, 204);
+  rows.insert(rows.end(), {hotspot, window, item});
+  TestStages stages;
+  stages.SetElements(2, rows);
+
+  stack.platform->GetRandom().Seed(20261216);
+  C_PlayerProgress* progress = CreatePlayerProgress(stages.data());
+  progress->SetCurrentStageIndex(2);
+  progress->SetHintProcess(40);
+  progress->SetStartDialogPending(false);
+  ASSERT_TRUE(stack.script->DoLuaString("dofile('scripts/hogame.lua')"));
+  C_HOLogic* scene = GetHOLogic();
+  ASSERT_NE(scene, nullptr) << stack.ReadLog();
+  TLuaParticleSystem::GetSharedRandom().Seed(7);
+  stack.DrainLoader();
+  int frames = 0;
+  for (; frames < 400 && scene->GetState() != C_HOLogic::kStatePlaying; ++frames) Frame();
+  ASSERT_EQ(scene->GetState(), C_HOLogic::kStatePlaying);
+  ASSERT_LT(frames, 300);
+  for (; frames < 300; ++frames) Frame();
+
+  stack.ClickAt(TPoint(48, 48));
+  ASSERT_EQ(scene->GetState(), C_HOLogic::kStateCloseUpOpen) << stack.ReadLog();
+  ASSERT_EQ(progress->GetCloseUpCode(), 17001);
+  ASSERT_NE(stack.root->FindChild("eyewindowitem", -1), nullptr);
+  stack.DrainLoader();
+  for (int n = 0; n < 60; ++n) Frame();
+  ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
+  // The window with the scene around it; the fires at the edges are left
+  // out, as their particles may differ between runs of the whole suite.
+  const Screenshot shot = Shrink(Crop(CaptureBackBuffer(*stack.device, kWidth, kHeight), 120, 100, 560, 340), kShrink);
+  EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/hocave_closeup.png",
+                              {16, shot.width * shot.height / 200}));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // read back at points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -92,6 +94,33 @@ TEST_F(ClickPlanes, MirroredMasksStayInTheirRectangle) {
     PaintEntities(GetClickPlane(), list, false, false, c.mirror);
     EXPECT_EQ(Rows(100, 100, 4, 2), c.rows) << "flip " << c.flip;
     EXPECT_EQ(Rows(99, 99, 6, 1) + Rows(99, 102, 6, 1), "000000|000000|");
+  }
+}
+
+TEST_F(ClickPlanes, MirroredMasksAtTheEdgesPaintOnlyTheirPartOnThePlane) {
+  const std::string mask("\1\0\0\0\0\0\1\1", 8);  // 4 x 2: top-left pixel, bottom-right pair
+  const struct {
+    int flip, x, y;
+    TPoint at;
+    int w, h;
+    const char* rows;
+  } cases[] = {
+      {3, 798, 100, TPoint(798, 100), 2, 2, "00|11|"},  // mirrored "0001|1100|", right edge
+      {3, -2, 100, TPoint(0, 100), 2, 2, "01|00|"},     // left edge
+      {2, 100, -1, TPoint(100, 0), 4, 1, "0001|"},      // "1100|0001|", top edge
+      {1, 100, 599, TPoint(100, 599), 4, 1, "0011|"},   // "0011|1000|", bottom edge
+  };
+  for (const auto& c : cases) {
+    ClearClickPlane(true);
+    std::vector<C_PictureEntity> list = {Entity("m", 4, 2, c.x, c.y, mask)};
+    list[0].SetFlipMode(c.flip);
+    LoadPictureMasks(list);
+    PaintEntities(GetClickPlane(), list, false, false, true);
+    EXPECT_EQ(Rows(c.at.x, c.at.y, c.w, c.h), c.rows) << "flip " << c.flip << " at " << c.x << "," << c.y;
+    int painted = 0;
+    for (int y = 0; y < kPlaneHeight; ++y)
+      for (int x = 0; x < kPlaneWidth; ++x) painted += GetClickId(TPoint(x, y)) != 0;
+    EXPECT_EQ(painted, std::count(c.rows, c.rows + std::strlen(c.rows), '1')) << "nothing painted elsewhere";
   }
 }
 
