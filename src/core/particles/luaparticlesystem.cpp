@@ -1,6 +1,7 @@
 #include "core/particles/luaparticlesystem.h"
 
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "core/assets/assetmanager.h"
@@ -49,7 +50,10 @@ int AppendChunk(lua_State*, const void* data, size_t size, void* buffer) {
 // first state that ran it: parsing it again took a good part of making each
 // effect.
 int LoadParticleLibrary(lua_State* L) {
+  // Effects may be made on more than one thread.
+  static std::mutex guard;
   static std::string bytes;
+  const std::lock_guard<std::mutex> lock(guard);
   if (!bytes.empty()) return luaL_loadbufferx(L, bytes.data(), bytes.size(), "particles.lua", "b");
   const TString& source = GetParticleLibrarySource();
   const int status = ::LoadScriptText(L, source.CStr(), static_cast<size_t>(source.ByteLength()), "particles.lua");
