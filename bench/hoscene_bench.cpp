@@ -22,7 +22,8 @@
 //   a modal whose puzzle has ended (messages rebound, the click plane
 //   repainted without reload, a reaction's deferred effect played).
 //   cpu_ms is the main thread's CPU time for all of it, split into open_ms,
-//   ok_ms and return_ms.
+//   ok_ms and return_ms; reaction_ms is making the deferred effect, which
+//   the reaction's click does before the puzzle opens (not in cpu_ms).
 //
 // rows counts the scene's entities (the background and the tutorial dialog
 // are no entities); fires its scene effects.
@@ -454,7 +455,7 @@ void BM_DialogReturn(benchmark::State& state) {
   const TString textId = progress->GetStartDialog(portrait);
   const TString head = progress->GetStagePortraitPicture();
   const TSprite::ChildList& effects = scene->GetEffectRoot()->GetChildren();
-  double open = 0, ok = 0, back = 0;
+  double open = 0, ok = 0, back = 0, prepare = 0;
   int64_t rounds = 0, played = 0;
   for (auto _ : state) {
     // The crate key's reaction leaves its effect for after the puzzle.
@@ -463,8 +464,13 @@ void BM_DialogReturn(benchmark::State& state) {
     request.point = TVec2(314, 394);
     request.deferred = true;
     const std::vector<std::shared_ptr<TSprite>> before(effects.begin(), effects.end());
-
+    // The reaction makes the effect with the item's use, before the puzzle
+    // or dialog opens; that click's cost, not the return's.
     double cpu = ThreadCpuSeconds();
+    scene->PrepareDeferredEffect();
+    prepare += ThreadCpuSeconds() - cpu;
+
+    cpu = ThreadCpuSeconds();
     const bool opened = scene->ShowIngameDialog(textId, head);
     open += ThreadCpuSeconds() - cpu;
     state.PauseTiming();
@@ -507,6 +513,7 @@ void BM_DialogReturn(benchmark::State& state) {
   state.counters["open_ms"] = open * 1e3 / double(rounds);
   state.counters["ok_ms"] = ok * 1e3 / double(rounds);
   state.counters["return_ms"] = back * 1e3 / double(rounds);
+  state.counters["reaction_ms"] = prepare * 1e3 / double(rounds);
 }
 
 BENCHMARK(BM_CaveFrame)->Unit(benchmark::kMillisecond)->Iterations(100);

@@ -214,6 +214,10 @@ class C_HOLogic : public C_General {
   void RetireGoalEffect(std::shared_ptr<TFxSprite>& effect);
   // Once a frame: one burst prepared, the retired ones released.
   void PrepareGoalEffects();
+  // A reaction's effect for after its puzzle is made with the reaction, so
+  // that the way back to play only shows it; played once, it is cleared.
+  void PrepareDeferredEffect();
+  void PlayDeferredEffect();
   bool IsSceneComplete();
 
   // Bubbles, dialogs, tutorial and puzzles, then close-ups, navigation
@@ -350,6 +354,7 @@ class C_HOLogic : public C_General {
   uint8_t mInventoryOpen = 0;
   MisclickTracker mMisclicks;
   EffectRequest mEffectRequest;
+  std::shared_ptr<TFxSprite> mDeferredEffect;  // made for mEffectRequest when deferred
   int32_t mDebugMode = 0;
   HOTutorialState mTutorial;
   // A reaction's puzzle that waits for its dialog to close (-1 none).

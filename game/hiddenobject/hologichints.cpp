@@ -83,6 +83,22 @@ void C_HOLogic::RetireGoalEffect(std::shared_ptr<TFxSprite>& effect) {
   effect.reset();
 }
 
+void C_HOLogic::PrepareDeferredEffect() {
+  mDeferredEffect = mEffectRequest.deferred ? MakeEffectAt(mEffectRequest.effect, mEffectRequest.point) : nullptr;
+}
+
+void C_HOLogic::PlayDeferredEffect() {
+  if (mEffectRequest.deferred) {
+    if (mDeferredEffect) {
+      GetEffectRoot()->AddChild(std::move(mDeferredEffect));
+    } else {
+      PlayEffectAt(mEffectRequest.effect, mEffectRequest.point);
+    }
+  }
+  mEffectRequest.deferred = false;
+  mDeferredEffect.reset();
+}
+
 void C_HOLogic::PrepareGoalEffects() {
   mRetiredEffects.clear();
   // A find takes two: one at the object, one at its list entry.

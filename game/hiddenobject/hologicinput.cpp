@@ -268,6 +268,7 @@ void C_HOLogic::UseHotspot(const TPoint& point, int32_t clickId, int32_t hotspot
       int32_t item = -1, puzzle = -1, dialog = -1;
       ApplySceneAction(code, hotspotIndex, item, puzzle, dialog);
       if (mEffectRequest.playNow) PlayEffectAt(mEffectRequest.effect, mEffectRequest.point);
+      PrepareDeferredEffect();
       FoundItem(item, -1);
       OpenReactionScreens(dialog, puzzle);
       if (used) RepaintHotspotPlane(false);

@@ -40,10 +40,7 @@ void C_HOLogic::LaunchScenePuzzle(int32_t number) {
     WriteLog("Warning: scene puzzle %d did not open; the visit plays on", number);
     progress->SetScenePuzzleIndex(-1);
     // What was to follow the puzzle follows now.
-    if (mEffectRequest.deferred) {
-      PlayEffectAt(mEffectRequest.effect, mEffectRequest.point);
-      mEffectRequest.deferred = false;
-    }
+    PlayDeferredEffect();
     return;
   }
   mState = kStateScenePuzzle;

@@ -69,10 +69,7 @@ bool C_HOLogic::OnAnimate() {
       if (!progress || progress->GetScenePuzzleIndex() == -1) {
         RebindMessages();
         RepaintClickPlane(false);
-        if (mEffectRequest.deferred) {
-          PlayEffectAt(mEffectRequest.effect, mEffectRequest.point);
-          mEffectRequest.deferred = false;
-        }
+        PlayDeferredEffect();
         mState = kStatePlaying;
       } else {
         mExitReason = kExitQuit;

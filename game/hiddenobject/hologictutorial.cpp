@@ -66,10 +66,7 @@ bool C_HOLogic::StepTutorial() {
     t.puzzleOpened = 0;
     RebindMessages();
     RepaintClickPlane(false);
-    if (mEffectRequest.deferred) {
-      PlayEffectAt(mEffectRequest.effect, mEffectRequest.point);
-      mEffectRequest.deferred = false;
-    }
+    PlayDeferredEffect();
   }
   const TutorialHint& row = gTutorialHints[std::clamp(t.step, 0, kLastStep)];
   if (!t.stepShown) {

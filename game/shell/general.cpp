@@ -67,6 +67,10 @@ void C_General::StepFade(uint32_t time, const TString& cover) {
 }
 
 void C_General::PlayEffectAt(const TString& effect, const TVec2& point) {
+  mEffectRoot->AddChild(MakeEffectAt(effect, point));
+}
+
+std::shared_ptr<TFxSprite> C_General::MakeEffectAt(const TString& effect, const TVec2& point) {
   std::shared_ptr<TFxSprite> sprite = CreateFxSprite(1, effect, nullptr);
   // (x, y, 0): the effect root's own translation is not added.
   TMat3& transform = sprite->GetDrawParams().transform;
@@ -76,7 +80,7 @@ void C_General::PlayEffectAt(const TString& effect, const TVec2& point) {
   // Effects stop while the screen's clock is paused.
   if (TFxSpriteAnimTask* task = GetFxSpriteAnimTask())
     if (TAnimTask* own = GetAnimTask()) task->SetClock(own->GetClock());
-  mEffectRoot->AddChild(sprite);
+  return sprite;
 }
 
 void C_General::PlayWinEffectsSmall() {

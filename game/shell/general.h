@@ -13,6 +13,7 @@
 #include "core/base/tstring.h"
 #include "core/windows/window.h"
 
+class TFxSprite;
 class TImage;
 class TSprite;
 
@@ -38,6 +39,9 @@ class C_General : public TWindow {
 
   // An effect script played at a point of the screen, on the screen's clock.
   void PlayEffectAt(const TString& effect, const TVec2& point);
+  // The same effect made and placed, not yet on the screen: it starts when
+  // it is added to the effect root.
+  std::shared_ptr<TFxSprite> MakeEffectAt(const TString& effect, const TVec2& point);
   void PlayWinEffectsSmall();
   void PlayWinEffectsBig();
   // The frame buttons "mg_menubutton", "mg_skipbutton" and "mg_helpbutton"

@@ -128,6 +128,49 @@ TEST_F(HOPuzzles, APuzzleThatFailsAfterTakingTheMessagesGivesThemBackAndPlaysWha
   EXPECT_EQ(played, 1) << "the deferred effect plays now";
 }
 
+// The key used on the crate through the bar: its puzzle opens, and once it
+// is solved the effect the reaction left for after it plays, once, where the
+// reaction put it.
+TEST_F(HOPuzzles, AReactionsEffectForAfterItsPuzzlePlaysOnceWhenTheSceneIsBack) {
+  data.Write("effects/win_hot.lua", ReadWholeFile(QZ_DATA_SCRIPTS "/../effects/win_hot.lua"));
+  constexpr int32_t kKey = 1;
+  Picture("t/a", 40, 40);
+  Picture("t/crate", 60, 60);
+  SceneElement a = Item(0, "a");
+  a.picture = "t/a";
+  SceneElement crate = Row(1, kElemHotspot, "hs_crate", kKey);
+  crate.picture = "t/crate";
+  crate.pos = TPoint(300, 300);
+  stages.SetElements(kWordStage, {a, crate});
+  C_PlayerProgress* progress = NewGame(kWordStage);
+  progress->SetStartDialogPending(false);
+  Want({0});
+  progress->GetInventory().AddItem(kKey);
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_GT(TicksUntil(C_HOLogic::kStatePlaying), 0);
+  const auto playedAt = [&] {
+    std::vector<TVec2> at;
+    for (const std::shared_ptr<TSprite>& sprite : scene->GetEffectRoot()->GetChildren())
+      if (auto fx = std::dynamic_pointer_cast<TFxSprite>(sprite); fx && fx->GetEffectFile() == "effects/win_hot.lua")
+        at.emplace_back(fx->GetDrawParams().transform(2, 0), fx->GetDrawParams().transform(2, 1));
+    return at;
+  };
+  ClickAt(TPoint(672, 545));  // the bag
+  ClickAt(TPoint(150, 540));  // the key
+  ASSERT_EQ(progress->GetInventory().GetHeldItem(), kKey);
+  ClickAt(TPoint(330, 330));
+  ASSERT_EQ(scene->GetState(), C_HOLogic::kStateScenePuzzle);
+  EXPECT_EQ(TopName(), "scripts/mcg_spin_maiacave.lua");
+  EXPECT_TRUE(playedAt().empty()) << "not while the puzzle is open";
+  for (int n = 0; n < 30; ++n) Tick();
+  ClickWindow("solve");
+  ASSERT_GT(TicksUntil(C_HOLogic::kStatePlaying, 5), 0);
+  EXPECT_EQ(playedAt(), (std::vector<TVec2>{TVec2(314, 394)}));
+  EXPECT_FALSE(scene->GetEffectRequest().deferred);
+  for (int n = 0; n < 5; ++n) Tick();
+  EXPECT_EQ(playedAt().size(), 1u) << "played once";
+}
+
 TEST_F(HOPuzzles, AStoredPuzzleOfAnotherLocationIsClearedWithALogLine) {
   C_PlayerProgress* progress = Play(3);  // the first forge's inlay, in the cave
   EXPECT_GT(TicksUntil(C_HOLogic::kStatePlaying), 0);
