@@ -23,7 +23,8 @@
 //   repainted without reload, a reaction's deferred effect played).
 //   cpu_ms is the main thread's CPU time for all of it, split into open_ms,
 //   ok_ms and return_ms; reaction_ms is making the deferred effect, which
-//   the reaction's click does before the puzzle opens (not in cpu_ms).
+//   the reaction's click does before the puzzle opens (not in cpu_ms);
+//   prepared:0 leaves it to the way back, to compare.
 //
 // rows counts the scene's entities (the background and the tutorial dialog
 // are no entities); fires its scene effects.
@@ -456,6 +457,8 @@ void BM_DialogReturn(benchmark::State& state) {
   const TString head = progress->GetStagePortraitPicture();
   const TSprite::ChildList& effects = scene->GetEffectRoot()->GetChildren();
   double open = 0, ok = 0, back = 0, prepare = 0;
+  // 1: as the game does it; 0: the effect made on the way back, for comparison.
+  const bool prepared = state.range(0) != 0;
   int64_t rounds = 0, played = 0;
   for (auto _ : state) {
     // The crate key's reaction leaves its effect for after the puzzle.
@@ -467,7 +470,7 @@ void BM_DialogReturn(benchmark::State& state) {
     // The reaction makes the effect with the item's use, before the puzzle
     // or dialog opens; that click's cost, not the return's.
     double cpu = ThreadCpuSeconds();
-    scene->PrepareDeferredEffect();
+    if (prepared) scene->PrepareDeferredEffect();
     prepare += ThreadCpuSeconds() - cpu;
 
     cpu = ThreadCpuSeconds();
@@ -521,7 +524,7 @@ BENCHMARK(BM_CaveInit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iteratio
 BENCHMARK(BM_ClickPlaneRepaint)->ArgName("reload")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReleaseOnItem)->Unit(benchmark::kMicrosecond)->Iterations(300);
 BENCHMARK(BM_SceneAction)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DialogReturn)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_DialogReturn)->ArgName("prepared")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 }  // namespace
 
