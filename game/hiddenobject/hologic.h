@@ -233,6 +233,8 @@ class C_HOLogic : public C_General {
   bool ShowStartDialog();
   bool ShowIngameDialog(const TString& textId, const TString& head);
   void StartTutorial(int32_t mode);
+  // Whether a screen script run now opens its screen at once.
+  bool CanOpenScreenNow() const;
   bool StepTutorial();
   void EndTutorial();
   void HideTutorialSkip();

@@ -2,6 +2,7 @@
 // dialog objects, and the portrait heads of the overlay.
 #include "core/base/log.h"
 #include "core/files/pathalias.h"
+#include "core/script/windowscript.h"
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
 #include "game/content/names/contentnames.h"
@@ -18,6 +19,14 @@ void ShowNormalCursor() {
 }
 
 }  // namespace
+
+bool C_HOLogic::CanOpenScreenNow() const {
+  TWindowManager* manager = TWindowManager::Instance();
+  const auto* lua = manager ? dynamic_cast<const TWindowScript*>(manager->GetScript()) : nullptr;
+  // A call into a suspended script that is not waiting for a message is
+  // queued and runs later.
+  return !lua || !lua->IsSuspended() || lua->GetWaitState() == TWindowScript::kWaiting;
+}
 
 bool C_HOLogic::OpenModalScript(const char* script) {
   TWindowManager* manager = TWindowManager::Instance();

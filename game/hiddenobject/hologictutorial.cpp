@@ -95,6 +95,9 @@ bool C_HOLogic::StepTutorial() {
   } else if (t.step == 3 && t.stepDone && bar && bar->IsCarried(1)) {
     next(4);
   } else if (t.step == 4 && t.stepDone) {
+    // A screen script busy elsewhere would only queue the puzzle: the scene
+    // would take it for failed and keep the messages it needs. Next step.
+    if (!CanOpenScreenNow()) return true;
     t.puzzleOpened = OpenModalScript(kTutorialPuzzle) ? 1 : 0;
     next(5);
   }

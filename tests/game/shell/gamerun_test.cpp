@@ -116,9 +116,12 @@ std::string DescribeTop() {
     text += ", stage " + std::to_string(progress->GetCurrentStageIndex());
     text += ", held item " + std::to_string(progress->GetInventory().GetHeldItem());
   }
-  if (auto* scene = As<C_HOLogic>(FindInTop("hogamewindow"))) {
+  if (C_HOLogic* scene = GetHOLogic()) {
     text += ", scene state " + std::to_string(scene->GetState());
-    text += scene->IsTutorialActive() ? ", tutorial step " + std::to_string(scene->GetTutorial().step) : "";
+    const HOTutorialState& t = scene->GetTutorial();
+    if (scene->IsTutorialActive())
+      text += ", tutorial step " + std::to_string(t.step) + (t.stepDone ? " done" : "") +
+              (t.puzzleOpened ? ", its puzzle open" : "");
     text += ", listed left " + std::to_string(HOBot::NextListedItem(*scene));
     text += HOBot::IsItemFlying() ? ", an item flies" : "";
   }
