@@ -369,6 +369,35 @@ void AddStageNames(ManifestBuilder& b, const StageRecord& stage, int index) {
   }
 }
 
+// The navigation puzzles' boards: grid buttons that touch their neighbours
+// (the step between them is their size), and the close and skip buttons,
+// each hit through its mask.
+void AddNavPuzzleNames(ManifestBuilder& b) {
+  const struct {
+    const char* table;
+    std::span<const SceneElement> rows;
+    int32_t step;
+  } boards[] = {{"gNGElements_palacehall1", gNGElements_palacehall1, 63},
+                {"gNGElements_palacehall2", gNGElements_palacehall2, 63},
+                {"gNGElements_palacehall3", gNGElements_palacehall3, 63},
+                {"gNGElements_templegate1", gNGElements_templegate1, 63},
+                {"gNGElements_templegate2", gNGElements_templegate2, 63},
+                {"gNGElements_templegate3", gNGElements_templegate3, 63},
+                {"gNGElements_templegate4", gNGElements_templegate4, 63},
+                {"gNGElements_port", gNGElements_port, 46}};
+  for (const auto& board : boards)
+    for (size_t i = 0; i < board.rows.size(); ++i) {
+      const SceneElement& row = board.rows[i];
+      ElementPictures pictures;
+      pictures.picture = GraphicsPicture(row.picture);
+      pictures.mask = true;
+      const bool gridButton = row.code == -1;
+      pictures.endings = gridButton ? std::vector<const char*>{kOverPng} : std::vector<const char*>{kOverPng, kClickPng};
+      const AssetSize size = gridButton ? AssetSize{board.step, board.step} : AssetSize{};
+      b.Pictures(pictures, "button", RowLabel(row), RowOrigin(board.table, i), size, RoomInGameArea(row.pos));
+    }
+}
+
 std::vector<ManifestSource> GetManifestSources() {
   return {
       {"shell", AddShellNames},
@@ -382,5 +411,6 @@ std::vector<ManifestSource> GetManifestSources() {
       {"inventory", AddInventoryNames},
       {"cut-scenes", AddCutSceneNames},
       {"credits and tutorial", AddCreditsAndTutorialNames},
+      {"navigation puzzles", AddNavPuzzleNames},
   };
 }

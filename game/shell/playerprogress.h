@@ -97,6 +97,9 @@ class C_PlayerProgress {
   const AmbientSound* GetStageAmbientSounds(int32_t& count) const;
   // 1 the profile list, 2 the reward pieces; no current stage needed.
   const SceneElement* GetMenuElements(int32_t& count, int32_t number) const;
+  // A navigation puzzle's board, 0-7; null and count 0 for any other number
+  // and without a current stage.
+  const SceneElement* GetNavPuzzleElements(int32_t& count, int32_t number) const;
 
   // A hidden-object visit's state.
   StageProgress* GetCurrentStageProgress();

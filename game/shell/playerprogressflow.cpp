@@ -1,6 +1,7 @@
 // The story flow and the operations the screens call on the progress.
 #include <cstring>
 #include <iterator>
+#include <span>
 
 #include "core/base/random.h"
 #include "game/content/names/contentnames.h"
@@ -173,6 +174,17 @@ const SceneElement* C_PlayerProgress::GetMenuElements(int32_t& count, int32_t nu
       count = 0;
       return nullptr;
   }
+}
+
+const SceneElement* C_PlayerProgress::GetNavPuzzleElements(int32_t& count, int32_t number) const {
+  static constexpr std::span<const SceneElement> kBoards[] = {
+      gNGElements_palacehall1, gNGElements_palacehall2, gNGElements_palacehall3, gNGElements_templegate1,
+      gNGElements_templegate2, gNGElements_templegate3, gNGElements_templegate4, gNGElements_port};
+  count = 0;
+  if (!HasCurrentStage() || number < 0 || number >= static_cast<int32_t>(std::size(kBoards))) return nullptr;
+  const std::span<const SceneElement> board = kBoards[number];
+  count = static_cast<int32_t>(board.size());
+  return board.data();
 }
 
 StageProgress* C_PlayerProgress::GetCurrentStageProgress() {
