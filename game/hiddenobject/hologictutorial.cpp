@@ -95,8 +95,7 @@ bool C_HOLogic::StepTutorial() {
   } else if (t.step == 3 && t.stepDone && bar && bar->IsCarried(1)) {
     next(4);
   } else if (t.step == 4 && t.stepDone) {
-    // A screen script busy elsewhere would only queue the puzzle: the scene
-    // would take it for failed and keep the messages it needs. Next step.
+    // Not opened from the click (see TutorialClick): open it now.
     if (!CanOpenScreenNow()) return true;
     t.puzzleOpened = OpenModalScript(kTutorialPuzzle) ? 1 : 0;
     next(5);
@@ -146,6 +145,13 @@ void C_HOLogic::TutorialClick(const TPoint& point, int32_t clickId) {
         SetBagState(C_ButtonEntity::kNormal, false);
         mInventoryOpen = 0;
         ShowInventoryBar(false);
+        // The puzzle opens from the click, as a reaction's does: the screen
+        // script waits for a message now, so the screen is there at once.
+        if (CanOpenScreenNow()) {
+          t.puzzleOpened = OpenModalScript(kTutorialPuzzle) ? 1 : 0;
+          t.step = 5;
+          t.stepShown = 0;
+        }
       }
       return;
     default:
