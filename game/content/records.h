@@ -210,3 +210,25 @@ struct TutorialHint {
   TPoint pos3;  // the second arrow; x -1: none
   const char* textId = "";
 };
+
+// One layer of a mahjong board layout: 5 rows of 9 cells, row-major (cell =
+// row x 9 + column); 0 = no tile, 1-8 = the tile's picture. Each layout has
+// two layers; the layer's offset moves it from the board origin.
+struct MahjongLayoutLayer {
+  int32_t layout = 0;  // the scene-puzzle number the layout is for
+  int32_t layer = 0;
+  uint8_t empty = 0;
+  TPoint offset;
+  uint8_t kinds[45] = {};
+};
+
+// The gearing of a spinning picture's ring: up to three rings that turn with
+// it, each the same way (1) or the other way (0); -1 for no link.
+struct SpinRingLinks {
+  int32_t link1 = -1;
+  int32_t link2 = -1;
+  int32_t link3 = -1;
+  uint8_t same1 = 0;
+  uint8_t same2 = 0;
+  uint8_t same3 = 0;
+};

@@ -78,10 +78,15 @@ bool ClickIdPlane::Covers(const C_Entity& entity, uint8_t value) const {
 bool MaskArena::Load(C_Entity& entity) {
   entity.SetMask(C_MaskRef());
   const TString name(MaskFile(entity.GetPicturePath().View()));
+  const int32_t width = entity.GetPictureWidth(), height = entity.GetPictureHeight();
+  for (const auto& [file, mask] : mLoaded)
+    if (file == name.View() && mask.width == width && mask.height == height) {
+      entity.SetMask(mask);
+      return true;
+    }
   TFile* file = OpenFile(name, 0);
   if (!file) return true;  // no mask: the entity is not clickable through the planes
   const int size = file->GetSize();
-  const int32_t width = entity.GetPictureWidth(), height = entity.GetPictureHeight();
   bool ok = false;
   if (width <= 0 || height <= 0 || size != static_cast<int64_t>(width) * height) {
     WriteLog("Warning: click mask %s holds %d bytes, its picture is %d x %d", name, size, width, height);
@@ -91,6 +96,7 @@ bool MaskArena::Load(C_Entity& entity) {
     WriteLog("Warning: click mask %s cannot be read", name);
   } else {
     entity.SetMask(C_MaskRef{mGeneration, mFill, width, height});
+    mLoaded.emplace_back(std::string(name.View()), entity.GetMask());
     mFill += size;
     ok = true;
   }
@@ -100,6 +106,7 @@ bool MaskArena::Load(C_Entity& entity) {
 
 void MaskArena::Reset() {
   mFill = 0;
+  mLoaded.clear();
   ++mGeneration;
 }
 

@@ -10,6 +10,8 @@
 // x height, a mask that does not fit the rest of the arena, and a list of
 // more than 255 entities (its values would not fit a byte).
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/base/mathtypes.h"
@@ -44,6 +46,8 @@ class MaskArena {
  public:
   // Reads the mask file of the entity's picture ("<picture>_mask.raw") into
   // the arena. The entity has no mask when the file is missing or refused.
+  // A mask read since the last reset is not read again: a screen opened
+  // twice, or two entities of one picture, share it.
   bool Load(C_Entity& entity);
   // Forgets every mask: masks loaded before no longer count as loaded.
   void Reset();
@@ -55,6 +59,7 @@ class MaskArena {
   uint8_t mBytes[kMaskArenaBytes] = {};
   int32_t mFill = 0;
   uint32_t mGeneration = 1;
+  std::vector<std::pair<std::string, C_MaskRef>> mLoaded;  // by mask file, this generation
 };
 
 MaskArena& GetMaskArena();

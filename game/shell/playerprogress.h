@@ -100,6 +100,10 @@ class C_PlayerProgress {
   // A navigation puzzle's board, 0-7; null and count 0 for any other number
   // and without a current stage.
   const SceneElement* GetNavPuzzleElements(int32_t& count, int32_t number) const;
+  // The scene-puzzle element table under its own number: 0-2 the spinning
+  // pictures, 4-6 the inlays; none (count 0) for 3, any other number or
+  // without a current stage.
+  const SceneElement* GetScenePuzzleElements(int32_t& count, int32_t number) const;
 
   // A hidden-object visit's state.
   StageProgress* GetCurrentStageProgress();

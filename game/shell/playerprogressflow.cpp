@@ -187,6 +187,19 @@ const SceneElement* C_PlayerProgress::GetNavPuzzleElements(int32_t& count, int32
   return board.data();
 }
 
+const SceneElement* C_PlayerProgress::GetScenePuzzleElements(int32_t& count, int32_t number) const {
+  static constexpr std::span<const SceneElement> kTables[] = {
+      gMCGElements_spin_maiacave,     gMCGElements_spin_galleon,       gMCGElements_spin_secretroom,
+      {},                             gMCGElements_inlay_hephaistos_a, gMCGElements_inlay_palacegarden,
+      gMCGElements_inlay_palacehall};
+  count = 0;
+  if (!HasCurrentStage() || number < 0 || number >= static_cast<int32_t>(std::size(kTables))) return nullptr;
+  const std::span<const SceneElement> table = kTables[number];
+  if (table.empty()) return nullptr;
+  count = static_cast<int32_t>(table.size());
+  return table.data();
+}
+
 StageProgress* C_PlayerProgress::GetCurrentStageProgress() {
   return HasCurrentStage() ? &mStages[mCurrentStage] : nullptr;
 }

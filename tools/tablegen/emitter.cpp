@@ -139,6 +139,13 @@ bool Generate(const std::vector<Table>& tables, const std::string& prefix, std::
           case FieldType::kPoint:
             if (!value.empty) add(field.name, "{" + Int(value.x) + ", " + Int(value.y) + "}");
             break;
+          case FieldType::kBytes:
+            if (!value.empty) {
+              std::string list;
+              for (uint8_t b : value.bytes) list += (list.empty() ? "" : ", ") + std::to_string(b);
+              add(field.name, "{" + list + "}");
+            }
+            break;
           case FieldType::kRef:
             if (refs != resolved.end()) {
               auto target = refs->second.find(field.name);

@@ -62,6 +62,12 @@ bool ParseSchema(std::string_view text, const std::string& file, Schema& schema,
                      : type == "text" ? FieldType::kText
                                       : FieldType::kPoint;
         ok = w.size() == 2;
+      } else if (type == "bytes") {
+        field.type = FieldType::kBytes;
+        int n = 0;
+        ok = w.size() == 3 && w[2].size() <= 4 && w[2].find_first_not_of("0123456789") == std::string::npos &&
+             (n = std::stoi(w[2])) > 0;
+        field.size = n;
       } else if (type == "ref" || type == "count") {
         field.type = type == "ref" ? FieldType::kRef : FieldType::kCount;
         ok = w.size() == 3 && IsIdentifier(w[2]);
@@ -71,7 +77,7 @@ bool ParseSchema(std::string_view text, const std::string& file, Schema& schema,
       }
     }
     if (!ok) {
-      diag.Error(file, lineNo, "expected \"<field> int|uint|byte|text|point\", \"<field> ref <Record>\" or "
+      diag.Error(file, lineNo, "expected \"<field> int|uint|byte|text|point\", \"<field> bytes <n>\", \"<field> ref <Record>\" or "
                                "\"<field> count <ref field>\"");
       continue;
     }

@@ -9,6 +9,7 @@
 //     elements ref SceneElement
 //
 // Field types: int (32-bit signed), uint (32-bit unsigned), byte (0-255), text, point ("x y"),
+// bytes <n> (n bytes 0-255 apart by spaces; "/" may group them: "1 1 / 2 2"),
 // ref <Record> (a table of that record, named in the cell, with its row count
 // in brackets: "gSelectionMapElements(21)"; "-" or empty for none) and
 // count <ref field> (the row count of that reference, filled by the
@@ -21,12 +22,13 @@
 
 namespace tablegen {
 
-enum class FieldType { kInt, kUint, kByte, kText, kPoint, kRef, kCount };
+enum class FieldType { kInt, kUint, kByte, kText, kPoint, kRef, kCount, kBytes };
 
 struct Field {
   std::string name;
   FieldType type = FieldType::kInt;
   std::string target;  // kRef: the record of the referenced table; kCount: the ref field it counts
+  int size = 0;        // kBytes: how many
 };
 
 struct Record {

@@ -54,6 +54,21 @@ bool ParseValue(const std::string& cell, const Field& field, Value& value, std::
       problem = "\"" + cell + "\" is not a point \"x y\"";
       return false;
     }
+    case FieldType::kBytes: {
+      std::istringstream words(cell);
+      for (std::string word; words >> word;) {
+        if (word == "/") continue;
+        int64_t b = 0;
+        if (!ParseInt(word, 0, 255, b)) {
+          problem = "\"" + word + "\" is not a byte (0-255)";
+          return false;
+        }
+        value.bytes.push_back(static_cast<uint8_t>(b));
+      }
+      if (value.bytes.size() == static_cast<size_t>(field.size)) return true;
+      problem = "holds " + std::to_string(value.bytes.size()) + " bytes, not " + std::to_string(field.size);
+      return false;
+    }
     case FieldType::kRef: {
       if (cell == "-") {
         value.empty = true;

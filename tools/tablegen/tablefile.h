@@ -26,6 +26,7 @@ struct Value {
   int32_t x = 0, y = 0; // point
   std::string text;     // text; ref: the table name
   int32_t rows = -1;    // ref: the row count in brackets, -1 when not given
+  std::vector<uint8_t> bytes;  // bytes
 };
 
 struct Row {
