@@ -18,6 +18,7 @@
 #include "game/content/names/contentnames.h"
 #include "game/hiddenobject/eyewindow.h"
 #include "game/hiddenobject/hologic.h"
+#include "game/hiddenobject/puzzles/mahjongpuzzle.h"
 #include "game/hiddenobject/standinpuzzle.h"
 #include "game/shell/chooseplayer.h"
 #include "game/shell/congratulations.h"
@@ -118,6 +119,7 @@ void RegisterGameWindowTypes() {
   manager->RegisterWindowType("StandInWindow", C_StandInScreen::Create);
   manager->RegisterWindowType("StandInMenuWindow", C_StandInMenu::Create);
   manager->RegisterWindowType("MCG_StandInWindow", C_StandInPuzzle::Create);
+  manager->RegisterWindowType("MCG_MahjongWindow", C_MCG_MahjongLogic::Create);
 }
 
 bool GameInit(const char*) {

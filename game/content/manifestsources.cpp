@@ -398,6 +398,21 @@ void AddNavPuzzleNames(ManifestBuilder& b) {
     }
 }
 
+// The mahjong board: its eight tiles showing their number, the two frames
+// around a hovered and a selected tile, and a background per layout.
+void AddMahjongNames(ManifestBuilder& b) {
+  const std::string from = "the mahjong puzzle";
+  for (int32_t kind = 1; kind <= kMahjongTileKinds; ++kind)
+    b.Picture(MahjongTilePicture(kind), "tile", std::to_string(kind), from, {38, 52});
+  b.Picture(kMahjongHoverPicture, "tileover", "", from, {50, 64});
+  b.Picture(kMahjongSelectPicture, "tileselect", "", from, {50, 64});
+  for (int32_t number : {6, 7, 8}) b.Picture(MahjongBackground(number), "background", "Mahjong", from, {800, 600});
+  b.Add(AssetKind::kScript, kMahjongScript, from);
+  b.Add(AssetKind::kEffect, kMahjongDustEffect, "a pair taken from the mahjong board");
+  b.Add(AssetKind::kLabel, kMahjongFailLabel, "a mahjong board without a free pair");
+  for (const char* label : {"mcg_mahjong", "mcg_help_mahjong"}) b.Add(AssetKind::kLabel, label, "the mahjong's help");
+}
+
 std::vector<ManifestSource> GetManifestSources() {
   return {
       {"shell", AddShellNames},
@@ -412,5 +427,6 @@ std::vector<ManifestSource> GetManifestSources() {
       {"cut-scenes", AddCutSceneNames},
       {"credits and tutorial", AddCreditsAndTutorialNames},
       {"navigation puzzles", AddNavPuzzleNames},
+      {"mahjong puzzle", AddMahjongNames},
   };
 }

@@ -6,8 +6,9 @@
 //   silhouette <r> <g> <b>          the colour of "_shape" silhouettes
 //   look <name> [key=value ...]     a kind of picture; keys:
 //       size=<w>x<h>                its size when the game does not fix one
-//       shape=rect|rounded|ellipse|diamond|varied
-//                                   varied: one of the others, by the name
+//       shape=rect|rounded|ellipse|diamond|varied|frame
+//                                   varied: one of the others, by the name;
+//                                   frame: only a rim as wide as the outline
 //       fill=auto|<r>,<g>,<b>       auto: a hue of its own for every name
 //       saturation=<0-100> brightness=<0-100>   of an auto fill
 //       text=<r>,<g>,<b>            the label's colour
@@ -25,7 +26,7 @@
 
 namespace content {
 
-enum class Shape { kRect, kRounded, kEllipse, kDiamond, kVaried };
+enum class Shape { kRect, kRounded, kEllipse, kDiamond, kVaried, kFrame };
 
 struct Look {
   std::string name;

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "animgen.h"
+#include "framepicture.h"
 
 namespace content {
 namespace {
@@ -149,13 +150,15 @@ bool ShapeCovers(Shape shape, int x, int y, int width, int height) {
       return ox * ox + oy * oy <= radius * radius;
     }
     case Shape::kRect:
-    case Shape::kVaried: return true;
+    case Shape::kVaried:
+    case Shape::kFrame: return true;
   }
   return true;
 }
 
 Image DrawPicture(const Look& look, std::string_view name, std::string_view label, int width, int height,
                   LabelFont& font, const VariantLook* variant, std::string_view state) {
+  if (look.shape == Shape::kFrame) return DrawFrame(look, name, width, height, variant);
   Image image;
   image.width = width;
   image.height = height;

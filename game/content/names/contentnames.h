@@ -241,6 +241,29 @@ inline constexpr const char* kHOTutorialArrow = "graphics/ingame_tutorial/tut_ar
 inline constexpr const char* kHOBubblePictureFormat = "graphics/gui/gui_bubble%02d";
 inline constexpr const char* kHOErrorBubbles[] = {"bubble_error_01", "bubble_error_02", "bubble_error_03"};
 
+// ---- the mahjong puzzle ---------------------------------------------------------
+
+// The board of scene puzzles 6, 7 and 8: tiles of kinds 1 to 8, the hover and
+// selection frames (a tile's size and 6 pixels more on every side), the
+// backgrounds by number (any other number shows 8's).
+inline constexpr const char* kMahjongScript = "scripts/mcg_mahjong.lua";
+inline constexpr const char* kMahjongTilePrefix = "graphics/mcg_mahjong/mcg_mahjong_";
+inline constexpr int32_t kMahjongTileKinds = 8;
+inline constexpr const char* kMahjongHoverPicture = "graphics/mcg_mahjong/mcg_mahjong_over";
+inline constexpr const char* kMahjongSelectPicture = "graphics/mcg_mahjong/mcg_mahjong_select";
+inline constexpr const char* kMahjongBackgroundWindow = "mcg_mahjong_bg";
+inline constexpr const char* kMahjongDustEffect = "effects/mcg_mahjong_dust.lua";
+inline constexpr const char* kMahjongFailLabel = "mcg_mahjong_fail";
+// "" for a kind outside 1-8.
+inline std::string MahjongTilePicture(int32_t kind) {
+  return kind >= 1 && kind <= kMahjongTileKinds ? kMahjongTilePrefix + std::to_string(kind) : std::string();
+}
+inline const char* MahjongBackground(int32_t number) {
+  if (number == 6) return "graphics/mcg_mahjong/mcg_hephaistosb_mahjong_bg";
+  if (number == 7) return "graphics/mcg_mahjong/mcg_clearing_mahjong_bg";
+  return "graphics/mcg_mahjong/mcg_atrium_mahjong_bg";
+}
+
 // ---- hidden-object visits ------------------------------------------------------
 
 // What the hidden-object screen opens for one element row of a visit of the
