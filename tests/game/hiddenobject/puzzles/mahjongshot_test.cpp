@@ -1,0 +1,33 @@
+// The mahjong board of puzzle 6 from a seeded deal on the build's data, with
+// one tile selected and another under the pointer, compared with its
+// expected picture.
+#include "mahjongtesting.h"
+#include "support/screenshot.h"
+#include "system/gfx/device.h"
+
+namespace {
+
+TEST_F(MahjongScreenTest, ASeededStartOfLayoutSixLooksAsExpected) {
+  ASSERT_NE(Open(6, 20261217), nullptr) << stack.ReadLog();
+  stack.DrainLoader();
+  Frame();
+  ClickWindow("close");
+  ASSERT_EQ(screen->GetState(), C_PuzzleFrame::kStatePlay);
+  const std::vector<std::pair<int32_t, int32_t>> pairs = MahjongFreePairs(screen->GetBoard());
+  ASSERT_GE(pairs.size(), 2u);
+  const int32_t selected = pairs[0].first;
+  int32_t hovered = -1;
+  for (const auto& [a, b] : pairs)
+    if (hovered < 0 && a != selected) hovered = a;
+  ASSERT_GE(hovered, 0);
+  ClickTile(selected);
+  stack.Pointer(kEventMouseMove, MahjongTileMiddle(screen->GetBoard(), hovered));
+  stack.DrainLoader();
+  Frame(10);
+  ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
+  const Screenshot shot = Shrink(CaptureBackBuffer(*stack.device, 800, 600), 2);
+  EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/mahjong_start.png",
+                              {16, shot.width * shot.height / 200}));
+}
+
+}  // namespace
