@@ -11,6 +11,8 @@
 #include "core/base/random.h"
 #include "game/content/records.h"
 #include "game/hiddenobject/puzzles/mahjongboard.h"
+#include "support/readfile.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -202,15 +204,42 @@ TEST(MahjongBoard, EveryDealOfManySeedsLeavesAFreePair) {
   }
 }
 
+// Four tiles in a row: only the two ends are free, so a deal has a free pair
+// only when the ends match (one deal in three). Every deal still has one,
+// some only after more shuffles.
+TEST(MahjongBoard, ADealIsShuffledAgainUntilAFreePairLiesOpen) {
+  int reshuffled = 0;
+  for (uint32_t seed = 1; seed <= 200; ++seed) {
+    C_MahjongBoard board;
+    board.Build(Layer(0, {0, 0}, {{Cell(2, 2), 1}, {Cell(3, 2), 1}, {Cell(4, 2), 2}, {Cell(5, 2), 2}}),
+                Layer(1, {12, 20}, {}));
+    C_MahjongBoard once = board;
+    TRandom random, same;
+    random.Seed(seed);
+    same.Seed(seed);
+    once.Shuffle(same);
+    reshuffled += !once.HasFreePair();
+    ASSERT_TRUE(board.ShuffleToFreePair(random)) << "seed " << seed;
+    EXPECT_EQ(board.GetTile(board.GetLayer(0).tileIndex[Cell(2, 2)]).kind,
+              board.GetTile(board.GetLayer(0).tileIndex[Cell(5, 2)]).kind) << "seed " << seed;
+  }
+  EXPECT_GT(reshuffled, 50);
+}
+
 // One free tile over its twin: no shuffle can lay a free pair, so the deal
 // gives up after its bound and says so.
 TEST(MahjongBoard, ABoardWithNoPossibleFreePairEndsTheShufflesWithALogLine) {
+  TempDir folder;
+  InitLog(folder.Path().c_str());
   C_MahjongBoard board;
   board.Build(Layer(0, {0, 0}, {{Cell(3, 2), 1}}), Layer(1, {12, 20}, {{Cell(3, 2), 1}}));
   EXPECT_FALSE(board.HasFreePair());
   TRandom random;
   EXPECT_FALSE(board.ShuffleToFreePair(random));
   EXPECT_EQ(board.GetTilesLeft(), 2);
+  const std::string log = ReadWholeFile(GetLogPath().CStr());
+  InitLog(nullptr);
+  EXPECT_NE(log.find("no mahjong deal with a free pair after 200 shuffles"), std::string::npos) << log;
   // No tile at all counts as a free pair: nothing is left to deal.
   C_MahjongBoard empty;
   empty.Build(Layer(0, {0, 0}, {}), Layer(1, {12, 20}, {}));
