@@ -207,6 +207,7 @@ TEST_F(MahjongScreenTest, ARemovalThatLeavesNoFreePairShowsTheNoticeAndDealsTheW
 }
 
 TEST_F(MahjongScreenTest, AllThirtyThreePairsSolveTheBoardWhichClosesTwoHundredThirtyTicksLaterAndClearsTheNumber) {
+  frameMs = 100;
   ASSERT_NE(OpenToPlay(6), nullptr);
   const Pairs way = FindWay(screen->GetBoard(), [](const C_MahjongBoard& board) { return board.GetTilesLeft() == 0; });
   ASSERT_EQ(way.size(), 33u);
@@ -257,23 +258,23 @@ TEST_F(MahjongScreenTest, TheSkipsResultWinsAndClosesWithTheNumberClearedAndTheV
 
 // The bot clears each layout by clicks (redeals allowed), and the screen
 // closes with the number cleared.
-TEST_F(MahjongScreenTest, TheBotClearsEveryLayout) {
-  for (int32_t number : {6, 7, 8}) {
-    SCOPED_TRACE(number);
-    ASSERT_NE(Open(number, 1000 + static_cast<uint32_t>(number)), nullptr);
-    const PuzzlePointer pointer = Pointer();
-    int steps = 0;
-    for (; steps < 2000 && Screen(); ++steps) {
-      if (!MahjongBotStep(*screen, pointer)) {
-        Frame();
-        continue;
-      }
-      Frame();
-    }
-    EXPECT_EQ(Screen(), nullptr) << "closed after " << steps << " steps";
-    EXPECT_EQ(progress->GetScenePuzzleIndex(), -1);
+class MahjongBotTest : public MahjongScreenTest, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(MahjongBotTest, TheBotClearsTheLayout) {
+  const int32_t number = GetParam();
+  frameMs = 100;
+  ASSERT_NE(Open(number, 1000 + static_cast<uint32_t>(number)), nullptr);
+  const PuzzlePointer pointer = Pointer();
+  int steps = 0;
+  for (; steps < 2000 && Screen(); ++steps) {
+    MahjongBotStep(*screen, pointer);
+    Frame();
   }
+  EXPECT_EQ(Screen(), nullptr) << "closed after " << steps << " steps";
+  EXPECT_EQ(progress->GetScenePuzzleIndex(), -1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, MahjongBotTest, ::testing::Values(6, 7, 8));
 
 // Once its cover has gone, the skip button shows the result, and its OK
 // solves and closes the board.

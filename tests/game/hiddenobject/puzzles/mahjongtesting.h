@@ -39,7 +39,7 @@ class MahjongScreenTest : public ::testing::Test {
   void TearDown() override { stack.Stop(); }
 
   void Frame(int count = 1) {
-    for (int i = 0; i < count; ++i) ASSERT_TRUE(stack.Frame(16, 0xFF000000));
+    for (int i = 0; i < count; ++i) ASSERT_TRUE(stack.Frame(frameMs, 0xFF000000));
   }
   RecordingMahjong* Screen() const {
     TWindow* window = stack.root->FindChild("mcg_mahjong", -1);
@@ -93,6 +93,10 @@ class MahjongScreenTest : public ::testing::Test {
   }
 
   GameStack stack;
+  // The board ticks once a frame whatever the frame's length; the dust of a
+  // taken pair lasts a time. Long frames let a test that takes many pairs
+  // quickly skip most of drawing the dust, which is most of its cost.
+  uint32_t frameMs = 16;
   C_PlayerProgress* progress = nullptr;
   RecordingMahjong* screen = nullptr;
 };
