@@ -19,8 +19,15 @@ class HOPuzzles : public HOSceneTest {
   void SetUp() override {
     HOSceneTest::SetUp();
     manager->RegisterWindowType("MCG_StandInWindow", C_StandInPuzzle::Create);
-    for (const char* name : kScripts)
-      data.Write(std::string("scripts/") + name, ReadWholeFile(std::string(QZ_DATA_SCRIPTS "/") + name));
+    // The launcher's tests need no real screen: the screens already built
+    // (the inlays) are stood in for by the stand-in script here.
+    for (const char* name : kScripts) {
+      const std::string script = ReadWholeFile(std::string(QZ_DATA_SCRIPTS "/") + name);
+      data.Write(std::string("scripts/") + name,
+                 script.find("standin.lua") != std::string::npos
+                     ? script
+                     : "dofile('scripts/standin.lua') StandInPuzzle('standin_scenepuzzle')");
+    }
     for (const char* name : {"standin.lua", "hotspotdialog.lua"})
       data.Write(std::string("scripts/") + name, ReadWholeFile(std::string(QZ_DATA_SCRIPTS "/") + name));
   }
