@@ -1,12 +1,20 @@
-// The scene puzzles' screens, headless on the game stack over the build's
-// data folder (made once for the process, only when a bench needs it), one
-// section per family.
+// The scene puzzles' screens on the build's data folder, headless, as the
+// game runs them. One section per family.
+//
+// Inlay:
+// - BM_InlayRelease: the release of the last piece into its hole on the
+//   palace garden's board: the drop test against the click plane, the plane
+//   painted again from the masks in memory and the scan of the whole plane
+//   that finds no uncovered recess left (the win), with the win's effects.
+//   Between releases, outside the timing, the piece is taken out again and
+//   play resumes. celebration:1 plays the sound and the win's effects as the
+//   game does; celebration:0 leaves them out, for the release's own cost.
 //
 // Mahjong:
 // - BM_MahjongFreePair/deadend:0: the free-pair test on a fresh deal of the
 //   66-tile layout (64 seeded deals in turn); deadend:1 on a board of that
 //   layout left with tiles but no free pair, where the test looks at every
-//   tile.
+//   tile left.
 // - BM_MahjongRedeal: the screen's redeal after a removal left no free pair:
 //   the layout dealt again (66 tile entities), shuffled until a free pair
 //   lies open, each shuffle checked.
@@ -17,52 +25,110 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/base/random.h"
-#include "core/base/threadnumber.h"
 #include "core/platform/platform.h"
 #include "core/script/windowscript.h"
 #include "core/windows/screen.h"
 #include "core/windows/windowmanager.h"
+#include "game/app/gameentry.h"
 #include "game/content/records.h"
+#include "game/hiddenobject/puzzles/inlaypuzzle.h"
 #include "game/hiddenobject/puzzles/mahjongboard.h"
 #include "game/hiddenobject/puzzles/mahjongpuzzle.h"
+#include "game/shell/clickplanes.h"
 #include "game/shell/playerprogress.h"
+#include "game/shell/usersettings.h"
 #include "support/gamestack.h"
 
 namespace {
 
-// The game's stack, made once.
-class Stage {
- public:
-  Stage() {
-    GameStackOptions options;
-    options.dataFolder = QZ_BUILD_DATA;
-    options.encryptionKey = "benchkeysBNCH";
-    options.pinDriver = false;
-    if (!stack.Start(options)) {
-      error = stack.GetError();
-      return;
+// ---- inlay -------------------------------------------------------------------
+
+// A point where the piece shows, and one that drops it with its top-left at (x, y).
+TPoint Grip(const C_MCG_InlayLogic& inlay, int32_t i) {
+  const C_Entity& piece = inlay.GetPieces()[static_cast<size_t>(i)];
+  for (int32_t y = 0; y < piece.GetPictureHeight(); ++y)
+    for (int32_t x = 0; x < piece.GetPictureWidth(); ++x) {
+      const TPoint at(static_cast<int32_t>(piece.GetPosition().x) + x, static_cast<int32_t>(piece.GetPosition().y) + y);
+      if (GetClickId(at) == i + 1) return at;
     }
-    stack.manager->RegisterWindowType("MCG_MahjongWindow", C_MCG_MahjongLogic::Create);
-    ready = true;
-  }
-  ~Stage() { stack.Stop(); }
-  Stage(const Stage&) = delete;
-  Stage& operator=(const Stage&) = delete;
-
-  GameStack stack;
-  bool ready = false;
-  std::string error;
-};
-Stage* gStage = nullptr;
-
-Stage* GetStage(benchmark::State& state) {
-  if (!gStage) gStage = new Stage;
-  if (!gStage->ready) state.SkipWithError(gStage->error.c_str());
-  return gStage->ready ? gStage : nullptr;
+  return TPoint();
 }
+
+TPoint DropAt(const C_MCG_InlayLogic& inlay, int32_t i, int32_t x, int32_t y) {
+  const C_Entity& piece = inlay.GetPieces()[static_cast<size_t>(i)];
+  return TPoint(x + (piece.GetPictureWidth() + 1) / 2 + 10, y + (piece.GetPictureHeight() + 1) / 2 + 10);
+}
+
+// The palace garden's holes (data/content/inlays.txt), by piece.
+constexpr TPoint kGardenHoles[] = {{0, 0},     {440, 360}, {400, 280}, {360, 360}, {240, 360},
+                                   {480, 280}, {640, 360}, {280, 280}, {200, 280}};
+
+// The same screen without its sound and its win celebration (three effect
+// scripts made at the win), to tell the release's own cost from theirs.
+class SilentGarden : public C_MCG_InlayPGLogic {
+ public:
+  static TWindow* Create() { return new SilentGarden; }
+  void PlaySound(const TString&, bool) override {}
+
+ protected:
+  void Win() override {
+    mState = kStateWon;
+    mTickCount = 0;
+  }
+};
+
+void BM_InlayRelease(benchmark::State& state) {
+  GameStack stack;
+  GameStackOptions options;
+  options.dataFolder = QZ_BUILD_DATA;
+  if (!stack.Start(options)) {
+    state.SkipWithError(stack.GetError().c_str());
+    return;
+  }
+  RegisterGameWindowTypes();
+  if (state.range(0) == 0) stack.manager->RegisterWindowType("MCG_InlayPalacegardenWindow", SilentGarden::Create);
+  GetUserSettings()->CreateNewUser("Bench");
+  C_PlayerProgress* progress = CreatePlayerProgress();
+  progress->SetCurrentStageIndex(2);
+  progress->SetScenePuzzleIndex(4);
+  stack.script->DoLuaString("DoModal('scripts/mcg_inlay_palacegarden.lua')");
+  for (int i = 0; i < 3; ++i) stack.Frame(16, 0xFF000000);
+  TWindow* window = stack.root->FindChild("mcg_inlay", -1);
+  auto* inlay = window ? dynamic_cast<C_MCG_InlayLogic*>(window) : nullptr;
+  if (!inlay || !inlay->IsPlaying()) {
+    state.SkipWithError("the palace garden's inlay did not open");
+    return;
+  }
+  constexpr int32_t kLast = 8;
+  for (int32_t i = 1; i < kLast; ++i) {
+    inlay->OnMouseDown(Grip(*inlay, i));
+    inlay->OnMouseUp(DropAt(*inlay, i, kGardenHoles[i].x, kGardenHoles[i].y));
+  }
+  const TPoint hole = DropAt(*inlay, kLast, kGardenHoles[kLast].x, kGardenHoles[kLast].y);
+  int64_t wins = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    inlay->SetState(C_PuzzleFrame::kStatePlay);
+    inlay->OnMouseDown(Grip(*inlay, kLast));
+    inlay->OnMouseMove(hole);
+    state.ResumeTiming();
+    inlay->OnMouseUp(hole);
+    state.PauseTiming();
+    wins += inlay->GetState() == C_PuzzleFrame::kStateWon;
+    // Out again: released on its own place, it goes back to its start.
+    inlay->SetState(C_PuzzleFrame::kStatePlay);
+    inlay->OnMouseDown(Grip(*inlay, kLast));
+    inlay->OnMouseUp(hole);
+    state.ResumeTiming();
+  }
+  state.counters["wins"] = static_cast<double>(wins) / static_cast<double>(state.iterations());
+  stack.Stop();
+}
+BENCHMARK(BM_InlayRelease)->ArgName("celebration")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // ---- mahjong -------------------------------------------------------------------
 
@@ -132,13 +198,19 @@ void BM_MahjongFreePair(benchmark::State& state) {
 }
 
 void BM_MahjongRedeal(benchmark::State& state) {
-  Stage* stage = GetStage(state);
-  if (!stage) return;
-  stage->stack.platform->GetRandom().Seed(29);
+  GameStack stack;
+  GameStackOptions options;
+  options.dataFolder = QZ_BUILD_DATA;
+  if (!stack.Start(options)) {
+    state.SkipWithError(stack.GetError().c_str());
+    return;
+  }
+  RegisterGameWindowTypes();
+  stack.platform->GetRandom().Seed(29);
   C_PlayerProgress* progress = CreatePlayerProgress();
   progress->SetScenePuzzleIndex(6);
-  stage->stack.script->DoLuaString("DoModal('scripts/mcg_mahjong.lua')");
-  TWindow* window = stage->stack.root->FindChild("mcg_mahjong", -1);
+  stack.script->DoLuaString("DoModal('scripts/mcg_mahjong.lua')");
+  TWindow* window = stack.root->FindChild("mcg_mahjong", -1);
   if (!window || !window->IsKindOf(C_MCG_MahjongLogic::ClassId())) {
     state.SkipWithError("the mahjong screen did not open");
     return;
@@ -152,8 +224,7 @@ void BM_MahjongRedeal(benchmark::State& state) {
   }
   state.counters["tiles"] = static_cast<double>(screen->GetTiles().size());
   state.counters["with_pair"] = benchmark::Counter(withPair, benchmark::Counter::kAvgIterations);
-  stage->stack.CloseScreens();
-  DeletePlayerProgress();
+  stack.Stop();
 }
 
 BENCHMARK(BM_MahjongFreePair)->ArgName("deadend")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -162,14 +233,11 @@ BENCHMARK(BM_MahjongRedeal)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  RegisterThreadNumber();  // the main thread is 0, as the game's start makes it
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  delete gStage;
-  gStage = nullptr;
   SDL_Quit();
   return 0;
 }

@@ -18,6 +18,8 @@
 #include "game/content/names/contentnames.h"
 #include "game/hiddenobject/eyewindow.h"
 #include "game/hiddenobject/hologic.h"
+#include "game/hiddenobject/puzzles/navpuzzlescreen.h"
+#include "game/hiddenobject/puzzles/inlaypuzzle.h"
 #include "game/hiddenobject/puzzles/mahjongpuzzle.h"
 #include "game/hiddenobject/standinpuzzle.h"
 #include "game/shell/chooseplayer.h"
@@ -103,7 +105,13 @@ void RegisterGameWindowTypes() {
   // be built join here in their place.
   manager->RegisterWindowType("MainMenuWindow", TMainMenu::Create);
   manager->RegisterWindowType("HOGameWindow", C_HOLogic::Create);
+  manager->RegisterWindowType("MCG_InlayHephaistosaWindow", C_MCG_InlayHALogic::Create);
+  manager->RegisterWindowType("MCG_InlayPalacegardenWindow", C_MCG_InlayPGLogic::Create);
+  manager->RegisterWindowType("MCG_InlayPalacehallWindow", C_MCG_InlayPHLogic::Create);
   manager->RegisterWindowType("EyeWindowW", C_EyeWindow::Create);
+  manager->RegisterWindowType("NG_PalacehallWindow", C_NG_PalacehallLogic::Create);
+  manager->RegisterWindowType("NG_TemplegateWindow", C_NG_TemplegateLogic::Create);
+  manager->RegisterWindowType("NG_PortWindow", C_NG_PortLogic::Create);
   manager->RegisterWindowType("SelectionMapWindow", C_SelectionMap::Create);
   manager->RegisterWindowType("ComicStripWindow", C_CSLogic::Create);
   manager->RegisterWindowType("MenuCreditsWindow", C_Credits::Create);

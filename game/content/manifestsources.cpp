@@ -370,8 +370,9 @@ void AddStageNames(ManifestBuilder& b, const StageRecord& stage, int index) {
 }
 
 // The navigation puzzles' boards: grid buttons that touch their neighbours
-// (the step between them is their size), and the close and skip buttons,
-// each hit through its mask.
+// (the step between them is their size) and show which way is up, and the
+// close and skip buttons (the board lays its "Skip" label over the skip
+// button), each hit through its mask.
 void AddNavPuzzleNames(ManifestBuilder& b) {
   const struct {
     const char* table;
@@ -392,9 +393,35 @@ void AddNavPuzzleNames(ManifestBuilder& b) {
       pictures.picture = GraphicsPicture(row.picture);
       pictures.mask = true;
       const bool gridButton = row.code == -1;
+      const bool skip = row.code == 1002;
       pictures.endings = gridButton ? std::vector<const char*>{kOverPng} : std::vector<const char*>{kOverPng, kClickPng};
-      const AssetSize size = gridButton ? AssetSize{board.step, board.step} : AssetSize{};
-      b.Pictures(pictures, "button", RowLabel(row), RowOrigin(board.table, i), size, RoomInGameArea(row.pos));
+      const AssetSize size = gridButton ? AssetSize{board.step, board.step} : skip ? AssetSize{108, 36} : AssetSize{40, 40};
+      const char* look = gridButton ? "tile" : skip ? "textbutton" : "button";
+      const std::string label = gridButton ? RowLabel(row) : skip ? "" : "X";
+      b.Pictures(pictures, look, label, RowOrigin(board.table, i), size, RoomInGameArea(row.pos));
+    }
+}
+
+// The inlay puzzles: the board (row 0, not interactive) and its pieces, each
+// with an over face and its mask; the board's mask is its recesses. Both are
+// drawn from data/content/inlays.txt.
+void AddInlayPuzzleNames(ManifestBuilder& b) {
+  const struct {
+    const char* table;
+    std::span<const SceneElement> rows;
+  } boards[] = {{"gMCGElements_inlay_hephaistos_a", gMCGElements_inlay_hephaistos_a},
+                {"gMCGElements_inlay_palacegarden", gMCGElements_inlay_palacegarden},
+                {"gMCGElements_inlay_palacehall", gMCGElements_inlay_palacehall}};
+  for (const auto& board : boards)
+    for (size_t i = 0; i < board.rows.size(); ++i) {
+      const SceneElement& row = board.rows[i];
+      if (row.kind != kElemPiece) continue;
+      ElementPictures pictures;
+      pictures.picture = GraphicsPicture(row.picture);
+      pictures.endings = {kOverPng};
+      pictures.mask = true;
+      b.Pictures(pictures, row.interactive ? "inlaypiece" : "inlayboard", RowLabel(row), RowOrigin(board.table, i), {},
+                 RoomInGameArea(row.pos));
     }
 }
 
@@ -403,9 +430,9 @@ void AddNavPuzzleNames(ManifestBuilder& b) {
 void AddMahjongNames(ManifestBuilder& b) {
   const std::string from = "the mahjong puzzle";
   for (int32_t kind = 1; kind <= kMahjongTileKinds; ++kind)
-    b.Picture(MahjongTilePicture(kind), "tile", std::to_string(kind), from, {38, 52});
-  b.Picture(kMahjongHoverPicture, "tileover", "", from, {50, 64});
-  b.Picture(kMahjongSelectPicture, "tileselect", "", from, {50, 64});
+    b.Picture(MahjongTilePicture(kind), "mahjongtile", std::to_string(kind), from, {38, 52});
+  b.Picture(kMahjongHoverPicture, "mahjongover", "", from, {50, 64});
+  b.Picture(kMahjongSelectPicture, "mahjongselect", "", from, {50, 64});
   for (int32_t number : {6, 7, 8}) b.Picture(MahjongBackground(number), "background", "Mahjong", from, {800, 600});
   b.Add(AssetKind::kScript, kMahjongScript, from);
   b.Add(AssetKind::kEffect, kMahjongDustEffect, "a pair taken from the mahjong board");
@@ -427,6 +454,7 @@ std::vector<ManifestSource> GetManifestSources() {
       {"cut-scenes", AddCutSceneNames},
       {"credits and tutorial", AddCreditsAndTutorialNames},
       {"navigation puzzles", AddNavPuzzleNames},
+      {"inlay puzzles", AddInlayPuzzleNames},
       {"mahjong puzzle", AddMahjongNames},
   };
 }

@@ -125,6 +125,8 @@ void MakeFolder(const std::string& path) {
 
 }  // namespace
 
+uint32_t VariantColour(uint32_t colour, const VariantLook& variant) { return ApplyVariant(colour, variant); }
+
 uint64_t TextHash(std::string_view text, uint64_t seed) {
   uint64_t hash = seed;
   for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
@@ -188,6 +190,7 @@ Image DrawPicture(const Look& look, std::string_view name, std::string_view labe
     }
   }
 
+  DrawMark(look.mark, image.pixels, inside, width, height, look.text, Scale(fill, 0.35f));
   if (!look.drawsLabel) return image;
   std::string text(label);
   if (!state.empty()) text += "\n(" + std::string(state) + ")";

@@ -1,9 +1,7 @@
-// Scene puzzles over the cave's first visit with the stand-in puzzle screen
-// (the mahjong board is the real one):
+// Scene puzzles over the cave's first visit with the stand-in puzzle screen:
 // the launch table, numbers that open nothing, a quit and the reopening, a
 // puzzle that cannot open, and a stored puzzle of another location.
 #include "core/windows/windowmanager.h"
-#include "game/hiddenobject/puzzles/mahjongpuzzle.h"
 #include "game/hiddenobject/scenepuzzles.h"
 #include "game/hiddenobject/standinpuzzle.h"
 #include "game/shell/fxsprite.h"
@@ -21,10 +19,16 @@ class HOPuzzles : public HOSceneTest {
   void SetUp() override {
     HOSceneTest::SetUp();
     manager->RegisterWindowType("MCG_StandInWindow", C_StandInPuzzle::Create);
-    manager->RegisterWindowType("MCG_MahjongWindow", C_MCG_MahjongLogic::Create);
-    for (const char* name : kScripts)
-      data.Write(std::string("scripts/") + name, ReadWholeFile(std::string(QZ_DATA_SCRIPTS "/") + name));
-    for (const char* name : {"standin.lua", "hotspotdialog.lua", "puzzleframe.lua", "mg_help.lua", "ok.lua"})
+    // The launcher's tests need no real screen: the screens already built
+    // (the inlays) are stood in for by the stand-in script here.
+    for (const char* name : kScripts) {
+      const std::string script = ReadWholeFile(std::string(QZ_DATA_SCRIPTS "/") + name);
+      data.Write(std::string("scripts/") + name,
+                 script.find("standin.lua") != std::string::npos
+                     ? script
+                     : "dofile('scripts/standin.lua') StandInPuzzle('standin_scenepuzzle')");
+    }
+    for (const char* name : {"standin.lua", "hotspotdialog.lua"})
       data.Write(std::string("scripts/") + name, ReadWholeFile(std::string(QZ_DATA_SCRIPTS "/") + name));
   }
   // The cave's first visit, playing, with `stored` as the saved puzzle number.
@@ -54,14 +58,6 @@ TEST_F(HOPuzzles, NumbersZeroToEightOpenTheirScriptAndASolveReturnsToPlay) {
     ASSERT_EQ(TopName(), std::string("scripts/") + expected[number]);
     EXPECT_EQ(scene->GetState(), C_HOLogic::kStateScenePuzzle);
     EXPECT_EQ(progress->GetScenePuzzleIndex(), number);
-    if (number >= 6) {
-      // The mahjong board: the skip's result solves it, and it closes after its celebration.
-      Command("SendGameMessage('endoffailsuccess')");
-      EXPECT_GT(TicksUntil(C_HOLogic::kStatePlaying, 300), 230);
-      EXPECT_EQ(progress->GetScenePuzzleIndex(), -1);
-      EXPECT_EQ(TopName(), "hogame");
-      continue;
-    }
     EXPECT_EQ(Eval("GetPuzzleNumber()"), std::to_string(number)) << "the stand-in's script reads it";
     ClickWindow("solve");
     EXPECT_EQ(progress->GetScenePuzzleIndex(), -1);
