@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <tuple>
@@ -239,6 +240,29 @@ TEST_F(ContentGen, AnArrowMarkPointsUpWithinTheShape) {
   EXPECT_GT(widths[26], widths[14]) << "the head narrows to its point at the top";
   EXPECT_EQ(widths[5], 0);
   EXPECT_EQ(widths[55], 0);
+}
+
+// A frame is only its rim, as wide as the outline, with a darker outer line:
+// what it is drawn around shows through, and its mask is the rim alone.
+TEST(ContentFrame, AFrameIsARimAroundAClearMiddle) {
+  content::Looks looks;
+  std::string error;
+  const char* text = "font DejaVuSans.ttf\nlook ring size=50x64 shape=frame fill=255,196,0 outline=4 label=none\n";
+  ASSERT_TRUE(content::ParseLooks(text, "looks.txt", looks, error)) << error;
+  const content::Look& look = looks.looks.at("ring");
+  ASSERT_EQ(look.shape, content::Shape::kFrame);
+  content::LabelFont font;
+  const content::Image frame = content::DrawPicture(look, "ring", "ring", 50, 64, font);
+  ASSERT_EQ(frame.width, 50);
+  ASSERT_EQ(frame.height, 64);
+  const std::vector<uint8_t> mask = content::MaskOf(frame);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 50; ++x) {
+      const int depth = std::min(std::min(x, 49 - x), std::min(y, 63 - y));
+      EXPECT_EQ(mask[static_cast<size_t>(y * 50 + x)] != 0, depth < 4) << x << "," << y;
+    }
+  EXPECT_EQ(frame.At(2, 30), 0xFFFFC400u);
+  EXPECT_NE(frame.At(0, 30), frame.At(2, 30)) << "a darker outer line";
 }
 
 TEST_F(ContentGen, SoundsAreShortDistinctTonesAndAnimationsHaveTheirFrames) {

@@ -8,6 +8,7 @@
 #include "core/render/texture.h"
 #include "core/widgets/image.h"
 #include "core/widgets/text.h"
+#include "game/content/names/contentnames.h"
 #include "game/shell/fxsprite.h"
 #include "mahjongtesting.h"
 
@@ -46,8 +47,7 @@ int DustEffects(const C_MCG_MahjongLogic& screen) {
   int count = 0;
   if (!screen.GetEffectRoot()) return 0;
   for (const std::shared_ptr<TSprite>& sprite : screen.GetEffectRoot()->GetChildren())
-    if (auto fx = std::dynamic_pointer_cast<TFxSprite>(sprite); fx && fx->GetEffectFile() == "effects/mcg_mahjong_dust.lua")
-      ++count;
+    if (auto fx = std::dynamic_pointer_cast<TFxSprite>(sprite)) count += fx->GetEffectFile() == kMahjongDustEffect;
   return count;
 }
 
@@ -86,7 +86,8 @@ TEST_F(MahjongScreenTest, TheLayoutAndBackgroundFollowTheNumberAndTheDealHasAFre
       const C_PictureEntity& tile = screen->GetTiles()[static_cast<size_t>(i)];
       const MahjongTile& place = screen->GetBoard().GetTile(i);
       EXPECT_EQ(tile.GetId(), place.kind);
-      EXPECT_EQ(std::string(tile.GetPicturePath().View()), "graphics/mcg_mahjong/mcg_mahjong_" + std::to_string(place.kind));
+      EXPECT_EQ(std::string(tile.GetPicturePath().View()),
+                "graphics/mcg_mahjong/mcg_mahjong_" + std::to_string(place.kind));
       EXPECT_EQ(tile.GetEndPosition(), TVec2(static_cast<float>(place.layer), static_cast<float>(place.cell)));
     }
     EXPECT_TRUE(stack.script->DoLuaString("assert(gMG_HelpTitleStringID == 'mcg_mahjong')"));
