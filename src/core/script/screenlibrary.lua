@@ -184,6 +184,10 @@ function WaitForMessage(timeout, ignoreQueue)
     else
       return message
     end
+    -- A command may have waited for screens of its own and noted the close
+    -- of the screen our caller waits for: the caller looks before we wait
+    -- again, or it would wait for a message that may never come.
+    if next(gClosedWindows) ~= nil then return nil end
   end
 end
 

@@ -147,6 +147,24 @@ TEST_F(WindowScriptTest, TwoModalsClosedInTheOppositeOrderOfTheirWaits) {
   EXPECT_EQ(script->GetChild(), nullptr);
 }
 
+TEST_F(WindowScriptTest, AWaitEndsAfterACommandThatSawItsScreenClose) {
+  // The coroutine waits for "outer"; a call from the engine opens "inner"
+  // and waits for it inside the wait. The outer screen closes first, then
+  // the inner one: the inner wait notes the outer close, and once the call
+  // is done the outer wait ends without a further message.
+  StartCoroutine("local outer = PushModal('outer') WaitForCloseMessage(outer) outerDone = true");
+  TModalWindow* outer = Top();
+  ASSERT_TRUE(Run("innerName = PushModal('inner') WaitForCloseMessage(innerName) innerDone = true"));
+  ASSERT_EQ(TopName(), "inner");
+  TModalWindow* inner = Top();
+  Post(kModalClosed, Text(outer->GetSerialString()));
+  EXPECT_EQ(Eval("outerDone"), "nil");
+  Post(kModalClosed, Text(inner->GetSerialString()));
+  EXPECT_EQ(Eval("innerDone"), "true");
+  EXPECT_EQ(Eval("outerDone"), "true");
+  EXPECT_EQ(Eval("next(gClosedWindows)"), "nil");
+}
+
 TEST_F(WindowScriptTest, PauseKeepsTheMessagesReceivedMeanwhile) {
   StartCoroutine("Pause(1000); first = WaitForMessage().name; queued = #gMessageQueue; "
                  "Pause(1000, true); aborted = GetTimer()");

@@ -122,7 +122,9 @@ TEST(ScenePuzzleTables, RingGearingLinksOnlyRingsOfItsBoard) {
         EXPECT_GE(link, -1);
         EXPECT_LT(link, gearing.rings);
         EXPECT_NE(link, i) << "a ring geared to itself";
-        if (i >= gearing.rings) EXPECT_EQ(link, -1);
+        if (i >= gearing.rings) {
+          EXPECT_EQ(link, -1);
+        }
       }
       for (uint8_t same : {row.same1, row.same2, row.same3}) EXPECT_LE(same, 1);
     }

@@ -16,6 +16,7 @@
 
 #include "core/platform/platform.h"
 #include "core/prefs/prefsdb.h"
+#include "core/script/windowscript.h"
 #include "core/settings/settingsfile.h"
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
@@ -163,6 +164,10 @@ Screen* As(TWindow* window) {
 // The top screen, the stage and a visit's state, for a run that does not end.
 std::string DescribeTop() {
   std::string text = "top " + TopName();
+  // Whether the screen script waits for a message, and the screens it has.
+  if (auto* lua = dynamic_cast<TWindowScript*>(TWindowManager::Instance()->GetScript()))
+    text += ", script waits " + std::to_string(lua->IsSuspended() && lua->GetWaitState() == TWindowScript::kWaiting) +
+            ", modals " + std::to_string(TWindowManager::Instance()->GetModalStack().size());
   if (C_PlayerProgress* progress = GetPlayerProgress()) {
     text += ", stage " + std::to_string(progress->GetCurrentStageIndex());
     text += ", held item " + std::to_string(progress->GetInventory().GetHeldItem());
@@ -360,6 +365,10 @@ struct StoryWalk {
   bool puzzleOpen = false;
   StoryPuzzle openPuzzle{-1, -1};
   int wonSerial = -1;
+  // The stage whose first puzzle the player leaves through the pause for
+  // the main menu; the game then ends, and the next run reopens the puzzle.
+  int quitPuzzleAt = -1;
+  int quitPhase = 0;  // 1 pause asked for, 2 main menu asked for, 3 ended there
   PuzzlePointer pointer = SdlPointer();
   bool encyclopediaSeen = false;
   bool encyclopediaTurned = false;
@@ -369,6 +378,11 @@ struct StoryWalk {
   MenuPlayer menu;
 
   void Step(int update) {
+    if (quitPhase == 2 && TopName() == "mainmenu") {
+      quitPhase = 3;
+      TPlatform::GetInstance()->Quit(0);
+      return;
+    }
     if (menu.Step()) return;
     TModalWindow* top = Top();
     // Between two stages only the game window, or the root screen, is up.
@@ -380,7 +394,7 @@ struct StoryWalk {
       if (!NewScreen(name)) return;
     }
     // The last click is still on its way; a visit takes its clicks at once.
-    if (update - lastAction < (FindInTop("hogamewindow") ? 3 : 20)) return;
+    if (update - lastAction < (FindInTop("hogamewindow") || TopPuzzle() ? 3 : 20)) return;
     if (PlayRealScreen(update)) lastAction = update;
   }
 
@@ -392,7 +406,7 @@ struct StoryWalk {
     // The dialogs lie above the visit, and the visit is up again once they close.
     if (FindInTop("windialogok") || FindInTop("ingamedialogok") || FindInTop("hotspotdialogok") ||
         FindInTop("tutorialno") || FindInTop("standinpuzzle") || TopPuzzle() || FindInTop("mghelpdialog") ||
-        FindInTop("okdialog"))
+        FindInTop("okdialog") || (quitPhase == 1 && FindInTop("paused")))
       return true;
     // A stand-in visit is up again between its puzzles.
     if (name == "hogame" && puzzleStage != -1 && puzzleStage == progress->GetCurrentStageIndex()) return true;
@@ -484,6 +498,10 @@ struct StoryWalk {
       puzzleStage = -1;
       return Click("win");
     }
+    // As a scene does: only while the screen script waits for a message, so
+    // the opening is not queued behind the close of the puzzle before.
+    const auto* lua = dynamic_cast<const TWindowScript*>(TWindowManager::Instance()->GetScript());
+    if (lua && lua->IsSuspended() && lua->GetWaitState() != TWindowScript::kWaiting) return false;
     openPuzzle = puzzlesLeft.front();
     puzzlesLeft.erase(puzzlesLeft.begin());
     const char* script = nullptr;
@@ -521,6 +539,10 @@ struct StoryWalk {
       ++puzzlesSolved;
     }
     if (!puzzle->IsPlaying()) return false;
+    if (quitPhase == 0 && quitPuzzleAt == GetPlayerProgress()->GetCurrentStageIndex()) {
+      quitPhase = 1;
+      return Click("mg_menubutton");
+    }
     if (PuzzleBotStep(*puzzle, pointer)) return true;
     if (++idleSteps > 200) {
       failures.push_back("the puzzle bot is stuck in stage " + std::to_string(GetPlayerProgress()->GetCurrentStageIndex()));
@@ -560,6 +582,10 @@ struct StoryWalk {
       return acted;
     }
     idleSteps = 0;
+    if (quitPhase == 1 && FindInTop("paused")) {
+      quitPhase = 2;
+      return Click("menu");
+    }
     if (puzzleStage != -1 && TopName() == "hogame") return PlayStandInVisitPuzzles();
     if (FindInTop("windialogok")) return Click("windialogok");
     // A start, reward or story dialog is read and closed; the tutorial is
@@ -659,6 +685,7 @@ struct StoryWalk {
 TEST_F(GameRun, TheWholeStoryPlaysThroughTheMapCutScenesEncyclopediaAndRewards) {
   StoryWalk walk;
   walk.restartAfter = {4, 28, 60, 72};
+  walk.quitPuzzleAt = 7;
   gDriver.onUpdate = [&](int n) {
     if (n == 1) UseAWindow();
     walk.Step(n);
@@ -667,11 +694,13 @@ TEST_F(GameRun, TheWholeStoryPlaysThroughTheMapCutScenesEncyclopediaAndRewards) 
   while (!walk.finished && runs < 8) {
     walk.handledSerial = -1;
     walk.lastAction = -100;
-    ASSERT_EQ(Run(), 0) << gDriver.stuck;
+    const int ended = Run();
+    ASSERT_EQ(ended, 0) << gDriver.stuck << "; " << ::testing::PrintToString(walk.failures);
     ++runs;
   }
   EXPECT_TRUE(walk.finished);
-  EXPECT_EQ(runs, 5) << "four restarts";
+  EXPECT_EQ(runs, 6) << "four restarts, and one after the quit inside the forge's puzzle";
+  EXPECT_EQ(walk.quitPhase, 3);
   EXPECT_TRUE(walk.restartAfter.empty());
   EXPECT_EQ(walk.failures, std::vector<std::string>{});
   std::vector<int> expected;

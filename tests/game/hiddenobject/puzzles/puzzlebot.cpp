@@ -1,10 +1,16 @@
 #include "game/hiddenobject/puzzles/puzzlebot.h"
 
+#include "game/hiddenobject/puzzles/inlaypuzzle.h"
+#include "game/hiddenobject/puzzles/mahjongpuzzle.h"
+#include "game/hiddenobject/puzzles/navpuzzlescreen.h"
 #include "game/hiddenobject/puzzles/puzzleframe.h"
+#include "inlaybot.h"
+#include "mahjongbot.h"
+#include "navbot.h"
 
-// The families' bots join here as their screens replace the stand-ins.
 bool PuzzleBotStep(C_PuzzleFrame& screen, const PuzzlePointer& pointer) {
-  (void)screen;
-  (void)pointer;
+  if (auto* board = dynamic_cast<C_NavPuzzleScreen*>(&screen)) return NavBotStep(*board, pointer);
+  if (auto* inlay = dynamic_cast<C_MCG_InlayLogic*>(&screen)) return InlayBotStep(*inlay, pointer);
+  if (auto* mahjong = dynamic_cast<C_MCG_MahjongLogic*>(&screen)) return MahjongBotStep(*mahjong, pointer);
   return false;
 }
