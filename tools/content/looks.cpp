@@ -44,7 +44,8 @@ bool ParseShape(std::string_view word, Shape& shape) {
                                                           {"rounded", Shape::kRounded},
                                                           {"ellipse", Shape::kEllipse},
                                                           {"diamond", Shape::kDiamond},
-                                                          {"varied", Shape::kVaried}};
+                                                          {"varied", Shape::kVaried},
+                                                          {"ring", Shape::kRing}};
   for (const auto& [name, value] : kShapes)
     if (word == name) {
       shape = value;

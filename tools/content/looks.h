@@ -6,8 +6,10 @@
 //   silhouette <r> <g> <b>          the colour of "_shape" silhouettes
 //   look <name> [key=value ...]     a kind of picture; keys:
 //       size=<w>x<h>                its size when the game does not fix one
-//       shape=rect|rounded|ellipse|diamond|varied
-//                                   varied: one of the others, by the name
+//       shape=rect|rounded|ellipse|diamond|varied|ring
+//                                   varied: one of the others, by the name;
+//                                   ring: a band around a hole of the
+//                                   picture's inner radius, with an up mark
 //       fill=auto|<r>,<g>,<b>       auto: a hue of its own for every name
 //       saturation=<0-100> brightness=<0-100>   of an auto fill
 //       text=<r>,<g>,<b>            the label's colour
@@ -25,7 +27,7 @@
 
 namespace content {
 
-enum class Shape { kRect, kRounded, kEllipse, kDiamond, kVaried };
+enum class Shape { kRect, kRounded, kEllipse, kDiamond, kVaried, kRing };
 
 struct Look {
   std::string name;

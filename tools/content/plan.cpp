@@ -6,6 +6,7 @@
 #include <set>
 
 #include "picture.h"
+#include "ringpicture.h"
 
 namespace content {
 namespace {
@@ -27,19 +28,26 @@ struct Family {
   std::vector<Face> faces;
 };
 
+// The picture, or one of its faces, at a multiple of its size.
+Image DrawFace(const Family& family, LabelFont& font, const VariantLook* variant = nullptr,
+               std::string_view state = {}, int scale = 1) {
+  const AssetNeed& picture = family.picture;
+  const int width = family.size.width * scale, height = family.size.height * scale;
+  if (family.look.shape == Shape::kRing)
+    return DrawRingPicture(family.look, picture.name, width, height, picture.inner * scale, variant);
+  return DrawPicture(family.look, picture.name, picture.label, width, height, font, variant, state);
+}
+
 bool MakeFamily(const Family& family, const std::string& root, LabelFont& font, std::string& error) {
   const AssetNeed& picture = family.picture;
-  const Image base = DrawPicture(family.look, picture.name, picture.label, family.size.width, family.size.height, font);
+  const Image base = DrawFace(family, font);
   if (!WritePicture(root + "/" + AssetFile(picture), base, error)) return false;
   for (const Family::Face& face : family.faces) {
     const std::string path = root + "/" + AssetFile(face.need);
     bool ok = true;
     switch (face.need.kind) {
       case AssetKind::kVariant:
-        ok = WritePicture(path,
-                          DrawPicture(family.look, picture.name, picture.label, family.size.width,
-                                      family.size.height, font, &face.variant, face.need.state),
-                          error);
+        ok = WritePicture(path, DrawFace(family, font, &face.variant, face.need.state), error);
         break;
       case AssetKind::kMask: {
         const std::vector<uint8_t> mask = MaskOf(base);
@@ -50,10 +58,7 @@ bool MakeFamily(const Family& family, const std::string& root, LabelFont& font, 
         ok = WritePicture(path, Silhouette(base, family.silhouette), error);
         break;
       case AssetKind::kBig:
-        ok = WritePicture(path,
-                          DrawPicture(family.look, picture.name, picture.label, family.size.width * 2,
-                                      family.size.height * 2, font),
-                          error);
+        ok = WritePicture(path, DrawFace(family, font, nullptr, {}, 2), error);
         break;
       default:
         break;
