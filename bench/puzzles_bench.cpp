@@ -129,8 +129,10 @@ void BM_SpinFrame(benchmark::State& state) {
     stage->Finish();
     state.ResumeTiming();
   }
+  const bool turned = screen->GetRing(1).GetRotation() != 0.8f;  // geared to ring 3
   stage->Pointer(kEventMouseUp, at(bearing));
   stage->Close();
+  if (!turned) state.SkipWithError("the drag turned no geared ring");
   state.counters["cpu_ms/frame"] = frames ? cpu * 1000.0 / static_cast<double>(frames) : 0;
 }
 BENCHMARK(BM_SpinFrame)->Unit(benchmark::kMillisecond)->Iterations(200);
