@@ -1,3 +1,3 @@
--- Stands in for the palace hall navigation puzzle until its screen is built.
-dofile("scripts/standin.lua")
-StandInNavPuzzle("standin_navpuzzle", "palacehall")
+-- The palace hall's three navigation boards of nine tiles.
+dofile("scripts/ngboard.lua")
+NavBoard(NG_PalacehallWindow, "ng_palacehall", "graphics/ng_palacehall/ng_palacehall_bg")

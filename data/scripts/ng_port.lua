@@ -1,3 +1,3 @@
--- Stands in for the port navigation puzzle until its screen is built.
-dofile("scripts/standin.lua")
-StandInNavPuzzle("standin_navpuzzle", "port")
+-- The port's navigation board of sixteen tiles.
+dofile("scripts/ngboard.lua")
+NavBoard(NG_PortWindow, "ng_port", "graphics/ng_port/ng_port_bg")

@@ -1,3 +1,3 @@
--- Stands in for the temple gate navigation puzzle until its screen is built.
-dofile("scripts/standin.lua")
-StandInNavPuzzle("standin_navpuzzle", "templegate")
+-- The temple gate's four navigation boards of nine tiles.
+dofile("scripts/ngboard.lua")
+NavBoard(NG_TemplegateWindow, "ng_templegate", "graphics/ng_templegate/ng_templegate_bg")

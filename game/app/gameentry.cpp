@@ -18,6 +18,7 @@
 #include "game/content/names/contentnames.h"
 #include "game/hiddenobject/eyewindow.h"
 #include "game/hiddenobject/hologic.h"
+#include "game/hiddenobject/puzzles/navpuzzlescreen.h"
 #include "game/hiddenobject/puzzles/spinpuzzle.h"
 #include "game/hiddenobject/standinpuzzle.h"
 #include "game/shell/chooseplayer.h"
@@ -104,6 +105,9 @@ void RegisterGameWindowTypes() {
   manager->RegisterWindowType("MainMenuWindow", TMainMenu::Create);
   manager->RegisterWindowType("HOGameWindow", C_HOLogic::Create);
   manager->RegisterWindowType("EyeWindowW", C_EyeWindow::Create);
+  manager->RegisterWindowType("NG_PalacehallWindow", C_NG_PalacehallLogic::Create);
+  manager->RegisterWindowType("NG_TemplegateWindow", C_NG_TemplegateLogic::Create);
+  manager->RegisterWindowType("NG_PortWindow", C_NG_PortLogic::Create);
   manager->RegisterWindowType("SelectionMapWindow", C_SelectionMap::Create);
   manager->RegisterWindowType("ComicStripWindow", C_CSLogic::Create);
   manager->RegisterWindowType("MenuCreditsWindow", C_Credits::Create);

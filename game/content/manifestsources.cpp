@@ -370,8 +370,9 @@ void AddStageNames(ManifestBuilder& b, const StageRecord& stage, int index) {
 }
 
 // The navigation puzzles' boards: grid buttons that touch their neighbours
-// (the step between them is their size), and the close and skip buttons,
-// each hit through its mask.
+// (the step between them is their size) and show which way is up, and the
+// close and skip buttons (the board lays its "Skip" label over the skip
+// button), each hit through its mask.
 void AddNavPuzzleNames(ManifestBuilder& b) {
   const struct {
     const char* table;
@@ -392,9 +393,12 @@ void AddNavPuzzleNames(ManifestBuilder& b) {
       pictures.picture = GraphicsPicture(row.picture);
       pictures.mask = true;
       const bool gridButton = row.code == -1;
+      const bool skip = row.code == 1002;
       pictures.endings = gridButton ? std::vector<const char*>{kOverPng} : std::vector<const char*>{kOverPng, kClickPng};
-      const AssetSize size = gridButton ? AssetSize{board.step, board.step} : AssetSize{};
-      b.Pictures(pictures, "button", RowLabel(row), RowOrigin(board.table, i), size, RoomInGameArea(row.pos));
+      const AssetSize size = gridButton ? AssetSize{board.step, board.step} : skip ? AssetSize{108, 36} : AssetSize{40, 40};
+      const char* look = gridButton ? "tile" : skip ? "textbutton" : "button";
+      const std::string label = gridButton ? RowLabel(row) : skip ? "" : "X";
+      b.Pictures(pictures, look, label, RowOrigin(board.table, i), size, RoomInGameArea(row.pos));
     }
 }
 

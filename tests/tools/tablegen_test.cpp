@@ -190,6 +190,36 @@ TEST(TableGenGenerate, ReferencesMustMatch) {
   EXPECT_NE(twice.diag.Lines().front().find("b.csv:1: table gItems is also defined in a.csv"), std::string::npos);
 }
 
+TEST(TableGenBytes, ABytesFieldTakesExactlyItsCountGroupedOrNot) {
+  Schema schema;
+  Diagnostics schemaDiag;
+  ASSERT_TRUE(ParseSchema("record Board\n  id int\n  cells bytes 4\n", "records.schema", schema, schemaDiag));
+  for (const char* bad : {"record A\n  b bytes\n", "record A\n  b bytes 0\n", "record A\n  b bytes x\n"}) {
+    Schema refused;
+    Diagnostics diag;
+    EXPECT_FALSE(ParseSchema(bad, "records.schema", refused, diag)) << bad;
+  }
+  auto errors = [&schema](const std::string& rows) {
+    Table table;
+    Diagnostics diag;
+    ParseTable("@table gBoards Board\nrow,id,cells\n" + rows, "b.csv", schema, table, diag);
+    std::string all;
+    for (const std::string& line : diag.Lines()) all += line + "\n";
+    return all;
+  };
+  EXPECT_EQ(errors("0,1,1 2 / 3 4\n1,2,0 0 0 255\n"), "");
+  EXPECT_NE(errors("0,1,1 2 3\n").find("cells: holds 3 bytes, not 4"), std::string::npos);
+  EXPECT_NE(errors("0,1,1 2 3 4 5\n").find("holds 5 bytes, not 4"), std::string::npos);
+  EXPECT_NE(errors("0,1,1 2 3 256\n").find("\"256\" is not a byte"), std::string::npos);
+  std::vector<Table> tables(1);
+  Diagnostics diag;
+  ASSERT_TRUE(ParseTable("@table gBoards Board\nrow,id,cells\n0,7,9 8 / 7 6\n", "b.csv", schema, tables[0], diag));
+  std::vector<Output> outputs;
+  ASSERT_TRUE(Generate(tables, "game/content", outputs, diag));
+  EXPECT_NE(FindOutput(outputs, "game/content/tables/b.cpp").find("{.id = 7, .cells = {9, 8, 7, 6}},"),
+            std::string::npos);
+}
+
 TEST(TableGenOutput, UnchangedTextLeavesTheFileAlone) {
   TempDir dir;
   const std::string path = dir / "deep/folder/t.cpp";

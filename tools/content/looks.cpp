@@ -84,6 +84,8 @@ bool LookSetting(std::string_view word, Look& look, std::string& why) {
   } else if (key == "label") {
     ok = value == "middle" || value == "none";
     look.drawsLabel = value != "none";
+  } else if (key == "mark") {
+    ok = ParseMark(value, look.mark);
   } else {
     why = "unknown key \"" + std::string(key) + "\"";
     return false;

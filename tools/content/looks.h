@@ -18,12 +18,15 @@
 //       label=middle|none           none: for controls that draw their own
 //                                   text over the picture; no label and no
 //                                   face's state word is drawn in
+//       mark=none|arrow             arrow: which way is up (marks.h)
 //   variant <state> light <percent> | dark <percent> | grey | tint <r> <g> <b>
 //                                   how a face ("_over", "_click", ...) differs
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
+
+#include "marks.h"
 
 namespace content {
 
@@ -40,6 +43,7 @@ struct Look {
   int textSize = 16;
   int outline = 2;
   bool drawsLabel = true;
+  Mark mark = Mark::kNone;
   std::string line;  // the statement as written: part of every recipe drawn in it
 };
 

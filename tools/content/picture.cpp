@@ -186,6 +186,7 @@ Image DrawPicture(const Look& look, std::string_view name, std::string_view labe
     }
   }
 
+  DrawMark(look.mark, image.pixels, inside, width, height, look.text, Scale(fill, 0.35f));
   if (!look.drawsLabel) return image;
   std::string text(label);
   if (!state.empty()) text += "\n(" + std::string(state) + ")";

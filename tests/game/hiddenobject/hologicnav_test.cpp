@@ -1,12 +1,15 @@
-// Navigation puzzles over a playing visit with the stand-in puzzle screen:
-// the launch codes, a puzzle that cannot open, the results the stand-in
-// stores, and the scene changed by them on fixtures of the palace hall's,
-// the temple gate's and the port's rows.
+// Navigation puzzles over a playing visit with their boards: the launch
+// codes, a puzzle that cannot open, the results the boards store when
+// skipped or closed, and the scene changed by them on fixtures of the palace
+// hall's, the temple gate's and the port's rows.
 #include <map>
+#include <span>
 #include <string>
 
 #include "core/windows/windowmanager.h"
+#include "game/content/tables.h"
 #include "game/hiddenobject/navpuzzles.h"
+#include "game/hiddenobject/puzzles/navpuzzlescreen.h"
 #include "game/hiddenobject/standinpuzzle.h"
 #include "game/shell/fxsprite.h"
 #include "hotesting.h"
@@ -25,8 +28,19 @@ class HONav : public HOSceneTest {
   void SetUp() override {
     HOSceneTest::SetUp();
     manager->RegisterWindowType("MCG_StandInWindow", C_StandInPuzzle::Create);
-    for (const char* name : {"standin.lua", "ng_palacehall.lua", "ng_templegate.lua", "ng_port.lua"})
+    manager->RegisterWindowType("NG_PalacehallWindow", C_NG_PalacehallLogic::Create);
+    manager->RegisterWindowType("NG_TemplegateWindow", C_NG_TemplegateLogic::Create);
+    manager->RegisterWindowType("NG_PortWindow", C_NG_PortLogic::Create);
+    for (const char* name : {"standin.lua", "ngboard.lua", "ng_palacehall.lua", "ng_templegate.lua", "ng_port.lua"})
       data.Write(std::string("scripts/") + name, ReadWholeFile(std::string(QZ_DATA_SCRIPTS "/") + name));
+    // The boards' buttons, each clickable all over.
+    for (std::span<const SceneElement> board :
+         {std::span<const SceneElement>(gNGElements_palacehall1), std::span<const SceneElement>(gNGElements_palacehall2),
+          std::span<const SceneElement>(gNGElements_palacehall3), std::span<const SceneElement>(gNGElements_templegate1),
+          std::span<const SceneElement>(gNGElements_templegate2), std::span<const SceneElement>(gNGElements_templegate3),
+          std::span<const SceneElement>(gNGElements_templegate4), std::span<const SceneElement>(gNGElements_port)})
+      for (const SceneElement& row : board)
+        if (!IsRegistered(row.picture)) Picture(row.picture, 40, 40);
     // A real effect under the name the palace hall plays.
     data.Write(kRockDust, ReadWholeFile(QZ_DATA_SCRIPTS "/../effects/sweep.lua"));
     for (const char* name : {"t/a", "t/hs", "t/pic"}) Picture(name, 40, 40);
@@ -112,10 +126,38 @@ class HONav : public HOSceneTest {
     EXPECT_TRUE(scene->UpdateSceneAfterNavPuzzle(effect, point));
     return {std::string(effect.View()), point};
   }
-  C_StandInPuzzle* StandIn() {
-    TWindow* w = root->FindChild("standinpuzzle", -1);
-    return w && w->IsKindOf(C_StandInPuzzle::ClassId()) ? static_cast<C_StandInPuzzle*>(w) : nullptr;
+  bool IsRegistered(const std::string& picture) {
+    for (const std::string& name : registered)
+      if (name == picture) return true;
+    registered.push_back(picture);
+    return false;
   }
+  C_NavPuzzleScreen* Board() {
+    for (const char* name : {"ng_palacehall", "ng_templegate", "ng_port"}) {
+      TWindow* w = root->FindChild(name, -1);
+      if (!w) continue;
+      for (const void* id : {C_NG_PalacehallLogic::ClassId(), C_NG_TemplegateLogic::ClassId(), C_NG_PortLogic::ClassId()})
+        if (w->IsKindOf(id)) return static_cast<C_NavPuzzleScreen*>(w);
+    }
+    return nullptr;
+  }
+  // A click on the open board's button of that code (1001 close, 1002
+  // skip), then the frames it takes to close.
+  void ClickBoardButton(int32_t code) {
+    C_NavPuzzleScreen* board = Board();
+    ASSERT_NE(board, nullptr);
+    for (const C_MCGButtonEntity& button : board->GetButtons()) {
+      if (button.GetCode() != code) continue;
+      const TVec2 at = button.GetPosition();
+      ClickAt(TPoint(static_cast<int>(at.x) + 20, static_cast<int>(at.y) + 20));
+      for (int n = 0; n < 3 && Board(); ++n) Tick();
+      return;
+    }
+    ADD_FAILURE() << "no button " << code;
+  }
+
+  std::vector<std::string> registered;
+
   // Every entity's hidden flag and every element state, to compare.
   std::map<std::string, int32_t> Snapshot() {
     std::map<std::string, int32_t> seen;
@@ -154,7 +196,7 @@ TEST(NavPuzzleResults, EachBoardStoresItsSolvedAndClosedCodes) {
   EXPECT_EQ(FindNavBoard(""), nullptr);
 }
 
-TEST_F(HONav, OpeningCodesOpenTheirScriptAndTheStandInStoresTheResult) {
+TEST_F(HONav, OpeningCodesOpenTheirBoardAndItStoresTheResult) {
   const struct {
     int32_t code;
     const char* script;
@@ -165,21 +207,21 @@ TEST_F(HONav, OpeningCodesOpenTheirScriptAndTheStandInStoresTheResult) {
   C_PlayerProgress* progress = Play();
   progress->SetScenePuzzleIndex(4);
   for (const auto& c : cases) {
-    for (const char* button : {"solve", "close"}) {
-      SCOPED_TRACE(std::to_string(c.code) + " " + button);
+    for (int32_t button : {C_NavPuzzleScreen::kSkipCode, C_NavPuzzleScreen::kCloseCode}) {
+      SCOPED_TRACE(std::to_string(c.code) + " " + std::to_string(button));
       ASSERT_TRUE(scene->LaunchNavigationPuzzle(c.code));
       EXPECT_EQ(TopName(), c.script);
       EXPECT_EQ(progress->GetNavPuzzleCode(), c.code);
-      ASSERT_NE(StandIn(), nullptr);
-      EXPECT_TRUE(StandIn()->IsNavigation());
-      EXPECT_EQ(Eval("GetNavPuzzleCode()"), std::to_string(c.code)) << "the stand-in's script reads it";
-      // Its real screen ignores these from scripts.
+      ASSERT_NE(Board(), nullptr);
+      Tick();
+      // The board ignores these from scripts.
       for (const char* message : {"quit", "skip"}) Command(std::string("SendGameMessage('") + message + "')");
-      ASSERT_NE(StandIn(), nullptr) << "still open";
+      Tick();
+      ASSERT_NE(Board(), nullptr) << "still open";
       EXPECT_EQ(progress->GetNavPuzzleCode(), c.code);
-      ClickWindow(button);
-      EXPECT_EQ(StandIn(), nullptr);
-      EXPECT_EQ(progress->GetNavPuzzleCode(), std::string(button) == "solve" ? c.solved : c.closed);
+      ClickBoardButton(button);
+      EXPECT_EQ(Board(), nullptr);
+      EXPECT_EQ(progress->GetNavPuzzleCode(), button == C_NavPuzzleScreen::kSkipCode ? c.solved : c.closed);
       EXPECT_EQ(progress->GetScenePuzzleIndex(), 4) << "a navigation puzzle leaves the scene puzzle alone";
       // The launch itself leaves the state to its caller.
       scene->SetState(C_HOLogic::kStateNavPuzzleOpen);
@@ -338,8 +380,9 @@ TEST_F(HONav, ClosedOrMissingResultsChangeNothing) {
   }
 }
 
-// The way a player meets it: the click opens the stand-in, its solve closes
-// it, and the scene changes, plays the effect and takes its messages back.
+// The way a player meets it: the click opens the board, its skip button
+// closes it as solved, and the scene changes, plays the effect and takes its
+// messages back.
 TEST_F(HONav, AClickedHotspotsSolvedPuzzleChangesTheSceneAndPlaysOn) {
   C_PlayerProgress* progress = Play(PalaceHallRows());
   ClickAt(HotspotAt(90));
@@ -348,9 +391,10 @@ TEST_F(HONav, AClickedHotspotsSolvedPuzzleChangesTheSceneAndPlaysOn) {
   EXPECT_EQ(progress->GetNavPuzzleCode(), 1005);
   Command("SendGameMessage('quit')");
   EXPECT_EQ(scene->GetExitReason(), C_HOLogic::kExitNone) << "the puzzle has the messages while open";
-  ASSERT_NE(StandIn(), nullptr);
+  ASSERT_NE(Board(), nullptr);
+  Tick();
 
-  ClickWindow("solve");
+  ClickBoardButton(C_NavPuzzleScreen::kSkipCode);
   EXPECT_EQ(progress->GetNavPuzzleCode(), 1009);
   ASSERT_GT(TicksUntil(C_HOLogic::kStateAfterNavPuzzle, 5), 0);
   EXPECT_TRUE(PictureOf(86).IsHidden());

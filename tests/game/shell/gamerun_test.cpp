@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@
 #include "game/content/tables.h"
 #include "game/hiddenobject/hobot.h"
 #include "game/hiddenobject/hologic.h"
+#include "game/hiddenobject/navpuzzles.h"
+#include "game/hiddenobject/puzzles/puzzlebot.h"
+#include "game/hiddenobject/puzzles/puzzleframe.h"
+#include "game/hiddenobject/scenepuzzles.h"
 #include "game/hiddenobject/scenevisibility.h"
 #include "game/shell/clickplanes.h"
 #include "game/shell/cslogic.h"
@@ -103,6 +108,52 @@ void ClickAt(int x, int y) {
   input.Button(SDL_BUTTON_LEFT, true);
   input.Button(SDL_BUTTON_LEFT, false);
 }
+
+// A mouse through SDL, for the puzzle bots.
+PuzzlePointer SdlPointer() {
+  PuzzlePointer pointer;
+  pointer.down = [](const TPoint& at) {
+    SdlInput input(WindowId());
+    input.MoveTo(at.x, at.y);
+    input.Button(SDL_BUTTON_LEFT, true);
+  };
+  pointer.move = [](const TPoint& at) { SdlInput(WindowId()).MoveTo(at.x, at.y); };
+  pointer.up = [](const TPoint& at) {
+    SdlInput input(WindowId());
+    input.MoveTo(at.x, at.y);
+    input.Button(SDL_BUTTON_LEFT, false);
+  };
+  return pointer;
+}
+
+// The puzzle screen of the top screen, or null.
+C_PuzzleFrame* FindPuzzleIn(TWindow* window) {
+  if (!window) return nullptr;
+  if (auto* puzzle = dynamic_cast<C_PuzzleFrame*>(window)) return puzzle;
+  for (TWindow* child : window->GetChildren())
+    if (C_PuzzleFrame* puzzle = FindPuzzleIn(child)) return puzzle;
+  return nullptr;
+}
+C_PuzzleFrame* TopPuzzle() { return FindPuzzleIn(Top()); }
+
+// The puzzles of the visits still played on their stand-ins, as their
+// scenes open them: a scene-puzzle number, or a navigation hotspot's code.
+struct StoryPuzzle {
+  int32_t number;
+  int32_t navCode;
+};
+const std::map<int, std::vector<StoryPuzzle>> kStandInVisitPuzzles = {
+    {9, {{6, -1}}},
+    {20, {{-1, 1004}, {-1, 1005}, {-1, 1006}}},
+    {23, {{4, -1}}},
+    {43, {{5, -1}}},
+    {45, {{7, -1}}},
+    {47, {{-1, 1011}, {-1, 1012}, {-1, 1013}, {-1, 1014}}},
+    {65, {{1, -1}}},
+    {67, {{-1, 1020}}},
+    {76, {{2, -1}}},
+    {82, {{8, -1}}},
+};
 
 template <class Screen>
 Screen* As(TWindow* window) {
@@ -300,7 +351,16 @@ struct StoryWalk {
   int stopAt = -1;  // a stage whose screen ends the walk
   std::vector<int> scenes;  // stages played in the real hidden-object screen
   std::vector<int> won;     // visits that ended won
-  int puzzlesSolved = 0;    // scene puzzles' stand-ins, the tutorial's included
+  int puzzlesSolved = 0;    // scene and navigation puzzles, the tutorial's included
+  std::vector<int> puzzleStages;  // stand-in visits whose puzzles were solved
+  // The stand-in visit whose puzzles are being played, what is left of them
+  // and the one open now.
+  int puzzleStage = -1;
+  std::vector<StoryPuzzle> puzzlesLeft;
+  bool puzzleOpen = false;
+  StoryPuzzle openPuzzle{-1, -1};
+  int wonSerial = -1;
+  PuzzlePointer pointer = SdlPointer();
   bool encyclopediaSeen = false;
   bool encyclopediaTurned = false;
   bool rewardsSeen = false;
@@ -331,8 +391,11 @@ struct StoryWalk {
     if (FindInTop("encyclopediawindow") || FindInTop("menurewardwindow")) return true;
     // The dialogs lie above the visit, and the visit is up again once they close.
     if (FindInTop("windialogok") || FindInTop("ingamedialogok") || FindInTop("hotspotdialogok") ||
-        FindInTop("tutorialno") || FindInTop("standinpuzzle"))
+        FindInTop("tutorialno") || FindInTop("standinpuzzle") || TopPuzzle() || FindInTop("mghelpdialog") ||
+        FindInTop("okdialog"))
       return true;
+    // A stand-in visit is up again between its puzzles.
+    if (name == "hogame" && puzzleStage != -1 && puzzleStage == progress->GetCurrentStageIndex()) return true;
     if (FindInTop("hogamewindow") && !visited.empty() && visited.back() == progress->GetCurrentStageIndex() &&
         pendingRestart == -1 && !scenes.empty() && scenes.back() == visited.back())
       return true;
@@ -385,9 +448,85 @@ struct StoryWalk {
       scenes.push_back(stage);
       return true;
     }
+    if (name == "hogame") {
+      const auto puzzles = kStandInVisitPuzzles.find(stage);
+      if (puzzles != kStandInVisitPuzzles.end()) {
+        // Its story's puzzles first, then the win.
+        puzzleStage = stage;
+        puzzlesLeft = puzzles->second;
+        return true;
+      }
+    }
     const char* button = name == "hogame" ? "win" : "solve";
     if (!Click(button)) failures.push_back("no button " + std::string(button) + " on " + name);
     return true;
+  }
+
+  // The puzzles of a stand-in visit, one after the other, each opened as its
+  // scene's launch opens it; then the visit's win.
+  bool PlayStandInVisitPuzzles() {
+    C_PlayerProgress* progress = GetPlayerProgress();
+    if (puzzleOpen) {
+      puzzleOpen = false;
+      const int32_t number = progress->GetScenePuzzleIndex();
+      const int32_t code = progress->GetNavPuzzleCode();
+      const NavPuzzleLaunch* launch = FindNavPuzzle(openPuzzle.navCode);
+      const bool solved = openPuzzle.navCode == -1 ? number == -1 : launch && code == launch->solvedCode;
+      if (!solved) {
+        failures.push_back("a puzzle of stage " + std::to_string(puzzleStage) + " ended unsolved (" +
+                           std::to_string(number) + ", " + std::to_string(code) + ")");
+      } else {
+        ++puzzlesSolved;
+      }
+    }
+    if (puzzlesLeft.empty()) {
+      puzzleStages.push_back(puzzleStage);
+      puzzleStage = -1;
+      return Click("win");
+    }
+    openPuzzle = puzzlesLeft.front();
+    puzzlesLeft.erase(puzzlesLeft.begin());
+    const char* script = nullptr;
+    if (openPuzzle.navCode != -1) {
+      const NavPuzzleLaunch* launch = FindNavPuzzle(openPuzzle.navCode);
+      progress->SetNavPuzzleCode(openPuzzle.navCode);
+      script = launch ? launch->board->script : nullptr;
+    } else {
+      const ScenePuzzleLaunch* launch = FindScenePuzzle(openPuzzle.number);
+      progress->SetScenePuzzleIndex(openPuzzle.number);
+      script = launch ? launch->script : nullptr;
+    }
+    if (!script) {
+      failures.push_back("no puzzle to open for stage " + std::to_string(puzzleStage));
+      return true;
+    }
+    puzzleOpen = true;
+    TWindowManager::Instance()->RunScriptInWindow(Top(), TString::Format("DoModal('%s')", script));
+    return true;
+  }
+
+  // One action on a puzzle screen or its dialogs; false when there is none.
+  bool PlayPuzzle() {
+    if (FindInTop("mghelpdialog")) return Click("close");
+    if (FindInTop("okdialog")) return Click("ok");
+    if (FindInTop("standinpuzzle")) {
+      if (puzzleStage == -1) ++puzzlesSolved;
+      return Click("solve");
+    }
+    C_PuzzleFrame* puzzle = TopPuzzle();
+    if (!puzzle) return false;
+    // A scene's own puzzle counts once it is won.
+    if (puzzle->GetState() == C_PuzzleFrame::kStateWon && puzzleStage == -1 && Top()->GetSerial() != wonSerial) {
+      wonSerial = Top()->GetSerial();
+      ++puzzlesSolved;
+    }
+    if (!puzzle->IsPlaying()) return false;
+    if (PuzzleBotStep(*puzzle, pointer)) return true;
+    if (++idleSteps > 200) {
+      failures.push_back("the puzzle bot is stuck in stage " + std::to_string(GetPlayerProgress()->GetCurrentStageIndex()));
+      idleSteps = 0;
+    }
+    return false;
   }
 
   // One action on the real screen on top once it is idle; true when it acted.
@@ -413,11 +552,15 @@ struct StoryWalk {
       }
       return false;
     }
-    idleSteps = 0;
-    if (FindInTop("standinpuzzle")) {
-      ++puzzlesSolved;
-      return Click("solve");
+    if (FindInTop("mghelpdialog") || FindInTop("okdialog") || FindInTop("standinpuzzle") || TopPuzzle()) {
+      const bool acted = PlayPuzzle();
+      // A solved puzzle counts once it has gone: the scene's own at its
+      // return, a stand-in visit's when the visit is up again.
+      if (acted) idleSteps = 0;
+      return acted;
     }
+    idleSteps = 0;
+    if (puzzleStage != -1 && TopName() == "hogame") return PlayStandInVisitPuzzles();
     if (FindInTop("windialogok")) return Click("windialogok");
     // A start, reward or story dialog is read and closed; the tutorial is
     // declined, and its last page, which still shows, is clicked away.
@@ -540,6 +683,9 @@ TEST_F(GameRun, TheWholeStoryPlaysThroughTheMapCutScenesEncyclopediaAndRewards) 
   EXPECT_EQ(walk.scenes, (std::vector<int>{2, 4, 7, 13, 15, 24, 38, 87, 88}))
       << "the cave's, the garden's and the first forge's visits open the real screen";
   EXPECT_EQ(walk.won, walk.scenes) << "the bot won every visit";
+  EXPECT_EQ(walk.puzzleStages, (std::vector<int>{9, 20, 23, 43, 45, 47, 65, 67, 76, 82}))
+      << "the stand-in visits' puzzles were solved";
+  EXPECT_EQ(walk.puzzlesSolved, 17) << "the cave's and the forge's puzzles, and fifteen of the stand-in visits";
   EXPECT_EQ(walk.bot.failures, std::vector<std::string>{});
   EXPECT_TRUE(walk.encyclopediaTurned);
   EXPECT_TRUE(walk.rewardsSeen);

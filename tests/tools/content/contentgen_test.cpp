@@ -32,6 +32,7 @@ constexpr const char* kLooks =
     "look background size=800x600 shape=rect textsize=40\n"
     "look caption size=90x30 shape=rounded label=none\n"
     "look ring size=50x50 shape=ring fill=40,80,200 text=255,255,255 outline=2 label=none\n"
+    "look tile size=60x60 shape=rect fill=40,40,160 text=255,255,0 label=none mark=arrow\n"
     "variant over light 30\n"
     "variant click dark 30\n";
 
@@ -259,6 +260,37 @@ TEST_F(ContentGen, ALabelShowsOnThePicture) {
             content::DrawPicture(caption, "go", "", 120, 40, font, &over).pixels);
 }
 
+// A turning tile's arrow: in the label's colour, pointing to the top (more
+// of it in the upper half, its head wider than its shaft), and no change to
+// the outline the mask is made from.
+TEST_F(ContentGen, AnArrowMarkPointsUpWithinTheShape) {
+  content::Descriptions descriptions;
+  std::string error;
+  ASSERT_TRUE(content::LoadDescriptions(Files(), descriptions, error)) << error;
+  content::LabelFont font;
+  ASSERT_TRUE(font.Open(descriptions.fontPath, error)) << error;
+  content::Look plainLook = descriptions.looks.looks.at("tile");
+  const content::Look& look = descriptions.looks.looks.at("tile");
+  plainLook.mark = content::Mark::kNone;
+  const content::Image plain = content::DrawPicture(plainLook, "t", "", 60, 60, font);
+  const content::Image marked = content::DrawPicture(look, "t", "", 60, 60, font);
+  EXPECT_EQ(content::MaskOf(plain), content::MaskOf(marked));
+  int upper = 0, lower = 0;
+  std::vector<int> widths(60);
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 60; ++x)
+      if (marked.At(x, y) == 0xFFFFFF00u) {
+        (y < 30 ? upper : lower) += 1;
+        ++widths[static_cast<size_t>(y)];
+      }
+  EXPECT_GT(upper, lower + 40);
+  EXPECT_GT(lower, 0) << "a shaft below the head";
+  EXPECT_GT(widths[26], 2 * widths[40]) << "the head is wider than the shaft";
+  EXPECT_GT(widths[26], widths[14]) << "the head narrows to its point at the top";
+  EXPECT_EQ(widths[5], 0);
+  EXPECT_EQ(widths[55], 0);
+}
+
 TEST_F(ContentGen, SoundsAreShortDistinctTonesAndAnimationsHaveTheirFrames) {
   content::RunReport report;
   std::string error;
@@ -329,6 +361,7 @@ TEST_F(ContentGen, DamagedOrMissingDescriptionsAreNamedWithTheirLine) {
       {"looks.txt", "font DejaVuSans.ttf\nvariant over glow 3\n", "looks.txt:2: \"variant <state>"},
       {"looks.txt", "look a size=10\n", "looks.txt:1: bad value in \"size=10\""},
       {"looks.txt", "font DejaVuSans.ttf\nlook a label=left\n", "looks.txt:2: bad value in \"label=left\""},
+      {"looks.txt", "font DejaVuSans.ttf\nlook a mark=star\n", "looks.txt:2: bad value in \"mark=star\""},
       {"looks.txt", "look a\n", "looks.txt: no \"font\" statement"},
       {"looks.txt", "font NoSuchFont.ttf\n", "NoSuchFont.ttf is missing"},
       {"sounds.txt", "audio/a.ogg : tone 440 0.1\naudio/b.ogg : hum 3\n", "sounds.txt:2: unknown part \"hum\""},

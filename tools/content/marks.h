@@ -1,0 +1,22 @@
+#pragma once
+// Marks drawn over a stand-in picture where a player has to tell which way
+// it is turned: "mark=arrow" on a look puts an arrow pointing to the
+// picture's top in the middle of its shape.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace content {
+
+enum class Mark { kNone, kArrow };
+
+// "none" or "arrow"; false for anything else.
+bool ParseMark(std::string_view value, Mark& mark);
+
+// Tints the mark into the width x height pixels (0xAARRGGBB) in colour, with
+// a dark edge in edge; only where inside is set, so the outline (and with it
+// the click mask) stays the shape's.
+void DrawMark(Mark mark, std::vector<uint32_t>& pixels, const std::vector<uint8_t>& inside, int width, int height,
+              uint32_t colour, uint32_t edge);
+
+}  // namespace content
