@@ -67,7 +67,8 @@ void Generate(benchmark::State& state, const std::vector<AssetNeed>& needs) {
   content::Descriptions descriptions;
   std::string error;
   const content::DescriptionFiles files = {QZ_DATA_SOURCE "/content/looks.txt", QZ_DATA_SOURCE "/sounds.txt",
-                                           QZ_DATA_SOURCE "/animations", QZ_FONT_SOURCE_DIR};
+                                           QZ_DATA_SOURCE "/animations", QZ_FONT_SOURCE_DIR,
+                                           QZ_DATA_SOURCE "/content/inlays.txt"};
   std::vector<content::Job> jobs;
   if (!content::LoadDescriptions(files, descriptions, error) || !content::MakePlan(needs, descriptions, jobs, error)) {
     state.SkipWithError(error.c_str());

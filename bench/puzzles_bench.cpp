@@ -1,7 +1,21 @@
-// The scene puzzles' screens on the build's data folder, headless on the
-// offscreen device with the window script and a stepped clock, one section
-// per family. cpu_ms is the main thread's own CPU time (llvmpipe's rasteriser
-// threads are not in it).
+// The scene puzzles' screens on the build's data folder, headless, as the
+// game runs them. One section per family.
+//
+// Inlay:
+// - BM_InlayRelease: the release of the last piece into its hole on the
+//   palace garden's board: the drop test against the click plane, the plane
+//   painted again from the masks in memory and the scan of the whole plane
+//   that finds no uncovered recess left (the win), with the win's effects.
+//   Between releases, outside the timing, the piece is taken out again and
+//   play resumes. celebration:1 plays the sound and the win's effects as the
+//   game does; celebration:0 leaves them out, for the release's own cost.
+//
+// Spinning pictures:
+// - BM_SpinFrame: the secret room's board (the background layer and six
+//   rings, every ring turned) while ring 3 is dragged: one pointer move
+//   through the gearing (it turns rings 1, 4 and 5 too), then the frame drawn
+//   and presented. cpu_ms/frame is the main thread's own CPU time (llvmpipe's
+//   rasteriser threads are not in it).
 //
 // Run by hand: build/bench/bench_puzzles (headless unless a video driver is named).
 #include <SDL2/SDL.h>
@@ -12,19 +26,106 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/base/threadnumber.h"
-#include "core/platform/platform.h"
 #include "core/script/windowscript.h"
 #include "core/windows/screen.h"
 #include "core/windows/windowmanager.h"
+#include "game/app/gameentry.h"
+#include "game/hiddenobject/puzzles/inlaypuzzle.h"
 #include "game/hiddenobject/puzzles/spinpuzzle.h"
+#include "game/shell/clickplanes.h"
 #include "game/shell/playerprogress.h"
+#include "game/shell/usersettings.h"
 #include "support/gamestack.h"
 #include "system/gfx/device.h"
 
 namespace {
 
-constexpr uint32_t kFrameMs = 16;
+// ---- inlay -------------------------------------------------------------------
+
+// A point where the piece shows, and one that drops it with its top-left at (x, y).
+TPoint Grip(const C_MCG_InlayLogic& inlay, int32_t i) {
+  const C_Entity& piece = inlay.GetPieces()[static_cast<size_t>(i)];
+  for (int32_t y = 0; y < piece.GetPictureHeight(); ++y)
+    for (int32_t x = 0; x < piece.GetPictureWidth(); ++x) {
+      const TPoint at(static_cast<int32_t>(piece.GetPosition().x) + x, static_cast<int32_t>(piece.GetPosition().y) + y);
+      if (GetClickId(at) == i + 1) return at;
+    }
+  return TPoint();
+}
+
+TPoint DropAt(const C_MCG_InlayLogic& inlay, int32_t i, int32_t x, int32_t y) {
+  const C_Entity& piece = inlay.GetPieces()[static_cast<size_t>(i)];
+  return TPoint(x + (piece.GetPictureWidth() + 1) / 2 + 10, y + (piece.GetPictureHeight() + 1) / 2 + 10);
+}
+
+// The palace garden's holes (data/content/inlays.txt), by piece.
+constexpr TPoint kGardenHoles[] = {{0, 0},     {440, 360}, {400, 280}, {360, 360}, {240, 360},
+                                   {480, 280}, {640, 360}, {280, 280}, {200, 280}};
+
+// The same screen without its sound and its win celebration (three effect
+// scripts made at the win), to tell the release's own cost from theirs.
+class SilentGarden : public C_MCG_InlayPGLogic {
+ public:
+  static TWindow* Create() { return new SilentGarden; }
+  void PlaySound(const TString&, bool) override {}
+
+ protected:
+  void Win() override {
+    mState = kStateWon;
+    mTickCount = 0;
+  }
+};
+
+void BM_InlayRelease(benchmark::State& state) {
+  GameStack stack;
+  GameStackOptions options;
+  options.dataFolder = QZ_BUILD_DATA;
+  if (!stack.Start(options)) {
+    state.SkipWithError(stack.GetError().c_str());
+    return;
+  }
+  RegisterGameWindowTypes();
+  if (state.range(0) == 0) stack.manager->RegisterWindowType("MCG_InlayPalacegardenWindow", SilentGarden::Create);
+  GetUserSettings()->CreateNewUser("Bench");
+  C_PlayerProgress* progress = CreatePlayerProgress();
+  progress->SetCurrentStageIndex(2);
+  progress->SetScenePuzzleIndex(4);
+  stack.script->DoLuaString("DoModal('scripts/mcg_inlay_palacegarden.lua')");
+  for (int i = 0; i < 3; ++i) stack.Frame(16, 0xFF000000);
+  TWindow* window = stack.root->FindChild("mcg_inlay", -1);
+  auto* inlay = window ? dynamic_cast<C_MCG_InlayLogic*>(window) : nullptr;
+  if (!inlay || !inlay->IsPlaying()) {
+    state.SkipWithError("the palace garden's inlay did not open");
+    return;
+  }
+  constexpr int32_t kLast = 8;
+  for (int32_t i = 1; i < kLast; ++i) {
+    inlay->OnMouseDown(Grip(*inlay, i));
+    inlay->OnMouseUp(DropAt(*inlay, i, kGardenHoles[i].x, kGardenHoles[i].y));
+  }
+  const TPoint hole = DropAt(*inlay, kLast, kGardenHoles[kLast].x, kGardenHoles[kLast].y);
+  int64_t wins = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    inlay->SetState(C_PuzzleFrame::kStatePlay);
+    inlay->OnMouseDown(Grip(*inlay, kLast));
+    inlay->OnMouseMove(hole);
+    state.ResumeTiming();
+    inlay->OnMouseUp(hole);
+    state.PauseTiming();
+    wins += inlay->GetState() == C_PuzzleFrame::kStateWon;
+    // Out again: released on its own place, it goes back to its start.
+    inlay->SetState(C_PuzzleFrame::kStatePlay);
+    inlay->OnMouseDown(Grip(*inlay, kLast));
+    inlay->OnMouseUp(hole);
+    state.ResumeTiming();
+  }
+  state.counters["wins"] = static_cast<double>(wins) / static_cast<double>(state.iterations());
+  stack.Stop();
+}
+BENCHMARK(BM_InlayRelease)->ArgName("celebration")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// ---- spinning pictures -------------------------------------------------------
 
 double ThreadCpuSeconds() {
   timespec now{};
@@ -32,75 +133,22 @@ double ThreadCpuSeconds() {
   return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-// The game's stack around one screen, made once for the process.
-class Stage {
- public:
-  Stage() {
-    GameStackOptions options;
-    options.dataFolder = QZ_BUILD_DATA;
-    options.encryptionKey = "benchkeysBNCH";
-    options.pinDriver = false;
-    if (!mStack.Start(options)) {
-      error = mStack.GetError();
-      return;
-    }
-    mStack.manager->RegisterWindowType("MCG_SpinSecretroomWindow", C_MCG_SpinSRLogic::Create);
-    ready = true;
-  }
-  Stage(const Stage&) = delete;
-  Stage& operator=(const Stage&) = delete;
-
-  // A puzzle screen's script over a game at a stage; the window of that name.
-  TWindow* Open(const char* script, const char* window, int32_t number) {
-    C_PlayerProgress* progress = CreatePlayerProgress();
-    progress->SetCurrentStageIndex(2);
-    progress->SetScenePuzzleIndex(number);
-    mStack.script->DoLuaString(TString((std::string("DoModal('") + script + "')").c_str()));
-    Frame();
-    mStack.DrainLoader();
-    return mStack.root->FindChild(window, -1);
-  }
-  void Close() { mStack.CloseScreens(); }
-  void Frame() {
-    mStack.Frame(kFrameMs, 0);
-    mStack.device->Present();
-  }
-  void Pointer(int kind, const TPoint& at) { mStack.Pointer(kind, at); }
-  // Waits until the drawn frames are really drawn.
-  void Finish() {
-    uint32_t pixel = 0;
-    mStack.device->ReadBackBuffer(0, 0, 1, 1, &pixel, 1);
-    benchmark::DoNotOptimize(pixel);
-  }
-
-  bool ready = false;
-  std::string error;
-
- private:
-  GameStack mStack;
-};
-
-Stage* gStage = nullptr;
-
-Stage* GetStage(benchmark::State& state) {
-  if (!gStage) gStage = new Stage;
-  if (!gStage->ready) {
-    state.SkipWithError(gStage->error.c_str());
-    return nullptr;
-  }
-  return gStage;
-}
-
-// ---- spinning pictures ---------------------------------------------------------
-
-// BM_SpinFrame: the secret room's board (the background layer and six rings,
-// every ring turned) while ring 3 is dragged: one pointer move through the
-// gearing (it turns rings 1, 4 and 5 too), then the frame drawn and presented.
 void BM_SpinFrame(benchmark::State& state) {
-  Stage* stage = GetStage(state);
-  if (!stage) return;
-  auto* screen = dynamic_cast<C_SpinPuzzle*>(
-      stage->Open("scripts/mcg_spin_secretroom.lua", "mcg_spin_secretroom", 2));
+  GameStack stack;
+  GameStackOptions options;
+  options.dataFolder = QZ_BUILD_DATA;
+  if (!stack.Start(options)) {
+    state.SkipWithError(stack.GetError().c_str());
+    return;
+  }
+  RegisterGameWindowTypes();
+  C_PlayerProgress* progress = CreatePlayerProgress();
+  progress->SetCurrentStageIndex(2);
+  progress->SetScenePuzzleIndex(2);
+  stack.script->DoLuaString("DoModal('scripts/mcg_spin_secretroom.lua')");
+  for (int i = 0; i < 3; ++i) stack.Frame(16, 0xFF000000);
+  stack.DrainLoader();
+  auto* screen = dynamic_cast<C_SpinPuzzle*>(stack.root->FindChild("mcg_spin_secretroom", -1));
   if (!screen || !screen->IsPlaying() || screen->GetRingCount() != 6) {
     state.SkipWithError("the secret room's board did not open");
     return;
@@ -113,41 +161,39 @@ void BM_SpinFrame(benchmark::State& state) {
                   centre.y - static_cast<int32_t>(std::lround(radius * std::cos(bearing))));
   };
   double bearing = 1.0;
-  stage->Pointer(kEventMouseDown, at(bearing));
-  stage->Pointer(kEventMouseMove, at(bearing));
+  stack.Pointer(kEventMouseDown, at(bearing));
+  stack.Pointer(kEventMouseMove, at(bearing));
   double cpu = 0;
-  int64_t frames = 0;
   for (auto _ : state) {
     const double start = ThreadCpuSeconds();
     bearing += 0.05;
     if (bearing > 2.5) bearing = 1.0;
-    stage->Pointer(kEventMouseMove, at(bearing));
-    stage->Frame();
+    stack.Pointer(kEventMouseMove, at(bearing));
+    stack.Frame(16, 0xFF000000);
+    stack.device->Present();
     cpu += ThreadCpuSeconds() - start;
-    ++frames;
     state.PauseTiming();
-    stage->Finish();
+    uint32_t pixel = 0;  // waits until the frame is really drawn
+    stack.device->ReadBackBuffer(0, 0, 1, 1, &pixel, 1);
+    benchmark::DoNotOptimize(pixel);
     state.ResumeTiming();
   }
   const bool turned = screen->GetRing(1).GetRotation() != 0.8f;  // geared to ring 3
-  stage->Pointer(kEventMouseUp, at(bearing));
-  stage->Close();
+  stack.Pointer(kEventMouseUp, at(bearing));
+  state.counters["cpu_ms/frame"] = cpu * 1000.0 / static_cast<double>(state.iterations());
+  stack.Stop();
   if (!turned) state.SkipWithError("the drag turned no geared ring");
-  state.counters["cpu_ms/frame"] = frames ? cpu * 1000.0 / static_cast<double>(frames) : 0;
 }
 BENCHMARK(BM_SpinFrame)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  RegisterThreadNumber();  // the main thread is 0, as the game's start makes it
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  delete gStage;
-  gStage = nullptr;
   SDL_Quit();
   return 0;
 }

@@ -19,6 +19,7 @@
 #include "game/hiddenobject/eyewindow.h"
 #include "game/hiddenobject/hologic.h"
 #include "game/hiddenobject/puzzles/navpuzzlescreen.h"
+#include "game/hiddenobject/puzzles/inlaypuzzle.h"
 #include "game/hiddenobject/puzzles/spinpuzzle.h"
 #include "game/hiddenobject/standinpuzzle.h"
 #include "game/shell/chooseplayer.h"
@@ -104,6 +105,9 @@ void RegisterGameWindowTypes() {
   // be built join here in their place.
   manager->RegisterWindowType("MainMenuWindow", TMainMenu::Create);
   manager->RegisterWindowType("HOGameWindow", C_HOLogic::Create);
+  manager->RegisterWindowType("MCG_InlayHephaistosaWindow", C_MCG_InlayHALogic::Create);
+  manager->RegisterWindowType("MCG_InlayPalacegardenWindow", C_MCG_InlayPGLogic::Create);
+  manager->RegisterWindowType("MCG_InlayPalacehallWindow", C_MCG_InlayPHLogic::Create);
   manager->RegisterWindowType("EyeWindowW", C_EyeWindow::Create);
   manager->RegisterWindowType("NG_PalacehallWindow", C_NG_PalacehallLogic::Create);
   manager->RegisterWindowType("NG_TemplegateWindow", C_NG_TemplegateLogic::Create);

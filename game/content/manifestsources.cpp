@@ -402,6 +402,29 @@ void AddNavPuzzleNames(ManifestBuilder& b) {
     }
 }
 
+// The inlay puzzles: the board (row 0, not interactive) and its pieces, each
+// with an over face and its mask; the board's mask is its recesses. Both are
+// drawn from data/content/inlays.txt.
+void AddInlayPuzzleNames(ManifestBuilder& b) {
+  const struct {
+    const char* table;
+    std::span<const SceneElement> rows;
+  } boards[] = {{"gMCGElements_inlay_hephaistos_a", gMCGElements_inlay_hephaistos_a},
+                {"gMCGElements_inlay_palacegarden", gMCGElements_inlay_palacegarden},
+                {"gMCGElements_inlay_palacehall", gMCGElements_inlay_palacehall}};
+  for (const auto& board : boards)
+    for (size_t i = 0; i < board.rows.size(); ++i) {
+      const SceneElement& row = board.rows[i];
+      if (row.kind != kElemPiece) continue;
+      ElementPictures pictures;
+      pictures.picture = GraphicsPicture(row.picture);
+      pictures.endings = {kOverPng};
+      pictures.mask = true;
+      b.Pictures(pictures, row.interactive ? "inlaypiece" : "inlayboard", RowLabel(row), RowOrigin(board.table, i), {},
+                 RoomInGameArea(row.pos));
+    }
+}
+
 // The spinning pictures: the background layer, centred on the centre of
 // rotation where the rings lie, and each ring a band of its board's radii with
 // its two faces; presses are found by distance, so no masks.
@@ -459,6 +482,7 @@ std::vector<ManifestSource> GetManifestSources() {
       {"cut-scenes", AddCutSceneNames},
       {"credits and tutorial", AddCreditsAndTutorialNames},
       {"navigation puzzles", AddNavPuzzleNames},
+      {"inlay puzzles", AddInlayPuzzleNames},
       {"spinning pictures", AddSpinPuzzleNames},
   };
 }

@@ -77,6 +77,10 @@ bool LoadDescriptions(const DescriptionFiles& files, Descriptions& descriptions,
   }
   IndexSoundLines(text, descriptions.soundLines);
 
+  if (!files.inlays.empty() &&
+      (!ReadText(files.inlays, text, error) || !ParseInlays(text, files.inlays, descriptions.inlays, error)))
+    return false;
+
   std::error_code failure;
   if (!std::filesystem::is_directory(files.animations, failure)) {
     error = files.animations + ": missing (the folder of animation descriptions)";

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "animgen.h"
+#include "inlays.h"
 #include "looks.h"
 #include "soundgen.h"
 
@@ -26,6 +27,7 @@ struct Descriptions {
   std::map<std::string, soundgen::SoundSpec> sounds;  // by file ("audio/sfx/000.ogg")
   std::map<std::string, std::string> soundLines;      // by file: the line as written
   std::map<std::string, AnimationText> animations;    // by name without extension ("graphics/a/b")
+  Inlays inlays;                                      // the inlay boards and pieces
 };
 
 struct DescriptionFiles {
@@ -33,6 +35,7 @@ struct DescriptionFiles {
   std::string sounds;      // the sounds file
   std::string animations;  // the folder of animation texts
   std::string fonts;       // where the labels' font is found
+  std::string inlays;      // the inlay boards (none when empty)
 };
 
 // The whole of a text file; false when it cannot be read.

@@ -3,7 +3,7 @@
 //
 //   contentgen --manifest <file> --looks <file> --sounds <file>
 //              --animations <folder> --fonts <folder> --out <data folder>
-//              --state <file> [--jobs <n>] [--stamp <file>]
+//              --state <file> [--inlays <file>] [--jobs <n>] [--stamp <file>]
 //
 // Only what changed is made again (run.h). Any problem ends it with a message
 // naming the file and line, and exit code 1.
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   for (const char* required : {"--manifest", "--looks", "--sounds", "--animations", "--fonts", "--out", "--state"})
     if (!options.count(required) || argc % 2 == 0) {
       std::cerr << "usage: contentgen --manifest <file> --looks <file> --sounds <file> --animations <folder> "
-                   "--fonts <folder> --out <data folder> --state <file> [--jobs <n>] [--stamp <file>]\n";
+                   "--fonts <folder> --out <data folder> --state <file> [--inlays <file>] [--jobs <n>] [--stamp <file>]\n";
       return 2;
     }
   std::string error;
@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
   content::Descriptions descriptions;
   std::vector<content::Job> jobs;
   if (!ReadManifest(options["--manifest"], needs, error) ||
-      !content::LoadDescriptions({options["--looks"], options["--sounds"], options["--animations"], options["--fonts"]},
+      !content::LoadDescriptions({options["--looks"], options["--sounds"], options["--animations"], options["--fonts"],
+                                  options["--inlays"]},
                                  descriptions, error) ||
       !content::MakePlan(needs, descriptions, jobs, error)) {
     std::cerr << "contentgen: " << error << "\n";

@@ -124,6 +124,8 @@ void MakeFolder(const std::string& path) {
 
 }  // namespace
 
+uint32_t VariantColour(uint32_t colour, const VariantLook& variant) { return ApplyVariant(colour, variant); }
+
 uint64_t TextHash(std::string_view text, uint64_t seed) {
   uint64_t hash = seed;
   for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;

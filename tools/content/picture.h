@@ -38,6 +38,9 @@ Image Silhouette(const Image& picture, uint32_t colour);
 // One byte per pixel, 255 where the picture is not transparent, else 0.
 std::vector<uint8_t> MaskOf(const Image& picture);
 
+// A face's change of colour applied to one colour.
+uint32_t VariantColour(uint32_t colour, const VariantLook& variant);
+
 bool WritePicture(const std::string& path, const Image& image, std::string& error);  // by extension: PNG or JPEG
 bool WriteBytes(const std::string& path, const void* bytes, size_t size, std::string& error);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "picture.h"
@@ -21,6 +22,9 @@ struct Family {
   Look look;
   AssetSize size;
   uint32_t silhouette = 0;
+  // An inlay board or piece is drawn from its description (inlays.h).
+  std::optional<InlayBoard> board;
+  std::optional<InlayPiece> piece;
   struct Face {
     AssetNeed need;
     VariantLook variant;  // variants only
@@ -28,19 +32,19 @@ struct Family {
   std::vector<Face> faces;
 };
 
-// The picture, or one of its faces, at a multiple of its size.
-Image DrawFace(const Family& family, LabelFont& font, const VariantLook* variant = nullptr,
-               std::string_view state = {}, int scale = 1) {
+Image DrawFace(const Family& family, LabelFont& font, const VariantLook* variant, std::string_view state) {
   const AssetNeed& picture = family.picture;
-  const int width = family.size.width * scale, height = family.size.height * scale;
+  if (family.board) return DrawInlayBoard(*family.board, family.look, variant);
+  if (family.piece) return DrawInlayPiece(*family.piece, variant);
   if (family.look.shape == Shape::kRing)
-    return DrawRingPicture(family.look, picture.name, width, height, picture.inner * scale, variant);
-  return DrawPicture(family.look, picture.name, picture.label, width, height, font, variant, state);
+    return DrawRingPicture(family.look, picture.name, family.size.width, family.size.height, picture.inner, variant);
+  return DrawPicture(family.look, picture.name, picture.label, family.size.width, family.size.height, font, variant,
+                     state);
 }
 
 bool MakeFamily(const Family& family, const std::string& root, LabelFont& font, std::string& error) {
   const AssetNeed& picture = family.picture;
-  const Image base = DrawFace(family, font);
+  const Image base = DrawFace(family, font, nullptr, {});
   if (!WritePicture(root + "/" + AssetFile(picture), base, error)) return false;
   for (const Family::Face& face : family.faces) {
     const std::string path = root + "/" + AssetFile(face.need);
@@ -50,7 +54,8 @@ bool MakeFamily(const Family& family, const std::string& root, LabelFont& font, 
         ok = WritePicture(path, DrawFace(family, font, &face.variant, face.need.state), error);
         break;
       case AssetKind::kMask: {
-        const std::vector<uint8_t> mask = MaskOf(base);
+        // A board's mask is its recesses, not its whole plate.
+        const std::vector<uint8_t> mask = family.board ? InlayBoardMask(*family.board) : MaskOf(base);
         ok = WriteBytes(path, mask.data(), mask.size(), error);
         break;
       }
@@ -58,7 +63,10 @@ bool MakeFamily(const Family& family, const std::string& root, LabelFont& font, 
         ok = WritePicture(path, Silhouette(base, family.silhouette), error);
         break;
       case AssetKind::kBig:
-        ok = WritePicture(path, DrawFace(family, font, nullptr, {}, 2), error);
+        ok = WritePicture(path,
+                          DrawPicture(family.look, picture.name, picture.label, family.size.width * 2,
+                                      family.size.height * 2, font),
+                          error);
         break;
       default:
         break;
@@ -99,8 +107,18 @@ bool PlanPictures(const std::vector<AssetNeed>& needs, const Descriptions& descr
     family.look = look->second;
     family.size = PictureSize(need, family.look);
     family.silhouette = descriptions.looks.silhouette;
+    std::string inlayLines;
+    if (const InlayBoard* board = descriptions.inlays.FindBoard(need.name)) {
+      family.board = *board;
+      family.size = {board->width, board->height};
+      inlayLines = board->lines;
+    } else if (const InlayPiece* piece = descriptions.inlays.FindPiece(need.name)) {
+      family.piece = *piece;
+      family.size = {piece->width, piece->height};
+      inlayLines = piece->line + "\n";
+    }
     std::string recipe = descriptions.looks.commonLines + family.look.line + "\n" + FormatNeed(need) + " " +
-                         SizeText(family.size) + "\n";
+                         SizeText(family.size) + "\n" + inlayLines;
     Job job;
     job.what = need.name;
     job.outputs.push_back(AssetFile(need));

@@ -1,9 +1,7 @@
-// Scene puzzles over the cave's first visit with their screens (the spinning
-// pictures' real ones, the stand-in for the others): the launch table,
-// numbers that open nothing, a quit and the reopening, a puzzle that cannot
-// open, and a stored puzzle of another location.
+// Scene puzzles over the cave's first visit with the stand-in puzzle screen:
+// the launch table, numbers that open nothing, a quit and the reopening, a
+// puzzle that cannot open, and a stored puzzle of another location.
 #include "core/windows/windowmanager.h"
-#include "game/hiddenobject/puzzles/spinpuzzle.h"
 #include "game/hiddenobject/scenepuzzles.h"
 #include "game/hiddenobject/standinpuzzle.h"
 #include "game/shell/fxsprite.h"
@@ -21,12 +19,16 @@ class HOPuzzles : public HOSceneTest {
   void SetUp() override {
     HOSceneTest::SetUp();
     manager->RegisterWindowType("MCG_StandInWindow", C_StandInPuzzle::Create);
-    manager->RegisterWindowType("MCG_SpinMaiacaveWindow", C_MCG_SpinMCLogic::Create);
-    manager->RegisterWindowType("MCG_SpinGalleonWindow", C_MCG_SpinGLogic::Create);
-    manager->RegisterWindowType("MCG_SpinSecretroomWindow", C_MCG_SpinSRLogic::Create);
-    for (const char* name : kScripts)
-      data.Write(std::string("scripts/") + name, ReadWholeFile(std::string(QZ_DATA_SCRIPTS "/") + name));
-    for (const char* name : {"standin.lua", "hotspotdialog.lua", "puzzleframe.lua", "mg_help.lua", "ok.lua"})
+    // The launcher's tests need no real screen: the screens already built
+    // (the inlays) are stood in for by the stand-in script here.
+    for (const char* name : kScripts) {
+      const std::string script = ReadWholeFile(std::string(QZ_DATA_SCRIPTS "/") + name);
+      data.Write(std::string("scripts/") + name,
+                 script.find("standin.lua") != std::string::npos
+                     ? script
+                     : "dofile('scripts/standin.lua') StandInPuzzle('standin_scenepuzzle')");
+    }
+    for (const char* name : {"standin.lua", "hotspotdialog.lua"})
       data.Write(std::string("scripts/") + name, ReadWholeFile(std::string(QZ_DATA_SCRIPTS "/") + name));
   }
   // The cave's first visit, playing, with `stored` as the saved puzzle number.
@@ -42,27 +44,6 @@ class HOPuzzles : public HOSceneTest {
     EXPECT_NE(Open(), nullptr);
     return progress;
   }
-  // A stand-in has its Solve and Quit buttons; a real screen is solved as
-  // its skip's result does it, and quit as the pause's way to the menu.
-  bool IsStandIn() { return Find("solve") != nullptr; }
-  TWindow* Find(const char* name) { return root->FindChild(name, -1); }
-  void SolvePuzzle() {
-    if (IsStandIn()) {
-      ClickWindow("solve");
-      return;
-    }
-    if (TopName() == "scripts/mg_help.lua") ClickWindow("close");
-    Command("SendGameMessage('endoffailsuccess')");
-    for (int n = 0; n < 200 && scene->GetState() == C_HOLogic::kStateScenePuzzle && TopName() != "hogame"; ++n) Tick();
-    EXPECT_EQ(TopName(), "hogame") << "the solved puzzle closes";
-  }
-  void QuitPuzzle() {
-    if (IsStandIn()) {
-      ClickWindow("quit");
-    } else {
-      Command("SendGameMessage('quit')");
-    }
-  }
 };
 
 TEST_F(HOPuzzles, NumbersZeroToEightOpenTheirScriptAndASolveReturnsToPlay) {
@@ -77,10 +58,8 @@ TEST_F(HOPuzzles, NumbersZeroToEightOpenTheirScriptAndASolveReturnsToPlay) {
     ASSERT_EQ(TopName(), std::string("scripts/") + expected[number]);
     EXPECT_EQ(scene->GetState(), C_HOLogic::kStateScenePuzzle);
     EXPECT_EQ(progress->GetScenePuzzleIndex(), number);
-    if (IsStandIn()) {
-      EXPECT_EQ(Eval("GetPuzzleNumber()"), std::to_string(number)) << "the stand-in's script reads it";
-    }
-    SolvePuzzle();
+    EXPECT_EQ(Eval("GetPuzzleNumber()"), std::to_string(number)) << "the stand-in's script reads it";
+    ClickWindow("solve");
     EXPECT_EQ(progress->GetScenePuzzleIndex(), -1);
     EXPECT_EQ(TicksUntil(C_HOLogic::kStatePlaying, 5), 1) << "back to play at the next step";
     EXPECT_EQ(TopName(), "hogame");
@@ -106,7 +85,7 @@ TEST_F(HOPuzzles, AQuitLeavesTheNumberAndTheNextVisitReopensThePuzzle) {
   C_PlayerProgress* progress = Play();
   ASSERT_GT(TicksUntil(C_HOLogic::kStatePlaying), 0);
   scene->LaunchScenePuzzle(0);
-  QuitPuzzle();
+  ClickWindow("quit");
   EXPECT_EQ(progress->GetScenePuzzleIndex(), 0);
   ASSERT_TRUE(TicksUntilClosed());
   EXPECT_EQ(progress->GetOutcome(), kOutcomeQuitToMenu);
@@ -117,7 +96,7 @@ TEST_F(HOPuzzles, AQuitLeavesTheNumberAndTheNextVisitReopensThePuzzle) {
   ASSERT_NE(scene, nullptr);
   EXPECT_GT(TicksUntil(C_HOLogic::kStateScenePuzzle), 0);
   EXPECT_EQ(TopName(), "scripts/mcg_spin_maiacave.lua");
-  SolvePuzzle();
+  ClickWindow("solve");
   EXPECT_GT(TicksUntil(C_HOLogic::kStatePlaying), 0);
   EXPECT_EQ(progress->GetScenePuzzleIndex(), -1);
 }
@@ -191,7 +170,7 @@ TEST_F(HOPuzzles, AReactionsEffectForAfterItsPuzzlePlaysOnceWhenTheSceneIsBack) 
   EXPECT_EQ(TopName(), "scripts/mcg_spin_maiacave.lua");
   EXPECT_TRUE(playedAt().empty()) << "not while the puzzle is open";
   for (int n = 0; n < 30; ++n) Tick();
-  SolvePuzzle();
+  ClickWindow("solve");
   ASSERT_GT(TicksUntil(C_HOLogic::kStatePlaying, 5), 0);
   EXPECT_EQ(playedAt(), (std::vector<TVec2>{TVec2(314, 394)}));
   EXPECT_FALSE(scene->GetEffectRequest().deferred);
@@ -207,7 +186,7 @@ TEST_F(HOPuzzles, AStoredPuzzleOfAnotherLocationIsClearedWithALogLine) {
   EXPECT_TRUE(LogHas("the stored scene puzzle 3 is not one of stage 2's; cleared"));
 }
 
-TEST_F(HOPuzzles, APuzzleClosedWithTheSceneClearsTheNumber) {
+TEST_F(HOPuzzles, AStandInClosedWithTheSceneClearsTheNumber) {
   C_PlayerProgress* progress = Play();
   ASSERT_GT(TicksUntil(C_HOLogic::kStatePlaying), 0);
   scene->LaunchScenePuzzle(0);

@@ -80,7 +80,7 @@ class ContentGen : public ::testing::Test {
   }
 
   content::DescriptionFiles Files() {
-    return {temp / "looks.txt", temp / "sounds.txt", temp / "animations", QZ_FONT_SOURCE_DIR};
+    return {temp / "looks.txt", temp / "sounds.txt", temp / "animations", QZ_FONT_SOURCE_DIR, ""};
   }
 
   // Loads the descriptions, plans and runs; false with the message.
