@@ -19,9 +19,19 @@
 //   the layout dealt again (66 tile entities), shuffled until a free pair
 //   lies open, each shuffle checked.
 //
+// Spinning pictures:
+// - BM_SpinFrame: the secret room's board (the background layer and six
+//   rings, every ring turned) while ring 3 is dragged: one pointer move
+//   through the gearing (it turns rings 1, 4 and 5 too), then the frame drawn
+//   and presented. cpu_ms/frame is the main thread's own CPU time (llvmpipe's
+//   rasteriser threads are not in it).
+//
 // Run by hand: build/bench/bench_puzzles (headless unless a video driver is named).
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <cmath>
 
 #include <cstdlib>
 #include <string>
@@ -38,10 +48,12 @@
 #include "game/hiddenobject/puzzles/inlaypuzzle.h"
 #include "game/hiddenobject/puzzles/mahjongboard.h"
 #include "game/hiddenobject/puzzles/mahjongpuzzle.h"
+#include "game/hiddenobject/puzzles/spinpuzzle.h"
 #include "game/shell/clickplanes.h"
 #include "game/shell/playerprogress.h"
 #include "game/shell/usersettings.h"
 #include "support/gamestack.h"
+#include "system/gfx/device.h"
 
 namespace {
 
@@ -229,6 +241,67 @@ void BM_MahjongRedeal(benchmark::State& state) {
 
 BENCHMARK(BM_MahjongFreePair)->ArgName("deadend")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MahjongRedeal)->Unit(benchmark::kMicrosecond);
+
+// ---- spinning pictures -------------------------------------------------------
+
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+void BM_SpinFrame(benchmark::State& state) {
+  GameStack stack;
+  GameStackOptions options;
+  options.dataFolder = QZ_BUILD_DATA;
+  if (!stack.Start(options)) {
+    state.SkipWithError(stack.GetError().c_str());
+    return;
+  }
+  RegisterGameWindowTypes();
+  C_PlayerProgress* progress = CreatePlayerProgress();
+  progress->SetCurrentStageIndex(2);
+  progress->SetScenePuzzleIndex(2);
+  stack.script->DoLuaString("DoModal('scripts/mcg_spin_secretroom.lua')");
+  for (int i = 0; i < 3; ++i) stack.Frame(16, 0xFF000000);
+  stack.DrainLoader();
+  auto* screen = dynamic_cast<C_SpinPuzzle*>(stack.root->FindChild("mcg_spin_secretroom", -1));
+  if (!screen || !screen->IsPlaying() || screen->GetRingCount() != 6) {
+    state.SkipWithError("the secret room's board did not open");
+    return;
+  }
+  for (int k = 0; k < screen->GetRingCount(); ++k) screen->GetRing(k).SetRotation(0.5f + 0.3f * static_cast<float>(k));
+  const TPoint centre = screen->GetBoard().centre;
+  const double radius = (screen->GetBoard().radii.radius[3] + screen->GetBoard().radii.radius[4]) / 2.0;
+  auto at = [&](double bearing) {
+    return TPoint(centre.x + static_cast<int32_t>(std::lround(radius * std::sin(bearing))),
+                  centre.y - static_cast<int32_t>(std::lround(radius * std::cos(bearing))));
+  };
+  double bearing = 1.0;
+  stack.Pointer(kEventMouseDown, at(bearing));
+  stack.Pointer(kEventMouseMove, at(bearing));
+  double cpu = 0;
+  for (auto _ : state) {
+    const double start = ThreadCpuSeconds();
+    bearing += 0.05;
+    if (bearing > 2.5) bearing = 1.0;
+    stack.Pointer(kEventMouseMove, at(bearing));
+    stack.Frame(16, 0xFF000000);
+    stack.device->Present();
+    cpu += ThreadCpuSeconds() - start;
+    state.PauseTiming();
+    uint32_t pixel = 0;  // waits until the frame is really drawn
+    stack.device->ReadBackBuffer(0, 0, 1, 1, &pixel, 1);
+    benchmark::DoNotOptimize(pixel);
+    state.ResumeTiming();
+  }
+  const bool turned = screen->GetRing(1).GetRotation() != 0.8f;  // geared to ring 3
+  stack.Pointer(kEventMouseUp, at(bearing));
+  state.counters["cpu_ms/frame"] = cpu * 1000.0 / static_cast<double>(state.iterations());
+  stack.Stop();
+  if (!turned) state.SkipWithError("the drag turned no geared ring");
+}
+BENCHMARK(BM_SpinFrame)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace
 

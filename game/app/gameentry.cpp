@@ -21,6 +21,7 @@
 #include "game/hiddenobject/puzzles/navpuzzlescreen.h"
 #include "game/hiddenobject/puzzles/inlaypuzzle.h"
 #include "game/hiddenobject/puzzles/mahjongpuzzle.h"
+#include "game/hiddenobject/puzzles/spinpuzzle.h"
 #include "game/hiddenobject/standinpuzzle.h"
 #include "game/shell/chooseplayer.h"
 #include "game/shell/congratulations.h"
@@ -123,6 +124,9 @@ void RegisterGameWindowTypes() {
   manager->RegisterWindowType("TextEdit", TCustomTextEdit::Create);
   manager->RegisterWindowType("OptionsWindow", TOptions::Create);
   manager->RegisterWindowType("GameWindow", C_Game::Create);
+  manager->RegisterWindowType("MCG_SpinMaiacaveWindow", C_MCG_SpinMCLogic::Create);
+  manager->RegisterWindowType("MCG_SpinGalleonWindow", C_MCG_SpinGLogic::Create);
+  manager->RegisterWindowType("MCG_SpinSecretroomWindow", C_MCG_SpinSRLogic::Create);
   // The screens that stand in for those still to be built.
   manager->RegisterWindowType("StandInWindow", C_StandInScreen::Create);
   manager->RegisterWindowType("StandInMenuWindow", C_StandInMenu::Create);

@@ -91,11 +91,14 @@ void ManifestBuilder::Merge(AssetNeed need) {
       mErrors.push_back(where + ": two different sizes");
     } else if (!need.look.empty() && !same.look.empty() && need.look != same.look) {
       mErrors.push_back(where + ": two different looks");
+    } else if (need.inner && same.inner && need.inner != same.inner) {
+      mErrors.push_back(where + ": two different holes");
     }
     if (!same.size.IsSet()) same.size = need.size;
     same.max = TighterBound(same.max, need.max);
     if (same.label.empty()) same.label = need.label;
     if (same.look.empty()) same.look = need.look;
+    if (!same.inner) same.inner = need.inner;
   }
   if (same.size.IsSet() && same.max.IsSet() && (same.size.width > same.max.width || same.size.height > same.max.height))
     mErrors.push_back(where + ": its size does not fit the room it has");

@@ -440,6 +440,49 @@ void AddMahjongNames(ManifestBuilder& b) {
   for (const char* label : {"mcg_mahjong", "mcg_help_mahjong"}) b.Add(AssetKind::kLabel, label, "the mahjong's help");
 }
 
+// The spinning pictures: the background layer, centred on the centre of
+// rotation where the rings lie, and each ring a band of its board's radii with
+// its two faces; presses are found by distance, so no masks.
+void AddSpinPuzzleNames(ManifestBuilder& b) {
+  const struct {
+    const char* table;
+    std::span<const SceneElement> rows;
+    const SpinRingRadii& radii;
+  } boards[] = {{"gMCGElements_spin_maiacave", gMCGElements_spin_maiacave, kSpinRadiiMaiacave},
+                {"gMCGElements_spin_galleon", gMCGElements_spin_galleon, kSpinRadiiGalleon},
+                {"gMCGElements_spin_secretroom", gMCGElements_spin_secretroom, kSpinRadiiSecretroom}};
+  for (const auto& board : boards) {
+    TPoint centre;
+    for (const SceneElement& row : board.rows)
+      if (row.kind == kElemPiece) centre = row.pos;
+    int32_t ring = 0;
+    for (size_t i = 0; i < board.rows.size(); ++i) {
+      const SceneElement& row = board.rows[i];
+      const std::string picture = GraphicsPicture(row.picture), from = RowOrigin(board.table, i);
+      if (row.kind == kElemPicture) {
+        const AssetSize size{2 * (centre.x - row.pos.x), 2 * (centre.y - row.pos.y)};
+        if (!size.IsSet()) {
+          b.Fail(from + ": the background layer does not lie around the rings' centre");
+          continue;
+        }
+        b.Picture(picture, "spinboard", RowLabel(row), from, size, RoomInGameArea(row.pos));
+      } else if (row.kind == kElemPiece && ring < board.radii.rings) {
+        const int32_t outer = board.radii.radius[ring + 1];
+        AssetNeed need;
+        need.name = picture;
+        need.look = "ring";
+        need.size = AssetSize{2 * outer, 2 * outer};
+        need.inner = board.radii.radius[ring];
+        need.from = from;
+        b.Need(need);
+        b.Variant(picture, kOverEnding, from);
+        b.Variant(picture, kWrongEnding, from);
+        ++ring;
+      }
+    }
+  }
+}
+
 std::vector<ManifestSource> GetManifestSources() {
   return {
       {"shell", AddShellNames},
@@ -456,5 +499,6 @@ std::vector<ManifestSource> GetManifestSources() {
       {"navigation puzzles", AddNavPuzzleNames},
       {"inlay puzzles", AddInlayPuzzleNames},
       {"mahjong puzzle", AddMahjongNames},
+      {"spinning pictures", AddSpinPuzzleNames},
   };
 }

@@ -45,7 +45,9 @@ bool ParseShape(std::string_view word, Shape& shape) {
                                                           {"ellipse", Shape::kEllipse},
                                                           {"diamond", Shape::kDiamond},
                                                           {"varied", Shape::kVaried},
-                                                          {"frame", Shape::kFrame}};
+                                                          {"frame", Shape::kFrame},
+
+                                                          {"ring", Shape::kRing}};
   for (const auto& [name, value] : kShapes)
     if (word == name) {
       shape = value;

@@ -6,9 +6,11 @@
 //   silhouette <r> <g> <b>          the colour of "_shape" silhouettes
 //   look <name> [key=value ...]     a kind of picture; keys:
 //       size=<w>x<h>                its size when the game does not fix one
-//       shape=rect|rounded|ellipse|diamond|varied|frame
+//       shape=rect|rounded|ellipse|diamond|varied|frame|ring
 //                                   varied: one of the others, by the name;
-//                                   frame: only a rim as wide as the outline
+//                                   frame: only a rim as wide as the outline;
+//                                   ring: a band around a hole of the
+//                                   picture's inner radius, with an up mark
 //       fill=auto|<r>,<g>,<b>       auto: a hue of its own for every name
 //       saturation=<0-100> brightness=<0-100>   of an auto fill
 //       text=<r>,<g>,<b>            the label's colour
@@ -29,7 +31,7 @@
 
 namespace content {
 
-enum class Shape { kRect, kRounded, kEllipse, kDiamond, kVaried, kFrame };
+enum class Shape { kRect, kRounded, kEllipse, kDiamond, kVaried, kFrame, kRing };
 
 struct Look {
   std::string name;

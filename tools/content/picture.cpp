@@ -143,7 +143,8 @@ bool ShapeCovers(Shape shape, int x, int y, int width, int height) {
   const double rx = width / 2.0, ry = height / 2.0;
   const double dx = (x + 0.5 - rx) / rx, dy = (y + 0.5 - ry) / ry;
   switch (shape) {
-    case Shape::kEllipse: return dx * dx + dy * dy <= 1.0;
+    case Shape::kEllipse:
+    case Shape::kRing: return dx * dx + dy * dy <= 1.0;
     case Shape::kDiamond: return std::fabs(dx) + std::fabs(dy) <= 1.0;
     case Shape::kRounded: {
       const double radius = std::min(width, height) / 4.0;

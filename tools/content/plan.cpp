@@ -7,6 +7,7 @@
 #include <set>
 
 #include "picture.h"
+#include "ringpicture.h"
 
 namespace content {
 namespace {
@@ -35,6 +36,8 @@ Image DrawFace(const Family& family, LabelFont& font, const VariantLook* variant
   const AssetNeed& picture = family.picture;
   if (family.board) return DrawInlayBoard(*family.board, family.look, variant);
   if (family.piece) return DrawInlayPiece(*family.piece, variant);
+  if (family.look.shape == Shape::kRing)
+    return DrawRingPicture(family.look, picture.name, family.size.width, family.size.height, picture.inner, variant);
   return DrawPicture(family.look, picture.name, picture.label, family.size.width, family.size.height, font, variant,
                      state);
 }

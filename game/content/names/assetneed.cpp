@@ -186,6 +186,7 @@ std::string FormatNeed(const AssetNeed& need) {
   AppendKey(out, "state", need.state);
   AppendSize(out, "size", need.size);
   AppendSize(out, "max", need.max);
+  if (need.inner > 0) out += " inner=" + std::to_string(need.inner);
   AppendKey(out, "from", need.from);
   return out;
 }
@@ -219,6 +220,9 @@ bool ParseNeed(std::string_view line, AssetNeed& need, std::string& error) {
     bool ok = equals != std::string::npos;
     if (ok && (key == "size" || key == "max")) {
       ok = ParseSize(value, key == "size" ? need.size : need.max);
+    } else if (ok && key == "inner") {
+      auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), need.inner);
+      ok = ec == std::errc() && end == value.data() + value.size() && need.inner > 0 && need.inner <= kMaxAssetSide;
     } else if (std::string* field = ok ? TextField(need, key) : nullptr) {
       *field = value;
     } else {

@@ -7,7 +7,7 @@
 //   <kind> <name> [key=value ...]
 //
 // Values holding blanks, quotes or backslashes are quoted ("a \"b\" c").
-// Keys: look, label, of, state, size=<w>x<h>, max=<w>x<h>, from.
+// Keys: look, label, of, state, size=<w>x<h>, max=<w>x<h>, inner=<pixels>, from.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -51,6 +51,7 @@ struct AssetNeed {
   std::string state;  // variants: "over", "click", "done", ...
   AssetSize size;     // the size the game relies on, when it relies on one
   AssetSize max;      // the most room the picture has, when bounded
+  int32_t inner = 0;  // ring pictures: the radius of the hole in the middle
   std::string from;   // where the name comes from, for messages
 
   bool operator==(const AssetNeed&) const = default;

@@ -24,6 +24,9 @@ std::string GraphicsPicture(std::string_view picture);
 inline constexpr const char* kOverPng = "_over.png";
 inline constexpr const char* kClickPng = "_click.png";
 inline constexpr const char* kDonePng = "_done.png";
+// The spinning pictures' rings name their faces without the extension.
+inline constexpr const char* kOverEnding = "_over";
+inline constexpr const char* kWrongEnding = "_wrong";
 inline constexpr const char* kShapeEnding = "_shape";  // the silhouette in a silhouette find list
 inline constexpr const char* kBigEnding = "_big";      // the large picture of a found item in flight
 std::string PictureVariant(std::string_view picturePath, std::string_view ending);
@@ -283,3 +286,17 @@ struct SceneRowFiles {
   bool nameIsLabel = false;
 };
 SceneRowFiles GetSceneRowFiles(const SceneElement& row, int32_t stageKind);
+
+// ---- the spinning pictures -------------------------------------------------------
+
+// Ring k of a board is the band between radius k and radius k + 1 around the
+// centre of rotation, from the innermost ring out; its picture is twice the
+// outer radius square, drawn centred on that centre, with the faces "_over"
+// and "_wrong" (kOverEnding, kWrongEnding).
+struct SpinRingRadii {
+  int32_t rings;
+  int32_t radius[8];  // rings + 1 values
+};
+inline constexpr SpinRingRadii kSpinRadiiMaiacave = {4, {18, 53, 88, 123, 158}};
+inline constexpr SpinRingRadii kSpinRadiiGalleon = {6, {39, 59, 79, 99, 119, 139, 159}};
+inline constexpr SpinRingRadii kSpinRadiiSecretroom = {6, {29, 54, 79, 104, 129, 154, 179}};

@@ -319,6 +319,38 @@ TEST(Manifest, AStageNamesItsTablesRows) {
   EXPECT_FALSE(ByName(mg.Needs()).count("dialog_win_pearl")) << "only scenes read the win dialog";
 }
 
+// Each spinning picture's ring k is a band from radius k to radius k + 1 of
+// its board, its picture twice the outer radius, with the two faces the
+// screen opens; the background layer lies centred on the rings' centre.
+TEST(Manifest, TheSpinningPicturesRingsAndBoards) {
+  const auto& manifest = TodaysManifest();
+  const struct {
+    const char* folder;
+    const char* prefix;
+    const SpinRingRadii& radii;
+    AssetSize board;
+  } boards[] = {{"mcg_spin_maiacave", "mcg_spin", kSpinRadiiMaiacave, {324, 324}},
+                {"mcg_spin_galleon", "mcg_galleon_spin", kSpinRadiiGalleon, {308, 308}},
+                {"mcg_spin_secretroom", "mcg_secretroom_spin", kSpinRadiiSecretroom, {360, 358}}};
+  for (const auto& board : boards) {
+    const std::string base = std::string("graphics/") + board.folder + "/" + board.prefix + "_layer";
+    auto layer = manifest.find(base + "1");
+    ASSERT_NE(layer, manifest.end()) << base;
+    EXPECT_EQ(layer->second.size, board.board);
+    for (int k = 0; k < board.radii.rings; ++k) {
+      const std::string ring = base + std::to_string(k + 2);
+      auto found = manifest.find(ring);
+      ASSERT_NE(found, manifest.end()) << ring;
+      EXPECT_EQ(found->second.look, "ring");
+      const int32_t outer = board.radii.radius[k + 1];
+      EXPECT_EQ(found->second.size, (AssetSize{2 * outer, 2 * outer})) << ring;
+      EXPECT_EQ(found->second.inner, board.radii.radius[k]) << ring;
+      for (const char* face : {"_over", "_wrong"}) EXPECT_EQ(manifest.count(ring + face), 1u) << ring << face;
+      EXPECT_EQ(manifest.count(ring + "_mask.raw"), 0u) << "found by distance";
+    }
+  }
+}
+
 TEST(ManifestText, EveryNeedSurvivesItsTextForm) {
   AssetNeed picture;
   picture.name = "graphics/a b/\"c\"";
@@ -326,6 +358,7 @@ TEST(ManifestText, EveryNeedSurvivesItsTextForm) {
   picture.label = "a label, with # and \\ in it";
   picture.size = {12, 34};
   picture.max = {56, 78};
+  picture.inner = 9;
   picture.from = "gTable row 3";
   AssetNeed variant;
   variant.kind = AssetKind::kVariant;
@@ -351,6 +384,7 @@ TEST(ManifestText, EveryNeedSurvivesItsTextForm) {
                          Bad{"mask a_mask.raw\n", "line 1: a mask names its picture"},
                          Bad{"picture \"a\n", "line 1: a quoted value is not closed"},
                          Bad{"picture a colour=red\n", "line 1: not understood"},
+                         Bad{"picture a inner=0\n", "line 1: not understood"},
                          Bad{"picture\n", "line 1: a kind and a name"},
                          Bad{"picture graphics/../../etc/x\n", "line 1: names stay inside the data folder"},
                          Bad{"mask graphics/a_mask.raw of=/tmp/a\n", "line 1: names stay inside the data folder"}}) {

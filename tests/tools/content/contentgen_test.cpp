@@ -8,6 +8,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <tuple>
@@ -31,6 +32,7 @@ constexpr const char* kLooks =
     "look button size=90x30 shape=rounded fill=200,40,40 text=255,255,0\n"
     "look background size=800x600 shape=rect textsize=40\n"
     "look caption size=90x30 shape=rounded label=none\n"
+    "look ring size=50x50 shape=ring fill=40,80,200 text=255,255,255 outline=2 label=none\n"
     "look tile size=60x60 shape=rect fill=40,40,160 text=255,255,0 label=none mark=arrow\n"
     "variant over light 30\n"
     "variant click dark 30\n";
@@ -182,6 +184,54 @@ TEST_F(ContentGen, SizesAreTheManifestsOrTheLooksWithinTheirRoom) {
   ASSERT_GT(jpeg.size(), 4u);
   EXPECT_EQ(static_cast<unsigned char>(jpeg[0]), 0xFF);
   EXPECT_EQ(static_cast<unsigned char>(jpeg[1]), 0xD8);
+}
+
+// A ring picture, read from the manifest's text with its hole: clear inside
+// the inner radius and outside the outer, opaque on the band, with the up
+// mark in the look's text colour on the band's top and nowhere else; its
+// faces keep the outline and the mark.
+TEST_F(ContentGen, ARingIsABandAroundItsHoleWithAnUpMark) {
+  std::vector<AssetNeed> needs;
+  std::string error;
+  ASSERT_TRUE(ParseManifest("picture graphics/t/ring look=ring size=120x120 inner=40\n"
+                            "variant graphics/t/ring_over of=graphics/t/ring state=over\n",
+                            needs, error))
+      << error;
+  ASSERT_EQ(needs.size(), 2u);
+  EXPECT_EQ(needs[0].inner, 40);
+  EXPECT_EQ(FormatNeed(needs[0]), "picture graphics/t/ring look=ring size=120x120 inner=40");
+  AssetNeed bad;
+  for (const char* line : {"picture a look=ring inner=0", "picture a look=ring inner=-3", "picture a inner=4x"})
+    EXPECT_FALSE(ParseNeed(line, bad, error)) << line;
+
+  content::RunReport report;
+  ASSERT_TRUE(Generate(needs, report, error)) << error;
+  const Decoded ring = ReadPng(Data("graphics/t/ring.png"));
+  const Decoded over = ReadPng(Data("graphics/t/ring_over.png"));
+  ASSERT_EQ(ring.width, 120);
+  ASSERT_EQ(over.pixels.size(), ring.pixels.size());
+  size_t mark = 0, band = 0;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 120; ++x) {
+      const size_t i = static_cast<size_t>(y * 120 + x);
+      const double d = std::hypot(x + 0.5 - 60, y + 0.5 - 60);
+      ASSERT_EQ(over.Alpha(i), ring.Alpha(i)) << "a face keeps the outline";
+      if (d < 39 || d > 61) {
+        ASSERT_EQ(ring.Alpha(i), 0) << x << "," << y;
+      } else if (d > 41 && d < 59) {
+        ASSERT_EQ(ring.Alpha(i), 255) << x << "," << y;
+        ++band;
+      }
+      if (ring.pixels[i] == 0xFFFFFFFFu) {
+        ASSERT_LT(y, 20) << "the mark lies on the band's top";
+        ASSERT_NEAR(x, 60, 12);
+        ASSERT_EQ(over.pixels[i], ring.pixels[i]) << "the mark keeps its colour";
+        ++mark;
+      }
+    }
+  EXPECT_GT(band, 1000u);
+  EXPECT_GT(mark, 20u);
+  EXPECT_NE(over.pixels, ring.pixels);
 }
 
 TEST_F(ContentGen, ALabelShowsOnThePicture) {

@@ -1,0 +1,55 @@
+// The cave's spinning picture from the build's data folder, headless on the
+// offscreen device: the board over the background layer with its four rings
+// at their seeded start angles, compared with the expected picture on a
+// quarter-size copy. The help the cave opens first is closed before the shot.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/platform/platform.h"
+#include "core/script/windowscript.h"
+#include "core/windows/modalwindow.h"
+#include "core/windows/screen.h"
+#include "core/windows/windowmanager.h"
+#include "game/hiddenobject/puzzles/spinpuzzle.h"
+#include "game/shell/playerprogress.h"
+#include "support/gamestack.h"
+#include "support/screenshot.h"
+#include "system/gfx/device.h"
+
+namespace {
+
+constexpr int kWidth = 800, kHeight = 600;
+constexpr int kShrink = 4;
+
+TEST(SpinScreenShot, TheCavesBoardAtASeededStart) {
+  GameStack stack;
+  GameStackOptions options;
+  options.width = kWidth;
+  options.height = kHeight;
+  options.dataFolder = QZ_BUILD_DATA;
+  ASSERT_TRUE(stack.Start(options)) << stack.GetError();
+  stack.manager->RegisterWindowType("MCG_SpinMaiacaveWindow", C_MCG_SpinMCLogic::Create);
+  stack.platform->GetRandom().Seed(20261217);
+  C_PlayerProgress* progress = CreatePlayerProgress();
+  progress->SetCurrentStageIndex(2);
+  progress->SetScenePuzzleIndex(0);
+  ASSERT_TRUE(stack.script->DoLuaString("DoModal('scripts/mcg_spin_maiacave.lua')"));
+  auto* screen = dynamic_cast<C_SpinPuzzle*>(stack.root->FindChild("mcg_spin_maiacave", -1));
+  ASSERT_NE(screen, nullptr) << stack.ReadLog();
+  ASSERT_TRUE(stack.Frame(16, 0xFF000000));
+  ASSERT_EQ(screen->GetState(), C_PuzzleFrame::kStateHelp);
+  stack.manager->DoPopModal(stack.manager->GetTopModal()->GetSerialString());
+  screen->SendGameMessage("endofhelp");
+  stack.DrainLoader();
+  for (int n = 0; n < 10; ++n) ASSERT_TRUE(stack.Frame(16, 0xFF000000));
+  ASSERT_EQ(screen->GetState(), C_PuzzleFrame::kStatePlay);
+  ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
+  Screenshot shot = Shrink(CaptureBackBuffer(*stack.device, kWidth, kHeight), kShrink);
+  EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/spin_maiacave.png",
+                              {16, shot.width * shot.height / 200}));
+  stack.Stop();
+  DeletePlayerProgress();
+}
+
+}  // namespace
