@@ -192,4 +192,5 @@ void GameStack::CloseScreens() {
   manager->FlushDestroyed();
 }
 
-std::string GameStack::ReadLog() const { return ReadWholeFile((mTemp.Path() / "log").string()); }
+// The log folder holds the log file.
+std::string GameStack::ReadLog() const { return ReadWholeFile((mTemp.Path() / "log" / "logfile.txt").string()); }

@@ -373,7 +373,7 @@ TEST_F(NavPuzzle, WithoutATableTheScreenClosesAtOnce) {
     EXPECT_EQ(FramesUntilClosed(2), 1);
     EXPECT_EQ(Code(), kind == &kPort ? 1021 : kind == &kTempleGate ? 1015 : 1007);
   }
-  EXPECT_NE(ReadWholeFile(GetLogPath().CStr()).find("has no table to play"), std::string::npos);
+  EXPECT_NE(stack.ReadLog().find("has no table to play"), std::string::npos);
 }
 
 // The palace hall's boards opened again and again within one visit take
