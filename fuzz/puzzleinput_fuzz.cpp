@@ -24,11 +24,13 @@
 #include "core/windows/windowmanager.h"
 #include "game/app/gameentry.h"
 #include "game/hiddenobject/navpuzzles.h"
+#include "game/hiddenobject/puzzles/findpuzzle.h"
 #include "game/hiddenobject/puzzles/puzzleframe.h"
 #include "game/shell/playerprogress.h"
 #include "game/shell/scriptcall.h"
 #include "game/shell/usersettings.h"
 #include "support/fuzzfolder.h"
+#include "support/fuzzinput.h"
 #include "support/gamestack.h"
 
 // Mesa's software driver keeps a little of every context it made.
@@ -61,31 +63,7 @@ const int32_t kStates[] = {C_PuzzleFrame::kStateInit,   C_PuzzleFrame::kStateHel
 
 GameStack* gStack = nullptr;
 
-class Reader {
- public:
-  Reader(const uint8_t* data, size_t size) : mData(data), mSize(size) {}
-  bool AtEnd() const { return mAt >= mSize; }
-  uint8_t Byte() { return mAt < mSize ? mData[mAt++] : 0; }
-  std::string Text(size_t length) {
-    length = std::min(length, mSize - std::min(mAt, mSize));
-    std::string text(reinterpret_cast<const char*>(mData + mAt), length);
-    mAt += length;
-    return text;
-  }
 
- private:
-  const uint8_t* mData;
-  size_t mSize;
-  size_t mAt = 0;
-};
-
-C_PuzzleFrame* FindPuzzleIn(TWindow* window) {
-  if (!window) return nullptr;
-  if (auto* puzzle = dynamic_cast<C_PuzzleFrame*>(window)) return puzzle;
-  for (TWindow* child : window->GetChildren())
-    if (C_PuzzleFrame* puzzle = FindPuzzleIn(child)) return puzzle;
-  return nullptr;
-}
 
 bool IsOnStack(const TModalWindow* modal) {
   const auto& stack = gStack->manager->GetModalStack();
@@ -150,7 +128,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Reader input(data, size);
+  FuzzInput input(data, size);
   gStack->CloseScreens();
   const uint8_t screen = input.Byte(), setup = input.Byte(), value = input.Byte();
   C_PlayerProgress* progress = CreatePlayerProgress();
@@ -182,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CallScriptFunction("SendGameMessage", {TString(kWords[a % std::size(kWords)])});
         break;
       case 1:
-        CallScriptFunction("SendGameMessage", {TString(input.Text(a % (kMaxTextBytes + 1)))});
+        CallScriptFunction("SendGameMessage", {TString(std::string(input.Take(a % (kMaxTextBytes + 1))))});
         break;
       case 2:
         gStack->ClickAt(at);

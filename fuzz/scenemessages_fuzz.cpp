@@ -39,6 +39,7 @@
 #include "game/shell/scriptcall.h"
 #include "game/shell/usersettings.h"
 #include "support/fuzzfolder.h"
+#include "support/fuzzinput.h"
 #include "support/gamestack.h"
 
 // Mesa's software driver keeps a little of every context it made.
@@ -88,24 +89,6 @@ GameStack* gStack = nullptr;
 std::vector<TString> gScriptPaths;  // where each of kModalScripts really is
 TString gFailingScript, gEmptyScript;
 
-// Reads the input as operations; nothing left reads as zeros.
-class Reader {
- public:
-  Reader(const uint8_t* data, size_t size) : mData(data), mSize(size) {}
-  bool AtEnd() const { return mAt >= mSize; }
-  uint8_t Byte() { return mAt < mSize ? mData[mAt++] : 0; }
-  std::string Text(size_t length) {
-    length = std::min(length, mSize - std::min(mAt, mSize));
-    std::string text(reinterpret_cast<const char*>(mData + mAt), length);
-    mAt += length;
-    return text;
-  }
-
- private:
-  const uint8_t* mData;
-  size_t mSize;
-  size_t mAt = 0;
-};
 
 // Frames the operations may still step; an input's run stays short.
 int gFramesLeft = 0;
@@ -232,7 +215,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Reader input(data, size);
+  FuzzInput input(data, size);
   gStack->CloseScreens();
   NewGame(input.Byte());
   // Every input opens its visit: none before it may have broken the screen script.
@@ -250,7 +233,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CallScriptFunction("SendGameMessage", {TString(kWords[a % std::size(kWords)])});
         break;
       case 1:
-        CallScriptFunction("SendGameMessage", {TString(input.Text(a % (kMaxTextBytes + 1)))});
+        CallScriptFunction("SendGameMessage", {TString(std::string(input.Take(a % (kMaxTextBytes + 1))))});
         break;
       case 2:
         Click(TPoint(a * 800 / 256, b * 600 / 256));

@@ -25,6 +25,13 @@ class FuzzInput {
     mRest.remove_prefix(length);
     return part;
   }
+  // The next length bytes, or what is left.
+  std::string_view Take(size_t length) {
+    std::string_view part = mRest.substr(0, length);
+    mRest.remove_prefix(part.size());
+    return part;
+  }
+  bool AtEnd() const { return mRest.empty(); }
   std::string_view Rest() {
     std::string_view rest = mRest;
     mRest = {};

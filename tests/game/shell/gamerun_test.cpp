@@ -25,6 +25,7 @@
 #include "game/hiddenobject/hologic.h"
 #include "game/hiddenobject/navpuzzles.h"
 #include "game/hiddenobject/puzzles/puzzlebot.h"
+#include "game/hiddenobject/puzzles/findpuzzle.h"
 #include "game/hiddenobject/puzzles/puzzleframe.h"
 #include "game/hiddenobject/scenepuzzles.h"
 #include "game/hiddenobject/scenevisibility.h"
@@ -128,13 +129,6 @@ PuzzlePointer SdlPointer() {
 }
 
 // The puzzle screen of the top screen, or null.
-C_PuzzleFrame* FindPuzzleIn(TWindow* window) {
-  if (!window) return nullptr;
-  if (auto* puzzle = dynamic_cast<C_PuzzleFrame*>(window)) return puzzle;
-  for (TWindow* child : window->GetChildren())
-    if (C_PuzzleFrame* puzzle = FindPuzzleIn(child)) return puzzle;
-  return nullptr;
-}
 C_PuzzleFrame* TopPuzzle() { return FindPuzzleIn(Top()); }
 
 // The puzzles of the visits still played on their stand-ins, as their

@@ -13,6 +13,7 @@
 #include "core/windows/windowmanager.h"
 #include "game/app/gameentry.h"
 #include "game/hiddenobject/navpuzzles.h"
+#include "game/hiddenobject/puzzles/findpuzzle.h"
 #include "game/hiddenobject/puzzles/puzzleframe.h"
 #include "game/shell/playerprogress.h"
 #include "game/shell/scriptcall.h"
@@ -43,13 +44,6 @@ const Screen kScreens[] = {
     {"scripts/mcg_mahjong.lua", Family::kMahjong, true, 230, 6},
 };
 
-C_PuzzleFrame* FindPuzzleIn(TWindow* window) {
-  if (!window) return nullptr;
-  if (auto* puzzle = dynamic_cast<C_PuzzleFrame*>(window)) return puzzle;
-  for (TWindow* child : window->GetChildren())
-    if (C_PuzzleFrame* puzzle = FindPuzzleIn(child)) return puzzle;
-  return nullptr;
-}
 
 class PuzzleFrame : public ::testing::Test {
  protected:
