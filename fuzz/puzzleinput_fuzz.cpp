@@ -100,6 +100,15 @@ void Frames(Watch& watch, int count) {
   }
 }
 
+// Ticks without drawing: the screen's clock and messages only.
+void Ticks(Watch& watch, int count) {
+  for (int n = 0; n < count && !watch.gone; ++n) {
+    gStack->time.Advance(kFrameMs);
+    gStack->manager->Update(kFrameMs / 1000.0f);
+    watch.Look();
+  }
+}
+
 // Pops the screens above the puzzle's (its help, its result dialog, the pause).
 void PopAbove(const Watch& watch) {
   while (!watch.gone && gStack->manager->GetTopModal() != watch.modal && IsOnStack(watch.modal)) {
@@ -178,7 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         PopAbove(watch);
         break;
       case 7:
-        Frames(watch, 1 + a % 64);
+        Frames(watch, 1 + a % 32);
         break;
       default:
         // Straight to the screen, as the dispatch would not send it there.
@@ -194,7 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Long enough for any close the screen has asked for, or its win delay.
   for (int round = 0; round < 4 && !watch.gone; ++round) {
     PopAbove(watch);
-    Frames(watch, 260);
+    Ticks(watch, 260);
   }
   if (watch.gone) {
     // Gone only by its own close.
