@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "core/base/stringconversions.h"
+
 namespace {
 
 const TString& Terminators() {
@@ -163,11 +165,14 @@ TString TStringFormatter::FormatCharacter(int64_t codePoint) const {
 
 TString TStringFormatter::FormatArg(const TString& value) const {
   switch (mClass) {
-    case kCharacter: return FormatCharacter(value.CharAt(0));
-    case kInteger: return FormatInteger(value.ToInt(), false);
+    case kCharacter: return FormatCharacter(StringFirstChar(value));
+    case kInteger: return FormatInteger(StringToInt(value), false);
     case kFloating:
-    case kLongFloating: return FormatFloating(value.ToFloat());
-    default: return FormatText(value);
+    case kLongFloating: return FormatFloating(StringToFloat(value));
+    default: {
+      TString copy;
+      return FormatText(CopyString(copy, value));
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "support/printers.h"
 
+#include "core/base/stringconversions.h"
 #include "core/base/stringformatter.h"
 
 namespace {
@@ -44,6 +45,33 @@ TEST(FormatString, ConversionClassMeetsArgumentType) {
       {FormatString("%d, %d  %s", 3, 4, TString("x")), "3, 4  x"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, TString(c.expected)) << c.expected;
+}
+
+// An engine string as the argument of each class of conversion.
+TEST(StringConversions, AStringGivesItsLeadingValueOrACopy) {
+  const struct {
+    const char* text;
+    int integer;
+    uint32_t first;
+    float floating;
+  } cases[] = {
+      {"12abc", 12, '1', 12.0f},  {"abc", 0, 'a', 0.0f},     {"", 0, 0, 0.0f},
+      {" -7.5x", -7, ' ', -7.5f}, {"3e2", 3, '3', 300.0f},   {"\xE2\x82\xAC" "9", 0, 0x20AC, 0.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const TString text(c.text);
+    EXPECT_EQ(StringToInt(text), c.integer);
+    EXPECT_EQ(StringFirstChar(text), c.first);
+    EXPECT_FLOAT_EQ(StringToFloat(text), c.floating);
+    TString copy("old");
+    EXPECT_EQ(&CopyString(copy, text), &copy);
+    EXPECT_EQ(copy, text);
+    // The formatter takes them by the conversion's class.
+    EXPECT_EQ(FormatString("%d", text), TString::Format("%d", c.integer));
+    EXPECT_EQ(FormatString("%.1f", text), TString::Format("%.1f", static_cast<double>(c.floating)));
+    EXPECT_EQ(FormatString("[%s]", text), TString("[") + text + TString("]"));
+  }
 }
 
 TEST(FormatString, PointerText) {
