@@ -33,7 +33,6 @@
 #include "game/hiddenobject/eyewindow.h"
 #include "game/hiddenobject/hobot.h"
 #include "game/hiddenobject/hologic.h"
-#include "game/hiddenobject/standinpuzzle.h"
 #include "game/shell/inventory.h"
 #include "game/shell/playerprogress.h"
 #include "game/shell/scriptcall.h"
@@ -201,7 +200,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::abort();
   }
   gStack->manager->RegisterWindowType("EyeWindowW", C_EyeWindow::Create);
-  gStack->manager->RegisterWindowType("MCG_StandInWindow", C_StandInPuzzle::Create);
   gStack->script->DoLuaString("StageHasSceneTable = function() return true end");
   GetUserSettings()->CreateNewUser("Fuzz");
   for (const char* script : kModalScripts) gScriptPaths.push_back(ResolvePath(script, false));

@@ -49,29 +49,3 @@ function StandInMiniGame()
     StandInMenuButton(),
   })
 end
-
--- A scene puzzle still to come, opened over its scene: solving it clears the
--- stored puzzle number, quitting leaves it, so the scene reopens it next time.
-function StandInPuzzle(kindLabel)
-  MakeDialog{ MCG_StandInWindow{ name = "standinpuzzle", x = 0, y = 0, w = 800, h = 600 } }
-  MakeDialog{
-    StandInText("kind", 40, kindLabel, kStandInTitleFont),
-    StandInText("number", 100, "#" .. GetString("standin_puzzle_number", GetPuzzleNumber())),
-    StandInButton("solve", 250, "standin_solve", function() SendGameMessage("solve") end),
-    StandInButton("quit", 300, "standin_quit", function() SendGameMessage("quit") end),
-  }
-end
-
--- A navigation puzzle still to come, opened from a hotspot of its scene;
--- board is "palacehall", "templegate" or "port". Solving it stores the
--- board's solved code for the hotspot that opened it, closing it the closed
--- code; the scene changes by that code once the puzzle has gone.
-function StandInNavPuzzle(kindLabel, board)
-  MakeDialog{ MCG_StandInWindow{ name = "standinpuzzle", x = 0, y = 0, w = 800, h = 600, navigation = board } }
-  MakeDialog{
-    StandInText("kind", 40, kindLabel, kStandInTitleFont),
-    StandInText("number", 100, "#" .. GetString("standin_navcode", GetNavPuzzleCode())),
-    StandInButton("solve", 250, "standin_solve", function() SendGameMessage("solve") end),
-    StandInButton("close", 300, "standin_close", function() SendGameMessage("close") end),
-  }
-end

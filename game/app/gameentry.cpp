@@ -22,7 +22,6 @@
 #include "game/hiddenobject/puzzles/inlaypuzzle.h"
 #include "game/hiddenobject/puzzles/mahjongpuzzle.h"
 #include "game/hiddenobject/puzzles/spinpuzzle.h"
-#include "game/hiddenobject/standinpuzzle.h"
 #include "game/shell/chooseplayer.h"
 #include "game/shell/congratulations.h"
 #include "game/shell/credits.h"
@@ -130,7 +129,6 @@ void RegisterGameWindowTypes() {
   // The screens that stand in for those still to be built.
   manager->RegisterWindowType("StandInWindow", C_StandInScreen::Create);
   manager->RegisterWindowType("StandInMenuWindow", C_StandInMenu::Create);
-  manager->RegisterWindowType("MCG_StandInWindow", C_StandInPuzzle::Create);
   manager->RegisterWindowType("MCG_MahjongWindow", C_MCG_MahjongLogic::Create);
 }
 

@@ -13,21 +13,22 @@ const char* const kScripts[] = {"mcg_spin_maiacave.lua",      "mcg_spin_galleon.
                                 "mcg_spin_secretroom.lua",    "mcg_inlay_hephaistosa.lua",
                                 "mcg_inlay_palacegarden.lua", "mcg_inlay_palacehall.lua",
                                 "mcg_mahjong.lua"};
+// The launcher's tests need no real screen: every puzzle script opens this
+// stand-in, whose Solve clears the stored number and whose Quit keeps it.
+const char* const kStandInScript =
+    "dofile('scripts/standin.lua')\n"
+    "MakeDialog{ MCG_StandInWindow{ name = 'standinpuzzle', x = 0, y = 0, w = 800, h = 600 } }\n"
+    "MakeDialog{\n"
+    "  StandInButton('solve', 250, '#Solve', function() SendGameMessage('solve') end),\n"
+    "  StandInButton('quit', 300, '#Quit', function() SendGameMessage('quit') end),\n"
+    "}\n";
 
 class HOPuzzles : public HOSceneTest {
  protected:
   void SetUp() override {
     HOSceneTest::SetUp();
     manager->RegisterWindowType("MCG_StandInWindow", C_StandInPuzzle::Create);
-    // The launcher's tests need no real screen: the screens already built
-    // (the inlays) are stood in for by the stand-in script here.
-    for (const char* name : kScripts) {
-      const std::string script = ReadWholeFile(std::string(QZ_DATA_SCRIPTS "/") + name);
-      data.Write(std::string("scripts/") + name,
-                 script.find("standin.lua") != std::string::npos
-                     ? script
-                     : "dofile('scripts/standin.lua') StandInPuzzle('standin_scenepuzzle')");
-    }
+    for (const char* name : kScripts) data.Write(std::string("scripts/") + name, kStandInScript);
     for (const char* name : {"standin.lua", "hotspotdialog.lua"})
       data.Write(std::string("scripts/") + name, ReadWholeFile(std::string(QZ_DATA_SCRIPTS "/") + name));
   }

@@ -399,7 +399,7 @@ struct StoryWalk {
     if (FindInTop("encyclopediawindow") || FindInTop("menurewardwindow")) return true;
     // The dialogs lie above the visit, and the visit is up again once they close.
     if (FindInTop("windialogok") || FindInTop("ingamedialogok") || FindInTop("hotspotdialogok") ||
-        FindInTop("tutorialno") || FindInTop("standinpuzzle") || TopPuzzle() || FindInTop("mghelpdialog") ||
+        FindInTop("tutorialno") || TopPuzzle() || FindInTop("mghelpdialog") ||
         FindInTop("okdialog") || (quitPhase == 1 && FindInTop("paused")))
       return true;
     // A stand-in visit is up again between its puzzles.
@@ -521,10 +521,6 @@ struct StoryWalk {
   bool PlayPuzzle() {
     if (FindInTop("mghelpdialog")) return Click("close");
     if (FindInTop("okdialog")) return Click("ok");
-    if (FindInTop("standinpuzzle")) {
-      if (puzzleStage == -1) ++puzzlesSolved;
-      return Click("solve");
-    }
     C_PuzzleFrame* puzzle = TopPuzzle();
     if (!puzzle) return false;
     // A scene's own puzzle counts once it is won.
@@ -568,7 +564,7 @@ struct StoryWalk {
       }
       return false;
     }
-    if (FindInTop("mghelpdialog") || FindInTop("okdialog") || FindInTop("standinpuzzle") || TopPuzzle()) {
+    if (FindInTop("mghelpdialog") || FindInTop("okdialog") || TopPuzzle()) {
       const bool acted = PlayPuzzle();
       // A solved puzzle counts once it has gone: the scene's own at its
       // return, a stand-in visit's when the visit is up again.

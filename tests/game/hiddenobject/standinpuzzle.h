@@ -1,6 +1,6 @@
 #pragma once
-// C_StandInPuzzle ("MCG_StandInWindow"): the window of the stand-in scripts
-// for the scene and navigation puzzles still to be built. It keeps the puzzle
+// C_StandInPuzzle ("MCG_StandInWindow"): a stand-in for the puzzle screens in
+// the tests of the scene's puzzle launch. It keeps the puzzle
 // screens' contract with the scene: it binds SendGameMessage while it lives.
 // As a scene puzzle, "solve" closes it and clears the stored puzzle number,
 // "quit" closes it and leaves the number (the scene then quits to the menu
