@@ -21,22 +21,6 @@ uint32_t Scale(uint32_t c, double factor) {
               static_cast<int>(std::lround((c >> 8 & 255) * factor)), static_cast<int>(std::lround((c & 255) * factor)));
 }
 
-uint32_t Hue(uint64_t hash, double saturation, double value) {
-  const double hue = static_cast<double>(hash % 360);
-  const double c = value * saturation, x = c * (1 - std::fabs(std::fmod(hue / 60.0, 2.0) - 1)), m = value - c;
-  double r = 0, g = 0, b = 0;
-  switch (static_cast<int>(hue / 60.0) % 6) {
-    case 0: r = c, g = x; break;
-    case 1: r = x, g = c; break;
-    case 2: g = c, b = x; break;
-    case 3: g = x, b = c; break;
-    case 4: r = x, b = c; break;
-    default: r = c, b = x; break;
-  }
-  return Pack(static_cast<int>(std::lround((r + m) * 255)), static_cast<int>(std::lround((g + m) * 255)),
-              static_cast<int>(std::lround((b + m) * 255)));
-}
-
 Polygon Star() {
   Polygon star;
   for (int k = 0; k < 10; ++k) {
@@ -239,7 +223,7 @@ Image DrawInlayPiece(const InlayPiece& piece, const VariantLook* variant) {
   image.pixels.assign(static_cast<size_t>(piece.width) * static_cast<size_t>(piece.height), 0);
   const std::vector<uint8_t> inside = InlayShapeMask(piece.shape, piece.width, piece.height);
   const std::vector<uint8_t> rim = Rim(inside, piece.width, piece.height, 3);
-  uint32_t fill = Hue(TextHash(piece.picture), 0.55, 0.85);
+  uint32_t fill = NameColour(piece.picture, 0.55, 0.85);
   if (variant) fill = VariantColour(fill, *variant);
   for (int y = 0; y < piece.height; ++y)
     for (int x = 0; x < piece.width; ++x) {
@@ -254,7 +238,7 @@ Image DrawInlayPiece(const InlayPiece& piece, const VariantLook* variant) {
 
 Image DrawInlayBoard(const InlayBoard& board, const Look& look, const VariantLook* variant) {
   Image image{board.width, board.height, {}};
-  uint32_t plate = look.autoFill ? Hue(TextHash(board.picture), look.saturation / 100.0, look.brightness / 100.0)
+  uint32_t plate = look.autoFill ? NameColour(board.picture, look.saturation / 100.0, look.brightness / 100.0)
                                  : (look.fill | 0xFF000000u);
   if (variant) plate = VariantColour(plate, *variant);
   image.pixels.assign(static_cast<size_t>(board.width) * static_cast<size_t>(board.height), plate);

@@ -127,6 +127,10 @@ void MakeFolder(const std::string& path) {
 
 uint32_t VariantColour(uint32_t colour, const VariantLook& variant) { return ApplyVariant(colour, variant); }
 
+uint32_t NameColour(std::string_view name, double saturation, double value) {
+  return FromHsv(static_cast<double>(TextHash(name) % 360), saturation, value);
+}
+
 uint64_t TextHash(std::string_view text, uint64_t seed) {
   uint64_t hash = seed;
   for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
@@ -177,9 +181,7 @@ Image DrawPicture(const Look& look, std::string_view name, std::string_view labe
   if (std::none_of(inside.begin(), inside.end(), [](uint8_t v) { return v; }))
     inside[static_cast<size_t>(height / 2) * static_cast<size_t>(width) + static_cast<size_t>(width / 2)] = 1;
 
-  uint32_t fill = look.autoFill ? FromHsv(static_cast<double>(TextHash(name) % 360), look.saturation / 100.0,
-                                          look.brightness / 100.0)
-                                : look.fill;
+  uint32_t fill = look.autoFill ? NameColour(name, look.saturation / 100.0, look.brightness / 100.0) : look.fill;
   if (variant) fill = ApplyVariant(fill, *variant);
   const std::vector<uint8_t> rim = Rim(inside, width, height, std::min(look.outline, std::min(width, height) / 4));
   for (int y = 0; y < height; ++y) {

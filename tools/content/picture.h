@@ -38,6 +38,10 @@ Image Silhouette(const Image& picture, uint32_t colour);
 // One byte per pixel, 255 where the picture is not transparent, else 0.
 std::vector<uint8_t> MaskOf(const Image& picture);
 
+// The colour of its own that a name gets for an automatic fill: a hue from
+// the name's hash at the saturation and value given (0 to 1).
+uint32_t NameColour(std::string_view name, double saturation, double value);
+
 // A face's change of colour applied to one colour.
 uint32_t VariantColour(uint32_t colour, const VariantLook& variant);
 
