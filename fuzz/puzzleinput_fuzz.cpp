@@ -11,7 +11,6 @@
 // navigation board left a result code.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <string>
@@ -29,7 +28,7 @@
 #include "game/shell/playerprogress.h"
 #include "game/shell/scriptcall.h"
 #include "game/shell/usersettings.h"
-#include "support/fuzzfolder.h"
+#include "support/fuzzgamestack.h"
 #include "support/fuzzinput.h"
 #include "support/gamestack.h"
 
@@ -123,14 +122,7 @@ void PopAbove(const Watch& watch) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (__lsan_disable) __lsan_disable();
   RegisterThreadNumber();
-  gStack = new GameStack;
-  GameStackOptions options;
-  options.dataFolder = QZ_BUILD_DATA;
-  options.userFolder = (FuzzFolder::Path() / "user").string();
-  if (!gStack->Start(options)) {
-    std::fprintf(stderr, "puzzleinput: the game stack did not start: %s\n", gStack->GetError().c_str());
-    std::abort();
-  }
+  gStack = StartFuzzGameStack("puzzleinput", QZ_BUILD_DATA);
   RegisterGameWindowTypes();
   GetUserSettings()->CreateNewUser("Fuzz");
   return 0;

@@ -13,7 +13,6 @@
 // close-up, win dialog, tutorial question) with none above it.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
@@ -38,6 +37,7 @@
 #include "game/shell/scriptcall.h"
 #include "game/shell/usersettings.h"
 #include "support/fuzzfolder.h"
+#include "support/fuzzgamestack.h"
 #include "support/fuzzinput.h"
 #include "support/gamestack.h"
 
@@ -191,14 +191,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (__lsan_disable) __lsan_disable();
   // The main thread is the engine's thread 0, as at the program's start.
   RegisterThreadNumber();
-  gStack = new GameStack;
-  GameStackOptions options;
-  options.dataFolder = QZ_BUILD_DATA;
-  options.userFolder = (FuzzFolder::Path() / "user").string();
-  if (!gStack->Start(options)) {
-    std::fprintf(stderr, "scenemessages: the game stack did not start: %s\n", gStack->GetError().c_str());
-    std::abort();
-  }
+  gStack = StartFuzzGameStack("scenemessages", QZ_BUILD_DATA);
   gStack->manager->RegisterWindowType("EyeWindowW", C_EyeWindow::Create);
   gStack->script->DoLuaString("StageHasSceneTable = function() return true end");
   GetUserSettings()->CreateNewUser("Fuzz");
