@@ -57,6 +57,19 @@
 
 namespace {
 
+// The game stack on the build's data with the game's window types; false,
+// with the benchmark skipped, when it does not start.
+bool StartStack(GameStack& stack, benchmark::State& state) {
+  GameStackOptions options;
+  options.dataFolder = QZ_BUILD_DATA;
+  if (!stack.Start(options)) {
+    state.SkipWithError(stack.GetError().c_str());
+    return false;
+  }
+  RegisterGameWindowTypes();
+  return true;
+}
+
 // ---- inlay -------------------------------------------------------------------
 
 // A point where the piece shows, and one that drops it with its top-left at (x, y).
@@ -95,13 +108,7 @@ class SilentGarden : public C_MCG_InlayPGLogic {
 
 void BM_InlayRelease(benchmark::State& state) {
   GameStack stack;
-  GameStackOptions options;
-  options.dataFolder = QZ_BUILD_DATA;
-  if (!stack.Start(options)) {
-    state.SkipWithError(stack.GetError().c_str());
-    return;
-  }
-  RegisterGameWindowTypes();
+  if (!StartStack(stack, state)) return;
   if (state.range(0) == 0) stack.manager->RegisterWindowType("MCG_InlayPalacegardenWindow", SilentGarden::Create);
   GetUserSettings()->CreateNewUser("Bench");
   C_PlayerProgress* progress = CreatePlayerProgress();
@@ -211,13 +218,7 @@ void BM_MahjongFreePair(benchmark::State& state) {
 
 void BM_MahjongRedeal(benchmark::State& state) {
   GameStack stack;
-  GameStackOptions options;
-  options.dataFolder = QZ_BUILD_DATA;
-  if (!stack.Start(options)) {
-    state.SkipWithError(stack.GetError().c_str());
-    return;
-  }
-  RegisterGameWindowTypes();
+  if (!StartStack(stack, state)) return;
   stack.platform->GetRandom().Seed(29);
   C_PlayerProgress* progress = CreatePlayerProgress();
   progress->SetScenePuzzleIndex(6);
@@ -252,13 +253,7 @@ double ThreadCpuSeconds() {
 
 void BM_SpinFrame(benchmark::State& state) {
   GameStack stack;
-  GameStackOptions options;
-  options.dataFolder = QZ_BUILD_DATA;
-  if (!stack.Start(options)) {
-    state.SkipWithError(stack.GetError().c_str());
-    return;
-  }
-  RegisterGameWindowTypes();
+  if (!StartStack(stack, state)) return;
   C_PlayerProgress* progress = CreatePlayerProgress();
   progress->SetCurrentStageIndex(2);
   progress->SetScenePuzzleIndex(2);
