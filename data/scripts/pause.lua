@@ -1,9 +1,12 @@
 -- The pause screen, opened with Escape or the menu button: go on, or leave
 -- for the main menu. Over a hidden-object visit (its functions are bound)
 -- the visit is told and carries out the quit itself; over the stand-ins the
--- stage ends here.
+-- stage ends here. A mini-game opens it with quit = true: told, it fades
+-- out and ends its stage itself.
 dofile("scripts/standin.lua")
-local overScene = type(ClickMap) == "function"
+local dialog = gDialogTable or {}
+gDialogTable = nil
+local overScene = type(ClickMap) == "function" or dialog.quit == true
 
 local function Resume()
   if overScene then SendGameMessage("endofpause") end

@@ -13,6 +13,7 @@
 
 #include "core/text/fontcache.h"
 #include "game/content/manifest.h"
+#include "game/content/manifestminigames.h"
 #include "game/content/tables.h"
 
 namespace {
@@ -363,7 +364,7 @@ void AddStageNames(ManifestBuilder& b, const StageRecord& stage, int index) {
     AddSelectionMapRows(b, rows, "gSelectionMapElements");
   } else if (IsSceneKind(stage.kind)) {
     AddSceneRows(b, stage, rows, table);
-  } else {
+  } else if (!AddMiniGameRows(b, stage, rows, table)) {
     b.Fail(table + " (" + stage.name + ", stage kind " + std::to_string(stage.kind) +
            "): no rule says what its screen opens; add one to game/content/manifestsources.cpp");
   }

@@ -1,0 +1,21 @@
+#include "game/content/manifestminigames.h"
+
+bool AddMiniGameRows(ManifestBuilder& b, const StageRecord& stage, std::span<const SceneElement> rows,
+                     const std::string& from) {
+  switch (stage.kind) {
+    case kStageMGColor:
+      AddColorGameRows(b, rows, from);
+      return true;
+    case kStageMGMemory:
+      AddMemoryGameRows(b, rows, from);
+      return true;
+    case kStageMGDifference:
+      AddDifferenceGameRows(b, rows, from);
+      return true;
+    case kStageMGFishingnet:
+      AddFishingnetGameRows(b, rows, from);
+      return true;
+    default:
+      return false;
+  }
+}
