@@ -164,3 +164,8 @@ SceneRowFiles GetSceneRowFiles(const SceneElement& row, int32_t stageKind) {
   }
   return files;
 }
+
+ElementPictures MemoryOrbPictures(const SceneElement& row) {
+  if (row.kind != kElemPiece) return {};
+  return {GraphicsPicture(row.picture), {kClickPng, kOverPng}, false};
+}
