@@ -274,9 +274,14 @@ TEST_F(MemoryGame, HelpDuringPlayReplaysTheTuneFromItsFirstOrbEvenWithAJewelHove
   const MemorySequence tune = Tune();
   ClickOrb(tune.slots[0]);
   ASSERT_EQ(Tune().index, 1);
-  // The first note's jewel under the pointer as the help opens and closes.
-  stack.Pointer(kEventMouseMove, MemoryOrbMiddle(*game, tune.slots[0]));
-  ASSERT_EQ(game->GetOrbs()[tune.slots[0]].GetState(), C_ButtonEntity::kOver);
+  // Under the pointer as the help opens and closes: a jewel whose first note
+  // comes after the tune's first, so the replay reaches it still hovered.
+  int32_t hovered = -1;
+  for (int32_t i = 1; i < tune.length && hovered < 0; ++i)
+    if (std::find(tune.slots, tune.slots + i, tune.slots[i]) == tune.slots + i) hovered = tune.slots[i];
+  ASSERT_GE(hovered, 0) << "the seed gives a tune of one jewel";
+  stack.Pointer(kEventMouseMove, MemoryOrbMiddle(*game, hovered));
+  ASSERT_EQ(game->GetOrbs()[hovered].GetState(), C_ButtonEntity::kOver);
   ASSERT_TRUE(stack.script->DoLuaString("SendGameMessage('startofhelp') SendGameMessage('endofhelp')"));
   Frame();
   EXPECT_EQ(game->GetState(), Memory::kStateReplay);
