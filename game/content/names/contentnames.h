@@ -300,3 +300,28 @@ struct SpinRingRadii {
 inline constexpr SpinRingRadii kSpinRadiiMaiacave = {4, {18, 53, 88, 123, 158}};
 inline constexpr SpinRingRadii kSpinRadiiGalleon = {6, {39, 59, 79, 99, 119, 139, 159}};
 inline constexpr SpinRingRadii kSpinRadiiSecretroom = {6, {29, 54, 79, 104, 129, 154, 179}};
+
+// ---- the colour flood mini-game ---------------------------------------------------
+
+// The pond's named window (the move counter), the buttons' faces (pressed
+// "_click", hovered "_select", both without the extension), the sounds of a
+// pick flying and of the flood, and the splash of each colour 1-6.
+inline constexpr const char* kColorStepCounter = "stepcounter";
+inline constexpr const char* kColorClickEnding = "_click";
+inline constexpr const char* kColorSelectEnding = "_select";
+inline constexpr const char* kColorFlightSound = "050";
+inline constexpr const char* kColorFloodSound = "037";
+// The labels of its help, result and failure dialogs.
+inline constexpr const char* kColorHelpTitleLabel = "colorizer";
+inline constexpr const char* kColorHelpBodyLabel = "mg_help_colorizer";
+inline constexpr const char* kColorHelpShortLabel = "mg_help_colorizer_short";
+inline constexpr const char* kColorSuccessLabel = "mg_succes_colorizer";
+inline constexpr const char* kColorFailLabel = "mg_fail_colorizer";
+// Colours 1-6 in the table's order; the stand-in pictures are drawn in them.
+inline constexpr const char* kColorNames[] = {"blue", "green", "orange", "purple", "red", "yellow"};
+// "effects/color_splash_%d.lua" of the colour's splash; "" outside 1-6.
+std::string ColorSplashEffect(int32_t colour);
+// The pictures the pond makes of one row of its table: every row's picture
+// ("graphics/" + picture), and for a colour button (kind 7) the two faces
+// and the mask it is hit through. Row 0 repeats row 1 and is never read.
+ElementPictures ColorGamePictures(const SceneElement& row, int32_t rowIndex);

@@ -311,11 +311,11 @@ TEST(Manifest, AStageNamesItsTablesRows) {
   EXPECT_EQ(byName.at("scripts/hogame.lua").from, "gStageTable row 7");
 
   // A mini-game's rows need their screen's rule before they can be listed.
-  stage.kind = kStageMGColor;
+  stage.kind = kStageMGMikado;
   ManifestBuilder mg;
-  AddStageNames(mg, stage, 17);
+  AddStageNames(mg, stage, 18);
   ASSERT_EQ(mg.Errors().size(), 1u);
-  EXPECT_NE(mg.Errors()[0].find("gStageTable row 17"), std::string::npos) << mg.Errors()[0];
+  EXPECT_NE(mg.Errors()[0].find("gStageTable row 18"), std::string::npos) << mg.Errors()[0];
   EXPECT_FALSE(ByName(mg.Needs()).count("dialog_win_pearl")) << "only scenes read the win dialog";
 }
 
