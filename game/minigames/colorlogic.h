@@ -100,7 +100,8 @@ class C_MG_ColorLogic : public C_MiniGame {
 
   C_ColorBoard mBoard;
   std::vector<C_PictureEntity> mCells;
-  std::vector<int32_t> mCellIndex;  // by cell id, into mCells; -1 for none
+  std::vector<int32_t> mCellIndex =  // by cell id, into mCells; -1 for none
+      std::vector<int32_t>(C_ColorBoard::kColumns * C_ColorBoard::kRows, -1);
   std::vector<C_ButtonEntity> mButtons;
   std::vector<C_PictureEntity> mDecorations;
   C_PictureStaticEntity mWater;

@@ -351,6 +351,28 @@ TEST(Manifest, TheSpinningPicturesRingsAndBoards) {
   }
 }
 
+// The colour flood's cells are as wide as the pond's column step and tall
+// enough to nest a quarter deep, so the pond shows no gaps; each colour
+// button is hit through its mask and has both faces.
+TEST(Manifest, TheColourFloodsCellsTileThePondAndItsButtonsHaveMasks) {
+  const auto& manifest = TodaysManifest();
+  int buttons = 0;
+  for (size_t i = 1; i < std::size(gMGElements_color); ++i) {
+    const SceneElement& row = gMGElements_color[i];
+    const std::string picture = std::string("graphics/") + row.picture;
+    auto found = manifest.find(picture);
+    ASSERT_NE(found, manifest.end()) << picture;
+    if (row.kind == kElemPicture) {
+      EXPECT_EQ(found->second.size, (AssetSize{34, 38})) << picture;
+    } else if (row.kind == kElemPiece) {
+      ++buttons;
+      for (const char* file : {"_mask.raw", "_click", "_select"})
+        EXPECT_EQ(manifest.count(picture + file), 1u) << picture << file;
+    }
+  }
+  EXPECT_EQ(buttons, 6);
+}
+
 TEST(ManifestText, EveryNeedSurvivesItsTextForm) {
   AssetNeed picture;
   picture.name = "graphics/a b/\"c\"";

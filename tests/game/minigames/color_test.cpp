@@ -190,6 +190,7 @@ TEST_F(ColorGame, APickFloodsTheCentresTouchingCellsOfItsColourAndOnlyInPlay) {
   EXPECT_EQ(game->GetCells().size(), 121u);
   EXPECT_EQ(Counter(), "15");
   EXPECT_EQ(Global("gMG_HelpBodyStringID"), "mg_help_colorizer_short");
+  EXPECT_TRUE(stack.script->DoLuaString("OnButton(3)")) << "the script's button hook is there and does nothing";
   const C_ColorBoard& board = game->GetBoard();
   const int32_t own = board.GetRegionColour() - C_ColorBoard::kFlooded;
   int32_t sameAround = 0;
@@ -276,6 +277,8 @@ TEST_F(ColorGame, TheFifteenthMoveThatCoversThePondWinsAndTheResultEndsTheStage)
   ASSERT_TRUE(ColorBotStep(*game, Pointer())) << "the bot closes the result";
   EXPECT_GT(FramesUntilGone("mg_colorwindow"), 0);
   EXPECT_EQ(progress->GetOutcome(), kOutcomeMiniGameEnded);
+  EXPECT_EQ(Global("OnButton"), "nil") << "the hooks went with the screen";
+  EXPECT_EQ(Global("SendGameMessage"), "nil");
 }
 
 TEST_F(ColorGame, AFifteenthMoveShortOfThePondLosesAndTheFailureDialogDealsANewPond) {
