@@ -46,7 +46,7 @@ bool ParseShape(std::string_view word, Shape& shape) {
                                                           {"diamond", Shape::kDiamond},
                                                           {"varied", Shape::kVaried},
                                                           {"frame", Shape::kFrame},
-
+                                                          {"hexagon", Shape::kHexagon},
                                                           {"ring", Shape::kRing}};
   for (const auto& [name, value] : kShapes)
     if (word == name) {

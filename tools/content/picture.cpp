@@ -150,6 +150,8 @@ bool ShapeCovers(Shape shape, int x, int y, int width, int height) {
     case Shape::kEllipse:
     case Shape::kRing: return dx * dx + dy * dy <= 1.0;
     case Shape::kDiamond: return std::fabs(dx) + std::fabs(dy) <= 1.0;
+    // Pointed at top and bottom, so rows of them nest a quarter deep.
+    case Shape::kHexagon: return std::fabs(dy) <= 1.0 - 0.5 * std::fabs(dx);
     case Shape::kRounded: {
       const double radius = std::min(width, height) / 4.0;
       const double cx = std::clamp(x + 0.5, radius, width - radius), cy = std::clamp(y + 0.5, radius, height - radius);

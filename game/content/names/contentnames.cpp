@@ -169,3 +169,21 @@ ElementPictures MemoryOrbPictures(const SceneElement& row) {
   if (row.kind != kElemPiece) return {};
   return {GraphicsPicture(row.picture), {kClickPng, kOverPng}, false};
 }
+
+std::string ColorSplashEffect(int32_t colour) {
+  // The splashes are numbered apart from the colours.
+  static constexpr int32_t kSplash[] = {3, 6, 4, 5, 2, 1};
+  if (colour < 1 || colour > 6) return std::string();
+  return "effects/color_splash_" + std::to_string(kSplash[colour - 1]) + ".lua";
+}
+
+ElementPictures ColorGamePictures(const SceneElement& row, int32_t rowIndex) {
+  ElementPictures pictures;
+  if (rowIndex == 0) return pictures;
+  pictures.picture = GraphicsPicture(row.picture);
+  if (row.kind == kElemPiece) {
+    pictures.endings = {kColorClickEnding, kColorSelectEnding};
+    pictures.mask = true;
+  }
+  return pictures;
+}

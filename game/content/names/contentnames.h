@@ -331,3 +331,27 @@ inline constexpr const char* kMemoryPearlEffect = "effects/mg_pearl_spark.lua";
 inline constexpr const char* kMemoryHelpTitleLabel = "musicmemory";
 inline constexpr const char* kMemoryHelpBodyLabel = "mg_help_musicmemory";
 inline constexpr const char* kMemorySuccessLabel = "mg_succes_musicmemory";
+// ---- the colour flood mini-game ---------------------------------------------------
+
+// The pond's named window (the move counter), the buttons' faces (pressed
+// "_click", hovered "_select", both without the extension), the sounds of a
+// pick flying and of the flood, and the splash of each colour 1-6.
+inline constexpr const char* kColorStepCounter = "stepcounter";
+inline constexpr const char* kColorClickEnding = "_click";
+inline constexpr const char* kColorSelectEnding = "_select";
+inline constexpr const char* kColorFlightSound = "050";
+inline constexpr const char* kColorFloodSound = "037";
+// The labels of its help, result and failure dialogs.
+inline constexpr const char* kColorHelpTitleLabel = "colorizer";
+inline constexpr const char* kColorHelpBodyLabel = "mg_help_colorizer";
+inline constexpr const char* kColorHelpShortLabel = "mg_help_colorizer_short";
+inline constexpr const char* kColorSuccessLabel = "mg_succes_colorizer";
+inline constexpr const char* kColorFailLabel = "mg_fail_colorizer";
+// Colours 1-6 in the table's order; the stand-in pictures are drawn in them.
+inline constexpr const char* kColorNames[] = {"blue", "green", "orange", "purple", "red", "yellow"};
+// "effects/color_splash_%d.lua" of the colour's splash; "" outside 1-6.
+std::string ColorSplashEffect(int32_t colour);
+// The pictures the pond makes of one row of its table: every row's picture
+// ("graphics/" + picture), and for a colour button (kind 7) the two faces
+// and the mask it is hit through. Row 0 repeats row 1 and is never read.
+ElementPictures ColorGamePictures(const SceneElement& row, int32_t rowIndex);

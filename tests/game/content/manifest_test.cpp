@@ -311,11 +311,11 @@ TEST(Manifest, AStageNamesItsTablesRows) {
   EXPECT_EQ(byName.at("scripts/hogame.lua").from, "gStageTable row 7");
 
   // A mini-game's rows need their screen's rule before they can be listed.
-  stage.kind = kStageMGColor;
+  stage.kind = kStageMGMikado;
   ManifestBuilder mg;
-  AddStageNames(mg, stage, 17);
+  AddStageNames(mg, stage, 18);
   ASSERT_EQ(mg.Errors().size(), 1u);
-  EXPECT_NE(mg.Errors()[0].find("gStageTable row 17"), std::string::npos) << mg.Errors()[0];
+  EXPECT_NE(mg.Errors()[0].find("gStageTable row 18"), std::string::npos) << mg.Errors()[0];
   EXPECT_FALSE(ByName(mg.Needs()).count("dialog_win_pearl")) << "only scenes read the win dialog";
 }
 
@@ -349,6 +349,28 @@ TEST(Manifest, TheSpinningPicturesRingsAndBoards) {
       EXPECT_EQ(manifest.count(ring + "_mask.raw"), 0u) << "found by distance";
     }
   }
+}
+
+// The colour flood's cells are as wide as the pond's column step and tall
+// enough to nest a quarter deep, so the pond shows no gaps; each colour
+// button is hit through its mask and has both faces.
+TEST(Manifest, TheColourFloodsCellsTileThePondAndItsButtonsHaveMasks) {
+  const auto& manifest = TodaysManifest();
+  int buttons = 0;
+  for (size_t i = 1; i < std::size(gMGElements_color); ++i) {
+    const SceneElement& row = gMGElements_color[i];
+    const std::string picture = std::string("graphics/") + row.picture;
+    auto found = manifest.find(picture);
+    ASSERT_NE(found, manifest.end()) << picture;
+    if (row.kind == kElemPicture) {
+      EXPECT_EQ(found->second.size, (AssetSize{34, 38})) << picture;
+    } else if (row.kind == kElemPiece) {
+      ++buttons;
+      for (const char* file : {"_mask.raw", "_click", "_select"})
+        EXPECT_EQ(manifest.count(picture + file), 1u) << picture << file;
+    }
+  }
+  EXPECT_EQ(buttons, 6);
 }
 
 TEST(ManifestText, EveryNeedSurvivesItsTextForm) {
