@@ -300,3 +300,27 @@ struct SpinRingRadii {
 inline constexpr SpinRingRadii kSpinRadiiMaiacave = {4, {18, 53, 88, 123, 158}};
 inline constexpr SpinRingRadii kSpinRadiiGalleon = {6, {39, 59, 79, 99, 119, 139, 159}};
 inline constexpr SpinRingRadii kSpinRadiiSecretroom = {6, {29, 54, 79, 104, 129, 154, 179}};
+
+// ---- the fishing-net game --------------------------------------------------------
+
+// The knots alternate between two pictures by their order (knots 0, 2, 4...
+// the first), each with its "_over" face, hit through their masks. The ropes
+// are strips cut from one picture at their length, from its red twin while
+// tangled: it must be as wide as the longest rope the drag area allows
+// (the knots' centres 560 x 310 pixels apart).
+inline constexpr const char* kFishingnetKnotPrefix = "graphics/mg_fishingnet/mg_fishingnet_knot_0";
+inline constexpr int32_t kFishingnetKnotPictures = 2;
+inline constexpr int32_t kFishingnetKnotSize = 32;
+inline std::string FishingnetKnotPicture(int32_t knot) {
+  return kFishingnetKnotPrefix + std::to_string(knot % kFishingnetKnotPictures + 1);
+}
+inline constexpr const char* kFishingnetRopePicture = "graphics/mg_fishingnet/mg_fishingnet_rope";
+inline constexpr const char* kFishingnetRedEnding = "_red";
+inline constexpr int32_t kFishingnetRopeMinWidth = 641;
+inline constexpr int32_t kFishingnetRopeHeight = 8;
+// A knot taken up.
+inline constexpr const char* kFishingnetGrabSound = "040";
+inline constexpr const char* kFishingnetHelpTitleLabel = "untiegame";
+inline constexpr const char* kFishingnetHelpBodyLabel = "mg_help_untiegame";
+inline constexpr const char* kFishingnetHelpShortLabel = "mg_help_untiegame_short";
+inline constexpr const char* kFishingnetSuccessLabel = "mg_succes_untiegame";
