@@ -13,7 +13,7 @@ struct SceneryPicture {
 };
 constexpr SceneryPicture kScenery[] = {
     {"mg_fishingnet_water", "fishingwater", {800, 280}},   // slides from y 145 to 285, then starts again
-    {"mg_fishingnet02_bg", "fishingshore", {800, 175}},    // the shore below y 425
+    {"mg_fishingnet02_bg", "fishingshore", {800, 125}},    // the shore from y 425, above the frame buttons
     {"mg_fishingnet_sea", "fishingsea", {800, 60}},        // the far sea under the horizon
     {"mg_fishingnet_clouds", "fishingclouds", {800, 48}},  // wraps round as it drifts
     {"mg_fishingnet_clouds_mask", "fishinghaze", {800, 14}},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/render/renderer.h"
 #include "core/render/texture.h"
 #include "game/content/records.h"
 #include "game/shell/clickplanes.h"
@@ -169,6 +170,7 @@ void C_MG_FishingnetLogic::RebuildAllStrips() {
 }
 
 void C_MG_FishingnetLogic::Draw() {
+  TDraw2dScope scope;
   const uint32_t time = ClockTime();
   for (C_PictureEntity& picture : mBackground) picture.Draw(time);
   for (FishingnetKnot& k : mKnots)
