@@ -87,6 +87,34 @@ TEST(FishingnetBoard, KnotsCloserThanTwentyPixelsTurnTheirRopesRed) {
   }
 }
 
+TEST(FishingnetBoard, TheLayoutListsEveryRopeAtBothKnotsAndShowsItOnce) {
+  int32_t ropes = 0;
+  for (int32_t k = 0; k < kFishingnetKnotCount; ++k) {
+    const FishingnetKnotSpec& knot = gFishingnetLayout[k];
+    EXPECT_EQ(knot.id, k + 1);
+    EXPECT_EQ(knot.disabled, 0);
+    for (int32_t r = 0; r < kFishingnetRopesPerKnot; ++r) {
+      const int32_t other = knot.links[r];
+      if (other < 0) {
+        EXPECT_EQ(knot.ropeShown[r], 0);
+        continue;
+      }
+      ASSERT_LT(other, kFishingnetKnotCount);
+      ASSERT_NE(other, k);
+      int32_t back = 0, shownThere = 0;
+      for (int32_t s = 0; s < kFishingnetRopesPerKnot; ++s)
+        if (gFishingnetLayout[other].links[s] == k) {
+          ++back;
+          shownThere += gFishingnetLayout[other].ropeShown[s];
+        }
+      EXPECT_EQ(back, 1) << "rope " << k << "-" << other;
+      EXPECT_EQ(knot.ropeShown[r] + shownThere, 1) << "rope " << k << "-" << other;
+      ropes += knot.ropeShown[r];
+    }
+  }
+  EXPECT_EQ(ropes, 12);
+}
+
 TEST(FishingnetBoard, ADraggedKnotStaysInsideTheDragArea) {
   const struct {
     TVec2 asked, kept;
