@@ -87,6 +87,15 @@ TEST_F(FishingnetTest, TheNetStartsTangledWithRedRopesAndEveryVisitStartsFromThe
       EXPECT_EQ(rope.GetCutPicture()->GetWidth(), static_cast<int>(rope.GetLength()));
     }
 
+  // A display-mode toggle cuts every strip again, and steps the skip cover as in every game.
+  const std::shared_ptr<TTexture> before = game->GetRope(0, 0).GetCutPicture();
+  const float cover = game->GetSkipCover().GetVisibleWidth();
+  stack.script->DoLuaString("SendGameMessage('togglefullscreen')");
+  ASSERT_NE(game->GetRope(0, 0).GetCutPicture(), nullptr);
+  EXPECT_NE(game->GetRope(0, 0).GetCutPicture(), before);
+  EXPECT_EQ(game->GetRope(0, 0).GetCutPicture()->GetWidth(), static_cast<int>(game->GetRope(0, 0).GetLength()));
+  EXPECT_EQ(game->GetSkipCover().GetVisibleWidth(), cover - 1);
+
   ASSERT_TRUE(ReachPlay(*game));
   DragTo(0, TPoint(300, 300));
   EXPECT_EQ(game->GetKnot(0).GetPosition(), TVec2(300, 300));
