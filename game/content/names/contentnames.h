@@ -355,3 +355,26 @@ std::string ColorSplashEffect(int32_t colour);
 // ("graphics/" + picture), and for a colour button (kind 7) the two faces
 // and the mask it is hit through. Row 0 repeats row 1 and is never read.
 ElementPictures ColorGamePictures(const SceneElement& row, int32_t rowIndex);
+// ---- the fishing-net game --------------------------------------------------------
+
+// The knots alternate between two pictures by their order (knots 0, 2, 4...
+// the first), each with its "_over" face, hit through their masks. The ropes
+// are strips cut from one picture at their length, from its red twin while
+// tangled: it must be as wide as the longest rope the drag area allows
+// (the knots' centres 560 x 310 pixels apart).
+inline constexpr const char* kFishingnetKnotPrefix = "graphics/mg_fishingnet/mg_fishingnet_knot_0";
+inline constexpr int32_t kFishingnetKnotPictures = 2;
+inline constexpr int32_t kFishingnetKnotSize = 32;
+inline std::string FishingnetKnotPicture(int32_t knot) {
+  return kFishingnetKnotPrefix + std::to_string(knot % kFishingnetKnotPictures + 1);
+}
+inline constexpr const char* kFishingnetRopePicture = "graphics/mg_fishingnet/mg_fishingnet_rope";
+inline constexpr const char* kFishingnetRedEnding = "_red";
+inline constexpr int32_t kFishingnetRopeMinWidth = 641;
+inline constexpr int32_t kFishingnetRopeHeight = 8;
+// A knot taken up.
+inline constexpr const char* kFishingnetGrabSound = "040";
+inline constexpr const char* kFishingnetHelpTitleLabel = "untiegame";
+inline constexpr const char* kFishingnetHelpBodyLabel = "mg_help_untiegame";
+inline constexpr const char* kFishingnetHelpShortLabel = "mg_help_untiegame_short";
+inline constexpr const char* kFishingnetSuccessLabel = "mg_succes_untiegame";

@@ -435,4 +435,25 @@ TEST(ManifestText, TheFileANameStandsFor) {
   EXPECT_EQ(VariantState("_over"), "over");
 }
 
+// Every knot the fishing net builds, with the face and mask it is hovered and
+// taken through, and the rope wide enough for the longest rope a drag allows.
+TEST(Manifest, TheFishingNetsKnotsAndRope) {
+  const auto& manifest = TodaysManifest();
+  for (int32_t knot = 0; knot < 7; ++knot) {
+    const std::string picture = FishingnetKnotPicture(knot);
+    ASSERT_EQ(manifest.count(picture), 1u) << picture;
+    EXPECT_EQ(manifest.at(picture).size, (AssetSize{kFishingnetKnotSize, kFishingnetKnotSize}));
+    EXPECT_EQ(manifest.count(picture + "_over"), 1u) << picture;
+    EXPECT_EQ(manifest.count(MaskFile(picture)), 1u) << picture;
+  }
+  const std::string rope = kFishingnetRopePicture;
+  ASSERT_EQ(manifest.count(rope), 1u);
+  // The knots' centres lie at most 560 x 310 pixels apart.
+  EXPECT_GE(manifest.at(rope).size.width * manifest.at(rope).size.width, 560 * 560 + 310 * 310);
+  EXPECT_EQ(manifest.at(rope).size.height, kFishingnetRopeHeight);
+  EXPECT_EQ(manifest.count(rope + kFishingnetRedEnding), 1u);
+  EXPECT_EQ(manifest.count(SoundEffectAsset(kFishingnetGrabSound)), 1u);
+  for (const SceneElement& row : gMGElements_fishingnet) EXPECT_EQ(manifest.count(GraphicsPicture(row.picture)), 1u);
+}
+
 }  // namespace
