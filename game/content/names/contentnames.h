@@ -331,6 +331,7 @@ inline constexpr const char* kMemoryPearlEffect = "effects/mg_pearl_spark.lua";
 inline constexpr const char* kMemoryHelpTitleLabel = "musicmemory";
 inline constexpr const char* kMemoryHelpBodyLabel = "mg_help_musicmemory";
 inline constexpr const char* kMemorySuccessLabel = "mg_succes_musicmemory";
+
 // ---- the colour flood mini-game ---------------------------------------------------
 
 // The pond's named window (the move counter), the buttons' faces (pressed

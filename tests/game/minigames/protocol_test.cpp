@@ -148,13 +148,17 @@ TEST_F(MiniGameProtocol, SkipFromEveryStateUnlocksOnceAndEndsTheStageQuitLeavesF
     C_ProbeGame* game = Open();
     ASSERT_NE(game, nullptr);
     const bool fading = c.state == C_General::kStateFadingIn;
-    if (!fading) ASSERT_TRUE(FramesUntilState(*game, C_MiniGame::kMGStateHelp));
+    if (!fading) {
+      ASSERT_TRUE(FramesUntilState(*game, C_MiniGame::kMGStateHelp));
+    }
     if (!fading && c.state >= C_MiniGame::kMGStatePlay) {
       ASSERT_TRUE(ClickWindow("close"));
       ASSERT_TRUE(FramesUntilState(*game, C_MiniGame::kMGStatePlay, 3));
     }
     if (!fading && c.state >= C_MiniGame::kMGStateWon) game->Win();
-    if (c.state == C_MiniGame::kMGStateResultDialog) ASSERT_TRUE(FramesUntilState(*game, c.state, 260));
+    if (c.state == C_MiniGame::kMGStateResultDialog) {
+      ASSERT_TRUE(FramesUntilState(*game, c.state, 260));
+    }
     ASSERT_EQ(game->GetState(), c.state);
     const bool unlockedBefore = EntryUnlocked();
     Send(c.message);
