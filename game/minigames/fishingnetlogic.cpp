@@ -78,6 +78,7 @@ void C_MG_FishingnetLogic::ResetKnots() {
   for (FishingnetKnot& k : mKnots) {
     k.knot = C_ButtonEntity();
     k.knot.SetHidden(true);
+    k.cutStates.fill(-1);
     for (C_FishingnetButtonEntity& rope : k.ropes) {
       rope = C_FishingnetButtonEntity();
       rope.SetHidden(true);
@@ -142,7 +143,13 @@ void C_MG_FishingnetLogic::PlaceRope(int32_t owner, int32_t rope) {
   strip.SetPosition(Midpoint(c1, c2));
   strip.SetRotation(std::atan2(d.y / length, d.x / length));
   strip.SetLength(length);
+  // A strip is the rope picture of its state cut to its length: while one
+  // knot moves, most ropes keep both, and their strips stay as they are.
+  int32_t& cutState = mKnots[static_cast<size_t>(owner)].cutStates[static_cast<size_t>(rope)];
+  const std::shared_ptr<TTexture>& cut = strip.GetCutPicture();
+  if (cut && cut->GetWidth() == static_cast<int32_t>(length) && cutState == strip.GetState()) return;
   RebuildRopeStrip(strip);
+  cutState = strip.GetState();
 }
 
 void C_MG_FishingnetLogic::RebuildRopeStrip(C_FishingnetButtonEntity& strip) {

@@ -68,6 +68,8 @@ class C_MG_FishingnetLogic : public C_MiniGame {
   struct FishingnetKnot {
     C_ButtonEntity knot;
     std::array<C_FishingnetButtonEntity, kFishingnetRopesPerKnot> ropes;
+    // The state each strip was last cut in (-1: never).
+    std::array<int32_t, kFishingnetRopesPerKnot> cutStates = {-1, -1, -1, -1};
   };
 
   void BuildFromElements();
