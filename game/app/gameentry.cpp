@@ -22,6 +22,7 @@
 #include "game/hiddenobject/puzzles/inlaypuzzle.h"
 #include "game/hiddenobject/puzzles/mahjongpuzzle.h"
 #include "game/hiddenobject/puzzles/spinpuzzle.h"
+#include "game/minigames/differencelogic.h"
 #include "game/shell/chooseplayer.h"
 #include "game/shell/congratulations.h"
 #include "game/shell/credits.h"
@@ -105,6 +106,7 @@ void RegisterGameWindowTypes() {
   // be built join here in their place.
   manager->RegisterWindowType("MainMenuWindow", TMainMenu::Create);
   manager->RegisterWindowType("HOGameWindow", C_HOLogic::Create);
+  manager->RegisterWindowType("MG_DifferenceWindow", C_MG_DifferenceLogic::Create);
   manager->RegisterWindowType("MCG_InlayHephaistosaWindow", C_MCG_InlayHALogic::Create);
   manager->RegisterWindowType("MCG_InlayPalacegardenWindow", C_MCG_InlayPGLogic::Create);
   manager->RegisterWindowType("MCG_InlayPalacehallWindow", C_MCG_InlayPHLogic::Create);

@@ -46,8 +46,8 @@ bool ParseShape(std::string_view word, Shape& shape) {
                                                           {"diamond", Shape::kDiamond},
                                                           {"varied", Shape::kVaried},
                                                           {"frame", Shape::kFrame},
-
-                                                          {"ring", Shape::kRing}};
+                                                          {"ring", Shape::kRing},
+                                                          {"twin", Shape::kTwin}};
   for (const auto& [name, value] : kShapes)
     if (word == name) {
       shape = value;

@@ -164,3 +164,10 @@ SceneRowFiles GetSceneRowFiles(const SceneElement& row, int32_t stageKind) {
   }
   return files;
 }
+
+const char* DifferenceSuccessLabel(std::string_view stageName) {
+  if (stageName == "mg_difference_room") return kDifferenceSuccessLabels[0];
+  if (stageName == "mg_difference_2") return kDifferenceSuccessLabels[1];
+  if (stageName == "mg_difference_3") return kDifferenceSuccessLabels[2];
+  return kDifferenceSuccessLabels[3];
+}
