@@ -23,6 +23,7 @@
 #include "game/hiddenobject/puzzles/mahjongpuzzle.h"
 #include "game/hiddenobject/puzzles/spinpuzzle.h"
 #include "game/minigames/differencelogic.h"
+#include "game/minigames/memorylogic.h"
 #include "game/shell/chooseplayer.h"
 #include "game/shell/congratulations.h"
 #include "game/shell/credits.h"
@@ -106,6 +107,7 @@ void RegisterGameWindowTypes() {
   // be built join here in their place.
   manager->RegisterWindowType("MainMenuWindow", TMainMenu::Create);
   manager->RegisterWindowType("HOGameWindow", C_HOLogic::Create);
+  manager->RegisterWindowType("MG_MemoryWindow", C_MG_MemoryLogic::Create);
   manager->RegisterWindowType("MG_DifferenceWindow", C_MG_DifferenceLogic::Create);
   manager->RegisterWindowType("MCG_InlayHephaistosaWindow", C_MCG_InlayHALogic::Create);
   manager->RegisterWindowType("MCG_InlayPalacegardenWindow", C_MCG_InlayPGLogic::Create);

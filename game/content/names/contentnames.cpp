@@ -165,6 +165,11 @@ SceneRowFiles GetSceneRowFiles(const SceneElement& row, int32_t stageKind) {
   return files;
 }
 
+ElementPictures MemoryOrbPictures(const SceneElement& row) {
+  if (row.kind != kElemPiece) return {};
+  return {GraphicsPicture(row.picture), {kClickPng, kOverPng}, false};
+}
+
 const char* DifferenceSuccessLabel(std::string_view stageName) {
   if (stageName == "mg_difference_room") return kDifferenceSuccessLabels[0];
   if (stageName == "mg_difference_2") return kDifferenceSuccessLabels[1];

@@ -301,6 +301,37 @@ inline constexpr SpinRingRadii kSpinRadiiMaiacave = {4, {18, 53, 88, 123, 158}};
 inline constexpr SpinRingRadii kSpinRadiiGalleon = {6, {39, 59, 79, 99, 119, 139, 159}};
 inline constexpr SpinRingRadii kSpinRadiiSecretroom = {6, {29, 54, 79, 104, 129, 154, 179}};
 
+// ---- the memory game -------------------------------------------------------------
+
+// Its jewel orbs (element rows of kind 7): "graphics/" + picture, lit with
+// the "_click.png" face and hovered with the "_over.png" face, found by
+// distance from their position, no mask. Other rows show nothing.
+ElementPictures MemoryOrbPictures(const SceneElement& row);
+// An orb is found within this many pixels of its position (its top-left corner).
+inline constexpr int32_t kMemoryOrbRadius = 47;
+// The orbs' colours by orb number, and the progress lamps that show them: a
+// lamp of the entered orb's colour, grey for a place not yet entered.
+inline constexpr int32_t kMemoryOrbCount = 5;
+inline constexpr const char* kMemoryOrbColours[kMemoryOrbCount] = {"blue", "orange", "purple", "green", "yellow"};
+inline constexpr const char* kMemoryLampPictures[kMemoryOrbCount] = {
+    "graphics/mg_memory/mg_memory_blue", "graphics/mg_memory/mg_memory_orange", "graphics/mg_memory/mg_memory_purple",
+    "graphics/mg_memory/mg_memory_green", "graphics/mg_memory/mg_memory_yellow"};
+inline constexpr const char* kMemoryGreyLamp = "graphics/mg_memory/mg_memory_grey";
+// The windows of "scripts/mg_memory.lua" the screen finds by name: the
+// text shown while a sequence plays, lamps 1 to 7 and doors 1 to 5.
+inline constexpr const char* kMemoryListenerText = "listenerstr";
+inline constexpr const char* kMemoryLampFormat = "orb%d";
+inline constexpr const char* kMemoryClosedDoorFormat = "close%d";
+inline constexpr const char* kMemoryOpenDoorFormat = "open%d";
+inline constexpr int32_t kMemoryLampCount = 7;
+inline constexpr int32_t kMemoryDoorCount = 5;
+// The pearl that the last sequence wins.
+inline constexpr const char* kMemoryPearlEffect = "effects/mg_pearl_spark.lua";
+// The help's title and body ("_short" appended for the short help) and the result's text.
+inline constexpr const char* kMemoryHelpTitleLabel = "musicmemory";
+inline constexpr const char* kMemoryHelpBodyLabel = "mg_help_musicmemory";
+inline constexpr const char* kMemorySuccessLabel = "mg_succes_musicmemory";
+
 // ---- the spot-the-difference game ------------------------------------------------
 
 // Two copies of one picture side by side: an item's row places it in the

@@ -177,6 +177,19 @@ TEST_F(MiniGameProtocol, SkipFromEveryStateUnlocksOnceAndEndsTheStageQuitLeavesF
   }
 }
 
+TEST_F(MiniGameProtocol, TheMenuButtonsPauseLeavesThroughQuitForTheMainMenu) {
+  C_ProbeGame* game = Open();
+  ASSERT_NE(game, nullptr);
+  ASSERT_TRUE(ReachPlay(*game));
+  ASSERT_TRUE(ClickWindow("mg_menubutton"));
+  ASSERT_NE(Find("paused"), nullptr);
+  EXPECT_EQ(game->GetState(), C_MiniGame::kMGStatePlay);
+  ASSERT_TRUE(ClickWindow("menu"));
+  EXPECT_EQ(game->GetExitReason(), C_MiniGame::kExitQuit);
+  ASSERT_GT(FramesUntilGone("probe"), 40);
+  EXPECT_EQ(progress->GetOutcome(), kOutcomeQuitToMenu);
+}
+
 TEST_F(MiniGameProtocol, TheOutcomeIsReportedOnceHowLongTheFadedScreenLives) {
   C_ProbeGame* game = Open();
   ASSERT_NE(game, nullptr);
