@@ -23,8 +23,9 @@
 #include "game/hiddenobject/puzzles/mahjongpuzzle.h"
 #include "game/hiddenobject/puzzles/spinpuzzle.h"
 #include "game/minigames/colorlogic.h"
-#include "game/minigames/memorylogic.h"
+#include "game/minigames/differencelogic.h"
 #include "game/minigames/fishingnetlogic.h"
+#include "game/minigames/memorylogic.h"
 #include "game/shell/chooseplayer.h"
 #include "game/shell/congratulations.h"
 #include "game/shell/credits.h"
@@ -110,6 +111,7 @@ void RegisterGameWindowTypes() {
   manager->RegisterWindowType("HOGameWindow", C_HOLogic::Create);
   manager->RegisterWindowType("MG_ColorWindow", C_MG_ColorLogic::Create);
   manager->RegisterWindowType("MG_MemoryWindow", C_MG_MemoryLogic::Create);
+  manager->RegisterWindowType("MG_DifferenceWindow", C_MG_DifferenceLogic::Create);
   manager->RegisterWindowType("MG_FishingnetWindow", C_MG_FishingnetLogic::Create);
   manager->RegisterWindowType("MCG_InlayHephaistosaWindow", C_MCG_InlayHALogic::Create);
   manager->RegisterWindowType("MCG_InlayPalacegardenWindow", C_MCG_InlayPGLogic::Create);

@@ -47,7 +47,8 @@ bool ParseShape(std::string_view word, Shape& shape) {
                                                           {"varied", Shape::kVaried},
                                                           {"frame", Shape::kFrame},
                                                           {"hexagon", Shape::kHexagon},
-                                                          {"ring", Shape::kRing}};
+                                                          {"ring", Shape::kRing},
+                                                          {"twin", Shape::kTwin}};
   for (const auto& [name, value] : kShapes)
     if (word == name) {
       shape = value;

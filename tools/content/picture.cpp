@@ -160,7 +160,8 @@ bool ShapeCovers(Shape shape, int x, int y, int width, int height) {
     }
     case Shape::kRect:
     case Shape::kVaried:
-    case Shape::kFrame: return true;
+    case Shape::kFrame:
+    case Shape::kTwin: return true;
   }
   return true;
 }

@@ -8,6 +8,7 @@
 
 #include "picture.h"
 #include "ringpicture.h"
+#include "twinpicture.h"
 
 namespace content {
 namespace {
@@ -38,6 +39,9 @@ Image DrawFace(const Family& family, LabelFont& font, const VariantLook* variant
   if (family.piece) return DrawInlayPiece(*family.piece, variant);
   if (family.look.shape == Shape::kRing)
     return DrawRingPicture(family.look, picture.name, family.size.width, family.size.height, picture.inner, variant);
+  if (family.look.shape == Shape::kTwin)
+    return DrawTwinPicture(family.look, picture.name, picture.label, family.size.width, family.size.height, font,
+                           variant, state);
   return DrawPicture(family.look, picture.name, picture.label, family.size.width, family.size.height, font, variant,
                      state);
 }

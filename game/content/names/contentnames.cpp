@@ -187,3 +187,10 @@ ElementPictures ColorGamePictures(const SceneElement& row, int32_t rowIndex) {
   }
   return pictures;
 }
+
+const char* DifferenceSuccessLabel(std::string_view stageName) {
+  if (stageName == "mg_difference_room") return kDifferenceSuccessLabels[0];
+  if (stageName == "mg_difference_2") return kDifferenceSuccessLabels[1];
+  if (stageName == "mg_difference_3") return kDifferenceSuccessLabels[2];
+  return kDifferenceSuccessLabels[3];
+}

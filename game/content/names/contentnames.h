@@ -379,3 +379,33 @@ inline constexpr const char* kFishingnetHelpTitleLabel = "untiegame";
 inline constexpr const char* kFishingnetHelpBodyLabel = "mg_help_untiegame";
 inline constexpr const char* kFishingnetHelpShortLabel = "mg_help_untiegame_short";
 inline constexpr const char* kFishingnetSuccessLabel = "mg_succes_untiegame";
+// ---- the spot-the-difference game ------------------------------------------------
+
+// Two copies of one picture side by side: an item's row places it in the
+// right-hand picture, its copy stands this far to the left. Both copies show
+// the row's picture ("graphics/" + picture) and are hit through its mask.
+inline constexpr int32_t kDifferenceCopyOffset = 388;
+// The windows of "scripts/mg_difference.lua" the screen finds by name.
+inline constexpr const char* kDifferenceCover = "difffadebg";
+inline constexpr const char* kDifferenceBackgroundWindow = "mg_difference_bg";
+inline constexpr const char* kDifferenceCounterText = "stepcounter";
+inline constexpr const char* kDifferenceMousePosText = "mousepos";
+// The stand-ins: the background is both pictures side by side, laid at
+// (kDifferenceBackgroundLeft, kDifferenceBackgroundTop); every item is one size.
+inline constexpr int32_t kDifferencePictureWidth = 388;
+inline constexpr int32_t kDifferencePictureHeight = 520;
+inline constexpr int32_t kDifferenceBackgroundLeft = 12;
+inline constexpr int32_t kDifferenceBackgroundTop = 30;
+inline constexpr int32_t kDifferenceItemWidth = 48;
+inline constexpr int32_t kDifferenceItemHeight = 40;
+
+inline constexpr const char* kDifferenceFoundEffect = "effects/compare_orgasm.lua";
+inline constexpr const char* kDifferenceHintEffect = "effects/difference_hint.lua";
+inline constexpr const char* kDifferenceFoundSound = "050";
+inline constexpr const char* kDifferenceHelpTitleLabel = "comparison";
+inline constexpr const char* kDifferenceHelpBodyLabel = "mg_help_comparison1";  // "_short" for the short help
+// The result dialog's text of boards 1 to 4, chosen by the stage's name.
+inline constexpr const char* kDifferenceSuccessLabels[] = {"mg_succes_comparison1", "mg_succes_comparison2",
+                                                           "mg_succes_comparison3", "mg_succes_comparison4"};
+// "mg_difference_room", "mg_difference_2", "mg_difference_3"; any other name the fourth.
+const char* DifferenceSuccessLabel(std::string_view stageName);

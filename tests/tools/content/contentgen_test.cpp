@@ -34,6 +34,7 @@ constexpr const char* kLooks =
     "look caption size=90x30 shape=rounded label=none\n"
     "look ring size=50x50 shape=ring fill=40,80,200 text=255,255,255 outline=2 label=none\n"
     "look tile size=60x60 shape=rect fill=40,40,160 text=255,255,0 label=none mark=arrow\n"
+    "look twin size=200x80 shape=twin textsize=20\n"
     "variant over light 30\n"
     "variant click dark 30\n";
 
@@ -232,6 +233,27 @@ TEST_F(ContentGen, ARingIsABandAroundItsHoleWithAnUpMark) {
   EXPECT_GT(band, 1000u);
   EXPECT_GT(mark, 20u);
   EXPECT_NE(over.pixels, ring.pixels);
+}
+
+// A twin picture: two like halves side by side, label and all, opaque
+// everywhere, so that only what a screen lays over one half tells them apart.
+TEST_F(ContentGen, ATwinPictureHasTwoLikeHalves) {
+  content::RunReport report;
+  std::string error;
+  ASSERT_TRUE(Generate({Need(AssetKind::kPicture, "graphics/t/pair", {}, "twin")}, report, error)) << error;
+  const Decoded pair = ReadPng(Data("graphics/t/pair.png"));
+  ASSERT_EQ(pair.width, 200);
+  ASSERT_EQ(pair.height, 80);
+  size_t labelled = 0;
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 100; ++x) {
+      const size_t i = static_cast<size_t>(y * 200 + x);
+      ASSERT_EQ(pair.Alpha(i), 255) << x << "," << y;
+      ASSERT_EQ(pair.pixels[i], pair.pixels[i + 100]) << x << "," << y;
+      // Inside the rim, what differs from the row's plain fill is label.
+      if (x >= 10 && x < 90 && y >= 10 && y < 70) labelled += pair.pixels[i] != pair.pixels[static_cast<size_t>(y * 200 + 5)];
+    }
+  EXPECT_GT(labelled, 50u) << "each half shows the label";
 }
 
 TEST_F(ContentGen, ALabelShowsOnThePicture) {

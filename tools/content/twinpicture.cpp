@@ -1,0 +1,26 @@
+#include "twinpicture.h"
+
+namespace content {
+
+Image DrawTwinPicture(const Look& look, std::string_view name, std::string_view label, int width, int height,
+                      LabelFont& font, const VariantLook* variant, std::string_view state) {
+  Look half = look;
+  half.shape = Shape::kRect;
+  const int halfWidth = width / 2;
+  Image image;
+  image.width = width;
+  image.height = height;
+  image.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  if (halfWidth <= 0 || height <= 0) return image;
+  const Image one = DrawPicture(half, name, label, halfWidth, height, font, variant, state);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < halfWidth; ++x) {
+      const uint32_t pixel = one.At(x, y);
+      const size_t row = static_cast<size_t>(y) * static_cast<size_t>(width);
+      image.pixels[row + static_cast<size_t>(x)] = pixel;
+      image.pixels[row + static_cast<size_t>(x + halfWidth)] = pixel;
+    }
+  return image;
+}
+
+}  // namespace content
