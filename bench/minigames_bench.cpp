@@ -30,6 +30,7 @@
 #include "core/windows/windowmanager.h"
 #include "game/app/gameentry.h"
 #include "game/minigames/colorlogic.h"
+#include "game/minigames/differencelogic.h"
 #include "game/minigames/findminigame.h"
 #include "game/minigames/fishingnetlogic.h"
 #include "game/shell/clickplanes.h"
@@ -130,6 +131,23 @@ void BM_ColorRipple(benchmark::State& state) {
   if (!rippled) state.SkipWithError("a frame was not in the ripple");
 }
 BENCHMARK(BM_ColorRipple)->ArgName("cover")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_DifferenceAllFound(benchmark::State& state) {
+  GameStack stack;
+  auto* game = dynamic_cast<C_MG_DifferenceLogic*>(OpenGame(stack, state, 22, "scripts/mg_difference.lua"));
+  if (!game) return;
+  const int32_t differences = static_cast<int32_t>(game->GetLeftDifferences().size());
+  for (int32_t i = 0; i < differences; ++i) game->FindDifference(i);
+  HideForCover(*game, state);
+  double cpu = 0;
+  for (auto _ : state) cpu += TimedFrame(stack, state);
+  state.counters["cpu_ms/frame"] = cpu * 1000.0 / static_cast<double>(state.iterations());
+  const bool won = game->GetDifferencesLeft() == 0 && game->GetState() == C_MiniGame::kMGStateWon;
+  stack.Stop();
+  if (!won) state.SkipWithError("the board was not left won and celebrating");
+}
+// Fewer frames than the 250 before the result dialog opens over the board.
+BENCHMARK(BM_DifferenceAllFound)->ArgName("cover")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // Knot 0 taken up at a pixel its mask owns.
 bool HoldKnot(GameStack& stack, C_MG_FishingnetLogic& game) {

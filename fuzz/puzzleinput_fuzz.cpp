@@ -30,6 +30,7 @@
 #include "game/shell/usersettings.h"
 #include "support/fuzzgamestack.h"
 #include "support/fuzzinput.h"
+#include "support/fuzzscreen.h"
 #include "support/gamestack.h"
 
 // Mesa's software driver keeps a little of every context it made.
@@ -43,9 +44,7 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-constexpr uint32_t kFrameMs = 16;
 constexpr int kMaxOps = 64;
-constexpr int kMaxTextBytes = 20;
 constexpr int kStage = 2;
 
 const char* const kScripts[] = {
@@ -62,13 +61,6 @@ const int32_t kStates[] = {C_PuzzleFrame::kStateInit,   C_PuzzleFrame::kStateHel
 
 GameStack* gStack = nullptr;
 
-
-
-bool IsOnStack(const TModalWindow* modal) {
-  const auto& stack = gStack->manager->GetModalStack();
-  return std::find(stack.begin(), stack.end(), modal) != stack.end();
-}
-
 // What is known of the open screen, kept for the checks after it has gone.
 struct Watch {
   TModalWindow* modal = nullptr;
@@ -81,7 +73,7 @@ struct Watch {
 
   void Look() {
     if (gone) return;
-    if (!IsOnStack(modal)) {
+    if (!IsOnModalStack(*gStack, modal)) {
       gone = true;
       return;
     }
@@ -91,31 +83,6 @@ struct Watch {
           (lastState == -1 && closing));
   }
 };
-
-void Frames(Watch& watch, int count) {
-  for (int n = 0; n < count && !watch.gone; ++n) {
-    gStack->Frame(kFrameMs, 0xFF000000);
-    watch.Look();
-  }
-}
-
-// Ticks without drawing: the screen's clock and messages only.
-void Ticks(Watch& watch, int count) {
-  for (int n = 0; n < count && !watch.gone; ++n) {
-    gStack->time.Advance(kFrameMs);
-    gStack->manager->Update(kFrameMs / 1000.0f);
-    watch.Look();
-  }
-}
-
-// Pops the screens above the puzzle's (its help, its result dialog, the pause).
-void PopAbove(const Watch& watch) {
-  while (!watch.gone && gStack->manager->GetTopModal() != watch.modal && IsOnStack(watch.modal)) {
-    TModalWindow* top = gStack->manager->GetTopModal();
-    gStack->manager->DoPopModal(top->GetSerialString());
-    gStack->manager->FlushDestroyed();
-  }
-}
 
 }  // namespace
 
@@ -158,32 +125,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const TPoint at(a * 800 / 256, b * 600 / 256);
     switch (kind % 9) {
       case 0:
-        CallScriptFunction("SendGameMessage", {TString(kWords[a % std::size(kWords)])});
-        break;
       case 1:
-        CallScriptFunction("SendGameMessage", {TString(std::string(input.Take(a % (kMaxTextBytes + 1))))});
+        FuzzMessage(input, kind % 9, a, kWords);
         break;
       case 2:
-        gStack->ClickAt(at);
-        break;
       case 3:
-        gStack->Pointer(kEventMouseDown, at);
-        break;
       case 4:
-        gStack->Pointer(kEventMouseMove, at);
-        break;
       case 5:
-        gStack->Pointer(kEventMouseUp, at);
+        FuzzPointer(*gStack, kind % 9 - 2, at);
         break;
       case 6:
-        PopAbove(watch);
+        FuzzPopAbove(*gStack, watch);
         break;
       case 7:
-        Frames(watch, 1 + a % 32);
+        FuzzFrames(*gStack, watch, 1 + a % 32);
         break;
       default:
         // Straight to the screen, as the dispatch would not send it there.
-        if (IsOnStack(watch.modal)) {
+        if (IsOnModalStack(*gStack, watch.modal)) {
           if (a & 1) watch.puzzle->OnMouseDown(at);
           if (a & 2) watch.puzzle->OnMouseMove(at);
           if (a & 4) watch.puzzle->OnMouseUp(at);
@@ -194,8 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // Long enough for any close the screen has asked for, or its win delay.
   for (int round = 0; round < 4 && !watch.gone; ++round) {
-    PopAbove(watch);
-    Ticks(watch, 260);
+    FuzzPopAbove(*gStack, watch);
+    FuzzTicks(*gStack, watch, 260);
   }
   if (watch.gone) {
     // Gone only by its own close.

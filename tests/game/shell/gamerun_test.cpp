@@ -29,6 +29,8 @@
 #include "game/hiddenobject/puzzles/puzzleframe.h"
 #include "game/hiddenobject/scenepuzzles.h"
 #include "game/hiddenobject/scenevisibility.h"
+#include "game/minigames/findminigame.h"
+#include "game/minigames/minigamebot.h"
 #include "game/shell/clickplanes.h"
 #include "game/shell/cslogic.h"
 #include "game/shell/encyclopedia.h"
@@ -130,6 +132,8 @@ PuzzlePointer SdlPointer() {
 
 // The puzzle screen of the top screen, or null.
 C_PuzzleFrame* TopPuzzle() { return FindPuzzleIn(Top()); }
+// The mini-game of the top screen, or null.
+C_MiniGame* TopMiniGame() { return FindMiniGameIn(Top()); }
 
 // The puzzles of the visits still played on their stand-ins, as their
 // scenes open them: a scene-puzzle number, or a navigation hotspot's code.
@@ -352,6 +356,7 @@ struct StoryWalk {
   std::vector<int> won;     // visits that ended won
   int puzzlesSolved = 0;    // scene and navigation puzzles, the tutorial's included
   std::vector<int> puzzleStages;  // stand-in visits whose puzzles were solved
+  std::vector<int> miniGames;     // stages played on their real mini-game screens
   // The stand-in visit whose puzzles are being played, what is left of them
   // and the one open now.
   int puzzleStage = -1;
@@ -388,7 +393,7 @@ struct StoryWalk {
       if (!NewScreen(name)) return;
     }
     // The last click is still on its way; a visit takes its clicks at once.
-    if (update - lastAction < (FindInTop("hogamewindow") || TopPuzzle() ? 3 : 20)) return;
+    if (update - lastAction < (FindInTop("hogamewindow") || TopPuzzle() || TopMiniGame() ? 3 : 20)) return;
     if (PlayRealScreen(update)) lastAction = update;
   }
 
@@ -400,7 +405,10 @@ struct StoryWalk {
     // The dialogs lie above the visit, and the visit is up again once they close.
     if (FindInTop("windialogok") || FindInTop("ingamedialogok") || FindInTop("hotspotdialogok") ||
         FindInTop("tutorialno") || TopPuzzle() || FindInTop("mghelpdialog") ||
-        FindInTop("okdialog") || (quitPhase == 1 && FindInTop("paused")))
+        FindInTop("okdialog") || FindInTop("failsuccessdialog") || (quitPhase == 1 && FindInTop("paused")))
+      return true;
+    // A mini-game is up again once its dialogs close.
+    if (TopMiniGame() && !visited.empty() && visited.back() == progress->GetCurrentStageIndex() && pendingRestart == -1)
       return true;
     // A stand-in visit is up again between its puzzles.
     if (name == "hogame" && puzzleStage != -1 && puzzleStage == progress->GetCurrentStageIndex()) return true;
@@ -454,6 +462,10 @@ struct StoryWalk {
     }
     if (FindInTop("hogamewindow")) {
       scenes.push_back(stage);
+      return true;
+    }
+    if (TopMiniGame()) {
+      miniGames.push_back(stage);
       return true;
     }
     if (name == "hogame") {
@@ -541,6 +553,21 @@ struct StoryWalk {
     return false;
   }
 
+  // One bot action on a mini-game in play; the game may wait for its replay,
+  // its flight or its fade meanwhile.
+  // The bot sees every update (the memory game's orbs light in its replay).
+  bool PlayMiniGame(C_MiniGame& game) {
+    if (MiniGameBotStep(game, pointer)) {
+      idleSteps = 0;
+      return true;
+    }
+    if (game.GetState() == C_MiniGame::kMGStatePlay && ++idleSteps > 400) {
+      failures.push_back("the mini-game bot is stuck in stage " + std::to_string(GetPlayerProgress()->GetCurrentStageIndex()));
+      idleSteps = 0;
+    }
+    return false;
+  }
+
   // One action on the real screen on top once it is idle; true when it acted.
   bool PlayRealScreen(int update) {
     if (auto* map = As<C_SelectionMap>(FindInTop("selectionmapwindow"))) return PlayMap(*map);
@@ -564,6 +591,9 @@ struct StoryWalk {
       }
       return false;
     }
+    // A mini-game's result is read and closed; its help is closed as a puzzle's.
+    if (FindInTop("failsuccessdialog")) return Click("failsuccessok");
+    if (C_MiniGame* game = TopMiniGame()) return PlayMiniGame(*game);
     if (FindInTop("mghelpdialog") || FindInTop("okdialog") || TopPuzzle()) {
       const bool acted = PlayPuzzle();
       // A solved puzzle counts once it has gone: the scene's own at its
@@ -705,6 +735,8 @@ TEST_F(GameRun, TheWholeStoryPlaysThroughTheMapCutScenesEncyclopediaAndRewards) 
   EXPECT_EQ(walk.puzzleStages, (std::vector<int>{9, 20, 23, 43, 45, 47, 65, 67, 76, 82}))
       << "the stand-in visits' puzzles were solved";
   EXPECT_EQ(walk.puzzlesSolved, 17) << "the cave's and the forge's puzzles, and fifteen of the stand-in visits";
+  EXPECT_EQ(walk.miniGames, (std::vector<int>{11, 17, 22, 35, 55, 58, 84}))
+      << "the memory, colour, difference and fishing-net games played to their wins on their screens";
   EXPECT_EQ(walk.bot.failures, std::vector<std::string>{});
   EXPECT_TRUE(walk.encyclopediaTurned);
   EXPECT_TRUE(walk.rewardsSeen);
