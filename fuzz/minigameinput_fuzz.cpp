@@ -42,7 +42,7 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-constexpr int kMaxOps = 96;
+constexpr int kMaxOps = 400;
 
 struct Game {
   const char* script;
@@ -133,9 +133,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 2:
       case 3:
       case 4:
-      case 5:
-        FuzzPointer(*gStack, kind % 11 - 2, at);
+      case 5: {
+        // To the pixel: two more bytes give the low bytes of x and y, so a
+        // bot's run replays exactly.
+        const uint8_t xLow = input.Byte(), yLow = input.Byte();
+        FuzzPointer(*gStack, kind % 11 - 2, TPoint((a << 8 | xLow) % 800, (b << 8 | yLow) % 600));
         break;
+      }
       case 6:
         FuzzPopAbove(*gStack, watch);
         break;
