@@ -5,7 +5,8 @@
 // closed, frames and updates without drawing.
 //
 // The game's state stays within its known set; it reports its outcome at
-// most once (4 or 5), and it goes only after reporting.
+// most once (4 or 5), it goes only after reporting, and a game on its way
+// out (quit, skip, the result closed) does go.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -165,12 +166,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     watch.Look();
   }
-  // Long enough for a fade-out to end and its report.
-  for (int round = 0; round < 3 && !watch.gone; ++round) {
+  // A game on its way out fades and reports within a few dozen frames once
+  // nothing lies above it.
+  const bool leaving = !watch.gone && watch.screen->IsLeaving();
+  if (leaving) {
     FuzzPopAbove(*gStack, watch);
     FuzzFrames(*gStack, watch, 60);
-    FuzzTicks(*gStack, watch, 280);
   }
+  Check(!leaving || watch.gone);
   // Gone only after its report.
   if (watch.gone) Check(watch.reported);
   gStack->CloseScreens();
