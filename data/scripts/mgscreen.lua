@@ -6,19 +6,8 @@
 -- has gone, sends "skip". The game fades the cover and raises it above all.
 dofile("scripts/screenparts.lua")
 
-local function FrameButton(name, x, label, command)
-  return ScreenButton(name, x, 556, 108, label, command, {
-    graphics = { "graphics/mcg_frame/" .. name, "graphics/mcg_frame/" .. name .. "_over",
-                 "graphics/mcg_frame/" .. name .. "_click" } })
-end
-
 local function Menu()
   DisplayDialog{ "scripts/pause.lua", quit = true }
-end
-
-local function Help()
-  SendGameMessage("startofhelp")
-  DoModal("scripts/mg_help.lua")
 end
 
 local function Skip()
@@ -33,7 +22,7 @@ function MiniGameScreen(modal, under, game, cover)
   local items = {}
   for _, window in ipairs(under or {}) do table.insert(items, window) end
   table.insert(items, FrameButton("mg_menubutton", 16, "mcg_menu", Menu))
-  table.insert(items, FrameButton("mg_helpbutton", 134, "mcg_help", Help))
+  table.insert(items, FrameButton("mg_helpbutton", 134, "mcg_help", FrameHelp))
   table.insert(items, FrameButton("mg_skipbutton", 676, "mcg_skip", Skip))
   table.insert(items, ScreenPicture(cover or "fadebg", 0, 0, 800, 600, "graphics/mg_pieces/mg_fadebg"))
   table.insert(items, game)

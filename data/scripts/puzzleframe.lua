@@ -6,21 +6,10 @@
 -- "endoffailsuccess", which the puzzle counts as solved.
 dofile("scripts/screenparts.lua")
 
-local function FrameButton(name, x, label, command)
-  return ScreenButton(name, x, 556, 108, label, command, {
-    graphics = { "graphics/mcg_frame/" .. name, "graphics/mcg_frame/" .. name .. "_over",
-                 "graphics/mcg_frame/" .. name .. "_click" } })
-end
-
 local function Skip()
   SendGameMessage("skip")
   DisplayDialog{ "scripts/ok.lua", title = "mcg_skip_title", body = "mcg_skip_body" }
   SendGameMessage("endoffailsuccess")
-end
-
-local function Help()
-  SendGameMessage("startofhelp")
-  DoModal("scripts/mg_help.lua")
 end
 
 -- under: windows drawn below the puzzle (a background picture); puzzle: the
@@ -31,7 +20,7 @@ function PuzzleScreen(under, puzzle)
   local items = {}
   for _, window in ipairs(under or {}) do table.insert(items, window) end
   table.insert(items, FrameButton("mg_menubutton", 16, "mcg_menu", function() DoModal("scripts/pause.lua") end))
-  table.insert(items, FrameButton("mg_helpbutton", 134, "mcg_help", Help))
+  table.insert(items, FrameButton("mg_helpbutton", 134, "mcg_help", FrameHelp))
   table.insert(items, FrameButton("mg_skipbutton", 676, "mcg_skip", Skip))
   table.insert(items, puzzle)
   MakeDialog(items)

@@ -27,3 +27,19 @@ end
 function ScreenCover(name)
   return ScreenPicture(name, 0, 0, 800, 600)
 end
+
+-- The frame buttons of the puzzle and mini-game screens, which the screens
+-- find by name ("mg_menubutton", "mg_helpbutton", "mg_skipbutton"): 108
+-- wide along the bottom edge.
+function FrameButton(name, x, label, command)
+  return ScreenButton(name, x, 556, 108, label, command, {
+    graphics = { "graphics/mcg_frame/" .. name, "graphics/mcg_frame/" .. name .. "_over",
+                 "graphics/mcg_frame/" .. name .. "_click" } })
+end
+
+-- The frame's help button: the screen is told, then the help opens; the
+-- help tells the screen again as it closes.
+function FrameHelp()
+  SendGameMessage("startofhelp")
+  DoModal("scripts/mg_help.lua")
+end

@@ -34,7 +34,7 @@ C_MiniGame::~C_MiniGame() = default;
 
 void C_MiniGame::SendGameMessage(const TString& message) {
   if (message == "quit") {
-    if (Leave(kExitQuit)) return;
+    Leave(kExitQuit);
   } else if (message == "skip") {
     if (mLeaving) return;
     if (mProtocol.bigPearl) AddBigPearl();

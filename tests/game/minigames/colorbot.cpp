@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "core/windows/modalwindow.h"
-#include "core/windows/windowmanager.h"
+#include "dialogbot.h"
 #include "game/minigames/colorlogic.h"
 #include "game/shell/clickplanes.h"
 
@@ -18,11 +17,6 @@ C_ColorBoard AfterPick(const C_ColorBoard& board, int32_t colour, int32_t& size)
     for (int32_t column = 0; column < C_ColorBoard::kColumns; ++column)
       if (after.IsMarked(column, row)) after.SetColour(column, row, colour + C_ColorBoard::kFlooded);
   return after;
-}
-
-TPoint Middle(const TWindow& window) {
-  const TRect r = window.GetScreenRect();
-  return TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
 }  // namespace
@@ -72,17 +66,9 @@ bool ColorButtonPoint(const C_MG_ColorLogic& game, int32_t button, TPoint& point
 
 bool ColorBotStep(C_MG_ColorLogic& game, const PuzzlePointer& pointer, ColorBotAim aim) {
   if (game.IsLeaving()) return false;
-  TWindowManager* manager = TWindowManager::Instance();
-  TModalWindow* top = manager ? manager->GetTopModal() : nullptr;
-  if (top && top != game.FindModalParent()) {
-    for (const char* name : {"close", "failsuccessok"})
-      if (TWindow* button = top->FindChild(name, -1)) {
-        pointer.move(Middle(*button));
-        pointer.Click(Middle(*button));
-        return true;
-      }
-    return false;
-  }
+  // A dialog above the board (the help, the failure, the result): its button.
+  if (const DialogStep dialog = CloseMiniGameDialog(game, pointer); dialog != DialogStep::kNone)
+    return dialog == DialogStep::kClicked;
   if (game.GetState() != C_MiniGame::kMGStatePlay || game.IsSolved()) return false;
   TPoint at;
   if (!ColorButtonPoint(game, ColorBotChoice(game.GetBoard(), aim) - 1, at)) return false;

@@ -2,8 +2,7 @@
 
 #include <vector>
 
-#include "core/windows/modalwindow.h"
-#include "core/windows/windowmanager.h"
+#include "dialogbot.h"
 
 namespace {
 
@@ -16,11 +15,6 @@ struct Watch {
   size_t clicked = 0;        // how many of them were clicked back
 };
 Watch gWatch;
-
-TPoint Middle(const TWindow& window) {
-  const TRect r = window.GetScreenRect();
-  return TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-}
 
 int32_t LitOrb(const C_MG_MemoryLogic& game) {
   const std::vector<C_ButtonEntity>& orbs = game.GetOrbs();
@@ -44,18 +38,9 @@ bool MemoryBotStep(C_MG_MemoryLogic& game, const PuzzlePointer& pointer) {
     gWatch.game = &game;
   }
   if (game.IsLeaving()) return false;
-  // A dialog above the board (the help, the result): its button.
-  TWindowManager* manager = TWindowManager::Instance();
-  TModalWindow* top = manager ? manager->GetTopModal() : nullptr;
-  if (top && top != game.FindModalParent()) {
-    for (const char* name : {"close", "failsuccessok"})
-      if (TWindow* button = top->FindChild(name, -1)) {
-        pointer.move(Middle(*button));
-        pointer.Click(Middle(*button));
-        return true;
-      }
-    return false;
-  }
+  // A dialog above the board (the help, the failure, the result): its button.
+  if (const DialogStep dialog = CloseMiniGameDialog(game, pointer); dialog != DialogStep::kNone)
+    return dialog == DialogStep::kClicked;
   const int32_t state = game.GetState();
   if (state == C_MG_MemoryLogic::kStateReplay) {
     if (!gWatch.watching) {
