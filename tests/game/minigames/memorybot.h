@@ -1,10 +1,8 @@
 #pragma once
-// The memory bot: plays the memory game as a player does. It watches each
-// tune as it plays (which jewel lights, in order; a jewel lit twice in a row
-// goes dark in between), then clicks the jewels back in that order through
-// the pointer, one click per call. The help and the result dialog above the
-// board are closed by their buttons. Call it every frame: while a tune plays
-// it only watches.
+// The memory bot: plays the memory game as a player with a perfect ear. It
+// waits while each tune plays, then clicks the tune's jewels back in order
+// through the pointer, one click per call. The help and the result dialog
+// above the board are closed by their buttons.
 #include "game/minigames/memorylogic.h"
 #include "game/hiddenobject/puzzles/puzzlebot.h"  // tests/: the pointer the bots act through
 

@@ -179,6 +179,7 @@ std::string DescribeTop() {
     text += ", listed left " + std::to_string(HOBot::NextListedItem(*scene));
     text += HOBot::IsItemFlying() ? ", an item flies" : "";
   }
+  if (C_MiniGame* game = TopMiniGame()) text += ", mini-game state " + std::to_string(game->GetState());
   return text;
 }
 
@@ -555,7 +556,6 @@ struct StoryWalk {
 
   // One bot action on a mini-game in play; the game may wait for its replay,
   // its flight or its fade meanwhile.
-  // The bot sees every update (the memory game's orbs light in its replay).
   bool PlayMiniGame(C_MiniGame& game) {
     if (MiniGameBotStep(game, pointer)) {
       idleSteps = 0;
