@@ -2,11 +2,13 @@
 -- for the main menu. Over a hidden-object visit (its functions are bound)
 -- the visit is told and carries out the quit itself; over the stand-ins the
 -- stage ends here. A mini-game opens it with quit = true: told, it fades
--- out and ends its stage itself.
+-- out and ends its stage itself; the games with a pause hold play while it
+-- is open.
 dofile("scripts/standin.lua")
 local dialog = gDialogTable or {}
 gDialogTable = nil
 local overScene = type(ClickMap) == "function" or dialog.quit == true
+if dialog.quit == true then SendGameMessage("startofpause") end
 
 local function Resume()
   if overScene then SendGameMessage("endofpause") end

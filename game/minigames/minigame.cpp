@@ -34,7 +34,9 @@ C_MiniGame::~C_MiniGame() = default;
 
 void C_MiniGame::SendGameMessage(const TString& message) {
   if (message == "quit") {
-    Leave(kExitQuit);
+    // Reported at once where the game asks, and then never again at the
+    // fade's end.
+    if (Leave(kExitQuit) && mProtocol.quitAtOnce) Report();
   } else if (message == "skip") {
     if (mLeaving) return;
     if (mProtocol.bigPearl) AddBigPearl();
@@ -43,10 +45,27 @@ void C_MiniGame::SendGameMessage(const TString& message) {
   } else if (message == "startofhelp") {
     // Only from play or the help itself: a help opened during a fade or a
     // celebration must not resume play when it closes.
-    if (!mLeaving && (IsPlayState(mState) || mState == kMGStateOpenHelp || mState == kMGStateHelp))
+    if (mLeaving) return;
+    if (IsPlayState(mState)) {
+      mResumeState = mState;
       mState = kMGStateHelp;
+      OnHelpChanged(true);
+    } else if (mState == kMGStateOpenHelp || mState == kMGStateHelp) {
+      mState = kMGStateHelp;
+    }
   } else if (message == "endofhelp") {
     if (!mLeaving && mState == kMGStateHelp) mState = kMGStateHelpClosed;
+  } else if (message == "startofpause") {
+    // Only play pauses; the state it held comes back with the pause's end.
+    if (!mProtocol.pause || mLeaving || !IsPlayState(mState)) return;
+    mResumeState = mState;
+    mState = kMGStatePause;
+    OnPauseChanged(true);
+  } else if (message == "endofpause") {
+    if (!mProtocol.pause || mState != kMGStatePause) return;
+    mState = mResumeState;
+    mResumeState = -1;
+    OnPauseChanged(false);
   } else if (message == "endoffailsuccess") {
     if (mLeaving) return;
     if (mState == kMGStateResultDialog) {
@@ -118,29 +137,36 @@ void C_MiniGame::StepState() {
     case kMGStateOpenHelp:
       // The state first: the dialog may report before the call returns.
       mState = kMGStateHelp;
+      mResumeState = -1;
+      OnHelpChanged(true);
       if (TWindowManager* manager = TWindowManager::Instance()) manager->RunScriptInWindow(this, kHelpDialog);
       break;
     case kMGStateHelpClosed:
       SetHelpTexts(0);
-      mState = PlayStateAfterHelp();
+      // Back where the help came in; the first help leads into play.
+      mState = mResumeState != -1 ? mResumeState : PlayStateAfterHelp();
+      mResumeState = -1;
       SetGameButtonsEnabled(true);
+      OnHelpChanged(false);
       break;
     case kMGStateWon:
       StepCelebration(true, true);
       break;
     case kStateFadedOut:
       // Reported once: the screen may live on for an update or two while it closes.
-      if (mReported) break;
-      if (mExitReason == kExitQuit || mExitReason == kExitSkip || mExitReason == kExitResultClosed) {
-        mReported = true;
-        if (C_PlayerProgress* progress = GetPlayerProgress())
-          progress->FinishStage(mExitReason == kExitQuit ? kOutcomeQuitToMenu : kOutcomeMiniGameEnded);
-        OnReported();
-      }
+      if (mExitReason == kExitQuit || mExitReason == kExitSkip || mExitReason == kExitResultClosed) Report();
       break;
     default:
       break;
   }
+}
+
+void C_MiniGame::Report() {
+  if (mReported) return;
+  mReported = true;
+  if (C_PlayerProgress* progress = GetPlayerProgress())
+    progress->FinishStage(mExitReason == kExitQuit ? kOutcomeQuitToMenu : kOutcomeMiniGameEnded);
+  OnReported();
 }
 
 void C_MiniGame::EnterWon() {

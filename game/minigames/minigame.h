@@ -5,7 +5,9 @@
 // end starts play (4, 5), a win celebrates and opens the result dialog at the
 // 250th update after it (9, 13), and the close of that dialog, "quit" or
 // "skip" fade the cover back in (37, 38), after which the outcome goes to the
-// story, exactly once. Each game adds its board and its own states.
+// story, exactly once. A help or pause opened during play remembers the
+// state it interrupted and play resumes there. Each game adds its board and
+// its own states.
 #include <cstdint>
 
 #include "core/base/tstring.h"
@@ -43,12 +45,15 @@ class C_MiniGame : public C_General {
     const char* successLabel;   // the result dialog's text
     bool bigPearl;              // one big pearl on "skip" and on the result's close
     bool stopMusic;             // the stage music stops at Init instead of playing
+    bool pause = false;         // "startofpause" and "endofpause" hold and resume play
+    bool quitAtOnce = false;    // "quit" ends the stage at once, not after the fade
   };
 
   ~C_MiniGame() override;
 
   // "quit", "skip", "startofhelp", "endofhelp", "endoffailsuccess",
-  // "togglefullscreen"; any other text is ignored.
+  // "togglefullscreen", and in the games with a pause "startofpause" and
+  // "endofpause"; any other text is ignored.
   virtual void SendGameMessage(const TString& message);
   // Sets the help dialog's labels: mode 0 the full body, 1 the short one,
   // anything else clears them.
@@ -62,6 +67,8 @@ class C_MiniGame : public C_General {
   bool HasReported() const { return mReported; }
   // Whether "quit", "skip" or the result's close has started the way out.
   bool IsLeaving() const { return mLeaving; }
+  // The play state a help or pause interrupted; -1 when none is open.
+  int32_t GetResumeState() const { return mResumeState; }
 
  protected:
   explicit C_MiniGame(const Protocol& protocol);
@@ -88,6 +95,10 @@ class C_MiniGame : public C_General {
   // A finished screen's outcome has been reported (the difference game
   // clears its exit reason here).
   virtual void OnReported() {}
+  // Play holds (true) or resumes (false) for a pause; the state has changed.
+  virtual void OnPauseChanged(bool /*paused*/) {}
+  // The help opens (true) or has closed and play resumes (false).
+  virtual void OnHelpChanged(bool /*open*/) {}
 
   // The win: frame buttons disabled, state 9, tick 0. The game plays its
   // own win effects.
@@ -118,4 +129,9 @@ class C_MiniGame : public C_General {
   C_ScriptBindings mBindings;
   bool mLeaving = false;
   bool mReported = false;
+  int32_t mResumeState = -1;  // the play state a help or pause interrupted
+
+ private:
+  // Hands the exit reason's outcome to the story, once.
+  void Report();
 };

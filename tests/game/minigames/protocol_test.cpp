@@ -19,8 +19,17 @@ constexpr int32_t kStage = 11;  // the memory game's stage: it unlocks an encycl
 class C_ProbeGame : public C_MiniGame {
  public:
   static constexpr Protocol kProtocol = {"fadebg", "probe", "mg_help_probe", "mg_succes_probe", true, false};
-  C_ProbeGame() : C_MiniGame(kProtocol) {}
+  // With the pause, a quit that ends the stage at once, and a second play
+  // state (a pearl that rolls, say).
+  static constexpr Protocol kPausing = {"fadebg", "probe", "mg_help_probe", "mg_succes_probe", false, false, true, true};
+  static constexpr int32_t kStateBusy = 15;
+  explicit C_ProbeGame(const Protocol& protocol = kProtocol) : C_MiniGame(protocol) {}
   static TWindow* Create() { return new C_ProbeGame; }
+  static TWindow* CreatePausing() { return new C_ProbeGame(kPausing); }
+  bool IsPlayState(int32_t state) const override { return state == kMGStatePlay || state == kStateBusy; }
+  void OnPauseChanged(bool paused) override { hooks.push_back(paused ? "pause" : "resume"); }
+  void OnHelpChanged(bool open) override { hooks.push_back(open ? "help" : "help closed"); }
+  std::vector<std::string> hooks;
   void Init(const TWindowStyle& style) override {
     InitProtocolStart(style);
     InitProtocolEnd();
@@ -46,11 +55,12 @@ class MiniGameProtocol : public MiniGameTest {
   void SetUp() override {
     MiniGameTest::SetUp();
     stack.manager->RegisterWindowType("MG_ProbeWindow", C_ProbeGame::Create);
+    stack.manager->RegisterWindowType("MG_PausingProbeWindow", C_ProbeGame::CreatePausing);
     progress->SetCurrentStageIndex(kStage);
   }
-  C_ProbeGame* Open(const char* name = "probe") {
-    const std::string code = std::string("dofile('scripts/mgscreen.lua') MiniGameScreen('mg_") + name +
-                             "', {}, MG_ProbeWindow{ name = '" + name + "', x = 0, y = 0, w = 800, h = 600 })";
+  C_ProbeGame* Open(const char* name = "probe", const char* type = "MG_ProbeWindow") {
+    const std::string code = std::string("dofile('scripts/mgscreen.lua') MiniGameScreen('mg_") + name + "', {}, " +
+                             type + "{ name = '" + name + "', x = 0, y = 0, w = 800, h = 600 })";
     EXPECT_TRUE(stack.script->DoLuaString(code.c_str()));
     Frame();
     return FindGame<C_ProbeGame>(name);
@@ -252,6 +262,79 @@ TEST_F(MiniGameProtocol, ToggleFullscreenShortensTheSkipCoverAndANewerScreenGets
   Send("quit");
   EXPECT_EQ(newer->GetExitReason(), C_MiniGame::kExitQuit);
   EXPECT_EQ(game->GetExitReason(), C_MiniGame::kExitNone);
+}
+
+TEST_F(MiniGameProtocol, APauseOrHelpDuringPlayResumesTheStateItInterruptedAndOutsidePlayChangesNothing) {
+  C_ProbeGame* game = Open("probe", "MG_PausingProbeWindow");
+  ASSERT_NE(game, nullptr);
+  Send("startofpause");
+  Send("endofpause");
+  EXPECT_EQ(game->GetState(), C_General::kStateFadingIn) << "the fade-in goes on";
+  ASSERT_TRUE(ReachPlay(*game));
+  game->hooks.clear();
+  for (const int32_t playState : {int32_t{C_MiniGame::kMGStatePlay}, C_ProbeGame::kStateBusy}) {
+    SCOPED_TRACE(playState);
+    game->SetState(playState);
+    Send("startofpause");
+    EXPECT_EQ(game->GetState(), C_MiniGame::kMGStatePause);
+    Send("startofhelp");
+    Send("startofpause");
+    Frame(5);
+    EXPECT_EQ(game->GetState(), C_MiniGame::kMGStatePause) << "a pause holds play";
+    Send("endofpause");
+    EXPECT_EQ(game->GetState(), playState);
+    Send("endofpause");
+    EXPECT_EQ(game->GetState(), playState) << "a second end changes nothing";
+    Send("startofhelp");
+    Send("endofhelp");
+    Frame();
+    EXPECT_EQ(game->GetState(), playState) << "the help closes back into the state it interrupted";
+  }
+  EXPECT_EQ(game->hooks, (std::vector<std::string>{"pause", "resume", "help", "help closed", "pause", "resume", "help",
+                                                   "help closed"}));
+  // A pause during the win would hold the celebration for ever: it is ignored.
+  game->Win();
+  Send("startofpause");
+  EXPECT_EQ(game->GetState(), C_MiniGame::kMGStateWon);
+  EXPECT_TRUE(FramesUntilState(*game, C_MiniGame::kMGStateResultDialog, 260));
+}
+
+TEST_F(MiniGameProtocol, TheMenuButtonsPauseHoldsAPausingGameUntilItsResume) {
+  // The pause messages are ignored by a game without a pause.
+  C_ProbeGame* plain = Open();
+  ASSERT_NE(plain, nullptr);
+  ASSERT_TRUE(ReachPlay(*plain));
+  Send("startofpause");
+  EXPECT_EQ(plain->GetState(), C_MiniGame::kMGStatePlay);
+  Send("quit");
+  ASSERT_GT(FramesUntilGone("probe"), 0);
+
+  C_ProbeGame* game = Open("probe2", "MG_PausingProbeWindow");
+  ASSERT_NE(game, nullptr);
+  ASSERT_TRUE(ReachPlay(*game));
+  ASSERT_TRUE(ClickWindow("mg_menubutton"));
+  ASSERT_NE(Find("paused"), nullptr);
+  EXPECT_EQ(game->GetState(), C_MiniGame::kMGStatePause);
+  ASSERT_TRUE(ClickWindow("resume"));
+  EXPECT_EQ(Find("paused"), nullptr);
+  EXPECT_EQ(game->GetState(), C_MiniGame::kMGStatePlay);
+}
+
+TEST_F(MiniGameProtocol, AQuitThatEndsTheStageAtOnceReportsOnceAndNotAgainAfterTheFade) {
+  C_ProbeGame* game = Open("probe", "MG_PausingProbeWindow");
+  ASSERT_NE(game, nullptr);
+  ASSERT_TRUE(ReachPlay(*game));
+  Send("quit");
+  EXPECT_TRUE(game->HasReported());
+  EXPECT_EQ(progress->GetOutcome(), kOutcomeQuitToMenu);
+  progress->FinishStage(kOutcomeNone);
+  Send("quit");
+  uint32_t time = 1000;
+  for (int n = 0; n < 60 && game->GetState() != C_General::kStateFadedOut; ++n) game->StepFade(time += 16, "fadebg");
+  ASSERT_EQ(game->GetState(), C_General::kStateFadedOut);
+  game->OnAnimate();
+  game->OnAnimate();
+  EXPECT_EQ(progress->GetOutcome(), kOutcomeNone) << "no second report at the fade's end";
 }
 
 }  // namespace
