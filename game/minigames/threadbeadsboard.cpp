@@ -48,7 +48,7 @@ int32_t C_ThreadbeadsBoard::KindAt(int32_t column, int32_t row) const {
 int32_t C_ThreadbeadsBoard::GetCellKind(const TPoint& cell) const { return KindAt(cell.x, cell.y); }
 
 const ThreadbeadsCell& C_ThreadbeadsBoard::GetCell(int32_t column, int32_t row) const {
-  static const ThreadbeadsCell kNone;
+  static const ThreadbeadsCell kNone{};
   return IsValidCell(column, row) ? At(column, row) : kNone;
 }
 

@@ -337,7 +337,7 @@ void C_MG_ThreadbeadsLogic::Settle() {
     EnterWon();
     PlayWinEffectsBig();
   } else {
-    mState = HasPossibleMove() ? kMGStatePlay : kStateNewBoard;
+    mState = HasPossibleMove() ? static_cast<int32_t>(kMGStatePlay) : static_cast<int32_t>(kStateNewBoard);
   }
 }
 

@@ -298,7 +298,9 @@ TEST_F(ThreadbeadsTest, BeadsAboveAGapFallARowAtATimeAndNewOnesDropInFromTheSpaw
   size_t i = 0;
   for (int32_t c = 0; c < Board::kColumns; ++c)
     for (int32_t r = 1; r < Board::kRows; ++r)
-      if (c != 4) EXPECT_EQ(game->GetBoard().GetCell(c, r).beadId, others[i++]) << c << "," << r;
+      if (c != 4) {
+        EXPECT_EQ(game->GetBoard().GetCell(c, r).beadId, others[i++]) << c << "," << r;
+      }
 }
 
 TEST_F(ThreadbeadsTest, ASettledBoardWithoutAShapeTheTestSeesIsDealtAnew) {
@@ -384,7 +386,8 @@ TEST_F(ThreadbeadsTest, TheBoardWithAChainHeldLooksAsExpected) {
   Lay({{5, 6, K}, {6, 6, K}, {6, 7, J}});
   Press({TPoint(5, 6), TPoint(6, 6), TPoint(6, 7)});
   stack.DrainLoader();
-  Frame(60);
+  // Long enough for the sparks of the revealed string beads to die away.
+  Frame(150);
   ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
   const Screenshot shot = Shrink(CaptureBackBuffer(*stack.device, 800, 600), 2);
   EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/threadbeads_chain.png",

@@ -10,6 +10,8 @@ using Board = C_ThreadbeadsBoard;
 constexpr int32_t kLongest = 6;  // the search stops growing a chain here
 
 struct Search {
+  explicit Search(const C_MG_ThreadbeadsLogic& g) : game(g) {}
+
   const C_MG_ThreadbeadsLogic& game;
   std::vector<TPoint> path;
   std::vector<TPoint> best;
@@ -77,7 +79,7 @@ TPoint Middle(const TPoint& cell) {
 
 bool ThreadbeadsBotStep(C_MG_ThreadbeadsLogic& game, const PuzzlePointer& pointer) {
   if (game.GetState() != C_MiniGame::kMGStatePlay) return false;
-  Search search{game};
+  Search search(game);
   for (int32_t c = 0; c < Board::kColumns; ++c)
     for (int32_t r = 1; r < Board::kRows; ++r) {
       const TPoint start(c, r);
