@@ -151,6 +151,25 @@ TEST_F(ThreadbeadsTest, OnlyTheSpawnRowHoldsBeadsUntilTheHelpClosesThenTheBoardF
   EXPECT_TRUE(ButtonEnabled("mg_helpbutton"));
 }
 
+TEST_F(ThreadbeadsTest, AHelpOpenedWhileTheBoardSettlesHoldsTheFallsAndReturnsToTheSettling) {
+  ASSERT_NE(Open(), nullptr) << stack.ReadLog();
+  ASSERT_TRUE(ReachPlay(*game, Game::kStateSettle));
+  Frame(20);
+  ASSERT_EQ(game->GetState(), Game::kStateSettle);
+  ASSERT_TRUE(ClickWindow("mg_helpbutton"));
+  ASSERT_TRUE(FramesUntilState(*game, C_MiniGame::kMGStateHelp, 10));
+  // The falls under way end; no new ones start while the help is open.
+  Frame(30);
+  const size_t beads = game->GetBeads().size();
+  Frame(30);
+  EXPECT_EQ(game->GetBeads().size(), beads);
+  for (const C_ButtonEntity& bead : game->GetBeads()) EXPECT_EQ(bead.GetSpeedY(), 0);
+  ASSERT_TRUE(ClickWindow("close"));
+  ASSERT_TRUE(FramesUntilState(*game, Game::kStateSettle, 10));
+  ASSERT_TRUE(FramesUntilState(*game, C_MiniGame::kMGStatePlay, 400));
+  ExpectSettledBoard();
+}
+
 TEST_F(ThreadbeadsTest, AClickOrAChainOfTwoThreadsNothingAndLeavesNoMarks) {
   ASSERT_NE(Open(), nullptr) << stack.ReadLog();
   ASSERT_TRUE(ToPlay());
