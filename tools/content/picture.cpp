@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "animgen.h"
+#include "bandpicture.h"
 #include "framepicture.h"
 
 namespace content {
@@ -149,6 +150,7 @@ bool ShapeCovers(Shape shape, int x, int y, int width, int height) {
   switch (shape) {
     case Shape::kEllipse:
     case Shape::kRing: return dx * dx + dy * dy <= 1.0;
+    case Shape::kBand: return BandCovers(x, y, width, height);
     case Shape::kDiamond: return std::fabs(dx) + std::fabs(dy) <= 1.0;
     // Pointed at top and bottom, so rows of them nest a quarter deep.
     case Shape::kHexagon: return std::fabs(dy) <= 1.0 - 0.5 * std::fabs(dx);

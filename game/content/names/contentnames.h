@@ -409,3 +409,30 @@ inline constexpr const char* kDifferenceSuccessLabels[] = {"mg_succes_comparison
                                                            "mg_succes_comparison3", "mg_succes_comparison4"};
 // "mg_difference_room", "mg_difference_2", "mg_difference_3"; any other name the fourth.
 const char* DifferenceSuccessLabel(std::string_view stageName);
+// ---- the thread-beads game -------------------------------------------------------
+
+// Beads of eight kinds, each drawn centred on its cell with its "_over.png"
+// and "_click.png" faces; kind 5 is the joker, which fits any kind and has
+// no string. The ropes drawn along a chain being dragged, one picture per
+// link, as wide as a cell and centred on the line between the beads.
+inline constexpr int32_t kThreadbeadsKinds = 8;
+inline constexpr int32_t kThreadbeadsJoker = 5;
+inline constexpr const char* kThreadbeadsBeadPictures[kThreadbeadsKinds] = {
+    "graphics/mg_threadbeads/mg_threadbeads_jewel_01", "graphics/mg_threadbeads/mg_threadbeads_jewel_02",
+    "graphics/mg_threadbeads/mg_threadbeads_jewel_03", "graphics/mg_threadbeads/mg_threadbeads_jewel_04",
+    "graphics/mg_threadbeads/mg_threadbeads_jewel_05", "graphics/mg_threadbeads/mg_threadbeads_joker",
+    "graphics/mg_threadbeads/mg_threadbeads_shell_01", "graphics/mg_threadbeads/mg_threadbeads_shell_02"};
+inline constexpr int32_t kThreadbeadsBeadSize = 40;
+inline constexpr const char* kThreadbeadsRopeHorizontal = "graphics/mg_threadbeads/mg_threadbeads_rope_hor";
+inline constexpr const char* kThreadbeadsRopeVertical = "graphics/mg_threadbeads/mg_threadbeads_rope_ver";
+inline constexpr int32_t kThreadbeadsRopeLength = 47;  // one cell, centre to centre
+inline constexpr int32_t kThreadbeadsRopeWidth = 46;
+// A bead threaded; a string bead revealed (with its sound); a string full.
+inline constexpr const char* kThreadbeadsMatchEffect = "effects/mg_pearlgame_match.lua";
+inline constexpr const char* kThreadbeadsRevealEffect = "effects/win_hot.lua";
+inline constexpr const char* kThreadbeadsRevealSound = "038";
+inline constexpr const char* kThreadbeadsCompleteSound = "050";
+inline constexpr const char* kThreadbeadsHelpTitleLabel = "pearlgame";
+inline constexpr const char* kThreadbeadsHelpBodyLabel = "mg_help_pearlgame";
+inline constexpr const char* kThreadbeadsHelpShortLabel = "mg_help_pearlgame_short";
+inline constexpr const char* kThreadbeadsSuccessLabel = "mg_succes_pearlgame";

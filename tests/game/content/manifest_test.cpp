@@ -456,4 +456,21 @@ TEST(Manifest, TheFishingNetsKnotsAndRope) {
   for (const SceneElement& row : gMGElements_fishingnet) EXPECT_EQ(manifest.count(GraphicsPicture(row.picture)), 1u);
 }
 
+// Every bead the thread-beads game can deal, with the faces it hovers and
+// presses, the two ropes of a chain and every string bead of its table.
+TEST(Manifest, TheThreadBeadsAndTheirRopes) {
+  const auto& manifest = TodaysManifest();
+  for (const char* bead : kThreadbeadsBeadPictures) {
+    ASSERT_EQ(manifest.count(bead), 1u) << bead;
+    EXPECT_EQ(manifest.at(bead).size, (AssetSize{kThreadbeadsBeadSize, kThreadbeadsBeadSize}));
+    EXPECT_EQ(manifest.count(PictureVariant(bead, kOverPng)), 1u) << bead;
+    EXPECT_EQ(manifest.count(PictureVariant(bead, kClickPng)), 1u) << bead;
+  }
+  ASSERT_EQ(manifest.count(kThreadbeadsRopeHorizontal), 1u);
+  EXPECT_EQ(manifest.at(kThreadbeadsRopeHorizontal).size, (AssetSize{kThreadbeadsRopeLength, kThreadbeadsRopeWidth}));
+  ASSERT_EQ(manifest.count(kThreadbeadsRopeVertical), 1u);
+  EXPECT_EQ(manifest.at(kThreadbeadsRopeVertical).size, (AssetSize{kThreadbeadsRopeWidth, kThreadbeadsRopeLength}));
+  for (const SceneElement& row : gMGElements_threadbeads) EXPECT_EQ(manifest.count(GraphicsPicture(row.picture)), 1u);
+}
+
 }  // namespace
