@@ -4,6 +4,7 @@
 // timing, and the bot that makes the jewellery.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,8 +23,26 @@ namespace {
 constexpr int32_t kStage = 91;  // mg_pearlmaking
 using Game = C_MG_PearlMakingLogic;
 
+// Every sound the screen plays, in order.
+std::vector<std::string> gPlayed;
+
+class RecordingGame : public Game {
+ public:
+  static TWindow* Create() { return new RecordingGame; }
+  void PlaySound(const TString& name, bool loop) override {
+    gPlayed.emplace_back(name.View());
+    Game::PlaySound(name, loop);
+  }
+};
+
 class PearlmakingTest : public MiniGameTest {
  protected:
+  void SetUp() override {
+    MiniGameTest::SetUp();
+    stack.manager->RegisterWindowType("MG_PearlmakingWindow", RecordingGame::Create);
+    gPlayed.clear();
+  }
+  int Played(const char* sound) const { return static_cast<int>(std::count(gPlayed.begin(), gPlayed.end(), sound)); }
   Game* Open() {
     OpenStage(kStage, "scripts/mg_pearlmaking.lua");
     stack.DrainLoader();
@@ -129,7 +148,9 @@ TEST_F(PearlmakingTest, APartLetGoCloserThanThirtyPixelsSnapsOntoItsPlaceAndShow
     const TPoint at(Place(c.part).x + c.offset.x, Place(c.part).y + c.offset.y);
     const TVec2 before = Part(c.part).GetPosition();
     const size_t glows = Glows().size();
+    gPlayed.clear();
     Take(c.part, {TPoint(at.x + 60, at.y), at});
+    EXPECT_EQ(gPlayed, std::vector<std::string>{kPearlmakingTakeSound});
     const int32_t w = Part(c.part).GetPictureWidth(), h = Part(c.part).GetPictureHeight();
     const TVec2 held(static_cast<float>(at.x) - static_cast<float>(w) / 2, static_cast<float>(at.y) - static_cast<float>(h) / 2);
     EXPECT_EQ(Part(c.part).GetPosition(), held) << "centred under the pointer";
@@ -142,12 +163,14 @@ TEST_F(PearlmakingTest, APartLetGoCloserThanThirtyPixelsSnapsOntoItsPlaceAndShow
       ++placed;
       EXPECT_EQ(Part(c.part).GetPosition(),
                 Part(c.part).GetEndPosition() - TVec2(static_cast<float>(w) / 2, static_cast<float>(h) / 2));
+      EXPECT_EQ(gPlayed, (std::vector<std::string>{kPearlmakingTakeSound, kPearlmakingPlaceSound}));
       ASSERT_EQ(Glows().size(), glows + 1);
       EXPECT_EQ(Glows().back(), held + Part(c.part).GetHalfSize()) << "the glow plays where it was let go";
     } else {
       EXPECT_EQ(Part(c.part).GetPosition(), held);
       EXPECT_NE(Part(c.part).GetPosition(), before);
       EXPECT_EQ(Glows().size(), glows);
+      EXPECT_EQ(gPlayed.size(), 1u);
     }
   }
   EXPECT_EQ(game->GetPlacedCount(), placed);
@@ -218,11 +241,16 @@ TEST_F(PearlmakingTest, TheDropThatPlacesTheLastPartWinsAndTheResultFollows250Up
   EXPECT_TRUE(game->AllPiecesPlaced());
   EXPECT_EQ(game->GetState(), C_MiniGame::kMGStateWon);
   EXPECT_FALSE(ButtonEnabled("mg_helpbutton"));
+  EXPECT_EQ(Played("000"), 1) << "the celebration plays on the drop";
 
+  std::vector<int> celebrations;
   for (int n = 1; n < 250; ++n) {
+    const int before = Played("000");
     Frame();
     ASSERT_EQ(game->GetState(), C_MiniGame::kMGStateWon) << n;
+    if (Played("000") > before) celebrations.push_back(n);
   }
+  EXPECT_EQ(celebrations, (std::vector<int>{115, 230})) << "and again after 115 and 230 updates";
   EXPECT_FALSE(EntryUnlocked());
   EXPECT_EQ(Find("failsuccessdialog"), nullptr);
   Frame();
