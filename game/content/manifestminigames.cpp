@@ -18,6 +18,9 @@ bool AddMiniGameRows(ManifestBuilder& b, const StageRecord& stage, std::span<con
     case kStageMGThreadbeads:
       AddThreadbeadsGameRows(b, rows, from);
       return true;
+    case kStageMGPearlMaking:
+      AddPearlmakingGameRows(b, rows, from);
+      return true;
     default:
       return false;
   }

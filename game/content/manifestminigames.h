@@ -17,3 +17,4 @@ void AddMemoryGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, c
 void AddDifferenceGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, const std::string& from);
 void AddFishingnetGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, const std::string& from);
 void AddThreadbeadsGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, const std::string& from);
+void AddPearlmakingGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, const std::string& from);

@@ -170,6 +170,11 @@ ElementPictures MemoryOrbPictures(const SceneElement& row) {
   return {GraphicsPicture(row.picture), {kClickPng, kOverPng}, false};
 }
 
+ElementPictures PearlmakingPiecePictures(const SceneElement& row) {
+  if (row.kind != kElemPiece) return {};
+  return {GraphicsPicture(row.picture), {kPearlmakingClickEnding, kOverEnding}, true};
+}
+
 std::string ColorSplashEffect(int32_t colour) {
   // The splashes are numbered apart from the colours.
   static constexpr int32_t kSplash[] = {3, 6, 4, 5, 2, 1};

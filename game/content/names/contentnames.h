@@ -379,6 +379,29 @@ inline constexpr const char* kFishingnetHelpTitleLabel = "untiegame";
 inline constexpr const char* kFishingnetHelpBodyLabel = "mg_help_untiegame";
 inline constexpr const char* kFishingnetHelpShortLabel = "mg_help_untiegame_short";
 inline constexpr const char* kFishingnetSuccessLabel = "mg_succes_untiegame";
+// ---- the pearl-making game -------------------------------------------------------
+
+// Its parts (element rows of kind 7): "graphics/" + picture, held near their
+// place with the "_click" face, held elsewhere or hovered with the "_over"
+// face (both without the extension), hit through their masks. Other rows
+// show nothing.
+inline constexpr const char* kPearlmakingClickEnding = "_click";
+ElementPictures PearlmakingPiecePictures(const SceneElement& row);
+// A part dropped with the pointer closer than this to its place is placed.
+inline constexpr int32_t kPearlmakingSnapDistance = 30;
+// The top-left corner of a dragged part stays within this rectangle.
+inline constexpr int32_t kPearlmakingDragLeft = 40;
+inline constexpr int32_t kPearlmakingDragTop = 65;
+inline constexpr int32_t kPearlmakingDragRight = 760;
+inline constexpr int32_t kPearlmakingDragBottom = 570;
+// A part taken up, a part placed, and the glow where it was let go.
+inline constexpr const char* kPearlmakingTakeSound = "038";
+inline constexpr const char* kPearlmakingPlaceSound = "050";
+inline constexpr const char* kPearlmakingPlaceEffect = "effects/win_hot.lua";
+inline constexpr const char* kPearlmakingHelpTitleLabel = "pearlmaking";
+inline constexpr const char* kPearlmakingHelpBodyLabel = "mg_help_pearlmaking";
+inline constexpr const char* kPearlmakingHelpShortLabel = "mg_help_pearlmaking_short";
+inline constexpr const char* kPearlmakingSuccessLabel = "mg_succes_pearlmaking";
 // ---- the spot-the-difference game ------------------------------------------------
 
 // Two copies of one picture side by side: an item's row places it in the

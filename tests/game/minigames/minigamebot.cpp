@@ -9,6 +9,8 @@
 #include "game/minigames/memorybot.h"
 #include "game/minigames/threadbeadsbot.h"
 #include "game/minigames/threadbeadslogic.h"
+#include "game/minigames/pearlmakingbot.h"
+#include "game/minigames/pearlmakinglogic.h"
 
 bool MiniGameBotStep(C_MiniGame& game, const PuzzlePointer& pointer) {
   if (auto* color = dynamic_cast<C_MG_ColorLogic*>(&game)) return ColorBotStep(*color, pointer);
@@ -16,5 +18,6 @@ bool MiniGameBotStep(C_MiniGame& game, const PuzzlePointer& pointer) {
   if (auto* difference = dynamic_cast<C_MG_DifferenceLogic*>(&game)) return DifferenceBotStep(*difference, pointer);
   if (auto* net = dynamic_cast<C_MG_FishingnetLogic*>(&game)) return FishingnetBotStep(*net, pointer);
   if (auto* beads = dynamic_cast<C_MG_ThreadbeadsLogic*>(&game)) return ThreadbeadsBotStep(*beads, pointer);
+  if (auto* pearls = dynamic_cast<C_MG_PearlMakingLogic*>(&game)) return PearlmakingBotStep(*pearls, pointer);
   return false;
 }

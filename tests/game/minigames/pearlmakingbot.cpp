@@ -1,0 +1,45 @@
+#include "pearlmakingbot.h"
+
+#include <optional>
+
+#include "game/minigames/pearlmakinglogic.h"
+#include "game/shell/clickplanes.h"
+
+namespace {
+
+// A point of the part's shape where the click plane names it, from its
+// middle out (another part may lie over some of it).
+std::optional<TPoint> GripOf(const C_ButtonEntity& part, int32_t index) {
+  const TVec2 at = part.GetPosition();
+  const int32_t w = part.GetPictureWidth(), h = part.GetPictureHeight();
+  for (int32_t dy = 0; dy < h; ++dy)
+    for (int32_t dx = 0; dx < w; ++dx) {
+      const int32_t y = (h / 2 + dy) % h, x = (w / 2 + dx) % w;
+      const TPoint point(static_cast<int32_t>(at.x) + x, static_cast<int32_t>(at.y) + y);
+      if (GetClickId(point) == index + 1) return point;
+    }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool PearlmakingBotStep(C_MG_PearlMakingLogic& game, const PuzzlePointer& pointer) {
+  if (game.GetState() != C_MiniGame::kMGStatePlay) return false;
+  const std::vector<C_ButtonEntity>& parts = game.GetPieces();
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const C_ButtonEntity& part = parts[i];
+    if (part.IsDisabled()) continue;
+    const std::optional<TPoint> grip = GripOf(part, static_cast<int32_t>(i));
+    if (!grip) continue;
+    const TVec2 place = part.GetEndPosition();
+    const TPoint end(static_cast<int32_t>(place.x), static_cast<int32_t>(place.y));
+    pointer.move(*grip);
+    pointer.down(*grip);
+    constexpr int kSteps = 4;
+    for (int s = 1; s <= kSteps; ++s)
+      pointer.move(TPoint(grip->x + (end.x - grip->x) * s / kSteps, grip->y + (end.y - grip->y) * s / kSteps));
+    pointer.up(end);
+    return true;
+  }
+  return false;
+}
