@@ -48,7 +48,11 @@ bool ParseShape(std::string_view word, Shape& shape) {
                                                           {"frame", Shape::kFrame},
                                                           {"hexagon", Shape::kHexagon},
                                                           {"ring", Shape::kRing},
-                                                          {"twin", Shape::kTwin}};
+                                                          {"twin", Shape::kTwin},
+                                                          {"branch", Shape::kBranch},
+                                                          {"branchrising", Shape::kBranchRising},
+                                                          {"scissors", Shape::kScissors},
+                                                          {"scissorsclosed", Shape::kScissorsClosed}};
   for (const auto& [name, value] : kShapes)
     if (word == name) {
       shape = value;

@@ -13,7 +13,10 @@
 //                                   middle, upright sides over the middle half;
 //                                   ring: a band around a hole of the
 //                                   picture's inner radius, with an up mark;
-//                                   twin: two like halves side by side
+//                                   twin: two like halves side by side;
+//                                   branch, branchrising, scissors,
+//                                   scissorsclosed: the mikado game's
+//                                   (mikadoshapes.h)
 //       fill=auto|<r>,<g>,<b>       auto: a hue of its own for every name
 //       saturation=<0-100> brightness=<0-100>   of an auto fill
 //       text=<r>,<g>,<b>            the label's colour
@@ -34,7 +37,21 @@
 
 namespace content {
 
-enum class Shape { kRect, kRounded, kEllipse, kDiamond, kVaried, kFrame, kHexagon, kRing, kTwin };
+enum class Shape {
+  kRect,
+  kRounded,
+  kEllipse,
+  kDiamond,
+  kVaried,
+  kFrame,
+  kHexagon,
+  kRing,
+  kTwin,
+  kBranch,
+  kBranchRising,
+  kScissors,
+  kScissorsClosed,
+};
 
 struct Look {
   std::string name;
