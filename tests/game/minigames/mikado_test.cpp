@@ -325,6 +325,8 @@ TEST_F(MikadoTest, TheBotClearsThePileThroughTheScreen) {
   }
   EXPECT_EQ(steps, kBranches) << "one cut a step";
   EXPECT_EQ(game->GetState(), C_MiniGame::kMGStateWon);
+  // The air's leaves and every cut's ran as effects.
+  EXPECT_EQ(stack.ReadLog().find("TLuaParticleSystem"), std::string::npos) << stack.ReadLog();
   ASSERT_TRUE(FramesUntilState(*game, C_MiniGame::kMGStateResultDialog, 300));
   ASSERT_TRUE(ClickWindow("failsuccessok"));
   ASSERT_GT(FramesUntilGone("mg_mikadowindow"), 0);
