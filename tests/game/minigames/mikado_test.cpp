@@ -274,16 +274,22 @@ TEST_F(MikadoTest, HelpAndPauseHoldPlayWithTheShellsCursorAndResumeWithTheScisso
 
   const std::optional<TPoint> top = PointOf(9, {}, false);
   ASSERT_TRUE(top);
-  stack.Pointer(kEventMouseMove, TPoint(300, 500));
-  const TVec2 scissors = game->GetScissors().GetPosition();
-  Send("startofpause");
+  // The menu button's pause dialog holds play while it is open.
+  ASSERT_TRUE(ClickWindow("mg_menubutton"));
+  ASSERT_NE(Find("pausedialog"), nullptr);
   EXPECT_EQ(game->GetState(), C_MiniGame::kMGStatePause);
   EXPECT_EQ(Cursor(), kCursorNormal);
+  const TVec2 scissors = game->GetScissors().GetPosition();
   Frame(5);
   Click(*top);
   EXPECT_EQ(CutCount(), 0) << "no cut during the pause";
   EXPECT_EQ(game->GetScissors().GetPosition(), scissors);
-  Send("endofpause");
+  // A pause message while paused or a help's end changes nothing.
+  Send("startofpause");
+  Send("endofhelp");
+  EXPECT_EQ(game->GetState(), C_MiniGame::kMGStatePause);
+  ASSERT_TRUE(ClickWindow("resume"));
+  EXPECT_EQ(Find("pausedialog"), nullptr);
   EXPECT_EQ(game->GetState(), C_MiniGame::kMGStatePlay);
   EXPECT_EQ(Cursor(), kCursorNone);
   Click(*top);
