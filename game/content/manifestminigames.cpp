@@ -21,6 +21,9 @@ bool AddMiniGameRows(ManifestBuilder& b, const StageRecord& stage, std::span<con
     case kStageMGPearlMaking:
       AddPearlmakingGameRows(b, rows, from);
       return true;
+    case kStageMGMikado:
+      AddMikadoGameRows(b, rows, from);
+      return true;
     default:
       return false;
   }

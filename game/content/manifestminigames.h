@@ -18,3 +18,4 @@ void AddDifferenceGameRows(ManifestBuilder& b, std::span<const SceneElement> row
 void AddFishingnetGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, const std::string& from);
 void AddThreadbeadsGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, const std::string& from);
 void AddPearlmakingGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, const std::string& from);
+void AddMikadoGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, const std::string& from);

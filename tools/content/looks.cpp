@@ -49,7 +49,11 @@ bool ParseShape(std::string_view word, Shape& shape) {
                                                           {"hexagon", Shape::kHexagon},
                                                           {"ring", Shape::kRing},
                                                           {"twin", Shape::kTwin},
-                                                          {"band", Shape::kBand}};
+                                                          {"band", Shape::kBand},
+                                                          {"branch", Shape::kBranch},
+                                                          {"branchrising", Shape::kBranchRising},
+                                                          {"scissors", Shape::kScissors},
+                                                          {"scissorsclosed", Shape::kScissorsClosed}};
   for (const auto& [name, value] : kShapes)
     if (word == name) {
       shape = value;

@@ -15,7 +15,10 @@
 //                                   picture's inner radius, with an up mark;
 //                                   twin: two like halves side by side;
 //                                   band: a cord along the longer side,
-//                                   through the middle of the picture
+//                                   through the middle of the picture;
+//                                   branch, branchrising, scissors,
+//                                   scissorsclosed: the mikado game's
+//                                   (mikadoshapes.h)
 //       fill=auto|<r>,<g>,<b>       auto: a hue of its own for every name
 //       saturation=<0-100> brightness=<0-100>   of an auto fill
 //       text=<r>,<g>,<b>            the label's colour
@@ -36,7 +39,22 @@
 
 namespace content {
 
-enum class Shape { kRect, kRounded, kEllipse, kDiamond, kVaried, kFrame, kHexagon, kRing, kTwin, kBand };
+enum class Shape {
+  kRect,
+  kRounded,
+  kEllipse,
+  kDiamond,
+  kVaried,
+  kFrame,
+  kHexagon,
+  kRing,
+  kTwin,
+  kBand,
+  kBranch,
+  kBranchRising,
+  kScissors,
+  kScissorsClosed,
+};
 
 struct Look {
   std::string name;

@@ -11,6 +11,7 @@
 #include "animgen.h"
 #include "bandpicture.h"
 #include "framepicture.h"
+#include "mikadoshapes.h"
 
 namespace content {
 namespace {
@@ -164,6 +165,10 @@ bool ShapeCovers(Shape shape, int x, int y, int width, int height) {
     case Shape::kVaried:
     case Shape::kFrame:
     case Shape::kTwin: return true;
+    case Shape::kBranch:
+    case Shape::kBranchRising:
+    case Shape::kScissors:
+    case Shape::kScissorsClosed: return MikadoShapeCovers(shape, x, y, width, height);
   }
   return true;
 }

@@ -402,6 +402,30 @@ inline constexpr const char* kPearlmakingHelpTitleLabel = "pearlmaking";
 inline constexpr const char* kPearlmakingHelpBodyLabel = "mg_help_pearlmaking";
 inline constexpr const char* kPearlmakingHelpShortLabel = "mg_help_pearlmaking_short";
 inline constexpr const char* kPearlmakingSuccessLabel = "mg_succes_pearlmaking";
+// ---- the mikado game -------------------------------------------------------------
+
+// The branches (element rows of kind 7): "graphics/" + picture, hovered with
+// the "_select.png" face and pressed with the "_click.png" face, hit through
+// their masks, which overlap where the branches cross. The gate (kind 1) is a
+// plain picture.
+inline constexpr const char* kMikadoSelectPng = "_select.png";
+inline ElementPictures MikadoBranchPictures(const SceneElement& row) {
+  return {GraphicsPicture(row.picture), {kMikadoSelectPng, kClickPng}, true};
+}
+// The scissors drawn in place of the pointer during play, open and closed;
+// the pointer lies this far into the picture.
+inline constexpr const char* kMikadoScissorsOpen = "graphics/mg_mikado/cursor_scissors_open";
+inline constexpr const char* kMikadoScissorsClosed = "graphics/mg_mikado/cursor_scissors_close";
+inline constexpr int32_t kMikadoScissorsHotX = 4;
+inline constexpr int32_t kMikadoScissorsHotY = 8;
+// A cut: leaves where it was made and the snip; the gate opening.
+inline constexpr const char* kMikadoLeafEffect = "effects/mikado_leaf.lua";
+inline constexpr const char* kMikadoCutSound = "027";
+inline constexpr const char* kMikadoGateSound = "012";
+inline constexpr const char* kMikadoHelpTitleLabel = "mikado";
+inline constexpr const char* kMikadoHelpBodyLabel = "mg_help_mikado";
+inline constexpr const char* kMikadoHelpShortLabel = "mg_help_mikado_short";
+inline constexpr const char* kMikadoSuccessLabel = "mg_succes_mikado";
 // ---- the spot-the-difference game ------------------------------------------------
 
 // Two copies of one picture side by side: an item's row places it in the

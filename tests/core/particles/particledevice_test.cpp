@@ -107,7 +107,7 @@ TEST_F(ParticleDeviceTest, EveryStandInEffectShowsParticlesAndEnds) {
   }
   for (const char* effect : {"sparks", "sweep", "leaf", "win_small", "win_medium", "win_big", "win_hot",
                              "maiagarden_digging", "compare_orgasm", "palacehall_rockdust", "mcg_mahjong_dust",
-                             "color_splash_1", "color_splash_6"}) {
+                             "color_splash_1", "color_splash_6", "mikado_leaf"}) {
     SCOPED_TRACE(effect);
     TLuaParticleSystem system;
     system.AddParameter("dLocus", std::make_shared<TLocus>(80, 70));

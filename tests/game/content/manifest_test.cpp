@@ -310,8 +310,8 @@ TEST(Manifest, AStageNamesItsTablesRows) {
   EXPECT_EQ(byName.at("dialog_win_pearl").kind, AssetKind::kLabel);
   EXPECT_EQ(byName.at("scripts/hogame.lua").from, "gStageTable row 7");
 
-  // A mini-game's rows need their screen's rule before they can be listed.
-  stage.kind = kStageMGMikado;
+  // A stage kind's rows need their screen's rule before they can be listed.
+  stage.kind = 999;
   ManifestBuilder mg;
   AddStageNames(mg, stage, 18);
   ASSERT_EQ(mg.Errors().size(), 1u);

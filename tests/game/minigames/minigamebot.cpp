@@ -11,6 +11,8 @@
 #include "game/minigames/threadbeadslogic.h"
 #include "game/minigames/pearlmakingbot.h"
 #include "game/minigames/pearlmakinglogic.h"
+#include "game/minigames/mikadobot.h"
+#include "game/minigames/mikadologic.h"
 
 bool MiniGameBotStep(C_MiniGame& game, const PuzzlePointer& pointer) {
   if (auto* color = dynamic_cast<C_MG_ColorLogic*>(&game)) return ColorBotStep(*color, pointer);
@@ -19,5 +21,6 @@ bool MiniGameBotStep(C_MiniGame& game, const PuzzlePointer& pointer) {
   if (auto* net = dynamic_cast<C_MG_FishingnetLogic*>(&game)) return FishingnetBotStep(*net, pointer);
   if (auto* beads = dynamic_cast<C_MG_ThreadbeadsLogic*>(&game)) return ThreadbeadsBotStep(*beads, pointer);
   if (auto* pearls = dynamic_cast<C_MG_PearlMakingLogic*>(&game)) return PearlmakingBotStep(*pearls, pointer);
+  if (auto* mikado = dynamic_cast<C_MG_MikadoLogic*>(&game)) return MikadoBotStep(*mikado, pointer);
   return false;
 }
