@@ -102,6 +102,9 @@ void C_MG_PearlMakingLogic::Draw() {
 
 bool C_MG_PearlMakingLogic::OnMouseDown(TPoint point) {
   if (mState != kMGStatePlay) return false;
+  // A release lost to a dialog leaves a part in hand: the next release drops
+  // it, and no second part is taken meanwhile.
+  if (GetHeldPiece() >= 0) return false;
   const int32_t i = static_cast<int32_t>(GetClickId(point)) - 1;
   if (!IsValidPiece(i)) return false;
   C_ButtonEntity& piece = mPieces[static_cast<size_t>(i)];

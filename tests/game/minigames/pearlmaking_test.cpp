@@ -227,6 +227,25 @@ TEST_F(PearlmakingTest, ALoosePartUnderAPlacedOneCanStillBeTaken) {
   EXPECT_EQ(GetClickId(Place(0)), 0);
 }
 
+TEST_F(PearlmakingTest, APartStillInHandAfterTheHelpIsTheOnlyOneHeldAndTheNextReleaseDropsIt) {
+  ASSERT_NE(Open(), nullptr) << stack.ReadLog();
+  ASSERT_TRUE(ReachPlay(*game));
+  Take(0, {TPoint(400, 300)});
+  ASSERT_EQ(game->GetHeldPiece(), 0);
+  // The help opens over the board and takes the release.
+  game->SendGameMessage("startofhelp");
+  stack.Pointer(kEventMouseUp, TPoint(400, 300));
+  game->SendGameMessage("endofhelp");
+  ASSERT_TRUE(FramesUntilState(*game, C_MiniGame::kMGStatePlay, 3));
+  ASSERT_EQ(game->GetHeldPiece(), 0);
+  Take(6, {TPoint(500, 300)});
+  EXPECT_FALSE(Part(6).IsSelected()) << "a second part is not taken";
+  EXPECT_EQ(game->GetHeldPiece(), 0);
+  stack.Pointer(kEventMouseUp, TPoint(500, 300));
+  EXPECT_EQ(game->GetHeldPiece(), -1);
+  EXPECT_EQ(Part(0).GetPosition(), TVec2(478, 278));
+}
+
 TEST_F(PearlmakingTest, TheDropThatPlacesTheLastPartWinsAndTheResultFollows250UpdatesLater) {
   ASSERT_NE(Open(), nullptr) << stack.ReadLog();
   ASSERT_TRUE(ReachPlay(*game));
