@@ -1,5 +1,6 @@
 #include "game/minigames/minigamebot.h"
 
+#include "core/platform/platformevent.h"
 #include "game/minigames/colorbot.h"
 #include "game/minigames/colorlogic.h"
 #include "game/minigames/differencebot.h"
@@ -7,11 +8,16 @@
 #include "game/minigames/fishingnetbot.h"
 #include "game/minigames/fishingnetlogic.h"
 #include "game/minigames/memorybot.h"
+#include "game/minigames/picturepuzzlebot.h"
+#include "game/minigames/picturepuzzlelogic.h"
 
 bool MiniGameBotStep(C_MiniGame& game, const PuzzlePointer& pointer) {
   if (auto* color = dynamic_cast<C_MG_ColorLogic*>(&game)) return ColorBotStep(*color, pointer);
   if (auto* memory = dynamic_cast<C_MG_MemoryLogic*>(&game)) return MemoryBotStep(*memory, pointer);
   if (auto* difference = dynamic_cast<C_MG_DifferenceLogic*>(&game)) return DifferenceBotStep(*difference, pointer);
   if (auto* net = dynamic_cast<C_MG_FishingnetLogic*>(&game)) return FishingnetBotStep(*net, pointer);
+  // The pointer has no right button: its release goes to the game window itself.
+  if (auto* jigsaw = dynamic_cast<C_MG_PicturePuzzleLogic*>(&game))
+    return PicturePuzzleBotStep(*jigsaw, pointer, [jigsaw](const TPoint& at) { jigsaw->OnMouseButton(at, kRightButtonUp); });
   return false;
 }

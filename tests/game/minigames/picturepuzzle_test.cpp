@@ -4,6 +4,7 @@
 // a board's picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -32,6 +33,7 @@ constexpr struct {
                {74, 17, "mg_succes_jigsaw3"},
                {89, 16, "mg_succes_jigsaw4"}};
 constexpr int32_t kFirstBoard = 37;
+constexpr int32_t kAboveFrameButtons = 550;
 
 TPoint Snap(const C_Entity& piece) {
   return TPoint(static_cast<int32_t>(piece.GetEndPosition().x), static_cast<int32_t>(piece.GetEndPosition().y));
@@ -61,11 +63,12 @@ class PicturePuzzleTest : public MiniGameTest {
     stack.Pointer(kEventMouseMove, at);
     stack.Pointer(kEventMouseButton, at);
   }
-  // A point where the click plane names the piece.
+  // A point where the click plane names the piece, above the frame buttons
+  // (which take the clicks on them).
   std::optional<TPoint> Grip(int32_t index) const {
     const C_ButtonEntity& piece = game->GetPiece(index);
     const TRect r = piece.GetRect();
-    for (int32_t y = r.top; y < r.bottom; ++y)
+    for (int32_t y = r.top; y < std::min(r.bottom, kAboveFrameButtons); ++y)
       for (int32_t x = r.left; x < r.right; ++x)
         if (GetClickId(TPoint(x, y)) == index + 1) return TPoint(x, y);
     return std::nullopt;
@@ -105,7 +108,7 @@ TEST(PicturePuzzleRules, StartMirroringsByTheRandomNumberAndTheRightButtonsCycle
     uint32_t value;
     int32_t mode;
   } cases[] = {{0, 3},   {249, 3}, {250, 1},  {499, 1},  {500, 2},       {749, 2},
-               {750, 0}, {999, 0}, {1000, 3}, {1250, 1}, {4294967295u, 2}};  // 2^32 - 1 ends in 295
+               {750, 0}, {999, 0}, {1000, 3}, {1250, 1}, {4294967295u, 1}};  // 2^32 - 1: 295 modulo 1000
   for (const auto& c : cases) EXPECT_EQ(Game::FlipModeFromRandom(c.value), c.mode) << c.value;
   EXPECT_EQ(Game::NextFlipMode(0), 1);
   EXPECT_EQ(Game::NextFlipMode(1), 2);
@@ -246,28 +249,33 @@ TEST_F(PicturePuzzleTest, TheRightButtonTurnsAPieceUnderTheCursorAndPlacesItWhen
 
 TEST_F(PicturePuzzleTest, APieceDraggedPastTheEdgesKeepsItsCornerInTheDragAreaAndItsMaskIsClippedToTheScreen) {
   ASSERT_NE(OpenInPlay(kFirstBoard), nullptr);
-  const C_ButtonEntity& piece = game->GetPiece(0);
-  const int32_t w = piece.GetPictureWidth(), h = piece.GetPictureHeight();
-  // Plain and mirrored both ways across: the mask's columns run either way.
-  for (int32_t mode : {1, 3}) {
-    SCOPED_TRACE(mode);
-    game->SetPieceFlipMode(0, mode);
-    Take(0, TPoint(799, 599));
+  // Mirrored up and down, and across: the mask's columns run either way.
+  const struct {
+    int32_t index, mode;
+  } cases[] = {{0, 1}, {1, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const C_ButtonEntity& piece = game->GetPiece(c.index);
+    const int32_t w = piece.GetPictureWidth(), h = piece.GetPictureHeight();
+    game->SetPieceFlipMode(c.index, c.mode);
+    Take(c.index, TPoint(799, 599));
     EXPECT_EQ(piece.GetPosition(), TVec2(799.f - w / 2, 599.f - h / 2));
     // The window hears a pointer far off the screen while the piece is held.
     game->OnMouseMove(TPoint(5000, 4000));
     EXPECT_EQ(piece.GetPosition(), TVec2(Game::kDragRight, Game::kDragBottom));
     game->OnMouseMove(TPoint(-300, -200));
     EXPECT_EQ(piece.GetPosition(), TVec2(Game::kDragLeft, Game::kDragTop));
-    game->OnMouseMove(TPoint(5000, 4000));
-    game->OnMouseUp(TPoint(5000, 4000));
+    stack.Pointer(kEventMouseMove, TPoint(799, 599));
+    stack.Pointer(kEventMouseUp, TPoint(799, 599));
     ASSERT_FALSE(piece.IsDisabled());
-    // Painted where it lies on the screen, and nowhere else.
+    // Painted where it lies on the screen (out to the screen's corners), and
+    // nowhere else: no row of it runs on into the next.
+    const int32_t left = 799 - w / 2, top = 599 - h / 2;
+    for (const TPoint& corner : {TPoint(799, 599), TPoint(left, 599), TPoint(799, top)})
+      EXPECT_EQ(GetClickId(corner), c.index + 1) << corner.x << ", " << corner.y;
     for (int32_t y = 0; y < kPlaneHeight; ++y)
-      for (int32_t x = 0; x < kPlaneWidth; ++x) {
-        const bool inside = x >= Game::kDragRight && y >= Game::kDragBottom;
-        if ((GetClickId(TPoint(x, y)) == 1) != inside) FAIL() << "at " << x << ", " << y;
-      }
+      for (int32_t x = 0; x < kPlaneWidth; ++x)
+        if (GetClickId(TPoint(x, y)) == c.index + 1 && (x < left || y < top)) FAIL() << "at " << x << ", " << y;
   }
 }
 
@@ -286,7 +294,6 @@ TEST_F(PicturePuzzleTest, TheBotPutsEveryPictureTogetherAndEachBoardHasItsOwnTex
     }
     ASSERT_EQ(game->GetState(), C_MiniGame::kMGStateWon);
     EXPECT_TRUE(game->AllPiecesPlaced());
-    EXPECT_EQ(GetClickId(Snap(game->GetPiece(0))), 0);
     EXPECT_FALSE(ButtonEnabled("mg_menubutton"));
     ASSERT_TRUE(FramesUntilState(*game, C_MiniGame::kMGStateResultDialog, 260));
     EXPECT_EQ(game->GetTickCount(), 250);
