@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/platform/platformevent.h"
 #include "core/script/script.h"
@@ -40,6 +41,17 @@ TPoint Snap(const C_Entity& piece) {
 }
 
 TPoint Offset(TPoint p, int32_t dx, int32_t dy) { return TPoint(p.x + dx, p.y + dy); }
+
+// The game with the sounds it plays written down.
+class C_SoundProbe : public Game {
+ public:
+  static TWindow* Create() { return new C_SoundProbe; }
+  void PlaySound(const TString& name, bool loop) override {
+    sounds.push_back(name.CStr());
+    Game::PlaySound(name, loop);
+  }
+  std::vector<std::string> sounds;
+};
 
 class PicturePuzzleTest : public MiniGameTest {
  protected:
@@ -245,6 +257,28 @@ TEST_F(PicturePuzzleTest, TheRightButtonTurnsAPieceUnderTheCursorAndPlacesItWhen
   // A placed piece no longer turns.
   RightClick(snap);
   EXPECT_EQ(piece.GetFlipMode(), 0);
+}
+
+TEST_F(PicturePuzzleTest, ATurnThatPlacesAPiecePlaysThePlacingSoundBeforeTheTurnsOwn) {
+  stack.manager->RegisterWindowType("MG_PicturepuzzleProbeWindow", C_SoundProbe::Create);
+  progress->SetCurrentStageIndex(kFirstBoard);
+  ASSERT_TRUE(stack.script->DoLuaString(
+      "dofile('scripts/mgscreen.lua') MiniGameScreen('mg_picturepuzzle', {}, "
+      "MG_PicturepuzzleProbeWindow{ name = 'probe', x = 0, y = 0, w = 800, h = 600 })"));
+  Frame();
+  auto* probe = FindGame<C_SoundProbe>("probe");
+  ASSERT_NE(probe, nullptr);
+  game = probe;
+  ASSERT_TRUE(ReachPlay(*game));
+  game->SetPieceFlipMode(0, 3);
+  const TPoint snap = Snap(game->GetPiece(0));
+  probe->sounds.clear();
+  DragTo(0, snap);
+  EXPECT_EQ(probe->sounds, (std::vector<std::string>{kPicturePuzzleGrabSound}));
+  probe->sounds.clear();
+  RightClick(snap);
+  ASSERT_TRUE(game->GetPiece(0).IsDisabled());
+  EXPECT_EQ(probe->sounds, (std::vector<std::string>{kPicturePuzzlePlacedSound, kPicturePuzzleGrabSound}));
 }
 
 TEST_F(PicturePuzzleTest, APieceDraggedPastTheEdgesKeepsItsCornerInTheDragAreaAndItsMaskIsClippedToTheScreen) {
