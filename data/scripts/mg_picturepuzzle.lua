@@ -1,3 +1,8 @@
--- Stand-in for the picturepuzzle mini-game.
-dofile("scripts/standin.lua")
-StandInMiniGame()
+-- The picture puzzle: the table, and on it the empty frame the pieces are
+-- laid in; the pieces themselves are drawn by the game window.
+dofile("scripts/mgscreen.lua")
+
+MiniGameScreen("mg_picturepuzzle", {
+  ScreenPicture("mg_picturepuzzle_bg", 0, 0, 800, 600, "graphics/mg_picturepuzzle/mg_picturepuzzle_bg"),
+  ScreenPicture("mg_picturepuzzle_frame", 246, 106, 318, 386, "graphics/mg_picturepuzzle/mg_picturepuzzle_frame"),
+}, MG_PicturepuzzleWindow{ name = "mg_picturepuzzlewindow", x = 0, y = 0, w = 800, h = 600 })

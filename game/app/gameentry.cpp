@@ -29,6 +29,7 @@
 #include "game/minigames/memorylogic.h"
 #include "game/minigames/pearlmakinglogic.h"
 #include "game/minigames/mikadologic.h"
+#include "game/minigames/picturepuzzlelogic.h"
 #include "game/shell/chooseplayer.h"
 #include "game/shell/congratulations.h"
 #include "game/shell/credits.h"
@@ -119,6 +120,7 @@ void RegisterGameWindowTypes() {
   manager->RegisterWindowType("MG_ThreadbeadsWindow", C_MG_ThreadbeadsLogic::Create);
   manager->RegisterWindowType("MG_PearlmakingWindow", C_MG_PearlMakingLogic::Create);
   manager->RegisterWindowType("MG_MikadoWindow", C_MG_MikadoLogic::Create);
+  manager->RegisterWindowType("MG_PicturepuzzleWindow", C_MG_PicturePuzzleLogic::Create);
   manager->RegisterWindowType("MCG_InlayHephaistosaWindow", C_MCG_InlayHALogic::Create);
   manager->RegisterWindowType("MCG_InlayPalacegardenWindow", C_MCG_InlayPGLogic::Create);
   manager->RegisterWindowType("MCG_InlayPalacehallWindow", C_MCG_InlayPHLogic::Create);

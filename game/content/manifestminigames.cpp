@@ -24,6 +24,9 @@ bool AddMiniGameRows(ManifestBuilder& b, const StageRecord& stage, std::span<con
     case kStageMGMikado:
       AddMikadoGameRows(b, rows, from);
       return true;
+    case kStageMGPicturePuzzle:
+      AddPicturePuzzleGameRows(b, rows, from);
+      return true;
     default:
       return false;
   }

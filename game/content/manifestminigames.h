@@ -19,3 +19,4 @@ void AddFishingnetGameRows(ManifestBuilder& b, std::span<const SceneElement> row
 void AddThreadbeadsGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, const std::string& from);
 void AddPearlmakingGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, const std::string& from);
 void AddMikadoGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, const std::string& from);
+void AddPicturePuzzleGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, const std::string& from);

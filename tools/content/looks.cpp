@@ -53,7 +53,8 @@ bool ParseShape(std::string_view word, Shape& shape) {
                                                           {"branch", Shape::kBranch},
                                                           {"branchrising", Shape::kBranchRising},
                                                           {"scissors", Shape::kScissors},
-                                                          {"scissorsclosed", Shape::kScissorsClosed}};
+                                                          {"scissorsclosed", Shape::kScissorsClosed},
+                                                          {"jigsaw", Shape::kJigsaw}};
   for (const auto& [name, value] : kShapes)
     if (word == name) {
       shape = value;

@@ -7,6 +7,7 @@
 //   look <name> [key=value ...]     a kind of picture; keys:
 //       size=<w>x<h>                its size when the game does not fix one
 //       shape=rect|rounded|ellipse|diamond|varied|frame|hexagon|ring|twin|band
+//       shape=rect|rounded|ellipse|diamond|varied|frame|hexagon|ring|twin|jigsaw
 //                                   varied: one of the others, by the name;
 //                                   frame: only a rim as wide as the outline;
 //                                   hexagon: corners at the top and bottom
@@ -19,6 +20,8 @@
 //                                   branch, branchrising, scissors,
 //                                   scissorsclosed: the mikado game's
 //                                   (mikadoshapes.h)
+//                                   jigsaw: a rectangle with a corner wedge
+//                                   that shows its mirroring
 //       fill=auto|<r>,<g>,<b>       auto: a hue of its own for every name
 //       saturation=<0-100> brightness=<0-100>   of an auto fill
 //       text=<r>,<g>,<b>            the label's colour
@@ -54,6 +57,7 @@ enum class Shape {
   kBranchRising,
   kScissors,
   kScissorsClosed,
+  kJigsaw,
 };
 
 struct Look {

@@ -169,6 +169,8 @@ bool ShapeCovers(Shape shape, int x, int y, int width, int height) {
     case Shape::kBranchRising:
     case Shape::kScissors:
     case Shape::kScissorsClosed: return MikadoShapeCovers(shape, x, y, width, height);
+    case Shape::kTwin:
+    case Shape::kJigsaw: return true;
   }
   return true;
 }

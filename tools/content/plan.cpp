@@ -7,6 +7,7 @@
 #include <set>
 
 #include "picture.h"
+#include "jigsawpicture.h"
 #include "ringpicture.h"
 #include "twinpicture.h"
 
@@ -42,6 +43,9 @@ Image DrawFace(const Family& family, LabelFont& font, const VariantLook* variant
   if (family.look.shape == Shape::kTwin)
     return DrawTwinPicture(family.look, picture.name, picture.label, family.size.width, family.size.height, font,
                            variant, state);
+  if (family.look.shape == Shape::kJigsaw)
+    return DrawJigsawPicture(family.look, picture.name, picture.label, family.size.width, family.size.height, font,
+                             variant, state);
   return DrawPicture(family.look, picture.name, picture.label, family.size.width, family.size.height, font, variant,
                      state);
 }

@@ -199,3 +199,10 @@ const char* DifferenceSuccessLabel(std::string_view stageName) {
   if (stageName == "mg_difference_3") return kDifferenceSuccessLabels[2];
   return kDifferenceSuccessLabels[3];
 }
+
+const char* PicturePuzzleSuccessLabel(std::string_view stageName) {
+  if (stageName == "mg_picturepuzzle_1") return kPicturePuzzleSuccessLabels[0];
+  if (stageName == "mg_picturepuzzle_2") return kPicturePuzzleSuccessLabels[1];
+  if (stageName == "mg_picturepuzzle_3") return kPicturePuzzleSuccessLabels[2];
+  return kPicturePuzzleSuccessLabels[3];
+}

@@ -483,3 +483,20 @@ inline constexpr const char* kThreadbeadsHelpTitleLabel = "pearlgame";
 inline constexpr const char* kThreadbeadsHelpBodyLabel = "mg_help_pearlgame";
 inline constexpr const char* kThreadbeadsHelpShortLabel = "mg_help_pearlgame_short";
 inline constexpr const char* kThreadbeadsSuccessLabel = "mg_succes_pearlgame";
+// ---- the picture puzzle ---------------------------------------------------------
+
+// Each piece row's picture ("graphics/" + picture) with its "_over" face, hit
+// through its mask (mirrored as the piece lies). A piece's picture is twice
+// the distance from its resting corner (speed) to its snap point (endPos), so
+// that the snap point is the middle of the piece in its place.
+inline constexpr const char* kPicturePuzzlePlacedEffect = "effects/win_hot.lua";
+inline constexpr const char* kPicturePuzzleGrabSound = "040";
+inline constexpr const char* kPicturePuzzlePlacedSound = "050";
+inline constexpr const char* kPicturePuzzleHelpTitleLabel = "jigsaw";
+inline constexpr const char* kPicturePuzzleHelpBodyLabel = "mg_help_jigsaw";
+inline constexpr const char* kPicturePuzzleHelpShortLabel = "mg_help_jigsaw_short";
+// The result dialog's text of boards 1 to 4, chosen by the stage's name.
+inline constexpr const char* kPicturePuzzleSuccessLabels[] = {"mg_succes_jigsaw1", "mg_succes_jigsaw2",
+                                                              "mg_succes_jigsaw3", "mg_succes_jigsaw4"};
+// "mg_picturepuzzle_1" to "_3"; any other name the fourth.
+const char* PicturePuzzleSuccessLabel(std::string_view stageName);

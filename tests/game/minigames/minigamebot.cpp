@@ -1,5 +1,6 @@
 #include "game/minigames/minigamebot.h"
 
+#include "core/platform/platformevent.h"
 #include "game/minigames/colorbot.h"
 #include "game/minigames/colorlogic.h"
 #include "game/minigames/differencebot.h"
@@ -13,6 +14,8 @@
 #include "game/minigames/pearlmakinglogic.h"
 #include "game/minigames/mikadobot.h"
 #include "game/minigames/mikadologic.h"
+#include "game/minigames/picturepuzzlebot.h"
+#include "game/minigames/picturepuzzlelogic.h"
 
 bool MiniGameBotStep(C_MiniGame& game, const PuzzlePointer& pointer) {
   if (auto* color = dynamic_cast<C_MG_ColorLogic*>(&game)) return ColorBotStep(*color, pointer);
@@ -22,5 +25,8 @@ bool MiniGameBotStep(C_MiniGame& game, const PuzzlePointer& pointer) {
   if (auto* beads = dynamic_cast<C_MG_ThreadbeadsLogic*>(&game)) return ThreadbeadsBotStep(*beads, pointer);
   if (auto* pearls = dynamic_cast<C_MG_PearlMakingLogic*>(&game)) return PearlmakingBotStep(*pearls, pointer);
   if (auto* mikado = dynamic_cast<C_MG_MikadoLogic*>(&game)) return MikadoBotStep(*mikado, pointer);
+  // The pointer has no right button: its release goes to the game window itself.
+  if (auto* jigsaw = dynamic_cast<C_MG_PicturePuzzleLogic*>(&game))
+    return PicturePuzzleBotStep(*jigsaw, pointer, [jigsaw](const TPoint& at) { jigsaw->OnMouseButton(at, kRightButtonUp); });
   return false;
 }

@@ -35,6 +35,7 @@ constexpr const char* kLooks =
     "look ring size=50x50 shape=ring fill=40,80,200 text=255,255,255 outline=2 label=none\n"
     "look tile size=60x60 shape=rect fill=40,40,160 text=255,255,0 label=none mark=arrow\n"
     "look twin size=200x80 shape=twin textsize=20\n"
+    "look jigsaw size=90x60 shape=jigsaw fill=40,160,40 text=255,255,0 outline=2\n"
     "variant over light 30\n"
     "variant click dark 30\n";
 
@@ -254,6 +255,32 @@ TEST_F(ContentGen, ATwinPictureHasTwoLikeHalves) {
       if (x >= 10 && x < 90 && y >= 10 && y < 70) labelled += pair.pixels[i] != pair.pixels[static_cast<size_t>(y * 200 + 5)];
     }
   EXPECT_GT(labelled, 50u) << "each half shows the label";
+}
+
+// A jigsaw piece: a whole rectangle (so its mask is one), with a wedge in
+// the label's colour in the top-left corner only, on every face, so that a
+// mirrored piece shows which way it lies.
+TEST_F(ContentGen, AJigsawPieceIsARectangleWithAWedgeInItsTopLeftCorner) {
+  content::RunReport report;
+  std::string error;
+  ASSERT_TRUE(Generate({Need(AssetKind::kPicture, "graphics/t/piece", {}, "jigsaw"),
+                        Need(AssetKind::kVariant, "graphics/t/piece_over.png", "graphics/t/piece"),
+                        Need(AssetKind::kMask, "graphics/t/piece_mask.raw", "graphics/t/piece")},
+                       report, error))
+      << error;
+  EXPECT_EQ(ReadWholeFile(Data("graphics/t/piece_mask.raw")), std::string(90 * 60, '\xff'));
+  for (const char* face : {"graphics/t/piece.png", "graphics/t/piece_over.png"}) {
+    SCOPED_TRACE(face);
+    const Decoded piece = ReadPng(Data(face));
+    ASSERT_EQ(piece.width, 90);
+    ASSERT_EQ(piece.height, 60);
+    const auto at = [&](int x, int y) { return piece.pixels[static_cast<size_t>(y * 90 + x)]; };
+    // Inside the rim, the wedge against the fill of its row; the bottom
+    // corners are plain fill.
+    EXPECT_NE(at(4, 4), at(85, 4));
+    EXPECT_EQ(at(4, 55), at(85, 55));
+  }
+  EXPECT_EQ(ReadPng(Data("graphics/t/piece.png")).pixels[4 * 90 + 4], 0xFFFFFF00u) << "the label's colour";
 }
 
 TEST_F(ContentGen, ALabelShowsOnThePicture) {
