@@ -48,7 +48,9 @@ bool ParseShape(std::string_view word, Shape& shape) {
                                                           {"frame", Shape::kFrame},
                                                           {"hexagon", Shape::kHexagon},
                                                           {"ring", Shape::kRing},
-                                                          {"twin", Shape::kTwin}};
+                                                          {"twin", Shape::kTwin},
+                                                          {"pathstraight", Shape::kPathStraight},
+                                                          {"pathturn", Shape::kPathTurn}};
   for (const auto& [name, value] : kShapes)
     if (word == name) {
       shape = value;

@@ -161,7 +161,9 @@ bool ShapeCovers(Shape shape, int x, int y, int width, int height) {
     case Shape::kRect:
     case Shape::kVaried:
     case Shape::kFrame:
-    case Shape::kTwin: return true;
+    case Shape::kTwin:
+    case Shape::kPathStraight:
+    case Shape::kPathTurn: return true;
   }
   return true;
 }
