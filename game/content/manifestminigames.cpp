@@ -27,6 +27,9 @@ bool AddMiniGameRows(ManifestBuilder& b, const StageRecord& stage, std::span<con
     case kStageMGPicturePuzzle:
       AddPicturePuzzleGameRows(b, rows, from);
       return true;
+    case kStageMGPathfinder:
+      AddPathfinderGameRows(b, rows, from);
+      return true;
     default:
       return false;
   }

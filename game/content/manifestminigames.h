@@ -20,3 +20,4 @@ void AddThreadbeadsGameRows(ManifestBuilder& b, std::span<const SceneElement> ro
 void AddPearlmakingGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, const std::string& from);
 void AddMikadoGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, const std::string& from);
 void AddPicturePuzzleGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, const std::string& from);
+void AddPathfinderGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, const std::string& from);

@@ -54,7 +54,9 @@ bool ParseShape(std::string_view word, Shape& shape) {
                                                           {"branchrising", Shape::kBranchRising},
                                                           {"scissors", Shape::kScissors},
                                                           {"scissorsclosed", Shape::kScissorsClosed},
-                                                          {"jigsaw", Shape::kJigsaw}};
+                                                          {"jigsaw", Shape::kJigsaw},
+                                                          {"pathstraight", Shape::kPathStraight},
+                                                          {"pathturn", Shape::kPathTurn}};
   for (const auto& [name, value] : kShapes)
     if (word == name) {
       shape = value;

@@ -8,6 +8,7 @@
 //       size=<w>x<h>                its size when the game does not fix one
 //       shape=rect|rounded|ellipse|diamond|varied|frame|hexagon|ring|twin|band
 //       shape=rect|rounded|ellipse|diamond|varied|frame|hexagon|ring|twin|jigsaw
+//       shape=rect|rounded|ellipse|diamond|varied|frame|hexagon|ring|twin|pathstraight|pathturn
 //                                   varied: one of the others, by the name;
 //                                   frame: only a rim as wide as the outline;
 //                                   hexagon: corners at the top and bottom
@@ -22,6 +23,9 @@
 //                                   (mikadoshapes.h)
 //                                   jigsaw: a rectangle with a corner wedge
 //                                   that shows its mirroring
+//                                   pathstraight, pathturn: a square tile
+//                                   with a track in the text colour, left to
+//                                   right or from the top to the left
 //       fill=auto|<r>,<g>,<b>       auto: a hue of its own for every name
 //       saturation=<0-100> brightness=<0-100>   of an auto fill
 //       text=<r>,<g>,<b>            the label's colour
@@ -58,6 +62,8 @@ enum class Shape {
   kScissors,
   kScissorsClosed,
   kJigsaw,
+  kPathStraight,
+  kPathTurn,
 };
 
 struct Look {

@@ -171,6 +171,9 @@ bool ShapeCovers(Shape shape, int x, int y, int width, int height) {
     case Shape::kScissorsClosed: return MikadoShapeCovers(shape, x, y, width, height);
     case Shape::kTwin:
     case Shape::kJigsaw: return true;
+    case Shape::kTwin:
+    case Shape::kPathStraight:
+    case Shape::kPathTurn: return true;
   }
   return true;
 }

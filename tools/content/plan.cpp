@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 
+#include "pathtilepicture.h"
 #include "picture.h"
 #include "jigsawpicture.h"
 #include "ringpicture.h"
@@ -40,6 +41,8 @@ Image DrawFace(const Family& family, LabelFont& font, const VariantLook* variant
   if (family.piece) return DrawInlayPiece(*family.piece, variant);
   if (family.look.shape == Shape::kRing)
     return DrawRingPicture(family.look, picture.name, family.size.width, family.size.height, picture.inner, variant);
+  if (family.look.shape == Shape::kPathStraight || family.look.shape == Shape::kPathTurn)
+    return DrawPathTilePicture(family.look, picture.name, family.size.width, family.size.height, font, variant);
   if (family.look.shape == Shape::kTwin)
     return DrawTwinPicture(family.look, picture.name, picture.label, family.size.width, family.size.height, font,
                            variant, state);

@@ -500,3 +500,29 @@ inline constexpr const char* kPicturePuzzleSuccessLabels[] = {"mg_succes_jigsaw1
                                                               "mg_succes_jigsaw3", "mg_succes_jigsaw4"};
 // "mg_picturepuzzle_1" to "_3"; any other name the fourth.
 const char* PicturePuzzleSuccessLabel(std::string_view stageName);
+
+// ---- the pathfinder game ---------------------------------------------------------
+
+// The board's tiles: straight ones (types 0-3) and turns (types 4-7), one
+// picture each drawn rotated, with the "_over" face under the pointer and the
+// "_free" face on a complete way. Our tiles are 41 x 41, one to a cell; the
+// game finds them by their cell, not through masks.
+inline constexpr const char* kPathfinderStraightPicture = "graphics/mg_pathfinder/mg_pathfinder_straight";
+inline constexpr const char* kPathfinderTurnPicture = "graphics/mg_pathfinder/mg_pathfinder_turn";
+inline constexpr const char* kPathfinderFreeEnding = "_free";
+inline constexpr int32_t kPathfinderTileSize = 41;
+// The screen script's picture over the board's rim, raised above the game
+// window, and the background under the board.
+inline constexpr const char* kPathfinderMaskWindow = "mg_pathfinder_mask";
+inline constexpr const char* kPathfinderMaskPicture = "graphics/mg_pathfinder/mg_pathfinder_mask";
+inline constexpr const char* kPathfinderBackgroundPicture = "graphics/mg_pathfinder/mg_pathfinder_bg";
+// Our pearls are 24 x 24, drawn centred on their position.
+inline constexpr int32_t kPathfinderPearlSize = 24;
+// A tile turned (dust and sound) and a pearl rolling into a tile.
+inline constexpr const char* kPathfinderDustEffect = "effects/pathfinder_dust.lua";
+inline constexpr const char* kPathfinderTurnSound = "040";
+inline constexpr const char* kPathfinderRollSound = "035";
+inline constexpr const char* kPathfinderHelpTitleLabel = "wayfinder";
+inline constexpr const char* kPathfinderHelpBodyLabel = "mg_help_wayfinder";
+inline constexpr const char* kPathfinderHelpShortLabel = "mg_help_wayfinder_short";
+inline constexpr const char* kPathfinderSuccessLabel = "mg_succes_wayfinder";

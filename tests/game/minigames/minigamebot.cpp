@@ -16,6 +16,8 @@
 #include "game/minigames/mikadologic.h"
 #include "game/minigames/picturepuzzlebot.h"
 #include "game/minigames/picturepuzzlelogic.h"
+#include "game/minigames/pathfinderbot.h"
+#include "game/minigames/pathfinderlogic.h"
 
 bool MiniGameBotStep(C_MiniGame& game, const PuzzlePointer& pointer) {
   if (auto* color = dynamic_cast<C_MG_ColorLogic*>(&game)) return ColorBotStep(*color, pointer);
@@ -28,5 +30,6 @@ bool MiniGameBotStep(C_MiniGame& game, const PuzzlePointer& pointer) {
   // The pointer has no right button: its release goes to the game window itself.
   if (auto* jigsaw = dynamic_cast<C_MG_PicturePuzzleLogic*>(&game))
     return PicturePuzzleBotStep(*jigsaw, pointer, [jigsaw](const TPoint& at) { jigsaw->OnMouseButton(at, kRightButtonUp); });
+  if (auto* paths = dynamic_cast<C_MG_PathfinderLogic*>(&game)) return PathfinderBotStep(*paths, pointer);
   return false;
 }

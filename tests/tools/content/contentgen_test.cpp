@@ -36,6 +36,8 @@ constexpr const char* kLooks =
     "look tile size=60x60 shape=rect fill=40,40,160 text=255,255,0 label=none mark=arrow\n"
     "look twin size=200x80 shape=twin textsize=20\n"
     "look jigsaw size=90x60 shape=jigsaw fill=40,160,40 text=255,255,0 outline=2\n"
+    "look straight size=41x41 shape=pathstraight fill=200,200,200 text=10,10,10 outline=2 label=none\n"
+    "look bend size=41x41 shape=pathturn fill=200,200,200 text=10,10,10 outline=2 label=none\n"
     "variant over light 30\n"
     "variant click dark 30\n";
 
@@ -281,6 +283,33 @@ TEST_F(ContentGen, AJigsawPieceIsARectangleWithAWedgeInItsTopLeftCorner) {
     EXPECT_EQ(at(4, 55), at(85, 55));
   }
   EXPECT_EQ(ReadPng(Data("graphics/t/piece.png")).pixels[4 * 90 + 4], 0xFFFFFF00u) << "the label's colour";
+// Path tiles: the track meets the middle of each edge it opens and no other,
+// so a tile turned on the board shows the sides the game connects.
+TEST_F(ContentGen, APathTileShowsItsTrackAtTheMiddlesOfItsOpenEdges) {
+  content::RunReport report;
+  std::string error;
+  ASSERT_TRUE(Generate({Need(AssetKind::kPicture, "graphics/t/straight", {}, "straight"),
+                        Need(AssetKind::kPicture, "graphics/t/bend", {}, "bend"),
+                        Need(AssetKind::kVariant, "graphics/t/bend_over", "graphics/t/bend")},
+                       report, error))
+      << error;
+  const struct {
+    const char* file;
+    bool top, right, bottom, left;
+  } tiles[] = {{"graphics/t/straight.png", false, true, false, true}, {"graphics/t/bend.png", true, false, false, true}};
+  for (const auto& tile : tiles) {
+    const Decoded picture = ReadPng(Data(tile.file));
+    ASSERT_EQ(picture.width, 41) << tile.file;
+    ASSERT_EQ(picture.height, 41) << tile.file;
+    for (size_t i = 0; i < picture.pixels.size(); ++i) ASSERT_EQ(picture.Alpha(i), 255) << tile.file << " is opaque";
+    // Just inside each edge's middle, past the rim: the track's colour or the stone's.
+    auto track = [&](int x, int y) { return (picture.pixels[static_cast<size_t>(y * 41 + x)] & 0xFFFFFF) == 0x0A0A0A; };
+    EXPECT_EQ(track(20, 3), tile.top) << tile.file;
+    EXPECT_EQ(track(37, 20), tile.right) << tile.file;
+    EXPECT_EQ(track(20, 37), tile.bottom) << tile.file;
+    EXPECT_EQ(track(3, 20), tile.left) << tile.file;
+  }
+  EXPECT_NE(ReadPng(Data("graphics/t/bend_over.png")).pixels, ReadPng(Data("graphics/t/bend.png")).pixels);
 }
 
 TEST_F(ContentGen, ALabelShowsOnThePicture) {
