@@ -1,8 +1,8 @@
 // The mini-game screens, each on the headless game stack with the build's
 // data and its own stage's tables (or none), driven by messages, pointer
 // events and keys decoded from the input: the protocol's words, any text,
-// presses, drags and releases anywhere, keys, the dialogs above the game
-// closed, frames and updates without drawing.
+// presses, drags and releases of either button anywhere, keys, the dialogs
+// above the game closed, frames and updates without drawing.
 //
 // The game's state stays within its known set; it reports its outcome at
 // most once (4 or 5), it goes only after reporting, and a game on its way
@@ -126,19 +126,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int op = 0; op < kMaxOps && !input.AtEnd() && !watch.gone; ++op) {
     const uint8_t kind = input.Byte(), a = input.Byte(), b = input.Byte();
     const TPoint at(a * 800 / 256, b * 600 / 256);
-    switch (kind % 11) {
+    switch (kind % 13) {
       case 0:
       case 1:
-        FuzzMessage(input, kind % 11, a, kWords);
+        FuzzMessage(input, kind % 13, a, kWords);
         break;
       case 2:
       case 3:
       case 4:
-      case 5: {
+      case 5:
+      case 11:
+      case 12: {
         // To the pixel: two more bytes give the low bytes of x and y, so a
-        // bot's run replays exactly.
+        // bot's run replays exactly. 11 and 12: the right button's press and release.
         const uint8_t xLow = input.Byte(), yLow = input.Byte();
-        FuzzPointer(*gStack, kind % 11 - 2, TPoint((a << 8 | xLow) % 800, (b << 8 | yLow) % 600));
+        FuzzPointer(*gStack, kind % 13 < 11 ? kind % 13 - 2 : kind % 13 - 7,
+                    TPoint((a << 8 | xLow) % 800, (b << 8 | yLow) % 600));
         break;
       }
       case 6:
@@ -154,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // A key to the game (Tab switches the tester's outlines).
         if (IsOnModalStack(*gStack, watch.modal)) watch.screen->OnKeyDown(static_cast<uint8_t>(a % 2 ? 9 : b), 0);
         break;
-      default:
+      case 10:
         // Straight to the screen, as the dispatch would not send it there.
         if (IsOnModalStack(*gStack, watch.modal)) {
           if (a & 1) watch.screen->OnMouseDown(at);

@@ -30,7 +30,8 @@ inline void FuzzMessage(FuzzInput& input, int op, uint8_t a, std::span<const cha
   }
 }
 
-// Op 0 a click, 1 a press, 2 a move, 3 a release.
+// Op 0 a click, 1 a press, 2 a move, 3 a release, 4 a right-button press,
+// 5 a right-button release.
 inline void FuzzPointer(GameStack& stack, int op, const TPoint& at) {
   switch (op) {
     case 0:
@@ -42,8 +43,14 @@ inline void FuzzPointer(GameStack& stack, int op, const TPoint& at) {
     case 2:
       stack.Pointer(kEventMouseMove, at);
       break;
-    default:
+    case 3:
       stack.Pointer(kEventMouseUp, at);
+      break;
+    case 4:
+      stack.MouseButton(kRightButtonDown, at);
+      break;
+    default:
+      stack.MouseButton(kRightButtonUp, at);
       break;
   }
 }

@@ -166,6 +166,16 @@ void GameStack::Pointer(int kind, const TPoint& at) {
   manager->ProcessMessages();
 }
 
+void GameStack::MouseButton(int32_t code, const TPoint& at) {
+  TPlatformEvent event;
+  event.kind = kEventMouseButton;
+  event.code = code;
+  event.x = at.x;
+  event.y = at.y;
+  manager->HandleEvent(event);
+  manager->ProcessMessages();
+}
+
 void GameStack::ClickAt(const TPoint& at) {
   for (int kind : {kEventMouseMove, kEventMouseDown, kEventMouseUp}) Pointer(kind, at);
 }

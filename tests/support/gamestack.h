@@ -62,6 +62,8 @@ class GameStack {
   // A pointer event of the kind (kEventMouseMove, ...) through the window
   // manager, as the platform hands it on, and the messages it posted.
   void Pointer(int kind, const TPoint& at);
+  // Another button's event (kRightButtonUp, ...) at the point, the same way.
+  void MouseButton(int32_t code, const TPoint& at);
   // A left click: move, down and up at the point.
   void ClickAt(const TPoint& at);
   // Lets the loader thread finish what it was given.

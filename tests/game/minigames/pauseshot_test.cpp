@@ -1,0 +1,27 @@
+// The pause dialog as the menu button opens it over a mini-game in play,
+// compared with its expected picture.
+#include "core/render/texture.h"
+#include "game/minigames/fishingnetlogic.h"
+#include "minigametesting.h"
+#include "support/screenshot.h"
+#include "system/gfx/device.h"
+
+namespace {
+
+TEST_F(MiniGameTest, ThePauseDialogLiesOverTheGameAsExpected) {
+  OpenStage(58, "scripts/mg_fishingnet.lua");
+  stack.DrainLoader();
+  auto* game = FindGame<C_MG_FishingnetLogic>("mg_fishingnetwindow");
+  ASSERT_NE(game, nullptr) << stack.ReadLog();
+  ASSERT_TRUE(ReachPlay(*game));
+  ASSERT_TRUE(ClickWindow("mg_menubutton"));
+  ASSERT_NE(Find("pausedialog"), nullptr);
+  stack.DrainLoader();
+  Frame(10);
+  ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
+  const Screenshot shot = Shrink(CaptureBackBuffer(*stack.device, 800, 600), 2);
+  EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/pause_dialog.png",
+                              {16, shot.width * shot.height / 200}));
+}
+
+}  // namespace
