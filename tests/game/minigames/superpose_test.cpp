@@ -409,19 +409,21 @@ TEST_F(SuperposeTest, PiecesFitTheirPointsAndPearlsAnyFreePlaceOfTheirColour) {
 
 TEST_F(SuperposeTest, TheChestOpensTwentyUpdatesAfterTheLastPieceAndAPauseDuringTheWinChangesNothing) {
   ASSERT_NE(OpenInPlay(), nullptr) << stack.ReadLog();
-  // A pause in play hides the tool in the hand and gives it back at its end.
+  // The pause dialog in play hides the tool in the hand and gives it back as it closes.
   PlayUntilStage(Game::kToolBrush);
   ClickTool(game->GetBrush());
   ASSERT_TRUE(ToolCursorShown());
-  game->SendGameMessage("startofpause");
+  ASSERT_TRUE(ClickWindow("mg_menubutton"));
+  ASSERT_NE(Find("pausedialog"), nullptr);
   EXPECT_EQ(game->GetState(), C_MiniGame::kMGStatePause);
   EXPECT_FALSE(ToolCursorShown());
   Move(TPoint(450, 250));
   Move(TPoint(451, 250));
   for (const C_PictureEntity& dirt : game->GetDirt()) EXPECT_EQ(dirt.GetAlpha(), 1.0f) << "no brush in the pause";
-  game->SendGameMessage("endofpause");
+  ASSERT_TRUE(ClickWindow("resume"));
   EXPECT_EQ(game->GetState(), C_MiniGame::kMGStatePlay);
   EXPECT_TRUE(ToolCursorShown());
+  EXPECT_EQ(game->GetTool(), Game::kToolBrush);
 
   PlayUntilStage(Game::kStageDone);
   ASSERT_TRUE(game->IsSolved());
