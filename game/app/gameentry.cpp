@@ -31,6 +31,7 @@
 #include "game/minigames/mikadologic.h"
 #include "game/minigames/picturepuzzlelogic.h"
 #include "game/minigames/pathfinderlogic.h"
+#include "game/minigames/superposelogic.h"
 #include "game/shell/chooseplayer.h"
 #include "game/shell/congratulations.h"
 #include "game/shell/credits.h"
@@ -123,6 +124,7 @@ void RegisterGameWindowTypes() {
   manager->RegisterWindowType("MG_MikadoWindow", C_MG_MikadoLogic::Create);
   manager->RegisterWindowType("MG_PicturepuzzleWindow", C_MG_PicturePuzzleLogic::Create);
   manager->RegisterWindowType("MG_PathfinderWindow", C_MG_PathfinderLogic::Create);
+  manager->RegisterWindowType("MG_SuperposeWindow", C_MG_SuperposeLogic::Create);
   manager->RegisterWindowType("MCG_InlayHephaistosaWindow", C_MCG_InlayHALogic::Create);
   manager->RegisterWindowType("MCG_InlayPalacegardenWindow", C_MCG_InlayPGLogic::Create);
   manager->RegisterWindowType("MCG_InlayPalacehallWindow", C_MCG_InlayPHLogic::Create);

@@ -30,6 +30,9 @@ bool AddMiniGameRows(ManifestBuilder& b, const StageRecord& stage, std::span<con
     case kStageMGPathfinder:
       AddPathfinderGameRows(b, rows, from);
       return true;
+    case kStageMGSuperpose:
+      AddSuperposeGameRows(b, rows, from);
+      return true;
     default:
       return false;
   }

@@ -21,3 +21,4 @@ void AddPearlmakingGameRows(ManifestBuilder& b, std::span<const SceneElement> ro
 void AddMikadoGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, const std::string& from);
 void AddPicturePuzzleGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, const std::string& from);
 void AddPathfinderGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, const std::string& from);
+void AddSuperposeGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, const std::string& from);

@@ -193,6 +193,29 @@ ElementPictures ColorGamePictures(const SceneElement& row, int32_t rowIndex) {
   return pictures;
 }
 
+ElementPictures SuperposePictures(const SceneElement& row) {
+  ElementPictures pictures;
+  switch (row.kind) {
+    case kElemPiece:
+      pictures.endings = {kSuperposeSelectEnding, kSuperposeClickEnding};
+      pictures.mask = true;
+      break;
+    case kElemBrush:
+    case kElemForcepsBig:
+    case kElemForcepsSmall:
+      pictures.endings = {kSuperposeSelectEnding, kSuperposeCursorEnding};
+      pictures.mask = true;
+      break;
+    case kElemPicture:
+    case kElemDirt:
+      break;
+    default:
+      return pictures;
+  }
+  pictures.picture = GraphicsPicture(row.picture);
+  return pictures;
+}
+
 const char* DifferenceSuccessLabel(std::string_view stageName) {
   if (stageName == "mg_difference_room") return kDifferenceSuccessLabels[0];
   if (stageName == "mg_difference_2") return kDifferenceSuccessLabels[1];

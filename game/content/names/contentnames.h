@@ -426,6 +426,44 @@ inline constexpr const char* kMikadoHelpTitleLabel = "mikado";
 inline constexpr const char* kMikadoHelpBodyLabel = "mg_help_mikado";
 inline constexpr const char* kMikadoHelpShortLabel = "mg_help_mikado_short";
 inline constexpr const char* kMikadoSuccessLabel = "mg_succes_mikado";
+// ---- the superpose game ----------------------------------------------------------
+
+// The chest's pieces (kind 7) show "graphics/" + picture, hovered with the
+// "_select" face and pressed (fitting their place) with the "_click" face;
+// the tools (kinds 14-16) are hovered with "_select" and in the hand show
+// their "_cursor" picture. Pieces and tools are hit through their masks; the
+// open chest (kind 1) and the dirt (kind 13) show their picture only.
+inline constexpr const char* kSuperposeSelectEnding = "_select";
+inline constexpr const char* kSuperposeClickEnding = "_click";
+inline constexpr const char* kSuperposeCursorEnding = "_cursor";
+ElementPictures SuperposePictures(const SceneElement& row);
+// The tools' click values (their element ids) and where the tool in the hand
+// lies under the pointer: the pixel of its "_cursor" picture on the pointer.
+inline constexpr int32_t kSuperposeBrushId = 250;
+inline constexpr int32_t kSuperposeBigForcepsId = 251;
+inline constexpr int32_t kSuperposeSmallForcepsId = 252;
+inline constexpr TPoint kSuperposeBrushHotSpot = {25, 25};
+inline constexpr TPoint kSuperposeBigForcepsHotSpot = {20, 15};
+inline constexpr TPoint kSuperposeSmallForcepsHotSpot = {13, 13};
+// The pieces each pair of forceps lifts, and the interchangeable pearls.
+inline constexpr int32_t kSuperposeBigForcepsCode = 1002;
+inline constexpr int32_t kSuperposeSmallForcepsCode = 1003;
+inline constexpr int32_t kSuperposeBluePearlId = 248;
+inline constexpr int32_t kSuperposeWhitePearlId = 249;
+// Dust from the brush, a clean overlay, the chest clean, a piece laid in.
+inline constexpr const char* kSuperposeDustEffect = "effects/chest_dust.lua";
+inline constexpr const char* kSuperposeOverlayCleanEffect = "effects/difference_hint.lua";
+inline constexpr const char* kSuperposeChestCleanEffect = "effects/chest_clean_sparks.lua";
+inline constexpr const char* kSuperposePlacedEffect = "effects/chest_pearl_spark.lua";
+inline constexpr const char* kSuperposeToolSound = "037";  // a tool taken, a stage done
+inline constexpr const char* kSuperposeOverlayCleanSound = "013";
+inline constexpr const char* kSuperposeDustSound = "026";
+inline constexpr const char* kSuperposePlacedSound = "033";
+inline constexpr const char* kSuperposeChestOpenSound = "004";
+inline constexpr const char* kSuperposeHelpTitleLabel = "puzzle";
+inline constexpr const char* kSuperposeHelpBodyLabel = "mg_help_puzzle";
+inline constexpr const char* kSuperposeHelpShortLabel = "mg_help_puzzle_short";
+inline constexpr const char* kSuperposeSuccessLabel = "mg_succes_puzzle";
 // ---- the spot-the-difference game ------------------------------------------------
 
 // Two copies of one picture side by side: an item's row places it in the

@@ -18,6 +18,8 @@
 #include "game/minigames/picturepuzzlelogic.h"
 #include "game/minigames/pathfinderbot.h"
 #include "game/minigames/pathfinderlogic.h"
+#include "game/minigames/superposebot.h"
+#include "game/minigames/superposelogic.h"
 
 bool MiniGameBotStep(C_MiniGame& game, const PuzzlePointer& pointer) {
   if (auto* color = dynamic_cast<C_MG_ColorLogic*>(&game)) return ColorBotStep(*color, pointer);
@@ -31,5 +33,6 @@ bool MiniGameBotStep(C_MiniGame& game, const PuzzlePointer& pointer) {
   if (auto* jigsaw = dynamic_cast<C_MG_PicturePuzzleLogic*>(&game))
     return PicturePuzzleBotStep(*jigsaw, pointer, [jigsaw](const TPoint& at) { jigsaw->OnMouseButton(at, kRightButtonUp); });
   if (auto* paths = dynamic_cast<C_MG_PathfinderLogic*>(&game)) return PathfinderBotStep(*paths, pointer);
+  if (auto* chest = dynamic_cast<C_MG_SuperposeLogic*>(&game)) return SuperposeBotStep(*chest, pointer);
   return false;
 }
