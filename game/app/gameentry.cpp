@@ -25,13 +25,13 @@
 #include "game/minigames/colorlogic.h"
 #include "game/minigames/differencelogic.h"
 #include "game/minigames/fishingnetlogic.h"
-#include "game/minigames/threadbeadslogic.h"
 #include "game/minigames/memorylogic.h"
-#include "game/minigames/pearlmakinglogic.h"
 #include "game/minigames/mikadologic.h"
-#include "game/minigames/picturepuzzlelogic.h"
 #include "game/minigames/pathfinderlogic.h"
+#include "game/minigames/pearlmakinglogic.h"
+#include "game/minigames/picturepuzzlelogic.h"
 #include "game/minigames/superposelogic.h"
+#include "game/minigames/threadbeadslogic.h"
 #include "game/shell/chooseplayer.h"
 #include "game/shell/congratulations.h"
 #include "game/shell/credits.h"
@@ -119,12 +119,12 @@ void RegisterGameWindowTypes() {
   manager->RegisterWindowType("MG_MemoryWindow", C_MG_MemoryLogic::Create);
   manager->RegisterWindowType("MG_DifferenceWindow", C_MG_DifferenceLogic::Create);
   manager->RegisterWindowType("MG_FishingnetWindow", C_MG_FishingnetLogic::Create);
-  manager->RegisterWindowType("MG_ThreadbeadsWindow", C_MG_ThreadbeadsLogic::Create);
-  manager->RegisterWindowType("MG_PearlmakingWindow", C_MG_PearlMakingLogic::Create);
   manager->RegisterWindowType("MG_MikadoWindow", C_MG_MikadoLogic::Create);
-  manager->RegisterWindowType("MG_PicturepuzzleWindow", C_MG_PicturePuzzleLogic::Create);
   manager->RegisterWindowType("MG_PathfinderWindow", C_MG_PathfinderLogic::Create);
   manager->RegisterWindowType("MG_SuperposeWindow", C_MG_SuperposeLogic::Create);
+  manager->RegisterWindowType("MG_ThreadbeadsWindow", C_MG_ThreadbeadsLogic::Create);
+  manager->RegisterWindowType("MG_PearlmakingWindow", C_MG_PearlMakingLogic::Create);
+  manager->RegisterWindowType("MG_PicturepuzzleWindow", C_MG_PicturePuzzleLogic::Create);
   manager->RegisterWindowType("MCG_InlayHephaistosaWindow", C_MCG_InlayHALogic::Create);
   manager->RegisterWindowType("MCG_InlayPalacegardenWindow", C_MCG_InlayPGLogic::Create);
   manager->RegisterWindowType("MCG_InlayPalacehallWindow", C_MCG_InlayPHLogic::Create);

@@ -6,9 +6,8 @@
 //   silhouette <r> <g> <b>          the colour of "_shape" silhouettes
 //   look <name> [key=value ...]     a kind of picture; keys:
 //       size=<w>x<h>                its size when the game does not fix one
-//       shape=rect|rounded|ellipse|diamond|varied|frame|hexagon|ring|twin|band
-//       shape=rect|rounded|ellipse|diamond|varied|frame|hexagon|ring|twin|jigsaw
-//       shape=rect|rounded|ellipse|diamond|varied|frame|hexagon|ring|twin|pathstraight|pathturn
+//       shape=rect|rounded|ellipse|diamond|varied|frame|hexagon|ring|twin|band|
+//             branch|branchrising|scissors|scissorsclosed|jigsaw|pathstraight|pathturn
 //                                   varied: one of the others, by the name;
 //                                   frame: only a rim as wide as the outline;
 //                                   hexagon: corners at the top and bottom
@@ -20,9 +19,9 @@
 //                                   through the middle of the picture;
 //                                   branch, branchrising, scissors,
 //                                   scissorsclosed: the mikado game's
-//                                   (mikadoshapes.h)
+//                                   (mikadoshapes.h);
 //                                   jigsaw: a rectangle with a corner wedge
-//                                   that shows its mirroring
+//                                   that shows its mirroring;
 //                                   pathstraight, pathturn: a square tile
 //                                   with a track in the text colour, left to
 //                                   right or from the top to the left

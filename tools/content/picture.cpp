@@ -164,16 +164,14 @@ bool ShapeCovers(Shape shape, int x, int y, int width, int height) {
     case Shape::kRect:
     case Shape::kVaried:
     case Shape::kFrame:
-    case Shape::kTwin: return true;
+    case Shape::kTwin:
+    case Shape::kJigsaw:
+    case Shape::kPathStraight:
+    case Shape::kPathTurn: return true;
     case Shape::kBranch:
     case Shape::kBranchRising:
     case Shape::kScissors:
     case Shape::kScissorsClosed: return MikadoShapeCovers(shape, x, y, width, height);
-    case Shape::kTwin:
-    case Shape::kJigsaw: return true;
-    case Shape::kTwin:
-    case Shape::kPathStraight:
-    case Shape::kPathTurn: return true;
   }
   return true;
 }

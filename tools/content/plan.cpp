@@ -6,9 +6,9 @@
 #include <optional>
 #include <set>
 
+#include "jigsawpicture.h"
 #include "pathtilepicture.h"
 #include "picture.h"
-#include "jigsawpicture.h"
 #include "ringpicture.h"
 #include "twinpicture.h"
 
