@@ -56,6 +56,14 @@ const Game kGames[] = {
     {"scripts/mg_difference.lua", 22, {}},
     {"scripts/mg_difference.lua", 84, {}},
     {"scripts/mg_fishingnet.lua", 58, {14}},
+    {"scripts/mg_mikado.lua", 39, {14, 26}},
+    {"scripts/mg_pathfinder.lua", 51, {15, 16, 26}},
+    {"scripts/mg_shuffle.lua", 72, {}},
+    {"scripts/mg_superpose.lua", 30, {6, 26}},
+    {"scripts/mg_threadbeads.lua", 63, {8, 15}},
+    {"scripts/mg_pearlmaking.lua", 91, {}},
+    {"scripts/mg_picturepuzzle.lua", 37, {}},
+    {"scripts/mg_picturepuzzle.lua", 89, {}},
 };
 const std::set<int32_t> kProtocolStates = {-1, 1, 2, 4, 5, 9, 13, 35, 36, 37, 38};
 const char* const kWords[] = {"quit",          "skip",       "startofhelp", "endofhelp", "endoffailsuccess",

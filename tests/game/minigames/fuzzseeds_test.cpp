@@ -31,9 +31,16 @@ constexpr Seed kSeeds[] = {
     {"bot_memory", 1, 11, "scripts/mg_memory.lua", 7},
     {"bot_difference1", 2, 22, "scripts/mg_difference.lua", 7},
     {"bot_fishingnet", 4, 58, "scripts/mg_fishingnet.lua", 7},
+    {"bot_mikado", 5, 39, "scripts/mg_mikado.lua", 7},
+    {"bot_pathfinder", 6, 51, "scripts/mg_pathfinder.lua", 7},
+    {"bot_shuffle", 7, 72, "scripts/mg_shuffle.lua", 7},
+    {"bot_superpose", 8, 30, "scripts/mg_superpose.lua", 7},
+    {"bot_threadbeads", 9, 63, "scripts/mg_threadbeads.lua", 7},
+    {"bot_pearlmaking", 10, 91, "scripts/mg_pearlmaking.lua", 7},
+    {"bot_picturepuzzle1", 11, 37, "scripts/mg_picturepuzzle.lua", 7},
 };
 // The target's steps.
-enum : uint8_t { kWord = 0, kClick = 2, kDown = 3, kMove = 4, kUp = 5, kPop = 6, kFrames = 7 };
+enum : uint8_t { kWord = 0, kClick = 2, kDown = 3, kMove = 4, kUp = 5, kPop = 6, kFrames = 7, kRightUp = 12 };
 constexpr uint8_t kEndOfHelp = 3, kEndOfResult = 4;  // in the target's word list
 
 struct Watch {
@@ -57,8 +64,11 @@ class Recorder {
     // y, then their low bytes.
     Put(kind, static_cast<uint8_t>(at.x >> 8), static_cast<uint8_t>(at.y >> 8));
     bytes.insert(bytes.end(), {static_cast<uint8_t>(at.x & 0xFF), static_cast<uint8_t>(at.y & 0xFF)});
-    FuzzPointer(mStack, kind - kClick, at);
+    FuzzPointer(mStack, kind == kRightUp ? 5 : kind - kClick, at);
     mWatch.Look();
+  }
+  std::function<void(const TPoint&)> RightUp() {
+    return [this](const TPoint& at) { Point(kRightUp, at); };
   }
   // A dialog's button: its word to the game, then the dialog goes.
   void CloseDialog(uint8_t word) {
@@ -111,7 +121,7 @@ TEST_F(MiniGameFuzzSeeds, TheBotsRunsAreTheSeeds) {
     Recorder recorder(stack, watch);
     recorder.bytes = {seed.which, 0, seed.random};
     bool won = false;
-    for (int n = 0; n < 6000 && !watch.gone; ++n) {
+    for (int n = 0; n < 30000 && !watch.gone; ++n) {
       won = won || game->GetState() == C_MiniGame::kMGStateResultDialog;
       if (Find("mghelpdialog")) {
         recorder.CloseDialog(kEndOfHelp);
@@ -119,7 +129,7 @@ TEST_F(MiniGameFuzzSeeds, TheBotsRunsAreTheSeeds) {
         recorder.CloseDialog(kEndOfResult);
       } else {
         // One action a frame, as a player's hand goes.
-        MiniGameBotStep(*game, recorder.Pointer());
+        MiniGameBotStep(*game, recorder.Pointer(), recorder.RightUp());
         if (!watch.gone) recorder.Frame();
       }
     }

@@ -21,7 +21,7 @@
 #include "game/minigames/threadbeadsbot.h"
 #include "game/minigames/threadbeadslogic.h"
 
-bool MiniGameBotStep(C_MiniGame& game, const PuzzlePointer& pointer) {
+bool MiniGameBotStep(C_MiniGame& game, const PuzzlePointer& pointer, const std::function<void(const TPoint&)>& rightUp) {
   if (auto* color = dynamic_cast<C_MG_ColorLogic*>(&game)) return ColorBotStep(*color, pointer);
   if (auto* memory = dynamic_cast<C_MG_MemoryLogic*>(&game)) return MemoryBotStep(*memory, pointer);
   if (auto* difference = dynamic_cast<C_MG_DifferenceLogic*>(&game)) return DifferenceBotStep(*difference, pointer);
@@ -29,9 +29,11 @@ bool MiniGameBotStep(C_MiniGame& game, const PuzzlePointer& pointer) {
   if (auto* beads = dynamic_cast<C_MG_ThreadbeadsLogic*>(&game)) return ThreadbeadsBotStep(*beads, pointer);
   if (auto* pearls = dynamic_cast<C_MG_PearlMakingLogic*>(&game)) return PearlmakingBotStep(*pearls, pointer);
   if (auto* mikado = dynamic_cast<C_MG_MikadoLogic*>(&game)) return MikadoBotStep(*mikado, pointer);
-  // The pointer has no right button: its release goes to the game window itself.
-  if (auto* jigsaw = dynamic_cast<C_MG_PicturePuzzleLogic*>(&game))
+  // The pointer has no right button: without rightUp its release goes to the game window itself.
+  if (auto* jigsaw = dynamic_cast<C_MG_PicturePuzzleLogic*>(&game)) {
+    if (rightUp) return PicturePuzzleBotStep(*jigsaw, pointer, rightUp);
     return PicturePuzzleBotStep(*jigsaw, pointer, [jigsaw](const TPoint& at) { jigsaw->OnMouseButton(at, kRightButtonUp); });
+  }
   if (auto* paths = dynamic_cast<C_MG_PathfinderLogic*>(&game)) return PathfinderBotStep(*paths, pointer);
   if (auto* chest = dynamic_cast<C_MG_SuperposeLogic*>(&game)) return SuperposeBotStep(*chest, pointer);
   return false;

@@ -283,6 +283,8 @@ TEST_F(ContentGen, AJigsawPieceIsARectangleWithAWedgeInItsTopLeftCorner) {
     EXPECT_EQ(at(4, 55), at(85, 55));
   }
   EXPECT_EQ(ReadPng(Data("graphics/t/piece.png")).pixels[4 * 90 + 4], 0xFFFFFF00u) << "the label's colour";
+}
+
 // Path tiles: the track meets the middle of each edge it opens and no other,
 // so a tile turned on the board shows the sides the game connects.
 TEST_F(ContentGen, APathTileShowsItsTrackAtTheMiddlesOfItsOpenEdges) {
