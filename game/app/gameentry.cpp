@@ -26,6 +26,7 @@
 #include "game/minigames/differencelogic.h"
 #include "game/minigames/fishingnetlogic.h"
 #include "game/minigames/memorylogic.h"
+#include "game/minigames/shufflelogic.h"
 #include "game/shell/chooseplayer.h"
 #include "game/shell/congratulations.h"
 #include "game/shell/credits.h"
@@ -113,6 +114,7 @@ void RegisterGameWindowTypes() {
   manager->RegisterWindowType("MG_MemoryWindow", C_MG_MemoryLogic::Create);
   manager->RegisterWindowType("MG_DifferenceWindow", C_MG_DifferenceLogic::Create);
   manager->RegisterWindowType("MG_FishingnetWindow", C_MG_FishingnetLogic::Create);
+  manager->RegisterWindowType("MG_ShuffleWindow", C_MG_ShuffleLogic::Create);
   manager->RegisterWindowType("MCG_InlayHephaistosaWindow", C_MCG_InlayHALogic::Create);
   manager->RegisterWindowType("MCG_InlayPalacegardenWindow", C_MCG_InlayPGLogic::Create);
   manager->RegisterWindowType("MCG_InlayPalacehallWindow", C_MCG_InlayPHLogic::Create);

@@ -15,6 +15,9 @@ bool AddMiniGameRows(ManifestBuilder& b, const StageRecord& stage, std::span<con
     case kStageMGFishingnet:
       AddFishingnetGameRows(b, rows, from);
       return true;
+    case kStageMGShuffle:
+      AddShuffleGameRows(b, rows, from);
+      return true;
     default:
       return false;
   }

@@ -16,3 +16,4 @@ void AddColorGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, co
 void AddMemoryGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, const std::string& from);
 void AddDifferenceGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, const std::string& from);
 void AddFishingnetGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, const std::string& from);
+void AddShuffleGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, const std::string& from);

@@ -48,7 +48,8 @@ bool ParseShape(std::string_view word, Shape& shape) {
                                                           {"frame", Shape::kFrame},
                                                           {"hexagon", Shape::kHexagon},
                                                           {"ring", Shape::kRing},
-                                                          {"twin", Shape::kTwin}};
+                                                          {"twin", Shape::kTwin},
+                                                          {"mosaic", Shape::kMosaic}};
   for (const auto& [name, value] : kShapes)
     if (word == name) {
       shape = value;

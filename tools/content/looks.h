@@ -6,14 +6,16 @@
 //   silhouette <r> <g> <b>          the colour of "_shape" silhouettes
 //   look <name> [key=value ...]     a kind of picture; keys:
 //       size=<w>x<h>                its size when the game does not fix one
-//       shape=rect|rounded|ellipse|diamond|varied|frame|hexagon|ring|twin
+//       shape=rect|rounded|ellipse|diamond|varied|frame|hexagon|ring|twin|mosaic
 //                                   varied: one of the others, by the name;
 //                                   frame: only a rim as wide as the outline;
 //                                   hexagon: corners at the top and bottom
 //                                   middle, upright sides over the middle half;
 //                                   ring: a band around a hole of the
 //                                   picture's inner radius, with an up mark;
-//                                   twin: two like halves side by side
+//                                   twin: two like halves side by side;
+//                                   mosaic: one numbered part of a landscape
+//                                   cut into 6 x 4 parts (mosaicpicture.h)
 //       fill=auto|<r>,<g>,<b>       auto: a hue of its own for every name
 //       saturation=<0-100> brightness=<0-100>   of an auto fill
 //       text=<r>,<g>,<b>            the label's colour
@@ -34,7 +36,7 @@
 
 namespace content {
 
-enum class Shape { kRect, kRounded, kEllipse, kDiamond, kVaried, kFrame, kHexagon, kRing, kTwin };
+enum class Shape { kRect, kRounded, kEllipse, kDiamond, kVaried, kFrame, kHexagon, kRing, kTwin, kMosaic };
 
 struct Look {
   std::string name;

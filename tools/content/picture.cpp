@@ -161,7 +161,8 @@ bool ShapeCovers(Shape shape, int x, int y, int width, int height) {
     case Shape::kRect:
     case Shape::kVaried:
     case Shape::kFrame:
-    case Shape::kTwin: return true;
+    case Shape::kTwin:
+    case Shape::kMosaic: return true;
   }
   return true;
 }

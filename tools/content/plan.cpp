@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 
+#include "mosaicpicture.h"
 #include "picture.h"
 #include "ringpicture.h"
 #include "twinpicture.h"
@@ -42,6 +43,9 @@ Image DrawFace(const Family& family, LabelFont& font, const VariantLook* variant
   if (family.look.shape == Shape::kTwin)
     return DrawTwinPicture(family.look, picture.name, picture.label, family.size.width, family.size.height, font,
                            variant, state);
+  if (family.look.shape == Shape::kMosaic)
+    return DrawMosaicPicture(family.look, picture.name, picture.label, family.size.width, family.size.height, font,
+                             variant, state);
   return DrawPicture(family.look, picture.name, picture.label, family.size.width, family.size.height, font, variant,
                      state);
 }

@@ -735,7 +735,7 @@ TEST_F(GameRun, TheWholeStoryPlaysThroughTheMapCutScenesEncyclopediaAndRewards) 
   EXPECT_EQ(walk.puzzleStages, (std::vector<int>{9, 20, 23, 43, 45, 47, 65, 67, 76, 82}))
       << "the stand-in visits' puzzles were solved";
   EXPECT_EQ(walk.puzzlesSolved, 17) << "the cave's and the forge's puzzles, and fifteen of the stand-in visits";
-  EXPECT_EQ(walk.miniGames, (std::vector<int>{11, 17, 22, 35, 55, 58, 84}))
+  EXPECT_EQ(walk.miniGames, (std::vector<int>{11, 17, 22, 35, 55, 58, 72, 84}))
       << "the memory, colour, difference and fishing-net games played to their wins on their screens";
   EXPECT_EQ(walk.bot.failures, std::vector<std::string>{});
   EXPECT_TRUE(walk.encyclopediaTurned);
