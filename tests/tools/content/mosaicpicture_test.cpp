@@ -19,12 +19,12 @@ TEST(MosaicPicture, ThePartIsTheLastNumberOfTheName) {
   for (const auto& c : cases) EXPECT_EQ(content::MosaicPartNumber(c.name), c.part) << c.name;
 }
 
-// Neighbouring parts continue each other across their shared edge, inside
-// their rims, while no two parts are alike.
+// Neighbouring parts continue each other across their shared edge, while no
+// two parts are alike.
 TEST(MosaicPicture, NeighbouringPartsLineUpIntoOnePicture) {
   content::Look look;
   look.shape = content::Shape::kMosaic;
-  look.outline = 2;
+  look.outline = 0;  // no rim, so that the edges meet
   look.drawsLabel = false;
   content::LabelFont font;  // no label drawn
   const int w = 50, h = 40;
@@ -42,17 +42,31 @@ TEST(MosaicPicture, NeighbouringPartsLineUpIntoOnePicture) {
     for (uint32_t pixel : parts[i].pixels) ASSERT_EQ(pixel >> 24, 255u) << "part " << i + 1 << " is opaque";
     for (size_t j = 0; j < i; ++j) EXPECT_NE(parts[i].pixels, parts[j].pixels) << i + 1 << " and " << j + 1;
   }
-  // Across a column edge (parts 1 and 2) and a row edge (parts 2 and 8):
-  // the pixels beside the rims lie 5 pixels apart in the whole picture.
-  long across = 0, down = 0, far = 0;
-  for (int y = 2; y < h - 2; ++y) {
-    across += distance(parts[0].At(w - 3, y), parts[1].At(2, y));
-    far += distance(parts[0].At(2, y), parts[5].At(2, y));
-  }
-  for (int x = 2; x < w - 2; ++x) down += distance(parts[1].At(x, h - 3), parts[7].At(x, 2));
-  EXPECT_LT(across / (h - 4), 40);
-  EXPECT_LT(down / (w - 4), 40);
-  EXPECT_GT(far, across) << "the far end of the picture looks different";
+  // Across column edges (parts 1 and 2, 5 and 6) and row edges (2 and 8,
+  // 15 and 21) the pixels on either side are neighbours in the whole
+  // picture: the step between them is like the steps beside them.
+  long seam = 0, beside = 0;
+  auto column = [&](const content::Image& a, const content::Image& b) {
+    for (int y = 0; y < h; ++y) {
+      seam += distance(a.At(w - 1, y), b.At(0, y));
+      beside += distance(a.At(w - 2, y), a.At(w - 1, y)) + distance(b.At(0, y), b.At(1, y));
+    }
+  };
+  auto row = [&](const content::Image& a, const content::Image& b) {
+    for (int x = 0; x < w; ++x) {
+      seam += distance(a.At(x, h - 1), b.At(x, 0));
+      beside += distance(a.At(x, h - 2), a.At(x, h - 1)) + distance(b.At(x, 0), b.At(x, 1));
+    }
+  };
+  column(parts[0], parts[1]);
+  column(parts[4], parts[5]);
+  row(parts[1], parts[7]);
+  row(parts[14], parts[20]);
+  EXPECT_LE(seam, beside + 2 * (2 * w + 2 * h)) << "seam " << seam << ", beside " << beside;
+  // Part 1 laid where part 3 belongs would show a seam.
+  seam = beside = 0;
+  column(parts[0], parts[2]);
+  EXPECT_GT(seam, beside + 2 * (2 * h));
 }
 
 }  // namespace
