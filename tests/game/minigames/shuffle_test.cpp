@@ -56,6 +56,11 @@ class ShuffleTest : public MiniGameTest {
     for (int32_t cell = 0; cell < Game::kTileCount; ++cell) count += game->GetTile(cell).IsDisabled();
     return count;
   }
+  bool EntryUnlocked() const {
+    for (int i = 0; i < kEncyclopediaFlags; ++i)
+      if (gEncyclopediaEntries[i].index == gStageTable[kStage].unlockEntry) return progress->IsEncyclopediaEntryUnlocked(i);
+    return false;
+  }
   std::string Global(const char* name) {
     const std::string code = std::string("return tostring(") + name + ")";
     EXPECT_EQ(static_cast<TScript*>(stack.script)->TScript::DoLuaString(code.c_str(), -1, 1), 0);
@@ -231,8 +236,10 @@ TEST_F(ShuffleTest, TheLastLockWinsAndTheResultOpens250UpdatesLaterWithTheEntryU
     Frame();
     ASSERT_EQ(game->GetState(), C_MiniGame::kMGStateWon) << n;
   }
+  EXPECT_FALSE(EntryUnlocked());
   Frame();
   ASSERT_EQ(game->GetState(), C_MiniGame::kMGStateResultDialog) << "250 updates after the win";
+  EXPECT_TRUE(EntryUnlocked());
   EXPECT_EQ(Global("gFailSuccesStringID"), "mg_succes_picturecreator");
   ASSERT_TRUE(ClickWindow("failsuccessok"));
   ASSERT_GT(FramesUntilGone("mg_shufflewindow"), 0);

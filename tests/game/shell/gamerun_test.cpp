@@ -446,6 +446,7 @@ struct StoryWalk {
       pendingRestart = -1;
       visited.pop_back();  // it opens again, as resumed
       if (!scenes.empty() && scenes.back() == stage) scenes.pop_back();
+      if (!miniGames.empty() && miniGames.back() == stage) miniGames.pop_back();
     }
     const int kind = progress->GetStageKind();
     if (name == "selectionmap") {
