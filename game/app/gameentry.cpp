@@ -30,6 +30,7 @@
 #include "game/minigames/pathfinderlogic.h"
 #include "game/minigames/pearlmakinglogic.h"
 #include "game/minigames/picturepuzzlelogic.h"
+#include "game/minigames/shufflelogic.h"
 #include "game/minigames/superposelogic.h"
 #include "game/minigames/threadbeadslogic.h"
 #include "game/shell/chooseplayer.h"
@@ -121,6 +122,7 @@ void RegisterGameWindowTypes() {
   manager->RegisterWindowType("MG_FishingnetWindow", C_MG_FishingnetLogic::Create);
   manager->RegisterWindowType("MG_MikadoWindow", C_MG_MikadoLogic::Create);
   manager->RegisterWindowType("MG_PathfinderWindow", C_MG_PathfinderLogic::Create);
+  manager->RegisterWindowType("MG_ShuffleWindow", C_MG_ShuffleLogic::Create);
   manager->RegisterWindowType("MG_SuperposeWindow", C_MG_SuperposeLogic::Create);
   manager->RegisterWindowType("MG_ThreadbeadsWindow", C_MG_ThreadbeadsLogic::Create);
   manager->RegisterWindowType("MG_PearlmakingWindow", C_MG_PearlMakingLogic::Create);

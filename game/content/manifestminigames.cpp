@@ -33,6 +33,9 @@ bool AddMiniGameRows(ManifestBuilder& b, const StageRecord& stage, std::span<con
     case kStageMGSuperpose:
       AddSuperposeGameRows(b, rows, from);
       return true;
+    case kStageMGShuffle:
+      AddShuffleGameRows(b, rows, from);
+      return true;
     default:
       return false;
   }

@@ -22,3 +22,4 @@ void AddMikadoGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, c
 void AddPicturePuzzleGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, const std::string& from);
 void AddPathfinderGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, const std::string& from);
 void AddSuperposeGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, const std::string& from);
+void AddShuffleGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, const std::string& from);

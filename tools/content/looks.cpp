@@ -56,7 +56,8 @@ bool ParseShape(std::string_view word, Shape& shape) {
                                                           {"scissorsclosed", Shape::kScissorsClosed},
                                                           {"jigsaw", Shape::kJigsaw},
                                                           {"pathstraight", Shape::kPathStraight},
-                                                          {"pathturn", Shape::kPathTurn}};
+                                                          {"pathturn", Shape::kPathTurn},
+                                                          {"mosaic", Shape::kMosaic}};
   for (const auto& [name, value] : kShapes)
     if (word == name) {
       shape = value;

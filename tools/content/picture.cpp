@@ -167,7 +167,8 @@ bool ShapeCovers(Shape shape, int x, int y, int width, int height) {
     case Shape::kTwin:
     case Shape::kJigsaw:
     case Shape::kPathStraight:
-    case Shape::kPathTurn: return true;
+    case Shape::kPathTurn:
+    case Shape::kMosaic: return true;
     case Shape::kBranch:
     case Shape::kBranchRising:
     case Shape::kScissors:

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "jigsawpicture.h"
+#include "mosaicpicture.h"
 #include "pathtilepicture.h"
 #include "picture.h"
 #include "ringpicture.h"
@@ -48,6 +49,9 @@ Image DrawFace(const Family& family, LabelFont& font, const VariantLook* variant
                            variant, state);
   if (family.look.shape == Shape::kJigsaw)
     return DrawJigsawPicture(family.look, picture.name, picture.label, family.size.width, family.size.height, font,
+                             variant, state);
+  if (family.look.shape == Shape::kMosaic)
+    return DrawMosaicPicture(family.look, picture.name, picture.label, family.size.width, family.size.height, font,
                              variant, state);
   return DrawPicture(family.look, picture.name, picture.label, family.size.width, family.size.height, font, variant,
                      state);

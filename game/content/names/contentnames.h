@@ -564,3 +564,22 @@ inline constexpr const char* kPathfinderHelpTitleLabel = "wayfinder";
 inline constexpr const char* kPathfinderHelpBodyLabel = "mg_help_wayfinder";
 inline constexpr const char* kPathfinderHelpShortLabel = "mg_help_wayfinder_short";
 inline constexpr const char* kPathfinderSuccessLabel = "mg_succes_wayfinder";
+// ---- the shuffle game ----------------------------------------------------------
+
+// The mosaic's 24 tiles are the table's rows (kind 4, "graphics/" + picture),
+// 100 pixels square, laid 101 pixels apart. A tile not yet home wears the
+// "wrong" overlay; the markers show the chosen cell and the cell under the
+// cursor. No masks: cells are found arithmetically.
+inline constexpr int32_t kShuffleTileSize = 100;
+inline constexpr const char* kShuffleWrongPicture = "graphics/mg_shuffle/mg_shuffle_wrong";
+inline constexpr const char* kShuffleClickPicture = "graphics/mg_shuffle/mg_shuffle_click";
+inline constexpr const char* kShuffleOverPicture = "graphics/mg_shuffle/mg_shuffle_over";
+// A tile chosen, or a swap that locks nothing; a swap that locks a tile, and
+// the sparkle over each tile that locks.
+inline constexpr const char* kShuffleSelectSound = "040";
+inline constexpr const char* kShuffleLockSound = "050";
+inline constexpr const char* kShuffleLockEffect = "effects/win_hot.lua";
+inline constexpr const char* kShuffleHelpTitleLabel = "picturecreator";
+inline constexpr const char* kShuffleHelpBodyLabel = "mg_help_picturecreator";
+inline constexpr const char* kShuffleHelpShortLabel = "mg_help_picturecreator_short";
+inline constexpr const char* kShuffleSuccessLabel = "mg_succes_picturecreator";

@@ -16,6 +16,8 @@
 #include "game/minigames/pearlmakinglogic.h"
 #include "game/minigames/picturepuzzlebot.h"
 #include "game/minigames/picturepuzzlelogic.h"
+#include "game/minigames/shufflebot.h"
+#include "game/minigames/shufflelogic.h"
 #include "game/minigames/superposebot.h"
 #include "game/minigames/superposelogic.h"
 #include "game/minigames/threadbeadsbot.h"
@@ -36,5 +38,6 @@ bool MiniGameBotStep(C_MiniGame& game, const PuzzlePointer& pointer, const std::
   }
   if (auto* paths = dynamic_cast<C_MG_PathfinderLogic*>(&game)) return PathfinderBotStep(*paths, pointer);
   if (auto* chest = dynamic_cast<C_MG_SuperposeLogic*>(&game)) return SuperposeBotStep(*chest, pointer);
+  if (auto* shuffle = dynamic_cast<C_MG_ShuffleLogic*>(&game)) return ShuffleBotStep(*shuffle, pointer);
   return false;
 }

@@ -446,6 +446,7 @@ struct StoryWalk {
       pendingRestart = -1;
       visited.pop_back();  // it opens again, as resumed
       if (!scenes.empty() && scenes.back() == stage) scenes.pop_back();
+      if (!miniGames.empty() && miniGames.back() == stage) miniGames.pop_back();
     }
     const int kind = progress->GetStageKind();
     if (name == "selectionmap") {
@@ -735,8 +736,8 @@ TEST_F(GameRun, TheWholeStoryPlaysThroughTheMapCutScenesEncyclopediaAndRewards) 
   EXPECT_EQ(walk.puzzleStages, (std::vector<int>{9, 20, 23, 43, 45, 47, 65, 67, 76, 82}))
       << "the stand-in visits' puzzles were solved";
   EXPECT_EQ(walk.puzzlesSolved, 17) << "the cave's and the forge's puzzles, and fifteen of the stand-in visits";
-  EXPECT_EQ(walk.miniGames, (std::vector<int>{11, 17, 22, 30, 35, 37, 39, 49, 51, 55, 58, 63, 74, 84, 89, 91}))
-      << "the memory, colour, difference and fishing-net games played to their wins on their screens";
+  EXPECT_EQ(walk.miniGames, (std::vector<int>{11, 17, 22, 30, 35, 37, 39, 49, 51, 55, 58, 63, 72, 74, 84, 89, 91}))
+      << "every mini-game stage played to its win on its screen";
   EXPECT_EQ(walk.bot.failures, std::vector<std::string>{});
   EXPECT_TRUE(walk.encyclopediaTurned);
   EXPECT_TRUE(walk.rewardsSeen);

@@ -1,0 +1,29 @@
+// The mosaic as it opens, dealt, once its help has closed, with a tile
+// chosen and another hovered, compared with its expected picture.
+#include "core/platform/platformevent.h"
+#include "game/minigames/shufflelogic.h"
+#include "minigametesting.h"
+#include "shufflebot.h"
+#include "support/screenshot.h"
+#include "system/gfx/device.h"
+
+namespace {
+
+TEST_F(MiniGameTest, TheShuffleMosaicStartsDealtAsExpected) {
+  OpenStage(72, "scripts/mg_shuffle.lua");
+  stack.DrainLoader();
+  auto* game = FindGame<C_MG_ShuffleLogic>("mg_shufflewindow");
+  ASSERT_NE(game, nullptr) << stack.ReadLog();
+  ASSERT_TRUE(ReachPlay(*game));
+  stack.ClickAt(ShuffleCellPoint(7));
+  stack.Pointer(kEventMouseMove, ShuffleCellPoint(16));
+  stack.DrainLoader();
+  Frame(10);
+  ASSERT_EQ(game->GetSelectedCell(), 7);
+  ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
+  const Screenshot shot = Shrink(CaptureBackBuffer(*stack.device, 800, 600), 2);
+  EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/shuffle_start.png",
+                              {16, shot.width * shot.height / 200}));
+}
+
+}  // namespace
