@@ -36,16 +36,3 @@ function StandInStage(modal, kindLabel, buttons)
   end
   MakeDialog(items)
 end
-
-function StandInMenuButton()
-  return { "menu", "standin_mainmenu", function() EndStage(5) end }
-end
-
--- Every mini-game ends the same way: solved or skipped, it reports to the story.
-function StandInMiniGame()
-  StandInStage("minigame", "standin_minigame", {
-    { "solve", "standin_solve", function() EndStage(4) end },
-    { "skip", "standin_skip", function() EndStage(4) end },
-    StandInMenuButton(),
-  })
-end

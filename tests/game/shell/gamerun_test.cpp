@@ -365,10 +365,12 @@ struct StoryWalk {
   bool puzzleOpen = false;
   StoryPuzzle openPuzzle{-1, -1};
   int wonSerial = -1;
-  // The stage whose first puzzle the player leaves through the pause for
-  // the main menu; the game then ends, and the next run reopens the puzzle.
-  int quitPuzzleAt = -1;
-  int quitPhase = 0;  // 1 pause asked for, 2 main menu asked for, 3 ended there
+  // The stages, in order, whose first puzzle or whose mini-game the player
+  // leaves through the pause for the main menu; the game then ends, and the
+  // next run reopens the screen.
+  std::vector<int> quitAt;
+  int quitPhase = 0;  // 1 pause asked for, 2 main menu asked for
+  int quits = 0;      // quits that ended at the main menu
   PuzzlePointer pointer = SdlPointer();
   bool encyclopediaSeen = false;
   bool encyclopediaTurned = false;
@@ -379,7 +381,9 @@ struct StoryWalk {
 
   void Step(int update) {
     if (quitPhase == 2 && TopName() == "mainmenu") {
-      quitPhase = 3;
+      quitPhase = 0;
+      quitAt.erase(quitAt.begin());
+      ++quits;
       TPlatform::GetInstance()->Quit(0);
       return;
     }
@@ -531,6 +535,13 @@ struct StoryWalk {
     return true;
   }
 
+  // Whether the player leaves the screen in play here; he then asks for the pause.
+  bool QuitsHere() {
+    if (quitPhase != 0 || quitAt.empty() || quitAt.front() != GetPlayerProgress()->GetCurrentStageIndex()) return false;
+    quitPhase = 1;
+    return true;
+  }
+
   // One action on a puzzle screen or its dialogs; false when there is none.
   bool PlayPuzzle() {
     if (FindInTop("mghelpdialog")) return Click("close");
@@ -543,10 +554,7 @@ struct StoryWalk {
       ++puzzlesSolved;
     }
     if (!puzzle->IsPlaying()) return false;
-    if (quitPhase == 0 && quitPuzzleAt == GetPlayerProgress()->GetCurrentStageIndex()) {
-      quitPhase = 1;
-      return Click("mg_menubutton");
-    }
+    if (QuitsHere()) return Click("mg_menubutton");
     if (PuzzleBotStep(*puzzle, pointer)) return true;
     if (++idleSteps > 200) {
       failures.push_back("the puzzle bot is stuck in stage " + std::to_string(GetPlayerProgress()->GetCurrentStageIndex()));
@@ -558,6 +566,7 @@ struct StoryWalk {
   // One bot action on a mini-game in play; the game may wait for its replay,
   // its flight or its fade meanwhile.
   bool PlayMiniGame(C_MiniGame& game) {
+    if (game.GetState() == C_MiniGame::kMGStatePlay && QuitsHere()) return Click("mg_menubutton");
     if (MiniGameBotStep(game, pointer)) {
       idleSteps = 0;
       return true;
@@ -706,7 +715,7 @@ struct StoryWalk {
 TEST_F(GameRun, TheWholeStoryPlaysThroughTheMapCutScenesEncyclopediaAndRewards) {
   StoryWalk walk;
   walk.restartAfter = {4, 28, 60, 72};
-  walk.quitPuzzleAt = 7;
+  walk.quitAt = {7, 39};
   gDriver.onUpdate = [&](int n) {
     if (n == 1) UseAWindow();
     walk.Step(n);
@@ -720,8 +729,8 @@ TEST_F(GameRun, TheWholeStoryPlaysThroughTheMapCutScenesEncyclopediaAndRewards) 
     ++runs;
   }
   EXPECT_TRUE(walk.finished);
-  EXPECT_EQ(runs, 6) << "four restarts, and one after the quit inside the forge's puzzle";
-  EXPECT_EQ(walk.quitPhase, 3);
+  EXPECT_EQ(runs, 7) << "four restarts, and one after each quit: inside the forge's puzzle and the mikado";
+  EXPECT_EQ(walk.quits, 2);
   EXPECT_TRUE(walk.restartAfter.empty());
   EXPECT_EQ(walk.failures, std::vector<std::string>{});
   std::vector<int> expected;
