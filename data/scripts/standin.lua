@@ -36,3 +36,7 @@ function StandInStage(modal, kindLabel, buttons)
   end
   MakeDialog(items)
 end
+
+function StandInMenuButton()
+  return { "menu", "standin_mainmenu", function() EndStage(5) end }
+end
