@@ -43,7 +43,8 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-constexpr int kMaxOps = 400;
+// Enough for the longest bot run among the seeds (the superpose brush: about 1,000).
+constexpr int kMaxOps = 1200;
 
 struct Game {
   const char* script;
