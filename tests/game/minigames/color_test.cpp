@@ -153,11 +153,6 @@ class ColorGame : public MiniGameTest {
     TText* text = window ? dynamic_cast<TText*>(window) : nullptr;
     return text ? text->GetLabel().CStr() : "";
   }
-  std::string Global(const char* name) {
-    const std::string code = std::string("return tostring(") + name + ")";
-    EXPECT_EQ(static_cast<TScript*>(stack.script)->TScript::DoLuaString(code.c_str(), -1, 1), 0);
-    return stack.script->PopString().CStr();
-  }
   void Send(const char* message) {
     const std::string code = std::string("SendGameMessage('") + message + "')";
     EXPECT_TRUE(stack.script->DoLuaString(code.c_str()));

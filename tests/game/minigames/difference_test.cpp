@@ -56,11 +56,6 @@ class DifferenceTest : public MiniGameTest {
     stack.ClickAt(at);
     Frame();
   }
-  std::string Global(const char* name) {
-    const std::string code = std::string("return tostring(") + name + ")";
-    EXPECT_EQ(static_cast<TScript*>(stack.script)->TScript::DoLuaString(code.c_str(), -1, 1), 0);
-    return stack.script->PopString().CStr();
-  }
   std::string Label(const char* name) {
     TText* text = dynamic_cast<TText*>(Find(name));
     return text ? text->GetLabel().CStr() : "(none)";

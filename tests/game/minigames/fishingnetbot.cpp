@@ -4,23 +4,7 @@
 
 #include "game/minigames/fishingnetlogic.h"
 #include "game/shell/clickplanes.h"
-
-namespace {
-
-// A point of the knot's shape where the click plane names it, from its middle out.
-std::optional<TPoint> GripOf(const C_ButtonEntity& knot, int32_t index) {
-  const TVec2 at = knot.GetPosition();
-  const int32_t w = knot.GetPictureWidth(), h = knot.GetPictureHeight();
-  for (int32_t dy = 0; dy < h; ++dy)
-    for (int32_t dx = 0; dx < w; ++dx) {
-      const int32_t y = (h / 2 + dy) % h, x = (w / 2 + dx) % w;
-      const TPoint point(static_cast<int32_t>(at.x) + x, static_cast<int32_t>(at.y) + y);
-      if (GetClickId(point) == index + 1) return point;
-    }
-  return std::nullopt;
-}
-
-}  // namespace
+#include "grip.h"
 
 bool FishingnetBotStep(C_MG_FishingnetLogic& game, const PuzzlePointer& pointer) {
   if (game.GetState() != C_MiniGame::kMGStatePlay) return false;

@@ -104,18 +104,9 @@ class MikadoTest : public MiniGameTest {
     Click(*p);
     ASSERT_TRUE(game->IsBranchCut(top)) << top;
   }
-  bool EntryUnlocked() const {
-    for (int i = 0; i < kEncyclopediaFlags; ++i)
-      if (gEncyclopediaEntries[i].index == gStageTable[kStage].unlockEntry) return progress->IsEncyclopediaEntryUnlocked(i);
-    return false;
-  }
+  bool EntryUnlocked() const { return StageEntryUnlocked(kStage); }
   void Send(const char* message) {
     stack.script->DoLuaString((std::string("SendGameMessage('") + message + "')").c_str());
-  }
-  std::string Global(const char* name) {
-    const std::string code = std::string("return tostring(") + name + ")";
-    EXPECT_EQ(static_cast<TScript*>(stack.script)->TScript::DoLuaString(code.c_str(), -1, 1), 0);
-    return stack.script->PopString().CStr();
   }
   int32_t Cursor() const { return GetUserSettings()->GetCursorState(); }
 

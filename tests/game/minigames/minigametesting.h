@@ -12,8 +12,10 @@
 #include "core/windows/screen.h"
 #include "core/windows/window.h"
 #include "core/windows/windowmanager.h"
+#include "core/script/script.h"
 #include "core/script/windowscript.h"
 #include "game/app/gameentry.h"
+#include "game/content/tables.h"
 #include "game/minigames/minigame.h"
 #include "game/shell/playerprogress.h"
 #include "game/shell/usersettings.h"
@@ -85,6 +87,19 @@ class MiniGameTest : public ::testing::Test {
       if (!Find(name)) return n;
     }
     return -1;
+  }
+
+  // Whether the encyclopedia entry the stage unlocks is unlocked.
+  bool StageEntryUnlocked(int32_t stage) const {
+    for (int i = 0; i < kEncyclopediaFlags; ++i)
+      if (gEncyclopediaEntries[i].index == gStageTable[stage].unlockEntry) return progress->IsEncyclopediaEntryUnlocked(i);
+    return false;
+  }
+  // A Lua global of the screen scripts, as text.
+  std::string Global(const char* name) {
+    const std::string code = std::string("return tostring(") + name + ")";
+    EXPECT_EQ(static_cast<TScript*>(stack.script)->TScript::DoLuaString(code.c_str(), -1, 1), 0);
+    return stack.script->PopString().CStr();
   }
 
   GameStack stack;

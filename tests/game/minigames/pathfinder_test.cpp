@@ -43,11 +43,6 @@ class PathfinderTest : public MiniGameTest {
   void Send(const char* message) {
     stack.script->DoLuaString((std::string("SendGameMessage('") + message + "')").c_str());
   }
-  std::string Global(const char* name) {
-    const std::string code = std::string("return tostring(") + name + ")";
-    EXPECT_EQ(static_cast<TScript*>(stack.script)->TScript::DoLuaString(code.c_str(), -1, 1), 0);
-    return stack.script->PopString().CStr();
-  }
   int32_t LitTiles() const {
     int32_t lit = 0;
     for (int32_t r = 0; r < kPathfinderRows; ++r)

@@ -79,16 +79,7 @@ class PearlmakingTest : public MiniGameTest {
     }
     return at;
   }
-  bool EntryUnlocked() const {
-    for (int i = 0; i < kEncyclopediaFlags; ++i)
-      if (gEncyclopediaEntries[i].index == gStageTable[kStage].unlockEntry) return progress->IsEncyclopediaEntryUnlocked(i);
-    return false;
-  }
-  std::string Global(const char* name) {
-    const std::string code = std::string("return tostring(") + name + ")";
-    EXPECT_EQ(static_cast<TScript*>(stack.script)->TScript::DoLuaString(code.c_str(), -1, 1), 0);
-    return stack.script->PopString().CStr();
-  }
+  bool EntryUnlocked() const { return StageEntryUnlocked(kStage); }
 
   Game* game = nullptr;
 };

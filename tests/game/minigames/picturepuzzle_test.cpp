@@ -97,11 +97,6 @@ class PicturePuzzleTest : public MiniGameTest {
     Take(index, to);
     stack.Pointer(kEventMouseUp, to);
   }
-  std::string Global(const char* name) {
-    const std::string code = std::string("return tostring(") + name + ")";
-    EXPECT_EQ(static_cast<TScript*>(stack.script)->TScript::DoLuaString(code.c_str(), -1, 1), 0);
-    return stack.script->PopString().CStr();
-  }
   // The newest effect sprite's file and where it plays.
   std::string NewestEffect(TVec2* at = nullptr) const {
     const TSprite::ChildList& children = game->GetEffectRoot()->GetChildren();

@@ -216,11 +216,7 @@ class SuperposeTest : public MiniGameTest {
     for (int n = 0; n < 400 && game->GetToolStage() != stage && SuperposeBotStep(*game, pointer); ++n) Frame();
     ASSERT_EQ(game->GetToolStage(), stage);
   }
-  bool EntryUnlocked() const {
-    for (int i = 0; i < kEncyclopediaFlags; ++i)
-      if (gEncyclopediaEntries[i].index == gStageTable[kStage].unlockEntry) return progress->IsEncyclopediaEntryUnlocked(i);
-    return false;
-  }
+  bool EntryUnlocked() const { return StageEntryUnlocked(kStage); }
   bool ToolCursorShown() const { return game->GetToolCursor() && game->GetToolCursor()->HasFlags(TWindow::kVisible); }
 
   Game* game = nullptr;

@@ -111,11 +111,6 @@ class ThreadbeadsTest : public MiniGameTest {
     }
     for (int32_t c = 0; c < Board::kColumns; ++c) EXPECT_EQ(game->GetBoard().GetCell(c, 0).kind, -1);
   }
-  std::string Global(const char* name) {
-    const std::string code = std::string("return tostring(") + name + ")";
-    EXPECT_EQ(static_cast<TScript*>(stack.script)->TScript::DoLuaString(code.c_str(), -1, 1), 0);
-    return stack.script->PopString().CStr();
-  }
 
   C_ThreadbeadsProbe* game = nullptr;
 };
