@@ -200,7 +200,9 @@ C_PictureEntity* SceneReaction::UsedHotspot() {
 const Reaction* FindReaction(int32_t action) {
   // Every action belongs to one visit, so one reaction at most matches.
   const std::span<const Reaction> locations[] = {MaiaCaveReactions(), MaiaGardenReactions(), HephaistosAReactions(),
-                                                 HephaistosBReactions(), PalaceHallReactions()};
+                                                 HephaistosBReactions(), PalaceHallReactions(), RoomReactions(),
+                                                 PalaceGardenReactions(), ClearingReactions(), TempleGateReactions(),
+                                                 SanctumReactions()};
   for (std::span<const Reaction> location : locations)
     for (const Reaction& reaction : location)
       if (reaction.action == action) return &reaction;

@@ -107,6 +107,11 @@ std::span<const Reaction> MaiaGardenReactions();
 std::span<const Reaction> HephaistosAReactions();
 std::span<const Reaction> HephaistosBReactions();
 std::span<const Reaction> PalaceHallReactions();
+std::span<const Reaction> RoomReactions();
+std::span<const Reaction> PalaceGardenReactions();
+std::span<const Reaction> ClearingReactions();
+std::span<const Reaction> TempleGateReactions();
+std::span<const Reaction> SanctumReactions();
 
 // The reaction of an item index, or null.
 const Reaction* FindReaction(int32_t action);

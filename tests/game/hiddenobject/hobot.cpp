@@ -3,6 +3,7 @@
 #include "core/windows/window.h"
 #include "game/content/names/contentnames.h"
 #include "game/hiddenobject/hologic.h"
+#include "game/hiddenobject/navpuzzles.h"
 #include "game/shell/clickplanes.h"
 #include "game/shell/inventory.h"
 #include "game/shell/playerprogress.h"
@@ -216,5 +217,30 @@ bool HOBot::PlayStep(C_HOLogic& scene) {
   }
   if (NextListedItem(scene) != -1) return Step(scene);
   const int32_t item = UsableItem(scene);
-  return item != -1 && UseStep(scene, item);
+  if (item != -1) return UseStep(scene, item);
+  const int32_t hotspot = PressableHotspot(scene);
+  if (hotspot == -1) return false;
+  TPoint at;
+  if (!HotspotPointOf(scene, hotspot, at)) {
+    failures.push_back("no pixel of hotspot " +
+                       std::to_string(scene.GetHotspotEntities()[static_cast<size_t>(hotspot)].GetId()));
+    return false;
+  }
+  mClick(at);
+  ++clicks;
+  return true;
+}
+
+int32_t HOBot::PressableHotspot(C_HOLogic& scene) {
+  const C_Inventory* bar = Bar();
+  if (bar && bar->GetHeldItem() != -1) return -1;
+  const std::vector<C_PictureEntity>& hotspots = scene.GetHotspotEntities();
+  for (size_t i = 0; i < hotspots.size(); ++i) {
+    const C_PictureEntity& hotspot = hotspots[i];
+    if (hotspot.IsHidden() || hotspot.IsDisabled() || hotspot.GetAlphaSpeed() != 0) continue;
+    const bool board = FindNavPuzzle(hotspot.GetCode()) != nullptr;
+    const bool closeUp = hotspot.GetKind() == kElemHotspotState && hotspot.GetGroup() == 17001;
+    if (board || closeUp) return static_cast<int32_t>(i);
+  }
+  return -1;
 }

@@ -53,8 +53,13 @@ class HOBot {
   bool TutorialStep(C_HOLogic& scene);
   // A gem (index into the scene's item entities) a player can click now, or -1.
   static int32_t NextGem(C_HOLogic& scene);
+  // A shown hotspot (index into the scene's hotspots) that opens something
+  // on a click with nothing in hand: a navigation board, or a close-up with
+  // an object in it. -1 when none, or while an item is held.
+  static int32_t PressableHotspot(C_HOLogic& scene);
   // One action towards winning the visit: a gem in sight, else a listed
-  // object, else a carried item used where it fits. False when none is left.
+  // object, else a carried item used where it fits, else a hotspot pressed
+  // that opens a board or a close-up. False when none is left.
   bool PlayStep(C_HOLogic& scene);
 
   int clicks = 0;

@@ -1,0 +1,4 @@
+// The clearing's reactions to carried items used on its hotspots.
+#include "game/hiddenobject/reactions/scenereaction.h"
+
+std::span<const Reaction> ClearingReactions() { return {}; }

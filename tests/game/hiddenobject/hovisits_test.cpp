@@ -1,0 +1,62 @@
+// Every visit of the seven locations on the real screen: the bot wins each
+// alone from a new game with the items a player brings in, and leaves the
+// story rows as the visit's reactions leave them; every findable row can be
+// clicked where it lies, and the visit's masks fit the arena.
+#include <algorithm>
+
+#include "game/content/tables.h"
+#include "game/hiddenobject/hologic.h"
+#include "game/shell/clickplanes.h"
+#include "game/shell/playerprogress.h"
+#include "locationtesting.h"
+
+namespace {
+
+std::vector<VisitCase> AllVisits() {
+  std::vector<VisitCase> all;
+  for (auto location : {HephaistosBVisits, PalaceHallVisits, RoomVisits, PalaceGardenVisits, ClearingVisits,
+                        TempleGateVisits, SanctumVisits}) {
+    const std::vector<VisitCase> visits = location();
+    all.insert(all.end(), visits.begin(), visits.end());
+  }
+  return all;
+}
+
+class HOVisits : public LocationTest, public ::testing::WithParamInterface<VisitCase> {};
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(HOVisits);
+
+TEST_P(HOVisits, TheBotWinsTheVisitAlone) {
+  const VisitCase& visit = GetParam();
+  NewGameAt(visit.stage, visit.carried);
+  ASSERT_NE(OpenVisit(), nullptr) << stack->ReadLog();
+  std::string why;
+  ASSERT_TRUE(PlayToWin(why)) << visit.name << ": " << why;
+  const StageProgress& progress = GetPlayerProgress()->GetStageProgress(visit.stage);
+  EXPECT_TRUE(progress.done) << visit.name;
+  for (const auto& [id, state] : visit.endStates)
+    EXPECT_EQ(progress.elementStates[id], state) << visit.name << " row " << id;
+}
+
+TEST_P(HOVisits, EveryFindableRowHasAClickablePartAndTheMasksFit) {
+  const VisitCase& visit = GetParam();
+  NewGameAt(visit.stage, visit.carried);
+  ASSERT_NE(OpenVisit(), nullptr) << stack->ReadLog();
+  const StageRecord& stage = gStageTable[visit.stage];
+  std::vector<C_PictureEntity>& items = scene->GetItemEntities();
+  for (size_t i = 0; i < items.size(); ++i) {
+    const SceneElement& row = stage.elements[items[i].GetId()];
+    const bool findable = row.kind == kElemGem || (row.kind == kElemItem && row.code == -1 && row.interactive);
+    if (!findable) continue;
+    EXPECT_NE(items[i].GetMask().generation, 0u) << visit.name << " row " << row.id << " has no mask";
+    TPoint at;
+    EXPECT_TRUE(HOBot::PointOf(*scene, static_cast<int32_t>(i), at))
+        << visit.name << " row " << row.id << " (" << row.name << ") is covered everywhere";
+  }
+  EXPECT_LE(GetMaskArena().GetFill(), kMaskArenaBytes);
+  EXPECT_EQ(stack->ReadLog().find("click mask"), std::string::npos) << stack->ReadLog();
+}
+
+INSTANTIATE_TEST_SUITE_P(Locations, HOVisits, ::testing::ValuesIn(AllVisits()),
+                         [](const ::testing::TestParamInfo<VisitCase>& info) { return info.param.name; });
+
+}  // namespace
