@@ -58,7 +58,9 @@ TEST(HephaistosBTables, EachVisitHandsItsFindIdsOnToTheNext) {
   for (const char* picture : {"hb_drawn", "hb_barrel", "hb_cover", "hb_jewelbox"}) {
     EXPECT_NE(std::find(second.begin(), second.end(), picture), second.end()) << picture;
     for (const SceneElement& e : gHOElements_hephaistos_b1)
-      if (Named(e, picture)) EXPECT_EQ(e.kind, kElemPicture) << picture;
+      if (Named(e, picture)) {
+        EXPECT_EQ(e.kind, kElemPicture) << picture;
+      }
   }
 
   // The third: the second's without the net, then its own story items.
@@ -71,7 +73,9 @@ TEST(HephaistosBTables, EachVisitHandsItsFindIdsOnToTheNext) {
   // "hb_machine" is never findable; the second visit shows it repaired.
   for (const ForgeVisit& v : kVisits)
     for (const SceneElement& e : v.rows)
-      if (Named(e, "hb_machine")) EXPECT_EQ(e.kind, kElemPicture) << "visit " << v.number;
+      if (Named(e, "hb_machine")) {
+        EXPECT_EQ(e.kind, kElemPicture) << "visit " << v.number;
+      }
 }
 
 TEST(HephaistosBTables, FourPlainFindIdsHaveSeveralPicturesInEveryVisit) {
@@ -165,7 +169,9 @@ TEST(HephaistosBTables, ANewGameStartsEachVisitAndDrawsItsFindList) {
         names.push_back(e.name);
         // The three visits never want one find id twice.
         EXPECT_TRUE(wantedHere.insert(e.name).second) << e.name;
-        if (names.size() > starts[i].alwaysWanted.size()) EXPECT_TRUE(IsPlainItem(e)) << e.name;
+        if (names.size() > starts[i].alwaysWanted.size()) {
+          EXPECT_TRUE(IsPlainItem(e)) << e.name;
+        }
       }
       ASSERT_EQ(names.size(), 16u);
       EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + static_cast<long>(starts[i].alwaysWanted.size())),

@@ -86,8 +86,12 @@ TEST(PalaceHallTables, TheCouchTakesTheItemsItsVisitFindsAndTheCubesLeave) {
 
   // Visit 1's codes are no inventory items: navigation boards and the tablet.
   for (const SceneElement& e : gHOElements_palacehall1) {
-    if (e.kind == kElemHotspot) EXPECT_TRUE(e.code >= 1004 && e.code <= 1006) << e.id;
-    if (e.kind != kElemHotspot && e.code != -1) EXPECT_EQ(e.code, 1101) << e.id;
+    if (e.kind == kElemHotspot) {
+      EXPECT_TRUE(e.code >= 1004 && e.code <= 1006) << e.id;
+    }
+    if (e.kind != kElemHotspot && e.code != -1) {
+      EXPECT_EQ(e.code, 1101) << e.id;
+    }
   }
   for (const SceneElement& e : gHOElements_palacehall2) {
     EXPECT_NE(e.kind, kElemHotspot) << e.id;
@@ -125,9 +129,13 @@ TEST(PalaceHallTables, ANewGameStartsEachVisitAndDrawsItsFindList) {
         const SceneElement& e = v.rows[w.elementIndex];
         names.push_back(e.name);
         EXPECT_TRUE(wantedHere.insert(e.name).second) << e.name;
-        if (names.size() > starts[i].alwaysWanted.size()) EXPECT_TRUE(IsPlainItem(e)) << e.name;
+        if (names.size() > starts[i].alwaysWanted.size()) {
+          EXPECT_TRUE(IsPlainItem(e)) << e.name;
+        }
         // "ph_key" is one entry for both keys.
-        if (!std::strcmp(e.name, "ph_key")) EXPECT_EQ(w.count, 2);
+        if (!std::strcmp(e.name, "ph_key")) {
+          EXPECT_EQ(w.count, 2);
+        }
       }
       ASSERT_EQ(names.size(), 16u);
       EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + static_cast<long>(starts[i].alwaysWanted.size())),

@@ -108,7 +108,9 @@ TEST_P(PalaceHallCouch, TheKnifeBaresTheLocksAndTheSecondKeyOpensTheCouch) {
   EXPECT_FALSE(scene->GetHotspotEntities().empty());
   // The first lock was still fading when the second key turned.
   for (const C_PictureEntity& lock : scene->GetHotspotEntities())
-    if (lock.GetId() == o.firstLock) EXPECT_FALSE(lock.IsHidden()) << "the keys came too slowly to test a quick pair";
+    if (lock.GetId() == o.firstLock) {
+      EXPECT_FALSE(lock.IsHidden()) << "the keys came too slowly to test a quick pair";
+    }
   // The inlay opens and is solved by its bot; the couch stays open.
   ASSERT_TRUE(Settle()) << Describe();
   for (int32_t id : {85, 86, 87, 88}) EXPECT_EQ(State(id), kElemStateShown) << id;
