@@ -36,11 +36,17 @@ std::vector<std::string> FindIds(std::span<const SceneElement> rows) {
   return ids;
 }
 
-// The items the first forge's first visit hands on (its rows with a code).
+// The items the first forge's first visit hands on: those it finds and
+// uses nowhere itself.
 std::set<int32_t> BroughtFromTheFirstForge() {
   std::set<int32_t> codes;
   for (const SceneElement& e : gHOElements_hephaistos_a1)
     if (e.kind == kElemItem && e.code >= 0 && e.code < 1000) codes.insert(e.code);
+  for (std::span<const SceneElement> rows : {std::span<const SceneElement>(gHOElements_hephaistos_a1),
+                                             std::span<const SceneElement>(gHOElements_hephaistos_a2),
+                                             std::span<const SceneElement>(gHOElements_hephaistos_a3)})
+    for (const SceneElement& e : rows)
+      if (e.kind == kElemHotspot) codes.erase(e.code);
   return codes;
 }
 
