@@ -178,6 +178,17 @@ bool IsFindablePicture(const char* picture) {
   return false;
 }
 
+// Whether some hidden-object visit's hotspot shows the picture: a plain
+// picture that takes its place once it is used keeps the hotspot's look.
+bool IsHotspotPicture(const char* picture) {
+  for (const StageRecord& stage : gStageTable) {
+    if (!IsSceneKind(stage.kind) || !stage.elements) continue;
+    for (int32_t i = 0; i < stage.elementCount; ++i)
+      if (stage.elements[i].kind == kElemHotspot && !std::strcmp(stage.elements[i].picture, picture)) return true;
+  }
+  return false;
+}
+
 // A hidden-object visit's rows, as the scene builds them.
 void AddSceneRows(ManifestBuilder& b, const StageRecord& stage, std::span<const SceneElement> rows,
                   const std::string& table) {
@@ -191,11 +202,15 @@ void AddSceneRows(ManifestBuilder& b, const StageRecord& stage, std::span<const 
         b.Picture(files.picture, "background", stage.name, from, RoomInGameArea(row.pos));
       } else {
         const bool object = row.kind == kElemItem || row.kind == kElemGem || IsFindablePicture(row.picture);
+        const bool hotspot = files.mask || IsHotspotPicture(row.picture);
         const char* look = row.kind == kElemTutorialDialog ? "panel"
                            : object                         ? "object"
-                           : files.mask                     ? "hotspot"
+                           : hotspot                        ? "hotspot"
                                                             : "picture";
-        b.Picture(files.picture, look, RowLabel(row), from, {}, RoomInGameArea(row.pos));
+        // Every gem shares one picture, and a few lie at the right edge,
+        // where the scene cuts it off.
+        const AssetSize room = row.kind == kElemGem ? AssetSize{} : RoomInGameArea(row.pos);
+        b.Picture(files.picture, look, RowLabel(row), from, {}, room);
       }
       if (files.mask) b.Mask(files.picture, from);
       if (files.shape) b.Shape(files.picture, from);
