@@ -37,6 +37,7 @@
 class TAnimatedSprite;
 class TFxSprite;
 class TFxSpriteAnimTask;
+class TSoundInstance;
 class TTexture;
 class C_Inventory;
 class C_PlayerProgress;
@@ -263,6 +264,12 @@ class C_HOLogic : public C_General {
   // for a code that is no closing one.
   bool ApplyEyeWindowResult(int32_t& item);
   void StartFollowUpAnimation(C_StaticAnimEntity& entity, int32_t group);
+  // The looped sound of a shown effect row is kept, so that it ends with its
+  // row or with the scene instead of outliving both and stacking up on the
+  // next build.
+  void StartRowSound(const SceneElement& element);
+  // Stops what the row of this element id started; a negative id: every row.
+  void StopRowSounds(int32_t id);
 
   // Read access for tests and the shutdown hook.
   uint8_t IsFinishPending() const { return mFinishPending; }
@@ -334,6 +341,11 @@ class C_HOLogic : public C_General {
   std::vector<C_SplineAnimEntity> mPathAnimEntities;
   std::vector<C_PictureEntity> mEffectEntities;
   std::vector<std::shared_ptr<TFxSprite>> mSceneEffects;
+  struct RowSound {
+    int32_t id;
+    std::shared_ptr<TSoundInstance> playing;
+  };
+  std::vector<RowSound> mRowSounds;
   C_ButtonEntity mBagButton;
   C_AnimButtonEntity mHintButton;
   std::shared_ptr<TAnimatedSprite> mHintTextAnim;

@@ -4,6 +4,8 @@
 #include "core/base/log.h"
 #include "core/base/task.h"
 #include "core/render/texture.h"
+#include "core/sound/sound.h"
+#include "core/sound/soundinstance.h"
 #include "core/widgets/image.h"
 #include "core/widgets/text.h"
 #include "core/windows/modalwindow.h"
@@ -69,6 +71,7 @@ C_HOLogic::C_HOLogic() {
 
 C_HOLogic::~C_HOLogic() {
   if (C_GameAssets* overlay = GetGameAssets()) overlay->StopAmbientSounds();
+  StopRowSounds(-1);
   for (const std::shared_ptr<TFxSprite>* effect : {&mHintCircle, &mGoalEffectA, &mGoalEffectB, &mTiltEffect})
     if (*effect) (*effect)->RemoveAllChildren();
   mBubble.layout.reset();
@@ -294,7 +297,7 @@ void C_HOLogic::BuildElement(const SceneElement& e) {
       TAnimTask* task = GetAnimTask();
       entity.AttachEffect(TString(e.picture), TVec3(static_cast<float>(e.pos.x), static_cast<float>(e.pos.y), 0),
                           visible, task ? task->GetClock() : nullptr);
-      if (visible && *e.sound) PlaySound(TString(e.sound), false);
+      if (visible) StartRowSound(e);
       mEffectEntities.push_back(entity);
       return;
     }
@@ -311,6 +314,22 @@ void C_HOLogic::BuildElement(const SceneElement& e) {
     default:
       return;  // kinds of other screens
   }
+}
+
+void C_HOLogic::StartRowSound(const SceneElement& e) {
+  C_GameAssets* overlay = GetGameAssets();
+  if (!overlay || !*e.sound) return;
+  std::shared_ptr<TSound> sound = overlay->GetSound(C_GameAssets::EffectName(TString(e.sound)));
+  if (std::shared_ptr<TSoundInstance> playing = sound ? sound->Play(true, 0.0f) : nullptr)
+    mRowSounds.push_back({e.id, playing});
+}
+
+void C_HOLogic::StopRowSounds(int32_t id) {
+  std::erase_if(mRowSounds, [id](const RowSound& row) {
+    if (id >= 0 && row.id != id) return false;
+    row.playing->Kill(0.0f);
+    return true;
+  });
 }
 
 void C_HOLogic::RepaintClickPlane(bool reload) {

@@ -126,6 +126,18 @@ void SceneReaction::Toggle(const Match& pictures) {
   }
 }
 
+C_Entity* SceneReaction::PutOut(const Match& effects) {
+  for (C_PictureEntity& entity : mScene.GetEffectEntities()) {
+    if (!effects.Fits(entity)) continue;
+    entity.SetHidden(true);
+    entity.SetEffectVisible(false);
+    Record(entity, kElemStateHidden);
+    mScene.StopRowSounds(entity.GetId());
+    return &entity;
+  }
+  return nullptr;
+}
+
 C_Entity* SceneReaction::Open(const Match& hotspots, Which which, SoundMode sound, bool enable) {
   C_Entity* first = nullptr;
   for (C_PictureEntity& entity : mScene.GetHotspotEntities()) {

@@ -57,6 +57,10 @@ class SceneReaction {
   // hide: pictures hidden with state 7 (hidden) or 1 (removed). The first
   // hidden, or null.
   C_Entity* Hide(const Match& pictures, int32_t state, Which which = kEvery);
+  // put out: the first matching effect row hidden with state 7, with its
+  // attached effect, and the looped sound the scene started for it stopped.
+  // The row, or null.
+  C_Entity* PutOut(const Match& effects);
   // open: hotspots shown with state 4; enable also clears their disabled flag.
   C_Entity* Open(const Match& hotspots, Which which = kEvery, SoundMode sound = kSilent, bool enable = false);
   // close: hotspots hidden with state 5.

@@ -175,6 +175,14 @@ size_t TSoundManager::GetInstanceCount() {
   return mInstances.size();
 }
 
+size_t TSoundManager::GetInstanceCount(const std::shared_ptr<TSound>& sound) {
+  TMutexLock lock(mMutex);
+  size_t count = 0;
+  for (const auto& instance : mInstances)
+    if (instance && !instance->IsDead() && instance->GetSound() == sound) ++count;
+  return count;
+}
+
 TSoundManager* GetSoundManager() { return gSoundManager.load(); }
 
 TSoundManager* CreateSoundManager() {

@@ -74,6 +74,8 @@ class TSoundManager {
 
   // The instances still kept, for diagnostics and tests.
   size_t GetInstanceCount();
+  // Those of one sound that are not stopped.
+  size_t GetInstanceCount(const std::shared_ptr<TSound>& sound);
   // Steps the sound thread has run.
   int GetUpdateCount() const { return mUpdateCount.load(); }
 

@@ -1,11 +1,14 @@
 #include "locationtesting.h"
 
 #include "core/script/windowscript.h"
+#include "core/sound/sound.h"
+#include "core/sound/soundmanager.h"
 #include "core/windows/screen.h"
 #include "core/windows/windowmanager.h"
 #include "game/app/gameentry.h"
 #include "game/content/tables.h"
 #include "game/hiddenobject/hologic.h"
+#include "game/shell/gameassets.h"
 #include "game/shell/inventory.h"
 #include "game/shell/playerprogress.h"
 #include "game/shell/usersettings.h"
@@ -79,6 +82,16 @@ C_HOLogic* LocationTest::Reenter() {
   scene = nullptr;
   if (GetHOLogic()) return nullptr;
   return OpenVisit();
+}
+
+bool LocationTest::LeaveByMap() {
+  TWindow* top = Top();
+  TWindow* map = top ? top->FindChild("ho_map", -1) : nullptr;
+  if (!map) return false;
+  stack->ClickAt(Middle(*map));
+  for (int n = 0; n < 300 && GetHOLogic(); ++n) stack->Frame(kFrameMs, 0xFF000000);
+  scene = nullptr;
+  return !GetHOLogic();
 }
 
 void LocationTest::Frames(int count) {
@@ -199,6 +212,13 @@ std::string LocationTest::Describe() const {
 int32_t LocationTest::State(int32_t id) const {
   C_PlayerProgress* progress = GetPlayerProgress();
   return progress ? progress->GetElementState(id) : -1;
+}
+
+size_t LocationTest::Playing(const char* soundId) const {
+  C_GameAssets* assets = GetGameAssets();
+  TSoundManager* manager = GetSoundManager();
+  std::shared_ptr<TSound> sound = assets ? assets->GetSound(C_GameAssets::EffectName(soundId)) : nullptr;
+  return sound && manager ? manager->GetInstanceCount(sound) : 0;
 }
 
 bool LocationTest::Carried(int32_t item) const {

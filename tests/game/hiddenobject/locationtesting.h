@@ -55,6 +55,8 @@ class LocationTest : public ::testing::Test {
   // Leaves the visit by the strip's map button and opens it again, as a
   // player who comes back; the rebuilt scene, or null.
   C_HOLogic* Reenter();
+  // Leaves the visit by the strip's map button; true once the scene is gone.
+  bool LeaveByMap();
   // Frames, each answering what the scene opened on top: a dialog is read
   // and closed, a close-up clicked away, a puzzle solved by its bot.
   void Frames(int count);
@@ -79,6 +81,9 @@ class LocationTest : public ::testing::Test {
   std::string Describe() const;
 
   int32_t State(int32_t id) const;
+  // The instances of the sound effect of this id ("009") that are kept and
+  // not stopped.
+  size_t Playing(const char* soundId) const;
   bool Carried(int32_t item) const;
   // The scene's entity (any list) of this element id, or null.
   const class C_Entity* Entity(int32_t id) const;
