@@ -1,5 +1,6 @@
 // The palace garden: the scoop net and the papyrus through the mangle in the
 // first visit, the three broken statues in the second.
+#include "game/content/records.h"
 #include "game/hiddenobject/reactions/scenereaction.h"
 
 namespace {
