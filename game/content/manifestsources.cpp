@@ -195,7 +195,10 @@ void AddSceneRows(ManifestBuilder& b, const StageRecord& stage, std::span<const 
                            : object                         ? "object"
                            : files.mask                     ? "hotspot"
                                                             : "picture";
-        b.Picture(files.picture, look, RowLabel(row), from, {}, RoomInGameArea(row.pos));
+        // The one gem picture stands at every gem point, some by the screen's
+        // edge, where it may run over: no point bounds its size.
+        b.Picture(files.picture, look, RowLabel(row), from, {},
+                  row.kind == kElemGem ? AssetSize{} : RoomInGameArea(row.pos));
       }
       if (files.mask) b.Mask(files.picture, from);
       if (files.shape) b.Shape(files.picture, from);

@@ -68,7 +68,9 @@ TEST(PalaceGardenTables, OnePoolOfFindIdsAndItsPictures) {
       SCOPED_TRACE(Where(v, r));
       if (!IsPlain(e)) {
         // Every hotspot, story and state picture is a "hot_" one.
-        if (r > 2 && e.kind != kElemGem) EXPECT_TRUE(StartsWith(e.picture, kHot)) << e.picture;
+        if (r > 2 && e.kind != kElemGem) {
+          EXPECT_TRUE(StartsWith(e.picture, kHot)) << e.picture;
+        }
         continue;
       }
       pools[v].insert(e.name);
@@ -192,7 +194,9 @@ TEST(PalaceGardenTables, ANewGameListsTheStoryItemsFirst) {
         const SceneElement& e = kVisits[v][w.elementIndex];
         names.push_back(e.name);
         EXPECT_TRUE(wantedInGarden.insert(e.name).second) << e.name << " wanted twice in the garden";
-        if (!std::strcmp(e.name, "cu_stonefragment")) EXPECT_EQ(w.count, 8);
+        if (!std::strcmp(e.name, "cu_stonefragment")) {
+          EXPECT_EQ(w.count, 8);
+        }
       }
       ASSERT_EQ(names.size(), 16u);
       EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + static_cast<long>(always[v].size())),
