@@ -230,8 +230,11 @@ TEST(TempleGateTables, ANewGameStartsEachVisitAndDrawsFindListsThatNeverOverlap)
         if (w.elementIndex == -1) continue;
         const SceneElement& e = v.rows[w.elementIndex];
         EXPECT_EQ(w.count, 1) << e.name;
+        // The story's items are always wanted; the drawn names never repeat.
+        if (names.size() >= starts[i].alwaysWanted.size()) {
+          EXPECT_TRUE(wantedHere.insert(e.name).second) << e.name << " is drawn for two visits";
+        }
         names.push_back(e.name);
-        EXPECT_TRUE(wantedHere.insert(e.name).second) << e.name << " is drawn for two visits";
       }
       ASSERT_EQ(names.size(), 16u);
       EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + static_cast<long>(starts[i].alwaysWanted.size())),
