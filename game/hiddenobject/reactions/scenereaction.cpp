@@ -173,6 +173,25 @@ C_SplineAnimEntity* SceneReaction::Fly(const Match& paths) {
   return nullptr;
 }
 
+void SceneReaction::Stop(const Match& anims) {
+  for (C_StaticAnimEntity& anim : mScene.GetAnimEntities()) {
+    if (!anims.Fits(anim)) continue;
+    anim.Stop();
+    anim.SetHidden(true);
+    Record(anim, kElemStateHidden);
+  }
+}
+
+C_StaticAnimEntity* SceneReaction::Play(const Match& anims) {
+  for (C_StaticAnimEntity& anim : mScene.GetAnimEntities()) {
+    if (!anims.Fits(anim)) continue;
+    anim.SetHidden(false);
+    anim.Play(0);
+    return &anim;
+  }
+  return nullptr;
+}
+
 void SceneReaction::SoundOf(const C_Entity* entity) {
   if (entity) Sound(entity->GetSoundName().CStr());
 }

@@ -68,6 +68,11 @@ class SceneReaction {
   // The first matching path animation shown and started at frame 0 with its
   // sound; no state: only its follow-up records one.
   C_SplineAnimEntity* Fly(const Match& paths);
+  // Frame animations: stop halts every matching one where it stands and
+  // hides it with state 7; play shows the first and starts it at frame 0,
+  // with no state: only its follow-up records one.
+  void Stop(const Match& anims);
+  C_StaticAnimEntity* Play(const Match& anims);
   void SoundOf(const C_Entity* entity);
   void Sound(const char* id);
   void Effect(const char* effect, float x, float y, When when);

@@ -110,8 +110,13 @@ int32_t HOBot::HotspotFor(C_HOLogic& scene, int32_t item) {
 
 bool HOBot::HotspotPointOf(C_HOLogic& scene, int32_t index, TPoint& at) {
   if (index < 0 || index >= static_cast<int32_t>(scene.GetHotspotEntities().size()) || index > 254) return false;
-  return NearestPoint(scene.GetHotspotEntities()[static_cast<size_t>(index)], static_cast<uint8_t>(index + 1),
-                      [](const TPoint& p) { return GetHotspotClickId(p); }, at);
+  const C_PictureEntity& hotspot = scene.GetHotspotEntities()[static_cast<size_t>(index)];
+  const uint8_t wanted = static_cast<uint8_t>(index + 1);
+  // An item painted over the hotspot (a hidden one too) takes the click
+  // there and no board opens: a player clicks beside it.
+  if (NearestPoint(hotspot, wanted, [](const TPoint& p) { return GetClickId(p) == 0 ? GetHotspotClickId(p) : 0; }, at))
+    return true;
+  return NearestPoint(hotspot, wanted, [](const TPoint& p) { return GetHotspotClickId(p); }, at);
 }
 
 bool HOBot::IsItemFlying() {

@@ -1,4 +1,153 @@
-// The templegate's visits on the real screen: its reactions played by clicks.
+// The temple gate's visits on the real screen, played by clicks: the hammer
+// and the squirrel, the close-up with the way piece, and the four boards of
+// the third visit in any order.
+#include <vector>
+
+#include "game/content/records.h"
+#include "game/hiddenobject/hologic.h"
+#include "game/shell/animentity.h"
 #include "locationtesting.h"
 
-std::vector<VisitCase> TempleGateVisits() { return {}; }
+std::vector<VisitCase> TempleGateVisits() {
+  return {
+      // The hammer used, the squirrel eating, the close-up done.
+      {"templegate1", 33, {}, {{82, 1}, {83, 1}, {84, 1}, {85, 6}, {86, 7}, {88, 6}, {89, 1}}},
+      {"templegate2", 41, {}, {}},
+      // Every board done, the gate open, the way piece found.
+      {"templegate3",
+       47,
+       {},
+       {{82, 5}, {83, 5}, {84, 5}, {85, 5}, {86, 6}, {87, 1}, {88, 1}, {89, 1}, {90, 1}, {91, 1}}},
+  };
+}
+
+namespace {
+
+constexpr int kGate1 = 33, kGate3 = 47;
+constexpr int32_t kHammer = 73, kFirstWayPiece = 75, kSecondWayPiece = 76;
+// The first visit's rows.
+constexpr int32_t kNuts = 84, kShattered = 85, kSitting = 86, kJumping = 87, kEating = 88, kHollow = 89,
+                  kWayPieceInside = 83;
+// The third visit's: the board hotspots 82-85 (codes 1011-1014), the
+// opening, the way piece, the markers 88-91 in the hotspots' order.
+constexpr int32_t kOpening = 86, kWayPieceBehind = 87;
+constexpr int32_t kBoards[] = {82, 83, 84, 85};
+constexpr int32_t kMarkerOf[] = {88, 89, 90, 91};
+
+class TempleGate : public LocationTest {
+ protected:
+  const C_StaticAnimEntity* Anim(int32_t id) const { return dynamic_cast<const C_StaticAnimEntity*>(Entity(id)); }
+
+  // The boards done in this order, each by pressing its hotspot and letting
+  // the navigation bot solve it; after each, only the boards done so far and
+  // their own markers are gone, and the gate opens with the last alone.
+  void SolveBoards(const std::vector<int>& order) {
+    std::vector<bool> done(4, false);
+    for (size_t step = 0; step < order.size(); ++step) {
+      const int board = order[step];
+      ASSERT_TRUE(Press(kBoards[board])) << Describe();
+      done[board] = true;
+      for (int b = 0; b < 4; ++b) {
+        SCOPED_TRACE("board " + std::to_string(b) + " after " + std::to_string(step + 1) + " boards");
+        EXPECT_EQ(State(kBoards[b]), done[b] ? kElemStateHotspotHidden : kElemStateHotspotShown);
+        EXPECT_EQ(Shown(kBoards[b]), !done[b]);
+        EXPECT_EQ(State(kMarkerOf[b]), done[b] ? kElemStateRemoved : kElemStateShown);
+        EXPECT_EQ(Shown(kMarkerOf[b]), !done[b]);
+      }
+      const bool open = step + 1 == 4;
+      EXPECT_EQ(Shown(kOpening), open);
+      EXPECT_EQ(State(kOpening), open ? kElemStateShown : kElemStateHidden);
+      EXPECT_EQ(Shown(kWayPieceBehind), open);
+      EXPECT_EQ(State(kWayPieceBehind), open ? kElemStateItemShown : kElemStateItemHidden);
+    }
+  }
+};
+
+TEST_F(TempleGate, TheHammerShattersTheNutsAndTheSquirrelJumpsDownThenEats) {
+  NewGameAt(kGate1, {kHammer});
+  ASSERT_NE(OpenVisit(), nullptr) << stack->ReadLog();
+  ASSERT_NE(Anim(kSitting), nullptr);
+  EXPECT_TRUE(Shown(kNuts));
+  EXPECT_TRUE(Shown(kSitting) && Anim(kSitting)->IsRunning());
+  for (int32_t id : {kShattered, kJumping, kEating, kHollow}) EXPECT_FALSE(Shown(id)) << id;
+
+  ASSERT_TRUE(Use(kHammer)) << Describe();
+  EXPECT_FALSE(Carried(kHammer));
+  EXPECT_EQ(State(kNuts), kElemStateRemoved);
+  EXPECT_TRUE(Shown(kShattered));
+  EXPECT_EQ(State(kShattered), kElemStateShown);
+  EXPECT_FALSE(Shown(kSitting));
+  EXPECT_FALSE(Anim(kSitting)->IsRunning());
+  EXPECT_EQ(State(kSitting), kElemStateHidden);
+  EXPECT_TRUE(Shown(kHollow));
+  EXPECT_EQ(State(kHollow), kElemStateHotspotShown);
+  // The jump plays once; the eating waits for its end.
+  EXPECT_TRUE(Shown(kJumping) && Anim(kJumping)->IsRunning());
+  EXPECT_FALSE(Shown(kEating));
+  EXPECT_EQ(State(kEating), kElemStateUntouched);
+
+  Frames(150);
+  EXPECT_FALSE(Shown(kJumping));
+  EXPECT_TRUE(Shown(kEating) && Anim(kEating)->IsRunning());
+  EXPECT_EQ(State(kEating), kElemStateShown);
+
+  // A later build shows what the states say: no nuts, no sitting squirrel,
+  // the shattered nuts, the eating squirrel and the hollow still to click.
+  ASSERT_NE(Reenter(), nullptr) << stack->ReadLog();
+  EXPECT_FALSE(Shown(kNuts));
+  EXPECT_FALSE(Shown(kSitting));
+  EXPECT_FALSE(Shown(kJumping));
+  EXPECT_TRUE(Shown(kShattered));
+  EXPECT_TRUE(Shown(kEating) && Anim(kEating)->IsRunning());
+  EXPECT_TRUE(Shown(kHollow));
+  EXPECT_FALSE(Shown(kWayPieceInside));
+}
+
+TEST_F(TempleGate, TheCloseUpInTheHollowGivesTheWayPieceWithoutAClickInTheScene) {
+  NewGameAt(kGate1, {kHammer});
+  ASSERT_NE(OpenVisit(), nullptr) << stack->ReadLog();
+  // Nothing to press before the hammer.
+  EXPECT_FALSE(Press(kHollow));
+  ASSERT_TRUE(Use(kHammer)) << Describe();
+  ASSERT_TRUE(Press(kHollow)) << Describe();
+  EXPECT_TRUE(Carried(kFirstWayPiece)) << Describe();
+  EXPECT_EQ(State(kWayPieceInside), kElemStateRemoved);
+  EXPECT_EQ(State(kHollow), kElemStateRemoved);
+  EXPECT_FALSE(Shown(kHollow));
+
+  ASSERT_NE(Reenter(), nullptr) << stack->ReadLog();
+  EXPECT_FALSE(Shown(kHollow));
+  EXPECT_FALSE(Shown(kWayPieceInside));
+  EXPECT_TRUE(Carried(kFirstWayPiece));
+}
+
+TEST_F(TempleGate, TheBoardsInOneOrderEachRemoveTheirOwnMarkerAndTheFourthOpensTheGate) {
+  NewGameAt(kGate3);
+  ASSERT_NE(OpenVisit(), nullptr) << stack->ReadLog();
+  SolveBoards({3, 1, 0, 2});
+  ASSERT_TRUE(Find(kWayPieceBehind)) << Describe();
+  EXPECT_TRUE(Carried(kSecondWayPiece));
+  EXPECT_EQ(State(kWayPieceBehind), kElemStateRemoved);
+}
+
+TEST_F(TempleGate, BoardsDoneBeforeLeavingStayDoneAndTheRestStillOpenTheGate) {
+  NewGameAt(kGate3);
+  ASSERT_NE(OpenVisit(), nullptr) << stack->ReadLog();
+  SolveBoards({0, 2});
+  ASSERT_NE(Reenter(), nullptr) << stack->ReadLog();
+  for (int b = 0; b < 4; ++b) {
+    const bool done = b == 0 || b == 2;
+    EXPECT_EQ(Shown(kBoards[b]), !done) << "board " << b;
+    EXPECT_EQ(Shown(kMarkerOf[b]), !done) << "board " << b;
+  }
+  EXPECT_FALSE(Shown(kOpening));
+  EXPECT_FALSE(Shown(kWayPieceBehind));
+  ASSERT_TRUE(Press(kBoards[1])) << Describe();
+  EXPECT_FALSE(Shown(kOpening));
+  ASSERT_TRUE(Press(kBoards[3])) << Describe();
+  EXPECT_TRUE(Shown(kOpening));
+  EXPECT_EQ(State(kWayPieceBehind), kElemStateItemShown);
+  EXPECT_TRUE(Shown(kWayPieceBehind));
+}
+
+}  // namespace
