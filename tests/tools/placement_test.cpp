@@ -1,0 +1,156 @@
+// The placement of the plain findable rows: its directives on small tables,
+// and the checked-in location tables being as the tool makes them.
+#include "tools/placement/placement.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+using placement::PlaceTables;
+using placement::TableText;
+
+// A table of rows "row,kind,code,pos,picture" under the directives.
+TableText Table(const std::string& name, const std::string& directives, const std::vector<std::string>& rows) {
+  std::string text = "# A test table.\n" + directives + "@table " + name + " SceneElement\nrow,id,kind,code,pos,picture\n";
+  for (size_t i = 0; i < rows.size(); ++i) text += std::to_string(i) + "," + std::to_string(i) + "," + rows[i] + "\n";
+  return {name + ".csv", text};
+}
+
+// The position cell of each row, in order.
+std::vector<std::string> Positions(const TableText& table) {
+  std::vector<std::string> out;
+  std::istringstream lines(table.text);
+  std::string line;
+  const std::regex row(R"(^\d+,\d+,-?\d+,-?\d+,([^,]*),)");
+  std::smatch m;
+  while (std::getline(lines, line))
+    if (std::regex_search(line, m, row)) out.push_back(m[1]);
+  return out;
+}
+
+struct Box {
+  int x, y;
+};
+Box At(const std::string& pos) {
+  std::istringstream in(pos);
+  Box b{};
+  in >> b.x >> b.y;
+  return b;
+}
+
+TEST(Placement, PlainRowsAreSpreadClearOfTheOthersAndTheRestKeepsItsPlace) {
+  std::vector<std::string> rows = {"0,-1,0 0,bg.jpg", "17,5,300 200,hs", "4,7,10 10,story", "5,-1,700 400,gui/gem"};
+  for (int i = 0; i < 12; ++i) rows.push_back("4,-1,0 0,item" + std::to_string(i));
+  rows.push_back("4,-1,123 45,given");
+  std::vector<TableText> tables = {Table("gT1", "# @place seed=3\n# @fixed 16\n", rows)};
+  const std::string before = tables[0].text;
+  std::string errors;
+  ASSERT_TRUE(PlaceTables(tables, errors)) << errors;
+  const std::vector<std::string> pos = Positions(tables[0]);
+  ASSERT_EQ(pos.size(), rows.size());
+  EXPECT_EQ(pos[1], "300 200");
+  EXPECT_EQ(pos[2], "10 10");
+  EXPECT_EQ(pos[3], "700 400");
+  EXPECT_EQ(pos[16], "123 45") << "a fixed row keeps its place";
+  // Twelve objects have room enough: none overlaps another row, and all stay
+  // above the strip.
+  std::vector<std::pair<Box, Box>> occupied = {{{300, 200}, {96, 72}}, {{10, 10}, {72, 56}}, {{700, 400}, {72, 56}},
+                                               {{123, 45}, {72, 56}}};
+  for (int i = 4; i < 16; ++i) {
+    const Box b = At(pos[static_cast<size_t>(i)]);
+    EXPECT_LE(b.x + 72, 800);
+    EXPECT_LE(b.y + 56, 510);
+    for (const auto& [at, size] : occupied)
+      EXPECT_TRUE(b.x + 72 <= at.x || at.x + size.x <= b.x || b.y + 56 <= at.y || at.y + size.y <= b.y)
+          << "row " << i << " at " << pos[static_cast<size_t>(i)] << " overlaps one at " << at.x << " " << at.y;
+    occupied.push_back({b, {72, 56}});
+  }
+  // The same input and seed give the same output; another seed another order.
+  std::vector<TableText> again = {{"gT1.csv", before}};
+  ASSERT_TRUE(PlaceTables(again, errors));
+  EXPECT_EQ(again[0].text, tables[0].text);
+  std::string reseeded = before;
+  reseeded.replace(reseeded.find("seed=3"), 6, "seed=4");
+  std::vector<TableText> other = {{"gT1.csv", reseeded}};
+  ASSERT_TRUE(PlaceTables(other, errors));
+  EXPECT_NE(Positions(other[0]), pos);
+}
+
+TEST(Placement, LikeCopiesAnotherVisitsRowsAndAnewPlacesThemAfresh) {
+  std::vector<std::string> rows;
+  for (int i = 0; i < 6; ++i) rows.push_back("4,-1,0 0,item" + std::to_string(i));
+  std::vector<std::string> given = rows;
+  given[2] = "4,-1,500 300,item2";
+  std::vector<TableText> tables = {
+      Table("gV1", "# @place seed=1\n# @fixed 2\n", given),
+      Table("gV2", "# @place seed=2\n# @like gV1 all\n# @anew 2\n", rows),
+  };
+  std::string errors;
+  ASSERT_TRUE(PlaceTables(tables, errors)) << errors;
+  const std::vector<std::string> first = Positions(tables[0]), second = Positions(tables[1]);
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (i == 2) {
+      EXPECT_EQ(first[i], "500 300");
+      EXPECT_NE(second[i], first[i]) << "row 2 is placed, not copied";
+    } else {
+      EXPECT_EQ(second[i], first[i]) << "row " << i;
+    }
+}
+
+TEST(Placement, BadDirectivesAndRowsAreReportedWithTheirLine) {
+  const struct {
+    std::string directives;
+    std::vector<std::string> rows;
+    std::string message;
+  } cases[] = {
+      {"# @place seed=x\n", {"4,-1,0 0,a"}, "gB.csv:2: @place wants \"seed=<n>\""},
+      {"# @fixed 0\n", {"4,-1,0 0,a"}, "gB.csv:2: @fixed before @place"},
+      {"# @place seed=1\n# @fixed 0-\n", {"4,-1,0 0,a"}, "gB.csv:3: \"0-\" is neither a row nor a range"},
+      {"# @place seed=1\n# @anew 5-2\n", {"4,-1,0 0,a"}, "gB.csv:3: the range \"5-2\" is empty"},
+      {"# @place seed=1\n# @fixed 0\n", {"17,3,0 0,hs"}, "gB.csv:3: row 0 is no plain findable row"},
+      {"# @place seed=1\n# @like gNone all\n", {"4,-1,0 0,a"}, "gB.csv:6: row 0 is like gNone, which is no table"},
+      {"# @place seed=1\n# @shuffle\n", {"4,-1,0 0,a"}, "gB.csv:3: unknown directive @shuffle"},
+      {"# @place seed=1\n", {"4,-1,12,a"}, "gB.csv:5: the position \"12\" is not \"x y\""},
+      {"# @place seed=1\n", {"four,-1,0 0,a"}, "gB.csv:5: a row without a number in row, kind or code"},
+  };
+  for (const auto& c : cases) {
+    std::vector<TableText> tables = {Table("gB", c.directives, c.rows)};
+    const std::string before = tables[0].text;
+    std::string errors;
+    EXPECT_FALSE(PlaceTables(tables, errors)) << c.directives;
+    EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+    EXPECT_EQ(tables[0].text, before) << "nothing is written on an error";
+  }
+}
+
+// The element tables with an @place line, by location in visit order, are
+// as the tool makes them: nobody hand-placed a row or forgot to run it.
+TEST(Placement, TheCheckedInLocationTablesAreAsPlaced) {
+  std::map<std::string, std::vector<TableText>> locations;
+  for (const auto& entry : std::filesystem::directory_iterator(QZ_TABLES_DIR)) {
+    const std::string file = entry.path().filename().string();
+    if (file.rfind("hoelements_", 0) != 0) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (text.str().find("\n# @place ") == std::string::npos && text.str().rfind("# @place ", 0) != 0) continue;
+    const std::string stem = entry.path().stem().string();
+    locations[stem.substr(0, stem.size() - 1)].push_back({file, text.str()});
+  }
+  for (auto& [location, tables] : locations) {
+    std::sort(tables.begin(), tables.end(), [](const TableText& a, const TableText& b) { return a.path < b.path; });
+    std::vector<TableText> placed = tables;
+    std::string errors;
+    ASSERT_TRUE(PlaceTables(placed, errors)) << location << ": " << errors;
+    for (size_t i = 0; i < tables.size(); ++i)
+      EXPECT_EQ(placed[i].text, tables[i].text) << tables[i].path << " is stale: run qzplace on " << location;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,383 @@
+#include "tools/placement/placement.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+
+namespace placement {
+namespace {
+
+// The stand-in sizes the content tool draws the rows in.
+struct Size {
+  int w = 0, h = 0;
+};
+constexpr Size kObject{72, 56};
+constexpr Size kHotspot{96, 72};
+constexpr Size kPicture{160, 100};
+// Placed rows stay on the screen and above the strip.
+constexpr int kRight = 800, kBottom = 510;
+constexpr int kStepX = 8, kStepY = 6;
+
+enum Kind { kBackground = 0, kPictureKind = 1, kOverlay = 3, kItem = 4, kGem = 5, kHotspotKind = 17, kHotspotState = 18 };
+
+struct Cell {
+  size_t begin = 0, end = 0;  // offsets in the text, quotes included
+  std::string value;
+};
+
+struct Row {
+  int index = -1;
+  int line = 0;
+  int kind = -1;
+  int code = -1;
+  int x = 0, y = 0;
+  std::string picture;
+  Cell pos;  // where the position is written
+};
+
+enum class How { kKeep, kFresh, kLike };
+struct Plan {
+  How how = How::kKeep;
+  std::string likeTable;
+};
+
+struct Table {
+  TableText* file = nullptr;
+  std::string name;
+  bool place = false;
+  uint32_t seed = 0;
+  std::vector<Row> rows;
+  std::map<int, Plan> plans;  // by row index, rows that are placed
+};
+
+struct Errors {
+  std::string text;
+  void Add(const std::string& file, int line, const std::string& message) {
+    text += file + ":" + std::to_string(line) + ": " + message + "\n";
+  }
+};
+
+bool ToInt(std::string_view text, int& value) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+// Splits one CSV line (no line breaks inside quotes in these tables).
+std::vector<Cell> SplitCells(const std::string& text, size_t begin, size_t end) {
+  std::vector<Cell> cells;
+  size_t at = begin;
+  while (true) {
+    Cell cell;
+    cell.begin = at;
+    if (at < end && text[at] == '"') {
+      ++at;
+      while (at < end) {
+        if (text[at] == '"' && at + 1 < end && text[at + 1] == '"') {
+          cell.value += '"';
+          at += 2;
+        } else if (text[at] == '"') {
+          ++at;
+          break;
+        } else {
+          cell.value += text[at++];
+        }
+      }
+      while (at < end && text[at] != ',') ++at;
+    } else {
+      while (at < end && text[at] != ',') cell.value += text[at++];
+    }
+    cell.end = at;
+    cells.push_back(cell);
+    if (at >= end) break;
+    ++at;  // the comma
+  }
+  return cells;
+}
+
+// "all", or numbers and ranges separated by commas or blanks.
+bool ParseRows(std::string_view text, const std::vector<Row>& rows, std::set<int>& out, std::string& error) {
+  std::string list(text);
+  std::replace(list.begin(), list.end(), ',', ' ');
+  std::istringstream words(list);
+  std::string word;
+  bool any = false;
+  while (words >> word) {
+    any = true;
+    if (word == "all") {
+      for (const Row& row : rows) out.insert(row.index);
+      continue;
+    }
+    const size_t dash = word.find('-');
+    int first = 0, last = 0;
+    if (dash == std::string::npos ? !ToInt(word, first) : !ToInt(word.substr(0, dash), first) ||
+                                                              !ToInt(word.substr(dash + 1), last)) {
+      error = "\"" + word + "\" is neither a row nor a range";
+      return false;
+    }
+    if (dash == std::string::npos) last = first;
+    if (first > last || first < 0) {
+      error = "the range \"" + word + "\" is empty";
+      return false;
+    }
+    for (int r = first; r <= last; ++r) out.insert(r);
+  }
+  if (!any) error = "no rows named";
+  return any;
+}
+
+bool IsPlain(const Row& row) { return row.kind == kItem && row.code == -1; }
+
+// Reads a table's rows and directives.
+bool ReadTable(TableText& file, Table& table, Errors& errors) {
+  table.file = &file;
+  const std::string& text = file.text;
+  std::vector<int> columns;  // row, kind, code, pos, picture
+  int line = 0;
+  struct Directive {
+    int line;
+    std::string word, rest;
+  };
+  std::vector<Directive> directives;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    ++line;
+    std::string_view view(text.data() + start, end - start);
+    if (!view.empty() && view.back() == '\r') view.remove_suffix(1);
+    if (view.rfind("# @", 0) == 0) {
+      std::string body(view.substr(3));
+      const size_t blank = body.find(' ');
+      directives.push_back({line, body.substr(0, blank), blank == std::string::npos ? "" : body.substr(blank + 1)});
+    } else if (view.rfind("@table ", 0) == 0) {
+      std::istringstream words{std::string(view.substr(7))};
+      words >> table.name;
+    } else if (view.rfind("row,", 0) == 0) {
+      const std::vector<Cell> header = SplitCells(text, start, start + view.size());
+      for (const char* want : {"row", "kind", "code", "pos", "picture"}) {
+        int found = -1;
+        for (size_t c = 0; c < header.size(); ++c)
+          if (header[c].value == want) found = static_cast<int>(c);
+        if (found == -1) {
+          errors.Add(file.path, line, std::string("no column \"") + want + "\"");
+          return false;
+        }
+        columns.push_back(found);
+      }
+    } else if (!columns.empty() && !view.empty() && view.front() != '#') {
+      const std::vector<Cell> cells = SplitCells(text, start, start + view.size());
+      Row row;
+      row.line = line;
+      const int widest = *std::max_element(columns.begin(), columns.end());
+      if (static_cast<int>(cells.size()) <= widest || !ToInt(cells[columns[0]].value, row.index) ||
+          !ToInt(cells[columns[1]].value, row.kind) || !ToInt(cells[columns[2]].value, row.code)) {
+        errors.Add(file.path, line, "a row without a number in row, kind or code");
+        return false;
+      }
+      row.pos = cells[columns[3]];
+      const std::string& pos = row.pos.value;
+      const size_t blank = pos.find(' ');
+      if (blank == std::string::npos || !ToInt(pos.substr(0, blank), row.x) || !ToInt(pos.substr(blank + 1), row.y)) {
+        errors.Add(file.path, line, "the position \"" + pos + "\" is not \"x y\"");
+        return false;
+      }
+      row.picture = cells[columns[4]].value;
+      table.rows.push_back(row);
+    }
+    start = end + 1;
+  }
+  if (table.name.empty()) {
+    errors.Add(file.path, 1, "no @table line");
+    return false;
+  }
+  // The directives, in their order: each names the rows it decides.
+  bool ok = true;
+  for (const Directive& d : directives) {
+    std::string error;
+    std::set<int> rows;
+    if (d.word == "place") {
+      int seed = 0;
+      if (d.rest.rfind("seed=", 0) != 0 || !ToInt(d.rest.substr(5), seed) || seed < 0) {
+        errors.Add(file.path, d.line, "@place wants \"seed=<n>\"");
+        ok = false;
+        continue;
+      }
+      table.place = true;
+      table.seed = static_cast<uint32_t>(seed);
+      for (const Row& row : table.rows)
+        if (IsPlain(row)) table.plans[row.index] = Plan{How::kFresh, {}};
+      continue;
+    }
+    std::string rest = d.rest, likeTable;
+    if (d.word == "like") {
+      const size_t blank = rest.find(' ');
+      likeTable = rest.substr(0, blank);
+      rest = blank == std::string::npos ? "" : rest.substr(blank + 1);
+    } else if (d.word != "fixed" && d.word != "anew") {
+      errors.Add(file.path, d.line, "unknown directive @" + d.word);
+      ok = false;
+      continue;
+    }
+    if (!table.place) {
+      errors.Add(file.path, d.line, "@" + d.word + " before @place");
+      ok = false;
+      continue;
+    }
+    if (!ParseRows(rest, table.rows, rows, error)) {
+      errors.Add(file.path, d.line, error);
+      ok = false;
+      continue;
+    }
+    for (int r : rows) {
+      const auto plain = std::find_if(table.rows.begin(), table.rows.end(),
+                                      [r](const Row& row) { return row.index == r && IsPlain(row); });
+      if (plain == table.rows.end()) {
+        // "all" may cover rows of other kinds; a row named one by one must be plain.
+        if (rest.find("all") == std::string::npos) {
+          errors.Add(file.path, d.line, "row " + std::to_string(r) + " is no plain findable row");
+          ok = false;
+        }
+        continue;
+      }
+      if (d.word == "fixed") table.plans.erase(r);
+      if (d.word == "anew") table.plans[r] = Plan{How::kFresh, {}};
+      if (d.word == "like") table.plans[r] = Plan{How::kLike, likeTable};
+    }
+  }
+  return ok;
+}
+
+struct Rect {
+  int x, y, w, h;
+  int weight;  // how much an overlap with it costs
+};
+
+int Overlap(const Rect& a, const Rect& b) {
+  const int w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+  const int h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+  return w > 0 && h > 0 ? w * h : 0;
+}
+
+// What a row occupies at the stand-in sizes; nothing for layers that are
+// not clicked (background, clouds, animations, effects).
+std::optional<Rect> Occupied(const Row& row, const std::set<std::string>& objectPictures) {
+  switch (row.kind) {
+    case kItem:
+    case kGem:
+      // Items are painted into the click plane: an overlap takes clicks away.
+      return Rect{row.x, row.y, kObject.w, kObject.h, 4};
+    case kHotspotKind:
+    case kHotspotState:
+      return Rect{row.x, row.y, kHotspot.w, kHotspot.h, 2};
+    case kPictureKind:
+    case kOverlay: {
+      const Size size = objectPictures.count(row.picture) ? kObject : kPicture;
+      return Rect{row.x, row.y, std::min(size.w, kRight - row.x), size.h, 1};
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+// The place with the least weighted overlap; ties go to the topmost, then
+// leftmost, so the rows fill the scene like a tidy shelf.
+void PlaceOne(Row& row, const std::vector<Rect>& taken) {
+  long best = -1;
+  for (int y = 0; y + kObject.h <= kBottom; y += kStepY)
+    for (int x = 0; x + kObject.w <= kRight; x += kStepX) {
+      const Rect here{x, y, kObject.w, kObject.h, 0};
+      long cost = 0;
+      for (const Rect& other : taken) cost += long(Overlap(here, other)) * other.weight;
+      if (best == -1 || cost < best) {
+        best = cost;
+        row.x = x;
+        row.y = y;
+        if (cost == 0) return;
+      }
+    }
+}
+
+void Place(Table& table, const std::map<std::string, Table*>& done, const std::set<std::string>& objectPictures) {
+  // Copied rows first: they are where the other visit has them.
+  for (Row& row : table.rows) {
+    const auto plan = table.plans.find(row.index);
+    if (plan == table.plans.end() || plan->second.how != How::kLike) continue;
+    const Table& other = *done.at(plan->second.likeTable);
+    for (const Row& theirs : other.rows)
+      if (theirs.index == row.index) {
+        row.x = theirs.x;
+        row.y = theirs.y;
+      }
+  }
+  std::vector<Row*> fresh;
+  std::vector<Rect> taken;
+  for (Row& row : table.rows) {
+    const auto plan = table.plans.find(row.index);
+    if (plan != table.plans.end() && plan->second.how == How::kFresh) {
+      fresh.push_back(&row);
+    } else if (const std::optional<Rect> rect = Occupied(row, objectPictures)) {
+      taken.push_back(*rect);
+    }
+  }
+  // The seed decides which row goes first; a fixed engine and our own
+  // shuffle keep that the same on every machine.
+  std::mt19937 random(table.seed);
+  for (size_t i = fresh.size(); i > 1; --i) std::swap(fresh[i - 1], fresh[random() % i]);
+  for (Row* row : fresh) {
+    PlaceOne(*row, taken);
+    taken.push_back(*Occupied(*row, objectPictures));
+  }
+}
+
+}  // namespace
+
+bool PlaceTables(std::vector<TableText>& files, std::string& errorText) {
+  Errors errors;
+  std::vector<Table> tables(files.size());
+  bool ok = true;
+  for (size_t i = 0; i < files.size(); ++i) ok = ReadTable(files[i], tables[i], errors) && ok;
+  if (!ok) {
+    errorText = errors.text;
+    return false;
+  }
+  std::set<std::string> objectPictures;
+  for (const Table& table : tables)
+    for (const Row& row : table.rows)
+      if (row.kind == kItem) objectPictures.insert(row.picture);
+
+  std::map<std::string, Table*> done;
+  for (Table& table : tables) {
+    for (const auto& [index, plan] : table.plans)
+      if (plan.how == How::kLike && !done.count(plan.likeTable)) {
+        const auto row = std::find_if(table.rows.begin(), table.rows.end(), [&](const Row& r) { return r.index == index; });
+        errors.Add(table.file->path, row->line, "row " + std::to_string(index) + " is like " + plan.likeTable +
+                                                    ", which is no table given before this one");
+        ok = false;
+        break;
+      }
+    if (ok && table.place) Place(table, done, objectPictures);
+    done[table.name] = &table;
+  }
+  if (!ok) {
+    errorText = errors.text;
+    return false;
+  }
+  // Write the positions back, last cell first so that offsets stay right.
+  for (Table& table : tables) {
+    if (!table.place) continue;
+    std::string& text = table.file->text;
+    for (auto row = table.rows.rbegin(); row != table.rows.rend(); ++row) {
+      if (!table.plans.count(row->index)) continue;
+      text.replace(row->pos.begin, row->pos.end - row->pos.begin, std::to_string(row->x) + " " + std::to_string(row->y));
+    }
+  }
+  return true;
+}
+
+}  // namespace placement

@@ -1,0 +1,32 @@
+#pragma once
+// Places the plain findable rows of hidden-object element tables: the rows
+// whose positions are ours, not the location's. It reads the tables' CSV
+// text, chooses positions that keep clear of the visit's other rows at the
+// stand-in sizes, and writes them into the "pos" cells; nothing else of the
+// text changes. The same files and seeds always give the same positions, so
+// the output is checked in and a test can tell when it is stale.
+//
+// Directives, as comment lines of a table file:
+//   # @place seed=<n>        places the file's kind-4 rows with code -1
+//   # @fixed <rows>          such rows whose positions are given; kept
+//   # @like <table> <rows>   rows that take the same row's position in
+//                            another table of the set (placed before them)
+//   # @anew <rows>           rows placed afresh although an @like names them
+// <rows> is "all" or numbers and ranges ("3-82", "4,7,10-20"). A later line
+// overrides an earlier one for the rows it names.
+#include <string>
+#include <vector>
+
+namespace placement {
+
+struct TableText {
+  std::string path;  // for messages
+  std::string text;  // read, and rewritten in place
+};
+
+// Places the rows of every table with an @place line, in the order given
+// (an @like may name only a table before it). False with "file:line:
+// message" lines in errors; the texts are then unchanged.
+bool PlaceTables(std::vector<TableText>& tables, std::string& errors);
+
+}  // namespace placement
