@@ -178,6 +178,18 @@ bool IsFindablePicture(const char* picture) {
   return false;
 }
 
+// Whether a hotspot of some hidden-object visit shows the picture: a plain
+// picture drawn with it (the figure the hotspot lies over) keeps the
+// hotspot's look.
+bool IsHotspotPicture(const char* picture) {
+  for (const StageRecord& stage : gStageTable) {
+    if (!IsSceneKind(stage.kind) || !stage.elements) continue;
+    for (int32_t i = 0; i < stage.elementCount; ++i)
+      if (stage.elements[i].kind == kElemHotspot && !std::strcmp(stage.elements[i].picture, picture)) return true;
+  }
+  return false;
+}
+
 // A hidden-object visit's rows, as the scene builds them.
 void AddSceneRows(ManifestBuilder& b, const StageRecord& stage, std::span<const SceneElement> rows,
                   const std::string& table) {
@@ -193,7 +205,7 @@ void AddSceneRows(ManifestBuilder& b, const StageRecord& stage, std::span<const 
         const bool object = row.kind == kElemItem || row.kind == kElemGem || IsFindablePicture(row.picture);
         const char* look = row.kind == kElemTutorialDialog ? "panel"
                            : object                         ? "object"
-                           : files.mask                     ? "hotspot"
+                           : files.mask || IsHotspotPicture(row.picture) ? "hotspot"
                                                             : "picture";
         b.Picture(files.picture, look, RowLabel(row), from, {}, RoomInGameArea(row.pos));
       }
