@@ -178,9 +178,8 @@ bool IsFindablePicture(const char* picture) {
   return false;
 }
 
-// Whether a hotspot of some hidden-object visit shows the picture: a plain
-// picture drawn with it (the figure the hotspot lies over) keeps the
-// hotspot's look.
+// Whether some hidden-object visit's hotspot shows the picture: a plain
+// picture that takes its place once it is used keeps the hotspot's look.
 bool IsHotspotPicture(const char* picture) {
   for (const StageRecord& stage : gStageTable) {
     if (!IsSceneKind(stage.kind) || !stage.elements) continue;
@@ -203,11 +202,15 @@ void AddSceneRows(ManifestBuilder& b, const StageRecord& stage, std::span<const 
         b.Picture(files.picture, "background", stage.name, from, RoomInGameArea(row.pos));
       } else {
         const bool object = row.kind == kElemItem || row.kind == kElemGem || IsFindablePicture(row.picture);
+        const bool hotspot = files.mask || IsHotspotPicture(row.picture);
         const char* look = row.kind == kElemTutorialDialog ? "panel"
                            : object                         ? "object"
-                           : files.mask || IsHotspotPicture(row.picture) ? "hotspot"
+                           : hotspot                        ? "hotspot"
                                                             : "picture";
-        b.Picture(files.picture, look, RowLabel(row), from, {}, RoomInGameArea(row.pos));
+        // Every gem shares one picture, and a few lie at the right edge,
+        // where the scene cuts it off.
+        const AssetSize room = row.kind == kElemGem ? AssetSize{} : RoomInGameArea(row.pos);
+        b.Picture(files.picture, look, RowLabel(row), from, {}, room);
       }
       if (files.mask) b.Mask(files.picture, from);
       if (files.shape) b.Shape(files.picture, from);

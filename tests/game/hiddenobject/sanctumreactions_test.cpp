@@ -5,6 +5,7 @@
 #include "core/widgets/text.h"
 #include "game/content/records.h"
 #include "game/hiddenobject/hologic.h"
+#include "game/shell/fxsprite.h"
 #include "game/shell/inventory.h"
 #include "game/shell/playerprogress.h"
 #include "locationtesting.h"
