@@ -216,6 +216,13 @@ int32_t SceneReaction::CountPlaced(const Match& hotspots) const {
   return placed;
 }
 
+int32_t SceneReaction::CountShown(const Match& pictures) const {
+  int32_t shown = 0;
+  for (const C_PictureEntity& entity : mScene.GetPictureEntities())
+    if (pictures.Fits(entity) && !entity.IsHidden()) ++shown;
+  return shown;
+}
+
 C_PictureEntity* SceneReaction::FirstHotspot(const Match& hotspots) {
   for (C_PictureEntity& entity : mScene.GetHotspotEntities())
     if (hotspots.Fits(entity)) return &entity;

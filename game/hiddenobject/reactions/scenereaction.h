@@ -83,6 +83,8 @@ class SceneReaction {
   // out. The hotspot that took the item is only fading when the reaction
   // runs, and two quick placements leave two fading.
   int32_t CountPlaced(const Match& hotspots) const;
+  // Counting chains by their pictures: the matching pictures now shown.
+  int32_t CountShown(const Match& pictures) const;
 
   // The first matching hotspot, unchanged, or null.
   C_PictureEntity* FirstHotspot(const Match& hotspots);
