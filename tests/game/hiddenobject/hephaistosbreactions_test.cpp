@@ -37,7 +37,9 @@ class HephaistosB : public LocationTest {
     EXPECT_EQ(State(85), kElemStateRemoved);
     EXPECT_EQ(State(86), kElemStateHotspotShown);
     EXPECT_TRUE(Shown(86));
-    ASSERT_TRUE(Use(kBellows)) << Describe();
+    // The mahjong takes its bot a while.
+    ASSERT_TRUE(UseQuickly(kBellows)) << Describe();
+    ASSERT_TRUE(Settle(40000)) << Describe();
     EXPECT_EQ(State(86), kElemStateRemoved);
     EXPECT_EQ(State(87), kElemStateShown);
     for (int32_t socket = 88; socket <= 92; ++socket) EXPECT_EQ(State(socket), kElemStateHotspotShown) << socket;

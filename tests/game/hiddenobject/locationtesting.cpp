@@ -27,6 +27,10 @@ void LocationTest::SetUp() {
   options.dataFolder = QZ_BUILD_DATA;
   options.userFolder = (profiles.Path() / "user").string();
   ASSERT_TRUE(stack->Start(options)) << stack->GetError();
+  // The screens a visit opens on top: puzzles, boards, close-ups.
+  RegisterGameWindowTypes();
+  // The stack runs no game object to say so: every visit here has its tables.
+  ASSERT_TRUE(stack->script->DoLuaString("StageHasSceneTable = function() return true end"));
 }
 
 void LocationTest::TearDown() {
