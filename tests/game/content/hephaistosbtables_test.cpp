@@ -134,8 +134,9 @@ TEST(HephaistosBTables, EveryHotspotTakesAnItemItsVisitFindsOrTheFirstForgeHands
   for (const StageRecord& stage : std::span(gStageTable, std::size(gStageTable))) {
     if (!stage.elements || std::string(stage.name) == "ho_hephaistos_b") continue;
     for (int32_t r = 0; r < stage.elementCount; ++r)
-      if (stage.elements[r].kind == kElemHotspot)
+      if (stage.elements[r].kind == kElemHotspot) {
         EXPECT_TRUE(stage.elements[r].code < 38 || stage.elements[r].code > 45) << stage.name << " row " << r;
+      }
   }
 }
 

@@ -37,7 +37,9 @@ class HephaistosB : public LocationTest {
     EXPECT_EQ(State(85), kElemStateRemoved);
     EXPECT_EQ(State(86), kElemStateHotspotShown);
     EXPECT_TRUE(Shown(86));
-    ASSERT_TRUE(Use(kBellows)) << Describe();
+    // The mahjong takes its bot a while.
+    ASSERT_TRUE(UseQuickly(kBellows)) << Describe();
+    ASSERT_TRUE(Settle(40000)) << Describe();
     EXPECT_EQ(State(86), kElemStateRemoved);
     EXPECT_EQ(State(87), kElemStateShown);
     for (int32_t socket = 88; socket <= 92; ++socket) EXPECT_EQ(State(socket), kElemStateHotspotShown) << socket;
@@ -78,13 +80,14 @@ TEST_F(HephaistosB, TheDrawingTheBoxAndTheOrbsPlacedQuicklyInAnyOrder) {
     EXPECT_TRUE(Shown(picture)) << picture;
   }
 
-  // The plan view once: a close-up, then the view is gone and its window
-  // picture never showed in the scene.
-  ASSERT_TRUE(Press(99));
-  EXPECT_EQ(State(99), kElemStateRemoved);
+  // The rest by the bot, which views the plan once in its close-up; the
+  // close-up's window picture never shows in the scene.
   EXPECT_FALSE(Shown(100));
   std::string why;
   ASSERT_TRUE(PlayToWin(why)) << why;
+  const StageProgress& won = GetPlayerProgress()->GetStageProgress(kVisit1);
+  EXPECT_EQ(won.elementStates[99], kElemStateRemoved);
+  EXPECT_EQ(won.elementStates[100], kElemStateHidden);
 }
 
 TEST_F(HephaistosB, ComingBackAfterTheBellowsKeepsThePlanAndLeavesTheMahjongSolved) {
@@ -136,7 +139,7 @@ TEST_F(HephaistosB, TheLampCleanedFilledAndLitShowsThePearl) {
 }  // namespace
 
 std::vector<VisitCase> HephaistosBVisits() {
-  std::vector<std::pair<int32_t, int32_t>> first = {{56, 1}, {57, 6}, {85, 1}, {86, 1}, {87, 6}, {98, 1}, {99, 4}};
+  std::vector<std::pair<int32_t, int32_t>> first = {{56, 1}, {57, 6}, {85, 1}, {86, 1}, {87, 6}, {98, 1}, {99, 1}, {100, 7}};
   for (int32_t row : {64, 66, 67, 68}) first.push_back({row, 1});
   for (int32_t socket = 88; socket <= 92; ++socket) first.push_back({socket, 1});
   for (int32_t picture = 93; picture <= 97; ++picture) first.push_back({picture, 6});
