@@ -30,6 +30,11 @@ void LocationTest::SetUp() {
   options.dataFolder = QZ_BUILD_DATA;
   options.userFolder = (profiles.Path() / "user").string();
   ASSERT_TRUE(stack->Start(options)) << stack->GetError();
+  // Close-ups, boards and puzzles open the game's own screens.
+  RegisterGameWindowTypes();
+  // The game window that answers this in the program is not open here; the
+  // visits played here all have their tables.
+  ASSERT_TRUE(stack->script->DoLuaString("StageHasSceneTable = function() return true end"));
 }
 
 void LocationTest::TearDown() {
