@@ -131,6 +131,37 @@ struct StageRecord {
   int32_t unlockEntry = -1;      // EncyclopediaEntry::index, -1 none
 };
 
+// A hidden-object location of the seven whose tables the validator checks:
+// what names its stage, pictures, find ids and hotspots.
+struct LocationRecord {
+  const char* word = "";         // names its tables: gHOElements_<word><visit>
+  int32_t mapLocation = -1;
+  const char* stageName = "";
+  const char* folder = "";       // every picture lies in it
+  const char* findPrefix = "";   // of its find ids, as "rm_"
+  const char* hotspotWord = "";  // hs_<word><n>_...
+  const char* picturePrefix = "";  // of an item's picture after the folder, as "ho_room_"
+  int32_t cloudSpeed = 0;        // the clouds' speed to the right; 0 without clouds
+  TPoint effectPos;              // where its effect rows say they play
+};
+
+// One visit of such a location: its stage, its tables and its rows by kind.
+struct LocationVisit {
+  const char* location = "";
+  int32_t visit = 0;
+  int32_t stage = -1;
+  int32_t step = 0;
+  int32_t stageKind = -1;
+  int32_t elementCount = 0;
+  const SceneElement* elements = nullptr;
+  int32_t effectCount = 0;
+  const SceneEffect* effects = nullptr;
+  int32_t ambientCount = 0;
+  const AmbientSound* ambients = nullptr;
+  int32_t backgrounds = 0, pictures = 0, overlays = 0, items = 0, gems = 0, clouds = 0, hotspots = 0,
+          hotspotStates = 0, anims = 0, effectRows = 0;
+};
+
 // A jewellery reward and the gem count that earns it.
 struct RewardThreshold {
   int32_t reward = 0;

@@ -1,2 +1,224 @@
-// The rules every location's tables keep, checked by the validator.
+// The rules every location's tables keep, checked by the validator: the
+// game's own tables keep each of them, and a small location broken one way
+// at a time is caught by the rule it breaks.
+#include "game/content/locationvalidator.h"
+
 #include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/content/tables.h"
+
+namespace {
+
+std::vector<std::string> Tagged(const std::vector<std::string>& findings, const std::string& claim) {
+  std::vector<std::string> out;
+  for (const std::string& finding : findings)
+    if (finding.rfind("[" + claim + "]", 0) == 0) out.push_back(finding);
+  return out;
+}
+
+TEST(LocationValidator, TheGameTablesKeepEveryClaim) {
+  // Visits whose tables are still to come are left out, and with them the totals.
+  LocationTableSet set = GetGameLocationTables();
+  std::vector<LocationVisit> present;
+  for (const LocationVisit& visit : set.visits)
+    if (visit.elements) present.push_back(visit);
+  set.visits = present;
+  std::vector<std::string> findings = ValidateLocationTables(set);
+  if (present.size() < std::size(gLocationVisits)) {
+    std::erase_if(findings, [](const std::string& f) { return f.rfind("[totals]", 0) == 0; });
+    std::erase_if(findings, [](const std::string& f) { return f.find("names another") != std::string::npos; });
+  }
+  const char* claims[] = {"stage", "kinds", "ids", "ranges", "names", "files", "gems", "limits",
+                          "silhouettes", "effects", "ambients", "draws", "items", "totals"};
+  for (const char* claim : claims) EXPECT_EQ(Tagged(findings, claim), std::vector<std::string>{}) << claim;
+  EXPECT_EQ(std::size(gLocationVisits), 21u);
+  EXPECT_EQ(std::size(gLocations), 7u);
+}
+
+// One location of two visits of one stage name, keeping every claim: a word
+// visit with 18 find ids, a hotspot and the item it takes, and a silhouette
+// visit with 18 find ids of which the first visit's draws take 15 at most.
+struct Fixture {
+  std::vector<SceneElement> first, second;
+  std::vector<SceneEffect> effects{SceneEffect{1, "", 1, 0, {}, {}, "effects/x.lua"}};
+  std::vector<AmbientSound> ambients{AmbientSound{0, 1, 0, -1, -1, -1, "051"}};
+  std::vector<StageRecord> stages;
+  std::vector<InventoryItemRecord> inventory{{0, "", "", -1}, {1, "hs_t1_key", "ho_t/ho_t_inv_key", -1}};
+  std::vector<LocationRecord> locations{
+      LocationRecord{"t", 500, "ho_t", "ho_t", "t_", "t", "ho_t_", 0, TPoint(0, 0)}};
+  std::vector<LocationVisit> visits;
+  LocationTableSet set;
+  bool firstStageElsewhere = false;
+
+  static SceneElement Item(int32_t id, const std::string& word) {
+    static std::deque<std::string> texts;  // the rows point into it
+    texts.push_back("t_" + word);
+    const char* name = texts.back().c_str();
+    texts.push_back("ho_t/ho_t_" + word);
+    SceneElement e;
+    e.id = id;
+    e.kind = kElemItem;
+    e.name = name;
+    e.picture = texts.back().c_str();
+    e.pos = TPoint(10 * id, 10);
+    e.visibleAtStart = e.interactive = 1;
+    return e;
+  }
+  static std::vector<SceneElement> Visit(bool story, int words, int firstWord) {
+    std::vector<SceneElement> rows;
+    SceneElement bg;
+    bg.kind = kElemBackground;
+    bg.picture = "ho_t/ho_t_bg.jpg";
+    bg.interactive = 0;
+    rows.push_back(bg);
+    for (int w = 0; w < words; ++w) rows.push_back(Item(static_cast<int32_t>(rows.size()), "w" + std::to_string(firstWord + w)));
+    if (story) {
+      SceneElement key = Item(static_cast<int32_t>(rows.size()), "key");
+      key.code = 1;
+      key.flag = 1;
+      rows.push_back(key);
+      SceneElement hotspot;
+      hotspot.id = static_cast<int32_t>(rows.size());
+      hotspot.kind = kElemHotspot;
+      hotspot.code = 1;
+      hotspot.name = "hs_t1_box";
+      hotspot.picture = "ho_t/ho_t_hot_box";
+      hotspot.sound = "069";
+      hotspot.visibleAtStart = hotspot.interactive = 1;
+      rows.push_back(hotspot);
+    }
+    for (int g = 0; g < 2; ++g) {
+      SceneElement gem;
+      gem.id = static_cast<int32_t>(rows.size());
+      gem.kind = kElemGem;
+      gem.name = "gem";
+      gem.picture = "gui/gem";
+      gem.pos = TPoint(700, 100 * g);
+      gem.visibleAtStart = gem.interactive = 1;
+      rows.push_back(gem);
+    }
+    return rows;
+  }
+
+  Fixture() {
+    first = Visit(true, 50, 0);
+    second = Visit(false, 50, 34);  // shares 16 words with the first
+  }
+  // The set over the rows as they are now.
+  const LocationTableSet& Set() {
+    stages.assign(2, StageRecord{});
+    auto point = [&](StageRecord& stage, int step, int kind, const std::vector<SceneElement>& rows) {
+      stage.step = step;
+      stage.kind = kind;
+      stage.name = "ho_t";
+      stage.findCount = 16;
+      stage.mapLocation = 500;
+      stage.elementCount = static_cast<int32_t>(rows.size());
+      stage.elements = rows.data();
+      stage.effectCount = 1;
+      stage.effects = effects.data();
+      stage.ambientCount = static_cast<int32_t>(ambients.size());
+      stage.ambients = ambients.data();
+    };
+    point(stages[0], 1, kStageHOWordList, first);
+    point(stages[1], 2, kStageHOShapes, second);
+    if (firstStageElsewhere) stages[0].elements = second.data();
+    visits.clear();
+    for (int v = 0; v < 2; ++v) {
+      const std::vector<SceneElement>& rows = v == 0 ? first : second;
+      LocationVisit visit;
+      visit.location = "t";
+      visit.visit = v + 1;
+      visit.stage = v;
+      visit.step = v + 1;
+      visit.stageKind = stages[static_cast<size_t>(v)].kind;
+      visit.elementCount = static_cast<int32_t>(rows.size());
+      visit.elements = rows.data();
+      visit.effectCount = 1;
+      visit.effects = effects.data();
+      visit.ambientCount = static_cast<int32_t>(ambients.size());
+      visit.ambients = ambients.data();
+      for (const SceneElement& row : rows) {
+        visit.backgrounds += row.kind == kElemBackground;
+        visit.items += row.kind == kElemItem;
+        visit.gems += row.kind == kElemGem;
+        visit.hotspots += row.kind == kElemHotspot;
+      }
+      visits.push_back(visit);
+    }
+    set.locations = locations;
+    set.visits = visits;
+    set.stages = stages;
+    set.inventory = inventory;
+    set.totals = LocationTotals{static_cast<int>(first.size() + second.size()), 101, 100, 101, 1, 0, 2, 2, 1, 1};
+    return set;
+  }
+};
+
+TEST(LocationValidator, ABrokenLocationIsCaughtByTheRuleItBreaks) {
+  {
+    Fixture sound;
+    EXPECT_EQ(ValidateLocationTables(sound.Set()), std::vector<std::string>{}) << "the fixture keeps every rule";
+  }
+  const struct {
+    const char* what;
+    std::function<void(Fixture&)> breakIt;
+    const char* finding;
+  } cases[] = {
+      {"an id that is not its row", [](Fixture& t) { t.first[3].id = 4; }, "[ids] gHOElements_t1 row 3: id 4"},
+      {"a stage pointing elsewhere", [](Fixture& t) { t.firstStageElsewhere = true; }, "[stage] gHOElements_t1"},
+      {"more than 120 rows",
+       [](Fixture& t) {
+         while (t.first.size() < 121) t.first.insert(t.first.end() - 2, Fixture::Item(0, "more"));
+         for (size_t i = 0; i < t.first.size(); ++i) t.first[i].id = static_cast<int32_t>(i);
+       },
+       "[limits] gHOElements_t1: 121 rows"},
+      {"the last row no gem", [](Fixture& t) { std::swap(t.first[1], t.first.back()); }, "[gems] gHOElements_t1"},
+      {"a flag on a plain item", [](Fixture& t) { t.first[2].flag = 1; }, "[ranges] gHOElements_t1 row 2: flag 1"},
+      {"a plain item that never shows", [](Fixture& t) { t.first[2].visibleAtStart = 0; }, "never shows"},
+      {"a position past the screen", [](Fixture& t) { t.first[2].pos = TPoint(780, 0); }, "position 780 0"},
+      {"a group out of range", [](Fixture& t) { t.first[2].group = 7; }, "group 7"},
+      {"a picture outside the folder", [](Fixture& t) { t.first[2].picture = "ho_x/ho_t_w1"; }, "[files]"},
+      {"a find id without the prefix", [](Fixture& t) { t.first[2].name = "x_w1"; }, "[names] gHOElements_t1 row 2"},
+      {"a bad hotspot name", [](Fixture& t) { t.first[t.first.size() - 3].name = "hs_t_box"; }, "hotspot name"},
+      {"a name on a background", [](Fixture& t) { t.first[0].name = "t_bg"; }, "[names] gHOElements_t1 row 0"},
+      {"a hotspot in a silhouette visit",
+       [](Fixture& t) { t.second[5].kind = kElemHotspot; t.second[5].name = "hs_t1_x"; }, "[silhouettes]"},
+      {"an item found nowhere before its hotspot", [](Fixture& t) { t.first[t.first.size() - 4].code = -1; t.first[t.first.size() - 4].flag = 0; },
+       "[items] gHOElements_t1 row 52: item 1 is found nowhere"},
+      {"too few find ids left after the first visit's draws",
+       [](Fixture& t) {
+         // 30 find ids, all the first visit's, over more than 40 rows.
+         t.second = Fixture::Visit(false, 30, 20);
+         for (int i = 0; i < 10; ++i) t.second.insert(t.second.end() - 2, t.second[1]);
+         for (size_t i = 0; i < t.second.size(); ++i) t.second[i].id = static_cast<int32_t>(i);
+       },
+       "[draws] gHOElements_t2: 15 find ids left"},
+      {"a silent ambient row", [](Fixture& t) { t.ambients[0].loop = 0; }, "[ambients]"},
+      {"an effect row out of place", [](Fixture& t) { t.effects[0].pos = TPoint(400, 300); }, "[effects]"},
+      {"a sound that is no id", [](Fixture& t) { t.first[2].sound = "clang"; }, "sound \"clang\""},
+      {"a kind no table uses", [](Fixture& t) { t.first[2].kind = kElemWater; }, "[kinds]"},
+  };
+  for (const auto& c : cases) {
+    Fixture broken;
+    c.breakIt(broken);
+    const LocationTableSet& set = broken.Set();
+    const std::vector<std::string> findings = ValidateLocationTables(set);
+    std::string all;
+    for (const std::string& line : findings) all += line + "\n";
+    EXPECT_NE(all.find(c.finding), std::string::npos) << c.what << ":\n" << all;
+  }
+  // A silent ambient row is kept where it is a known oddity of the location.
+  Fixture silent;
+  silent.ambients[0].loop = 0;
+  silent.Set();
+  silent.set.oddities.silentAmbients = {"t"};
+  EXPECT_EQ(Tagged(ValidateLocationTables(silent.set), "ambients"), std::vector<std::string>{});
+}
+
+}  // namespace

@@ -1,0 +1,346 @@
+#include "game/content/locationvalidator.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string_view>
+
+#include "game/content/tables.h"
+
+namespace {
+
+constexpr int32_t kMaxRows = 120;
+constexpr int32_t kFindPicks = 16;
+constexpr int32_t kMaxSharing = 8;
+constexpr int32_t kMaxX = 779, kMaxY = 488;
+constexpr int32_t kSpecialCodes[] = {1004, 1005, 1006, 1011, 1012, 1013, 1014, 1100, 1101};
+constexpr int32_t kGroups[] = {0, 1, 2, 3, 4, 5, 17000, 17001, 18101};
+// Navigation hotspots of both boards' locations share one hint.
+constexpr std::string_view kBoardHint = "hs_palacehall1_ornament";
+// The two effect scripts effect rows attach; every other file lies in the location's folder.
+constexpr std::string_view kEffectRowScripts[] = {"effects/lampflame.lua", "effects/flames_sanct.lua"};
+constexpr std::string_view kGemPicture = "gui/gem";
+
+class Findings {
+ public:
+  explicit Findings(std::vector<std::string>& out) : mOut(out) {}
+  void Add(const char* claim, const std::string& where, const std::string& what) {
+    mOut.push_back(std::string("[") + claim + "] " + where + ": " + what);
+  }
+
+ private:
+  std::vector<std::string>& mOut;
+};
+
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool Has(const std::vector<std::string>& list, std::string_view name) {
+  return std::find(list.begin(), list.end(), name) != list.end();
+}
+std::string Table(const LocationVisit& visit) { return "gHOElements_" + std::string(visit.location) + std::to_string(visit.visit); }
+std::string Where(const LocationVisit& visit, int32_t row) { return Table(visit) + " row " + std::to_string(row); }
+
+bool IsSoundId(std::string_view sound) {
+  return sound.size() == 3 && std::all_of(sound.begin(), sound.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsPlainItem(const SceneElement& row) {
+  return row.kind == kElemItem && row.code == -1 && row.subCode == -1 && row.flag == 0 && row.group == -1 &&
+         row.visibleAtStart == 1 && row.interactive == 1 && row.speed == TPoint() && row.endPos == TPoint() &&
+         !*row.sound;
+}
+
+// The distinct find ids a visit's list can draw from: interactive items.
+std::set<std::string> FindIds(std::span<const SceneElement> rows) {
+  std::set<std::string> ids;
+  for (const SceneElement& row : rows)
+    if (row.kind == kElemItem && row.interactive) ids.insert(row.name);
+  return ids;
+}
+// The find ids of interactive items with a code: the list takes them first.
+std::set<std::string> StoryIds(std::span<const SceneElement> rows) {
+  std::set<std::string> ids;
+  for (const SceneElement& row : rows)
+    if (row.kind == kElemItem && row.interactive && row.code != -1) ids.insert(row.name);
+  return ids;
+}
+
+void CheckStage(const LocationTableSet& set, const LocationRecord& location, const LocationVisit& visit, Findings& f) {
+  const std::string where = Table(visit);
+  if (visit.stage < 0 || visit.stage >= static_cast<int32_t>(set.stages.size())) {
+    f.Add("stage", where, "stage " + std::to_string(visit.stage) + " is not in the stage table");
+    return;
+  }
+  const StageRecord& stage = set.stages[static_cast<size_t>(visit.stage)];
+  const std::string at = where + " (stage " + std::to_string(visit.stage) + ")";
+  if (stage.elements != visit.elements || stage.elementCount != visit.elementCount)
+    f.Add("stage", at, "the stage names another element table or count");
+  if (stage.effects != visit.effects || stage.effectCount != visit.effectCount)
+    f.Add("stage", at, "the stage names another effect table or count");
+  if (stage.ambients != visit.ambients || stage.ambientCount != visit.ambientCount)
+    f.Add("stage", at, "the stage names another ambient table or count");
+  if (stage.step != visit.step) f.Add("stage", at, "step " + std::to_string(stage.step));
+  if (stage.kind != visit.stageKind) f.Add("stage", at, "stage kind " + std::to_string(stage.kind));
+  if (std::strcmp(stage.name, location.stageName)) f.Add("stage", at, std::string("stage name ") + stage.name);
+  if (stage.mapLocation != location.mapLocation) f.Add("stage", at, "map location " + std::to_string(stage.mapLocation));
+  if (stage.findCount != kFindPicks) f.Add("stage", at, "find count " + std::to_string(stage.findCount));
+  if (!visit.elements || visit.elementCount <= 0) f.Add("stage", at, "no element table");
+}
+
+void CheckKinds(const LocationVisit& visit, std::span<const SceneElement> rows, Findings& f) {
+  const std::pair<int32_t, int32_t> expected[] = {
+      {kElemBackground, visit.backgrounds}, {kElemPicture, visit.pictures}, {kElemOverlay, visit.overlays},
+      {kElemItem, visit.items},             {kElemGem, visit.gems},         {kElemClouds, visit.clouds},
+      {kElemHotspot, visit.hotspots},       {kElemHotspotState, visit.hotspotStates},
+      {kElemAnim, visit.anims},             {kElemEffect, visit.effectRows}};
+  std::map<int32_t, int32_t> counts;
+  for (const SceneElement& row : rows) ++counts[row.kind];
+  for (const auto& [kind, count] : expected) {
+    if (counts[kind] != count)
+      f.Add("kinds", Table(visit), std::to_string(counts[kind]) + " rows of kind " + std::to_string(kind) + ", not " +
+                                       std::to_string(count));
+    counts.erase(kind);
+  }
+  for (const auto& [kind, count] : counts)
+    if (count) f.Add("kinds", Table(visit), std::to_string(count) + " rows of kind " + std::to_string(kind) + ", a kind no table uses");
+  if (visit.backgrounds != 1) f.Add("kinds", Table(visit), "not exactly one background in the index");
+}
+
+void CheckRow(const LocationTableSet& set, const LocationRecord& location, const LocationVisit& visit,
+              const SceneElement& row, int32_t index, Findings& f) {
+  const std::string where = Where(visit, index);
+  if (row.id != index) f.Add("ids", where, "id " + std::to_string(row.id));
+  // Codes, sub-codes, flags and groups.
+  const bool special = std::find(std::begin(kSpecialCodes), std::end(kSpecialCodes), row.code) != std::end(kSpecialCodes);
+  const bool inventory = row.code >= 0 && row.code < static_cast<int32_t>(set.inventory.size());
+  if (row.code != -1 && !special && !inventory) f.Add("ranges", where, "code " + std::to_string(row.code));
+  if (row.subCode != -1) f.Add("ranges", where, "sub-code " + std::to_string(row.subCode));
+  if (row.flag > 1 || (row.flag == 1 && !(row.kind == kElemItem && row.code != -1 && row.interactive)))
+    f.Add("ranges", where, "flag " + std::to_string(row.flag) + " on a row that is no interactive story item");
+  if (row.group != -1 && std::find(std::begin(kGroups), std::end(kGroups), row.group) == std::end(kGroups))
+    f.Add("ranges", where, "group " + std::to_string(row.group));
+  if (row.visibleAtStart > 1 || row.interactive > 1) f.Add("ranges", where, "a flag byte above 1");
+  // Places and motion.
+  if (row.pos.x < 0 || row.pos.x > kMaxX || row.pos.y < 0 || row.pos.y > kMaxY)
+    f.Add("ranges", where, "position " + std::to_string(row.pos.x) + " " + std::to_string(row.pos.y));
+  if (row.endPos != TPoint()) f.Add("ranges", where, "an end position");
+  const TPoint speed = row.kind == kElemClouds ? TPoint(location.cloudSpeed, 0) : TPoint();
+  if (row.speed != speed) f.Add("ranges", where, "speed " + std::to_string(row.speed.x) + " " + std::to_string(row.speed.y));
+  if (*row.sound && !IsSoundId(row.sound)) f.Add("ranges", where, std::string("sound \"") + row.sound + "\"");
+  // Items.
+  const std::string_view name = row.name, picture = row.picture;
+  if (row.kind == kElemItem) {
+    if (!StartsWith(name, location.findPrefix) || name.size() == std::strlen(location.findPrefix))
+      f.Add("names", where, "find id \"" + std::string(name) + "\"");
+    if (!row.interactive && !Has(set.oddities.decorativeItems, name))
+      f.Add("ranges", where, "an item that is not interactive");
+    if (row.code == -1 && !row.visibleAtStart) f.Add("ranges", where, "a plain item that never shows");
+    if (inventory && (!*set.inventory[static_cast<size_t>(row.code)].itemId ||
+                      !*set.inventory[static_cast<size_t>(row.code)].picture))
+      f.Add("ranges", where, "code " + std::to_string(row.code) + " names an empty inventory row");
+  }
+  if (row.kind == kElemHotspot) {
+    const std::string word = std::string("hs_") + location.hotspotWord;
+    const bool named = StartsWith(name, word) && name.size() > word.size() + 2 &&
+                       (name[word.size()] == '1' || name[word.size()] == '2') && name[word.size() + 1] == '_';
+    const bool board = row.code >= 1004 && row.code <= 1014 && name == kBoardHint;
+    if (!named && !board) f.Add("names", where, "hotspot name \"" + std::string(name) + "\"");
+  }
+  // Only items, gems and hotspots are named; some pictures carry a find id,
+  // and the forge's plan overlay a hotspot's name.
+  const bool quiet = row.kind != kElemItem && row.kind != kElemGem && row.kind != kElemHotspot;
+  const bool pictureName = row.kind == kElemPicture && StartsWith(name, location.findPrefix);
+  const bool overlayName = row.kind == kElemOverlay && StartsWith(name, std::string("hs_") + location.hotspotWord);
+  if (quiet && !name.empty() && !pictureName && !overlayName)
+    f.Add("names", where, "a name \"" + std::string(name) + "\" on a row of kind " + std::to_string(row.kind));
+  if (row.kind == kElemBackground && (row.code != -1 || row.group != -1 || row.interactive))
+    f.Add("ranges", where, "a background with a code, group or click");
+  // Files.
+  if (row.kind == kElemGem) {
+    SceneElement gem;
+    gem.id = row.id;
+    gem.kind = kElemGem;
+    gem.pos = row.pos;
+    if (name != "gem" || picture != kGemPicture || row.code != gem.code || row.group != gem.group || row.flag ||
+        !row.visibleAtStart || !row.interactive || *row.sound)
+      f.Add("gems", where, "a gem row with a value of its own");
+  } else if (row.kind == kElemEffect) {
+    if (std::find(std::begin(kEffectRowScripts), std::end(kEffectRowScripts), picture) == std::end(kEffectRowScripts))
+      f.Add("files", where, "effect script \"" + std::string(picture) + "\"");
+  } else if (!StartsWith(picture, std::string(location.folder) + "/")) {
+    f.Add("files", where, "picture \"" + std::string(picture) + "\" outside " + location.folder);
+  }
+}
+
+void CheckLayout(const LocationVisit& visit, std::span<const SceneElement> rows, Findings& f) {
+  const std::string where = Table(visit);
+  if (rows.size() > static_cast<size_t>(kMaxRows)) f.Add("limits", where, std::to_string(rows.size()) + " rows");
+  if (rows.size() < 2 || rows[rows.size() - 1].kind != kElemGem || rows[rows.size() - 2].kind != kElemGem)
+    f.Add("gems", where, "the last two rows are not the gems");
+  // Enough find ids for the list.
+  if (FindIds(rows).size() < static_cast<size_t>(kFindPicks))
+    f.Add("limits", where, std::to_string(FindIds(rows).size()) + " find ids, fewer than the list's picks");
+  // A silhouette visit is a pure search.
+  if (visit.stageKind == kStageHOShapes)
+    for (const SceneElement& row : rows)
+      if (row.kind == kElemHotspot || row.kind == kElemHotspotState || (row.kind == kElemItem && row.code != -1))
+        f.Add("silhouettes", Where(visit, row.id), "a story row in a silhouette visit");
+}
+
+void CheckSharing(const LocationTableSet& set, const LocationVisit& visit, std::span<const SceneElement> rows, Findings& f) {
+  std::map<std::string, int> sharing;
+  for (const SceneElement& row : rows)
+    if (row.kind == kElemItem) ++sharing[row.name];
+  for (const auto& [name, count] : sharing)
+    if (count > kMaxSharing && !Has(set.oddities.crowdedFindIds, name))
+      f.Add("names", Table(visit), "\"" + name + "\" shared by " + std::to_string(count) + " rows");
+}
+
+void CheckEffects(const LocationRecord& location, const LocationVisit& visit, Findings& f) {
+  for (int32_t i = 0; i < visit.effectCount && visit.effects; ++i) {
+    const SceneEffect& e = visit.effects[i];
+    const std::string where = Table(visit) + " effect " + std::to_string(i);
+    if (e.id != i + 1 || *e.name || e.active != 1 || e.flag2 != 0 || e.reserved != TPoint() || e.pos != location.effectPos ||
+        !StartsWith(e.script, "effects/"))
+      f.Add("effects", where, "a value the effect rows do not hold");
+  }
+}
+
+void CheckAmbients(const LocationTableSet& set, const LocationRecord& location, const LocationVisit& visit, Findings& f) {
+  for (int32_t i = 0; i < visit.ambientCount && visit.ambients; ++i) {
+    const AmbientSound& a = visit.ambients[i];
+    const std::string where = Table(visit) + " ambient " + std::to_string(i);
+    const bool looping = a.loop == 1 && a.repeat == 0 && a.interval == -1;
+    const bool repeating = a.loop == 0 && a.repeat == 1 && a.interval >= 5000 && a.interval <= 30000;
+    const bool silent = a.loop == 0 && a.repeat == 0 && Has(set.oddities.silentAmbients, location.word);
+    if (a.id != i || a.reserved1 != -1 || a.reserved2 != -1 || !IsSoundId(a.sound) || !(looping || repeating || silent))
+      f.Add("ambients", where, "a value the ambient rows do not hold");
+  }
+}
+
+// Whether the item's find id shows its picture: folder, "/", picture
+// prefix and the word after the find-id prefix.
+bool FollowsPictureRule(const LocationRecord& location, const SceneElement& row) {
+  const std::string_view name = row.name;
+  if (!StartsWith(name, location.findPrefix)) return false;
+  const std::string expected = std::string(location.folder) + "/" + location.picturePrefix +
+                               std::string(name.substr(std::strlen(location.findPrefix)));
+  return expected == row.picture;
+}
+
+// The find ids left to a visit's list once the earlier visits of its stage
+// name drew theirs in the worst way: each takes its story ids, then as many
+// of this visit's ids as its remaining picks allow.
+void CheckEligible(const LocationTableSet& set, const LocationVisit& visit, Findings& f) {
+  const std::span<const SceneElement> rows(visit.elements, static_cast<size_t>(visit.elementCount));
+  std::set<std::string> left = FindIds(rows);
+  if (rows.size() <= 40) return;  // small tables draw without looking at other visits
+  int earlier = 0;
+  for (int32_t s = visit.stage - 1; s >= 0 && earlier < 2; --s) {
+    const StageRecord& other = set.stages[static_cast<size_t>(s)];
+    if (std::strcmp(other.name, set.stages[static_cast<size_t>(visit.stage)].name) || !other.elements) continue;
+    ++earlier;
+    const std::span<const SceneElement> theirs(other.elements, static_cast<size_t>(other.elementCount));
+    const std::set<std::string> story = StoryIds(theirs);
+    int picks = other.findCount - static_cast<int>(story.size());
+    for (const std::string& id : story) left.erase(id);
+    for (const std::string& id : FindIds(theirs))
+      if (picks > 0 && !story.count(id) && left.erase(id)) --picks;
+  }
+  if (left.size() < static_cast<size_t>(kFindPicks))
+    f.Add("draws", Table(visit), std::to_string(left.size()) + " find ids left after the earlier visits' worst draws");
+}
+
+// Every hotspot that takes an inventory item: some stage no later in the
+// story (by step) hands that item out.
+void CheckItemsBeforeNeed(const LocationTableSet& set, const LocationVisit& visit, Findings& f) {
+  for (int32_t i = 0; i < visit.elementCount; ++i) {
+    const SceneElement& hotspot = visit.elements[i];
+    if (hotspot.kind != kElemHotspot || hotspot.code < 0 || hotspot.code >= static_cast<int32_t>(set.inventory.size()))
+      continue;
+    bool had = false;
+    for (const StageRecord& stage : set.stages) {
+      if (stage.step > visit.step || !stage.elements) continue;
+      for (int32_t r = 0; r < stage.elementCount && !had; ++r)
+        had = stage.elements[r].kind == kElemItem && stage.elements[r].code == hotspot.code;
+    }
+    if (!had)
+      f.Add("items", Where(visit, i), "item " + std::to_string(hotspot.code) + " is found nowhere up to step " +
+                                          std::to_string(visit.step));
+  }
+}
+
+}  // namespace
+
+LocationTableSet GetGameLocationTables() {
+  LocationTableSet set;
+  set.locations = gLocations;
+  set.visits = gLocationVisits;
+  set.stages = gStageTable;
+  set.inventory = gInventoryItems;
+  set.totals = LocationTotals{1974, 1720, 1662, 1468, 22, 22, 95, 60, 47, 20};
+  set.oddities.silentAmbients = {"palacegarden"};
+  return set;
+}
+
+std::vector<std::string> ValidateLocationTables(const LocationTableSet& set) {
+  std::vector<std::string> out;
+  Findings f(out);
+  LocationTotals totals;
+  std::set<std::string> sounds;
+  for (const LocationVisit& visit : set.visits) {
+    const LocationRecord* location = nullptr;
+    for (const LocationRecord& l : set.locations)
+      if (!std::strcmp(l.word, visit.location)) location = &l;
+    if (!location) {
+      f.Add("stage", Table(visit), "no such location");
+      continue;
+    }
+    CheckStage(set, *location, visit, f);
+    if (!visit.elements || visit.elementCount <= 0) continue;
+    const std::span<const SceneElement> rows(visit.elements, static_cast<size_t>(visit.elementCount));
+    CheckKinds(visit, rows, f);
+    CheckLayout(visit, rows, f);
+    CheckSharing(set, visit, rows, f);
+    for (size_t i = 0; i < rows.size(); ++i) CheckRow(set, *location, visit, rows[i], static_cast<int32_t>(i), f);
+    CheckEffects(*location, visit, f);
+    CheckAmbients(set, *location, visit, f);
+    if (visit.stage >= 0 && visit.stage < static_cast<int32_t>(set.stages.size())) {
+      CheckEligible(set, visit, f);
+      CheckItemsBeforeNeed(set, visit, f);
+    }
+    for (const SceneElement& row : rows) {
+      ++totals.rows;
+      if (row.kind == kElemItem) {
+        ++totals.items;
+        totals.plainItems += IsPlainItem(row);
+        totals.pictureRule += FollowsPictureRule(*location, row);
+      }
+      totals.flagged += row.flag == 1;
+      totals.grouped += row.group != -1;
+      totals.hiddenAtStart += row.visibleAtStart == 0;
+      totals.notInteractive += row.interactive == 0;
+      if (*row.sound) {
+        ++totals.withSound;
+        sounds.insert(row.sound);
+      }
+    }
+  }
+  totals.soundIds = static_cast<int>(sounds.size());
+  const std::pair<const char*, std::pair<int, int>> sums[] = {
+      {"rows", {totals.rows, set.totals.rows}},
+      {"items", {totals.items, set.totals.items}},
+      {"plain items", {totals.plainItems, set.totals.plainItems}},
+      {"items whose picture follows their find id", {totals.pictureRule, set.totals.pictureRule}},
+      {"rows with flag 1", {totals.flagged, set.totals.flagged}},
+      {"rows with a group", {totals.grouped, set.totals.grouped}},
+      {"rows hidden at start", {totals.hiddenAtStart, set.totals.hiddenAtStart}},
+      {"rows not interactive", {totals.notInteractive, set.totals.notInteractive}},
+      {"rows with a sound", {totals.withSound, set.totals.withSound}},
+      {"distinct sounds", {totals.soundIds, set.totals.soundIds}},
+  };
+  for (const auto& [what, counts] : sums)
+    if (counts.first != counts.second)
+      f.Add("totals", "all visits", std::to_string(counts.first) + " " + what + ", not " + std::to_string(counts.second));
+  return out;
+}
