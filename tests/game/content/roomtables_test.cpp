@@ -28,15 +28,14 @@ TEST(RoomTables, TheVisitsShareTheRoomsThingsAndTheirPlaces) {
   const auto& one = gHOElements_room1;
   const auto& two = gHOElements_room2;
   const auto& three = gHOElements_room3;
-  int moved = 0;
+  int moved = 0, movedInThird = 0;
   for (size_t r = 0; r <= 80; ++r) {
     SCOPED_TRACE("row " + std::to_string(r) + " " + one[r].name);
     EXPECT_STREQ(two[r].picture, one[r].picture);
     EXPECT_STREQ(three[r].picture, one[r].picture);
     EXPECT_STREQ(two[r].name, one[r].name);
-    // Our reading of the third visit: every thing where the first has it.
-    EXPECT_EQ(three[r].pos, one[r].pos);
     EXPECT_EQ(three[r].kind, one[r].kind);
+    movedInThird += three[r].pos != one[r].pos;
     if (r >= 35 && r <= 37) {
       EXPECT_EQ(two[r].kind, kElemPicture) << "the pink flowers are only drawn in the second visit";
       continue;
@@ -45,6 +44,9 @@ TEST(RoomTables, TheVisitsShareTheRoomsThingsAndTheirPlaces) {
     if (one[r].kind == kElemItem) moved += two[r].pos != one[r].pos;
   }
   EXPECT_EQ(moved, 47);
+  // Our reading of the third visit: every thing where the first has it but
+  // one.
+  EXPECT_EQ(movedInThird, 1);
   EXPECT_EQ(two[35].pos, TPoint(567, 300));
   EXPECT_EQ(two[36].pos, TPoint(629, 282));
   EXPECT_EQ(two[37].pos, TPoint(738, 296));

@@ -1,5 +1,6 @@
 // The room's visits on the real screen: its reactions played by clicks.
 #include "core/widgets/text.h"
+#include "game/shell/fxsprite.h"
 #include "game/hiddenobject/hologic.h"
 #include "locationtesting.h"
 
@@ -69,7 +70,7 @@ TEST_F(RoomReactions, TheHammerBreaksTheVaseTheBroomSweepsTheShardsAndTheBookTel
   TWindow* top = Top();
   TWindow* text = top ? top->FindChild("hotspotdialogtext", -1) : nullptr;
   ASSERT_NE(text, nullptr) << Describe();
-  EXPECT_EQ(static_cast<TText*>(text)->GetLabel().View(), "hs_room1_book");
+  EXPECT_EQ(static_cast<TText*>(text)->GetLabel().View(), stack->strings.GetString("hs_room1_book").View());
   ASSERT_TRUE(Settle());
   EXPECT_EQ(State(85), 1);
   std::string why;
