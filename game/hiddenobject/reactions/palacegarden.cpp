@@ -22,8 +22,9 @@ void SetPiece(R& r, int32_t code, int32_t next, float x, float y, bool goddess) 
   } else {
     r.Effect("effects/win_hot.lua", x, y, R::kNow);
   }
-  // Each unfinished statue keeps one hotspot shown, so all eight count only
-  // once every statue is whole.
+  // Levels not yet opened are hidden and count too, but each unfinished
+  // statue keeps one hotspot shown, so all eight count only once every
+  // statue is whole.
   const int32_t used = r.CountPlaced(Codes({56, 57, 58, 59, 60, 61})) + r.CountPlaced(Codes({62, 63}));
   if (used < kStatueHotspots) return;
   r.Hide(Code(1101), kElemStateHidden, R::kFirst);

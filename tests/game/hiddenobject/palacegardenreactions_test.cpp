@@ -36,9 +36,9 @@ const std::vector<int32_t> kFragments = {56, 57, 58, 59, 60, 61, 62, 63};
 class PalaceGarden : public LocationTest {
  protected:
   // The statue visit opened with every fragment already in the bar.
-  void OpenStatues() {
+  bool OpenStatues() {
     NewGameAt(kStatueVisit, kFragments);
-    ASSERT_NE(OpenVisit(), nullptr) << stack->ReadLog();
+    return OpenVisit() != nullptr;
   }
   // The carried item used with one frame between the clicks, settling
   // nothing: a player quick enough to set two pieces within one fade.
@@ -90,7 +90,9 @@ TEST_F(PalaceGarden, TheNetFreesThePapyrusAndTheMangleOpensItsDialogThenTheInlay
   // Through the mangle: the flat papyri are collected, the dialog opens and
   // the inlay waits for it.
   for (int frame = 0; frame < 200 && Carried(55); ++frame) {
-    if (frame % kFramesPerAction == 0) ASSERT_TRUE(bot.UseStep(*scene, 55)) << Describe();
+    if (frame % kFramesPerAction == 0) {
+      ASSERT_TRUE(bot.UseStep(*scene, 55)) << Describe();
+    }
     stack->Frame(kFrameMs, 0xFF000000);
   }
   ASSERT_FALSE(Carried(55));
@@ -138,7 +140,7 @@ const Piece kInOrder[] = {
 };
 
 TEST_F(PalaceGarden, TheStatuesTakeTheirPiecesFromTheTopDown) {
-  OpenStatues();
+  ASSERT_TRUE(OpenStatues()) << stack->ReadLog();
   // Only the top level of each statue takes a piece.
   for (int32_t item : {56, 57, 59, 60, 62}) EXPECT_EQ(HOBot::HotspotFor(*scene, item), -1) << item;
   for (size_t i = 0; i < std::size(kInOrder); ++i) {
@@ -163,7 +165,7 @@ TEST_F(PalaceGarden, TheStatuesTakeTheirPiecesFromTheTopDown) {
 }
 
 TEST_F(PalaceGarden, TheLastTwoPiecesSetWithinOneFadeCompleteTheGarden) {
-  OpenStatues();
+  ASSERT_TRUE(OpenStatues()) << stack->ReadLog();
   for (int32_t item : {58, 57, 61, 60, 59, 63}) ASSERT_TRUE(Use(item)) << item << ": " << Describe();
   ExpectGardenWaiting("six pieces");
   ASSERT_TRUE(UseQuickly(62)) << Describe();
@@ -178,7 +180,7 @@ TEST_F(PalaceGarden, TheLastTwoPiecesSetWithinOneFadeCompleteTheGarden) {
 }
 
 TEST_F(PalaceGarden, PiecesSetAcrossStaysCountWhenTheLastGoesIn) {
-  OpenStatues();
+  ASSERT_TRUE(OpenStatues()) << stack->ReadLog();
   ASSERT_TRUE(Use(58));
   ASSERT_TRUE(Use(57));
   ASSERT_NE(Reenter(), nullptr) << stack->ReadLog();
