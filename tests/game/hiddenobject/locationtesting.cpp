@@ -27,6 +27,10 @@ void LocationTest::SetUp() {
   options.dataFolder = QZ_BUILD_DATA;
   options.userFolder = (profiles.Path() / "user").string();
   ASSERT_TRUE(stack->Start(options)) << stack->GetError();
+  // The screens a visit opens on top (close-ups, boards, puzzles, dialogs),
+  // and the game window's answer that the stage has its tables.
+  RegisterGameWindowTypes();
+  ASSERT_TRUE(stack->script->DoLuaString("StageHasSceneTable = function() return true end"));
 }
 
 void LocationTest::TearDown() {
