@@ -58,7 +58,9 @@ TEST(ClearingTables, TheStoryPlaysTheVisitsInTheirOrder) {
     EXPECT_EQ(stage.elementCount, static_cast<int32_t>(v.rows.size()));
     EXPECT_EQ(stage.effects, gHOEffects_clearing);
     EXPECT_EQ(stage.ambients, gHOAmbients_clearing);
-    if (i > 0) EXPECT_GT(stage.step, gStageTable[kVisits[i - 1].stage].step);
+    if (i > 0) {
+      EXPECT_GT(stage.step, gStageTable[kVisits[i - 1].stage].step);
+    }
   }
   // The first visit's hotspots carry the "2" of the names, the second's the "1".
   const char* hotspotIds[] = {"hs_clearing2_", "hs_clearing1_", nullptr};
