@@ -53,6 +53,8 @@
 #include "core/sprites/sprite.h"
 #include "core/windows/screen.h"
 #include "core/windows/windowmanager.h"
+#include "game/content/locationvalidator.h"
+#include "game/content/tables.h"
 #include "game/hiddenobject/hologic.h"
 #include "game/shell/clickplanes.h"
 #include "game/shell/gameassets.h"
@@ -130,9 +132,9 @@ class Stage {
 
   // A new game at the cave's first visit, carrying the given items, as it
   // plays once the tutorial's question and the start dialog are over.
-  C_PlayerProgress* NewGame(const std::vector<int32_t>& carried) {
+  C_PlayerProgress* NewGame(const std::vector<int32_t>& carried, int stage = kCaveVisit1) {
     C_PlayerProgress* progress = CreatePlayerProgress();
-    progress->SetCurrentStageIndex(kCaveVisit1);
+    progress->SetCurrentStageIndex(stage);
     progress->SetStartDialogPending(false);
     for (int32_t item : carried) progress->GetInventory().AddItem(item);
     return progress;
@@ -519,12 +521,65 @@ void BM_DialogReturn(benchmark::State& state) {
   state.counters["reaction_ms"] = prepare * 1e3 / double(rounds);
 }
 
+// One visit of the seven locations from entering its stage to its first
+// drawn frame: the new game's progress made, the screen opened and built
+// (pictures through the loader, masks, effects, ambient sounds), one frame
+// drawn and finished.
+void BM_VisitOpen(benchmark::State& state) {
+  Stage* stage = GetStage(state);
+  if (!stage) return;
+  const LocationVisit& visit = gLocationVisits[static_cast<size_t>(state.range(0))];
+  state.SetLabel(std::string(visit.location) + std::to_string(visit.visit));
+  if (!visit.elements) {
+    state.SkipWithError("the visit has no table yet");
+    return;
+  }
+  stage->CloseScene();
+  stage->DrainLoader();
+  double total = 0;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    stage->NewGame({}, visit.stage);
+    C_HOLogic* scene = stage->OpenScene();
+    if (!scene) {
+      state.SkipWithError("the screen did not open");
+      break;
+    }
+    stage->DrainLoader();
+    stage->Frame();
+    stage->Finish();
+    const double took = Seconds(Clock::now() - start);
+    total += took;
+    state.SetIterationTime(took);
+    state.PauseTiming();
+    stage->CloseScene();
+    stage->DrainLoader();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = visit.elementCount;
+  state.counters["ms"] = total * 1e3 / double(std::max<int64_t>(state.iterations(), 1));
+}
+
+// The location validator over every location's tables.
+void BM_LocationValidator(benchmark::State& state) {
+  const LocationTableSet set = GetGameLocationTables();
+  size_t findings = 0;
+  for (auto _ : state) {
+    const std::vector<std::string> out = ValidateLocationTables(set);
+    findings = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["findings"] = double(findings);
+}
+
 BENCHMARK(BM_CaveFrame)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_CaveInit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_ClickPlaneRepaint)->ArgName("reload")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReleaseOnItem)->Unit(benchmark::kMicrosecond)->Iterations(300);
 BENCHMARK(BM_SceneAction)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DialogReturn)->ArgName("prepared")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_VisitOpen)->ArgName("visit")->DenseRange(0, 20)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_LocationValidator)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -410,7 +410,8 @@ struct StoryWalk {
     // The dialogs lie above the visit, and the visit is up again once they close.
     if (FindInTop("windialogok") || FindInTop("ingamedialogok") || FindInTop("hotspotdialogok") ||
         FindInTop("tutorialno") || TopPuzzle() || FindInTop("mghelpdialog") ||
-        FindInTop("okdialog") || FindInTop("failsuccessdialog") || (quitPhase == 1 && FindInTop("paused")))
+        FindInTop("okdialog") || FindInTop("failsuccessdialog") || FindInTop("eyewindow") ||
+        (quitPhase == 1 && FindInTop("paused")))
       return true;
     // A mini-game is up again once its dialogs close.
     if (TopMiniGame() && !visited.empty() && visited.back() == progress->GetCurrentStageIndex() && pendingRestart == -1)
@@ -618,6 +619,11 @@ struct StoryWalk {
     }
     if (puzzleStage != -1 && TopName() == "hogame") return PlayStandInVisitPuzzles();
     if (FindInTop("windialogok")) return Click("windialogok");
+    // A close-up closes at a click anywhere in it.
+    if (FindInTop("eyewindow")) {
+      ClickAt(400, 300);
+      return true;
+    }
     // A start, reward or story dialog is read and closed; the tutorial is
     // declined, and its last page, which still shows, is clicked away.
     if (FindInTop("ingamedialogok")) return Click("ingamedialogok");

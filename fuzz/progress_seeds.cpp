@@ -1,0 +1,84 @@
+// Writes progress inputs for the fuzzer to start from into the folder given
+// (the input's form is in progress_fuzz.cpp): edits that turn the target's
+// saved game into games saved in the middle of hidden-object visits with
+// story rows: some hotspots used and the pictures they show, the items still
+// to place carried, a find made, and a scene puzzle pending.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "game/shell/inventory.h"
+#include "progressfuzzing.h"
+
+namespace {
+
+using namespace progressfuzz;
+
+// The visit at the stage half played: its first hotspots used (their
+// pictures of the same code shown), the items of the others carried.
+Store MidVisit(int stage, int32_t puzzle) {
+  Store store;
+  TRandom random;
+  C_PlayerProgress progress(GetStages().records, &random);
+  progress.SetCurrentStageIndex(stage);
+  const StageRecord& record = GetStages().records[stage];
+  int hotspots = 0;
+  for (int32_t r = 0; r < record.elementCount; ++r)
+    hotspots += record.elements[r].kind == kElemHotspot;
+  int seen = 0;
+  for (int32_t r = 0; r < record.elementCount; ++r) {
+    const SceneElement& row = record.elements[r];
+    if (row.kind != kElemHotspot) continue;
+    if (seen++ < hotspots / 2) {
+      progress.SetElementState(row.id, kElemStateRemoved);
+      for (int32_t p = 0; p < record.elementCount; ++p)
+        if (record.elements[p].kind == kElemPicture && record.elements[p].code == row.code)
+          progress.SetElementState(record.elements[p].id, kElemStateShown);
+    } else if (IsInventoryItem(row.code)) {
+      progress.GetInventory().AddItem(row.code);
+    }
+  }
+  const StageProgress& visit = progress.GetStageProgress(stage);
+  if (visit.wanted[0].elementId != -1) progress.RegisterFoundElement(visit.wanted[0].elementId);
+  progress.SetScenePuzzleIndex(puzzle);
+  progress.SaveTo(store);
+  return store;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: progress_seeds <folder>\n");
+    return 2;
+  }
+  // The clearing's mosaic with the mahjong pending, the palace garden's
+  // statues, the room's pitcher and flame, the sanctum's flags, the temple
+  // gate's boards, the palace hall's boards and the forge's orbs.
+  const struct {
+    const char* name;
+    int stage;
+    int32_t puzzle;
+  } seeds[] = {{"clearing2-mosaic-puzzle7", 45, 7}, {"palacegarden2-statues", 28, -1}, {"room2-pitcher", 27, -1},
+               {"sanctum1-flags", 44, -1},         {"templegate3-boards", 47, -1},  {"palacehall1-boards", 20, -1},
+               {"hephaistosb1-orbs", 9, 6}};
+  for (const auto& seed : seeds) {
+    if (!GetStages().records[seed.stage].elements) continue;  // a visit without its table yet
+    const Store wanted = MidVisit(seed.stage, seed.puzzle);
+    const std::string edits = EncodeEdits(GetPlayedSave(), wanted);
+    Store edited = GetPlayedSave();
+    Edit(edited, reinterpret_cast<const uint8_t*>(edits.data()), edits.size());
+    if (edited.ints != wanted.ints || edited.binaries != wanted.binaries) {
+      std::fprintf(stderr, "progress_seeds: the edits of %s do not make its save\n", seed.name);
+      return 1;
+    }
+    std::ofstream file(std::filesystem::path(argv[1]) / seed.name, std::ios::binary | std::ios::trunc);
+    file << edits;
+    if (!file) {
+      std::fprintf(stderr, "progress_seeds: cannot write %s\n", seed.name);
+      return 1;
+    }
+  }
+  return 0;
+}
