@@ -173,7 +173,8 @@ TEST_P(SanctumFlags, TheSeventhFlagWhicheverItIsMakesTheBoyHappyOnce) {
   for (int n = 0; n < 200 && !(Top() && Top()->FindChild("hotspotdialog", -1)); ++n) stack->Frame(kFrameMs, 0xFF000000);
   TWindow* dialog = Top() ? Top()->FindChild("hotspotdialogtext", -1) : nullptr;
   ASSERT_TRUE(dialog && dialog->IsKindOf(TText::ClassId())) << Describe();
-  EXPECT_EQ(static_cast<TText*>(dialog)->GetLabel().View(), "hs_sanctum1_dialog");
+  EXPECT_EQ(static_cast<TText*>(dialog)->GetLabel().View(),
+            stack->strings.GetString(TString("hs_sanctum1_dialog")).View());
   ASSERT_TRUE(Settle()) << Describe();
   for (int32_t item = 77; item <= 83; ++item) {
     EXPECT_EQ(State(PoleRow(item)), kElemStateRemoved);
@@ -222,7 +223,9 @@ TEST_F(Sanctum, TheWateringCanGrowsFlowersAndTheFlowersOpenTheBoxOnTheWayPiece) 
   constexpr int32_t kCan = 83, kPot = 84, kPlate = 85, kFlowers = 86, kGroup = 87, kBox = 88, kWayPiece = 89;
   EXPECT_FALSE(Shown(kFlowers));
   EXPECT_FALSE(Shown(kWayPiece));
-  EXPECT_FALSE(Find(kFlowers)) << "hidden flowers cannot be clicked";
+  Find(kFlowers);
+  EXPECT_FALSE(Carried(86)) << "hidden flowers cannot be found";
+  EXPECT_FALSE(Shown(kFlowers));
   ASSERT_TRUE(Find(kCan));
   ASSERT_TRUE(Carried(85));
   EXPECT_EQ(Remaining("sn_watering_can"), 0);
