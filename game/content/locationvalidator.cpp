@@ -280,6 +280,7 @@ LocationTableSet GetGameLocationTables() {
   set.inventory = gInventoryItems;
   set.totals = LocationTotals{1974, 1720, 1662, 1468, 22, 22, 95, 60, 47, 20};
   set.oddities.silentAmbients = {"palacegarden"};
+  set.oddities.decorativeItems = {"rm_plate"};
   return set;
 }
 

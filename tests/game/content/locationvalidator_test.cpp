@@ -22,17 +22,7 @@ std::vector<std::string> Tagged(const std::vector<std::string>& findings, const 
 }
 
 TEST(LocationValidator, TheGameTablesKeepEveryClaim) {
-  // Visits whose tables are still to come are left out, and with them the totals.
-  LocationTableSet set = GetGameLocationTables();
-  std::vector<LocationVisit> present;
-  for (const LocationVisit& visit : set.visits)
-    if (visit.elements) present.push_back(visit);
-  set.visits = present;
-  std::vector<std::string> findings = ValidateLocationTables(set);
-  if (present.size() < std::size(gLocationVisits)) {
-    std::erase_if(findings, [](const std::string& f) { return f.rfind("[totals]", 0) == 0; });
-    std::erase_if(findings, [](const std::string& f) { return f.find("names another") != std::string::npos; });
-  }
+  const std::vector<std::string> findings = ValidateLocationTables(GetGameLocationTables());
   const char* claims[] = {"stage", "kinds", "ids", "ranges", "names", "files", "gems", "limits",
                           "silhouettes", "effects", "ambients", "draws", "items", "totals"};
   for (const char* claim : claims) EXPECT_EQ(Tagged(findings, claim), std::vector<std::string>{}) << claim;
