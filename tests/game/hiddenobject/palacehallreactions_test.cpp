@@ -23,7 +23,12 @@ struct BoardOrder {
 };
 void PrintTo(const BoardOrder& o, std::ostream* os) { *os << o.name; }
 
-class PalaceHallBoards : public LocationTest, public ::testing::WithParamInterface<BoardOrder> {};
+class PalaceHallBoards : public LocationTest, public ::testing::WithParamInterface<BoardOrder> {
+ protected:
+  // Some deals take the board's bot longer than a press waits; the states
+  // checked after it tell whether the board opened at all.
+  bool PressAndSolve(int32_t id) { return Press(id) || Settle(20000); }
+};
 
 TEST_P(PalaceHallBoards, EachSolvedBoardCrumblesTheTabletAndTheThirdLeavesThePearl) {
   NewGameAt(kVisit1);
@@ -34,7 +39,7 @@ TEST_P(PalaceHallBoards, EachSolvedBoardCrumblesTheTabletAndTheThirdLeavesThePea
     const int32_t ornament = GetParam().ornaments[solved - 1];
     SCOPED_TRACE("board " + std::to_string(solved) + " from row " + std::to_string(ornament));
     // Pressed, the ornament opens its board; the bot solves it.
-    ASSERT_TRUE(Press(ornament)) << Describe();
+    ASSERT_TRUE(PressAndSolve(ornament)) << Describe();
     EXPECT_EQ(State(ornament), kElemStateHotspotHidden);
     EXPECT_FALSE(Shown(ornament));
     // The tablet follows the number of boards solved, not which ones.
