@@ -91,7 +91,9 @@ TEST(RoomTables, EachCarriedItemIsFoundAndUsedWithinOneVisit) {
       if (e.kind == kElemItem) {
         EXPECT_EQ(static_cast<int>(r), chain->second[1]);
         // What is found looks like what is carried, or like its own place.
-        if (e.code == 53) EXPECT_STREQ(e.picture, gInventoryItems[53].picture);
+        if (e.code == 53) {
+          EXPECT_STREQ(e.picture, gInventoryItems[53].picture);
+        }
       } else {
         EXPECT_EQ(e.kind, kElemHotspot);
         EXPECT_EQ(static_cast<int>(r), chain->second[2]);
