@@ -96,7 +96,9 @@ TEST(SanctumTables, TheThirdVisitStandsWhereTheFirstDoesButForTheBasket) {
   EXPECT_FALSE(SamePoint(first[22].pos, second[22].pos));
   EXPECT_TRUE(SamePoint(third[22].pos, second[22].pos));
   for (int r = kPoolFirst; r <= kPoolLast; ++r)
-    if (r != 22) EXPECT_TRUE(SamePoint(third[r].pos, first[r].pos)) << "row " << r;
+    if (r != 22) {
+      EXPECT_TRUE(SamePoint(third[r].pos, first[r].pos)) << "row " << r;
+    }
 }
 
 TEST(SanctumTables, SevenFlagsEachWithItsPoleRaisedPictureAndItem) {
@@ -163,7 +165,9 @@ TEST(SanctumTables, WhatTheSanctumHandsOutFitsOnlyWhereTheStorySays) {
   // The silhouette visit is a pure search.
   for (const SceneElement& e : gHOElements_sanctum3) {
     EXPECT_NE(e.kind, kElemHotspot);
-    if (e.kind == kElemItem) EXPECT_EQ(e.code, -1) << e.id;
+    if (e.kind == kElemItem) {
+      EXPECT_EQ(e.code, -1) << e.id;
+    }
   }
 }
 
@@ -206,7 +210,9 @@ TEST(SanctumTables, ANewGameStartsTheVisitsAndDrawsThreeListsWithNoNameInCommon)
       EXPECT_EQ(decltype(entries)(entries.begin(), entries.begin() + static_cast<long>(always.size())), always);
       for (size_t k = 0; k < entries.size(); ++k) {
         EXPECT_TRUE(wantedInSanctum.insert(entries[k].first).second) << entries[k].first << " wanted twice";
-        if (k >= always.size()) EXPECT_EQ(rows[p.wanted[k].elementIndex].code, -1) << entries[k].first;
+        if (k >= always.size()) {
+          EXPECT_EQ(rows[p.wanted[k].elementIndex].code, -1) << entries[k].first;
+        }
       }
     }
   }
