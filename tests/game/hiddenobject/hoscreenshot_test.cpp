@@ -157,7 +157,7 @@ TEST_F(HOScreenShot, ACloseUpOverTheCave) {
   window.pos = TPoint(180, 150);
   SceneElement item = Row(first + 2, kElemItem, "closeup_orb", -1, false);
   item.group = 17001;
-  item.picture = "ho_hephaistos_b/ho_hephaistos_b_inv_orb_big";
+  item.picture = "ho_hephaistos_b/ho_hephaistos_b_inv_orb1_big";
   item.pos = TPoint(328, 204);
   rows.insert(rows.end(), {hotspot, window, item});
   TestStages stages;
