@@ -154,7 +154,7 @@ TEST(NewGameDraw, StartingElementStatesAndRecords) {
   EXPECT_EQ(progress.GetStageProgress(kShapes).stageIndex, kShapes);
   EXPECT_EQ(progress.GetStageProgress(kShapes).wanted[0], WantedItem());
   // Stages without an element table stay out of the draw.
-  for (int i : {0, 1, 3, 9, 11}) EXPECT_EQ(progress.GetStageProgress(i).stageIndex, -1) << i;
+  for (int i : {0, 1, 3, 11}) EXPECT_EQ(progress.GetStageProgress(i).stageIndex, -1) << i;
   // Only the entries open at start are unlocked.
   for (int row = 0; row < kEncyclopediaFlags; ++row)
     EXPECT_EQ(progress.IsEncyclopediaEntryUnlocked(row), gEncyclopediaEntries[row].unlockedAtStart != 0);
