@@ -202,10 +202,7 @@ TEST(CaveTables, ANewGameStartsEachVisitAndDrawsItsFindList) {
       const StageProgress& p = progress.GetStageProgress(kVisitStages[i]);
       SCOPED_TRACE("visit " + std::to_string(v.number) + " seed " + std::to_string(seed));
       ASSERT_TRUE(p.IsActive());
-      for (int id = 0; id < kElementStates; ++id) {
-        const auto listed = kStartStates[i].find(id);
-        EXPECT_EQ(p.elementStates[id], listed == kStartStates[i].end() ? 0 : listed->second) << "element " << id;
-      }
+      ExpectStartStates(p, kStartStates[i]);
       std::vector<std::string> names;
       int32_t toFind = 0;
       for (const WantedItem& w : p.wanted) {

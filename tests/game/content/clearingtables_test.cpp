@@ -13,6 +13,7 @@
 
 #include "core/base/random.h"
 #include "game/content/tables.h"
+#include "tests/game/content/scenerowtesting.h"
 #include "game/shell/playerprogress.h"
 
 namespace {
@@ -182,10 +183,7 @@ TEST(ClearingTables, ANewGameStartsEachVisitAndDrawsThreeListsWithoutACommonName
       const StageProgress& p = progress.GetStageProgress(v.stage);
       SCOPED_TRACE("visit " + std::to_string(v.number) + " seed " + std::to_string(seed));
       ASSERT_TRUE(p.IsActive());
-      for (int id = 0; id < kElementStates; ++id) {
-        const auto listed = start.states.find(id);
-        EXPECT_EQ(p.elementStates[id], listed == start.states.end() ? 0 : listed->second) << "element " << id;
-      }
+      scenerows::ExpectStartStates(p, start.states);
       std::vector<std::string> names;
       int32_t toFind = 0;
       for (const WantedItem& w : p.wanted) {

@@ -513,10 +513,7 @@ TEST(GardenAndForgeTables, ANewGameStartsEachVisitAndDrawsItsFindList) {
         SCOPED_TRACE(std::string(v.location) + " visit " + std::to_string(v.number) + " seed " +
                      std::to_string(seed));
         ASSERT_TRUE(p.IsActive());
-        for (int id = 0; id < kElementStates; ++id) {
-          const auto listed = start.states.find(id);
-          EXPECT_EQ(p.elementStates[id], listed == start.states.end() ? 0 : listed->second) << "element " << id;
-        }
+        ExpectStartStates(p, start.states);
         std::vector<std::string> names;
         int32_t toFind = 0;
         for (const WantedItem& w : p.wanted) {

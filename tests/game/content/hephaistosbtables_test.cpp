@@ -165,10 +165,7 @@ TEST(HephaistosBTables, ANewGameStartsEachVisitAndDrawsItsFindList) {
       const ForgeVisit& v = kVisits[i];
       SCOPED_TRACE("visit " + std::to_string(v.number) + " seed " + std::to_string(seed));
       const StageProgress& p = progress.GetStageProgress(v.stage);
-      for (int id = 0; id < kElementStates; ++id) {
-        const auto listed = starts[i].states.find(id);
-        EXPECT_EQ(p.elementStates[id], listed == starts[i].states.end() ? 0 : listed->second) << "element " << id;
-      }
+      ExpectStartStates(p, starts[i].states);
       std::vector<std::string> names;
       for (const WantedItem& w : p.wanted) {
         if (w.elementIndex == -1) continue;

@@ -12,6 +12,7 @@
 
 #include "core/base/random.h"
 #include "game/content/tables.h"
+#include "tests/game/content/scenerowtesting.h"
 #include "game/shell/playerprogress.h"
 
 namespace {
@@ -176,10 +177,7 @@ TEST(RoomTables, ANewGameHidesTheStoryRowsAndPutsTheStoryItemsFirst) {
     for (int v = 0; v < 3; ++v) {
       const StageProgress& p = progress.GetStageProgress(kStages[v]);
       SCOPED_TRACE("visit " + std::to_string(v + 1) + " seed " + std::to_string(seed));
-      for (int id = 0; id < kElementStates; ++id) {
-        const auto listed = kStartStates[v].find(id);
-        EXPECT_EQ(p.elementStates[id], listed == kStartStates[v].end() ? 0 : listed->second) << "element " << id;
-      }
+      scenerows::ExpectStartStates(p, kStartStates[v]);
       std::vector<std::string> names;
       for (const WantedItem& w : p.wanted) {
         if (w.elementIndex == -1) continue;

@@ -11,6 +11,7 @@
 
 #include "core/base/random.h"
 #include "game/content/tables.h"
+#include "tests/game/content/scenerowtesting.h"
 #include "game/shell/playerprogress.h"
 
 namespace {
@@ -198,10 +199,7 @@ TEST(SanctumTables, ANewGameStartsTheVisitsAndDrawsThreeListsWithNoNameInCommon)
       const StageProgress& p = progress.GetStageProgress(kStages[i]);
       SCOPED_TRACE("visit " + std::to_string(i + 1) + " seed " + std::to_string(seed));
       ASSERT_TRUE(p.IsActive());
-      for (int id = 0; id < kElementStates; ++id) {
-        const auto listed = kStartStates[i].find(id);
-        EXPECT_EQ(p.elementStates[id], listed == kStartStates[i].end() ? 0 : listed->second) << "element " << id;
-      }
+      scenerows::ExpectStartStates(p, kStartStates[i]);
       std::vector<std::pair<std::string, int>> entries;
       for (const WantedItem& w : p.wanted)
         if (w.elementIndex != -1) entries.emplace_back(rows[w.elementIndex].name, w.count);

@@ -26,6 +26,15 @@ inline bool IsStoryRow(const SceneElement& e) {
 inline bool IsPlainItem(const SceneElement& e) { return e.kind == kElemItem && e.code == -1; }
 inline bool StartsWith(const char* text, const std::string& start) { return std::string(text).rfind(start, 0) == 0; }
 
+// A new game's element states of a visit: the listed ones, 0 for every other id.
+template <class Visit, class States>
+void ExpectStartStates(const Visit& visit, const States& listed) {
+  for (int id = 0; id < static_cast<int>(std::size(visit.elementStates)); ++id) {
+    const auto state = listed.find(id);
+    EXPECT_EQ(visit.elementStates[id], state == listed.end() ? 0 : state->second) << "element " << id;
+  }
+}
+
 // A file the build made in its data folder.
 inline std::filesystem::path BuiltFile(const std::string& name) {
   return std::filesystem::path(QZ_DATA_DIR) / name;

@@ -16,6 +16,7 @@
 
 #include "core/base/random.h"
 #include "game/content/tables.h"
+#include "tests/game/content/scenerowtesting.h"
 #include "game/shell/playerprogress.h"
 
 namespace {
@@ -221,10 +222,7 @@ TEST(TempleGateTables, ANewGameStartsEachVisitAndDrawsFindListsThatNeverOverlap)
       const Visit& v = kVisits[i];
       const StageProgress& p = progress.GetStageProgress(v.stage);
       SCOPED_TRACE("visit " + std::to_string(v.number) + " seed " + std::to_string(seed));
-      for (int id = 0; id < kElementStates; ++id) {
-        const auto listed = starts[i].states.find(id);
-        EXPECT_EQ(p.elementStates[id], listed == starts[i].states.end() ? 0 : listed->second) << "element " << id;
-      }
+      scenerows::ExpectStartStates(p, starts[i].states);
       std::vector<std::string> names;
       for (const WantedItem& w : p.wanted) {
         if (w.elementIndex == -1) continue;
