@@ -178,8 +178,9 @@ void CheckLayout(const LocationVisit& visit, std::span<const SceneElement> rows,
   if (rows.size() < 2 || rows[rows.size() - 1].kind != kElemGem || rows[rows.size() - 2].kind != kElemGem)
     f.Add("gems", where, "the last two rows are not the gems");
   // Enough find ids for the list.
-  if (FindIds(rows).size() < static_cast<size_t>(kFindPicks))
-    f.Add("limits", where, std::to_string(FindIds(rows).size()) + " find ids, fewer than the list's picks");
+  const size_t findIds = FindIds(rows).size();
+  if (findIds < static_cast<size_t>(kFindPicks))
+    f.Add("limits", where, std::to_string(findIds) + " find ids, fewer than the list's picks");
   // A silhouette visit is a pure search.
   if (visit.stageKind == kStageHOShapes)
     for (const SceneElement& row : rows)
