@@ -1,6 +1,7 @@
 #include "game/content/locationvalidator.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <map>
 #include <set>
@@ -13,9 +14,32 @@ namespace {
 constexpr int32_t kMaxRows = 120;
 constexpr int32_t kFindPicks = 16;
 constexpr int32_t kMaxSharing = 8;
-constexpr int32_t kMaxX = 779, kMaxY = 488;
-constexpr int32_t kSpecialCodes[] = {1004, 1005, 1006, 1011, 1012, 1013, 1014, 1100, 1101};
-constexpr int32_t kGroups[] = {0, 1, 2, 3, 4, 5, 17000, 17001, 18101};
+constexpr int32_t kSpecialCodes1[] = {1004, 1005, 1006, 1011, 1012, 1013, 1014, 1100, 1101};
+constexpr int32_t kGroups1[] = {0, 1, 2, 3, 4, 5, 17000, 17001, 18101};
+constexpr int32_t kSpecialCodes2[] = {1001, 1020, 1101, 1200};
+constexpr int32_t kGroups2[] = {1, 2, 3, 4, 17000, 17001, 17002, 18100, 18101, 18102, 18103, 18104};
+constexpr int32_t kSubCodes2[] = {6, 8};
+// How far above the screen a moving water picture may start.
+constexpr int32_t kWaterRise = 600;
+
+// The claims a location's tables keep, by LocationRecord::rules.
+struct Rules {
+  int32_t maxX, maxY;  // the last top-left corner of a picture
+  std::span<const int32_t> specialCodes, groups, subCodes;
+  bool gemsLast;     // the gems are the table's last two rows
+  char lastVisit;    // hotspot names hs_<word><1..lastVisit>_
+  bool waterMoves;   // water rows carry a speed and an end point
+  bool totals;       // the set's totals count their visits
+};
+constexpr Rules kRules[] = {
+    {779, 488, kSpecialCodes1, kGroups1, {}, true, '2', false, true},
+    {799, 599, kSpecialCodes2, kGroups2, kSubCodes2, false, '3', true, false},
+};
+const Rules* RulesOf(const LocationRecord& location) {
+  return location.rules >= 1 && location.rules <= static_cast<int32_t>(std::size(kRules)) ? &kRules[location.rules - 1]
+                                                                                          : nullptr;
+}
+bool In(std::span<const int32_t> list, int32_t value) { return std::find(list.begin(), list.end(), value) != list.end(); }
 // Navigation hotspots of both boards' locations share one hint.
 constexpr std::string_view kBoardHint = "hs_palacehall1_ornament";
 // The two effect scripts effect rows attach; every other file lies in the location's folder.
@@ -85,6 +109,7 @@ void CheckStage(const LocationTableSet& set, const LocationRecord& location, con
   if (stage.mapLocation != location.mapLocation) f.Add("stage", at, "map location " + std::to_string(stage.mapLocation));
   if (stage.findCount != kFindPicks) f.Add("stage", at, "find count " + std::to_string(stage.findCount));
   if (!visit.elements || visit.elementCount <= 0) f.Add("stage", at, "no element table");
+  if (!RulesOf(location)) f.Add("stage", at, "rules " + std::to_string(location.rules) + " are no set of claims");
 }
 
 void CheckKinds(const LocationVisit& visit, std::span<const SceneElement> rows, Findings& f) {
@@ -92,7 +117,8 @@ void CheckKinds(const LocationVisit& visit, std::span<const SceneElement> rows, 
       {kElemBackground, visit.backgrounds}, {kElemPicture, visit.pictures}, {kElemOverlay, visit.overlays},
       {kElemItem, visit.items},             {kElemGem, visit.gems},         {kElemClouds, visit.clouds},
       {kElemHotspot, visit.hotspots},       {kElemHotspotState, visit.hotspotStates},
-      {kElemAnim, visit.anims},             {kElemEffect, visit.effectRows}};
+      {kElemAnim, visit.anims},             {kElemEffect, visit.effectRows},  {kElemWater, visit.waters},
+      {kElemFlame, visit.flames}};
   std::map<int32_t, int32_t> counts;
   for (const SceneElement& row : rows) ++counts[row.kind];
   for (const auto& [kind, count] : expected) {
@@ -106,26 +132,33 @@ void CheckKinds(const LocationVisit& visit, std::span<const SceneElement> rows, 
   if (visit.backgrounds != 1) f.Add("kinds", Table(visit), "not exactly one background in the index");
 }
 
-void CheckRow(const LocationTableSet& set, const LocationRecord& location, const LocationVisit& visit,
+void CheckRow(const LocationTableSet& set, const LocationRecord& location, const Rules& rules, const LocationVisit& visit,
               const SceneElement& row, int32_t index, Findings& f) {
   const std::string where = Where(visit, index);
   if (row.id != index) f.Add("ids", where, "id " + std::to_string(row.id));
   // Codes, sub-codes, flags and groups.
-  const bool special = std::find(std::begin(kSpecialCodes), std::end(kSpecialCodes), row.code) != std::end(kSpecialCodes);
   const bool inventory = row.code >= 0 && row.code < static_cast<int32_t>(set.inventory.size());
-  if (row.code != -1 && !special && !inventory) f.Add("ranges", where, "code " + std::to_string(row.code));
-  if (row.subCode != -1) f.Add("ranges", where, "sub-code " + std::to_string(row.subCode));
+  if (row.code != -1 && !In(rules.specialCodes, row.code) && !inventory)
+    f.Add("ranges", where, "code " + std::to_string(row.code));
+  if (row.subCode != -1 && !(row.kind == kElemHotspot && In(rules.subCodes, row.subCode)))
+    f.Add("ranges", where, "sub-code " + std::to_string(row.subCode));
   if (row.flag > 1 || (row.flag == 1 && !(row.kind == kElemItem && row.code != -1 && row.interactive)))
     f.Add("ranges", where, "flag " + std::to_string(row.flag) + " on a row that is no interactive story item");
-  if (row.group != -1 && std::find(std::begin(kGroups), std::end(kGroups), row.group) == std::end(kGroups))
-    f.Add("ranges", where, "group " + std::to_string(row.group));
+  if (row.group != -1 && !In(rules.groups, row.group)) f.Add("ranges", where, "group " + std::to_string(row.group));
   if (row.visibleAtStart > 1 || row.interactive > 1) f.Add("ranges", where, "a flag byte above 1");
   // Places and motion.
-  if (row.pos.x < 0 || row.pos.x > kMaxX || row.pos.y < 0 || row.pos.y > kMaxY)
+  const bool water = rules.waterMoves && row.kind == kElemWater;
+  const int32_t minY = water ? -kWaterRise : 0;
+  if (row.pos.x < 0 || row.pos.x > rules.maxX || row.pos.y < minY || row.pos.y > rules.maxY)
     f.Add("ranges", where, "position " + std::to_string(row.pos.x) + " " + std::to_string(row.pos.y));
-  if (row.endPos != TPoint()) f.Add("ranges", where, "an end position");
-  const TPoint speed = row.kind == kElemClouds ? TPoint(location.cloudSpeed, 0) : TPoint();
-  if (row.speed != speed) f.Add("ranges", where, "speed " + std::to_string(row.speed.x) + " " + std::to_string(row.speed.y));
+  if (water) {
+    if (row.speed == TPoint()) f.Add("ranges", where, "water that does not move");
+  } else {
+    if (row.endPos != TPoint()) f.Add("ranges", where, "an end position");
+    const TPoint speed = row.kind == kElemClouds ? TPoint(location.cloudSpeed, 0) : TPoint();
+    if (row.speed != speed)
+      f.Add("ranges", where, "speed " + std::to_string(row.speed.x) + " " + std::to_string(row.speed.y));
+  }
   if (*row.sound && !IsSoundId(row.sound)) f.Add("ranges", where, std::string("sound \"") + row.sound + "\"");
   // Items.
   const std::string_view name = row.name, picture = row.picture;
@@ -141,8 +174,8 @@ void CheckRow(const LocationTableSet& set, const LocationRecord& location, const
   }
   if (row.kind == kElemHotspot) {
     const std::string word = std::string("hs_") + location.hotspotWord;
-    const bool named = StartsWith(name, word) && name.size() > word.size() + 2 &&
-                       (name[word.size()] == '1' || name[word.size()] == '2') && name[word.size() + 1] == '_';
+    const bool named = StartsWith(name, word) && name.size() > word.size() + 2 && name[word.size()] >= '1' &&
+                       name[word.size()] <= rules.lastVisit && name[word.size() + 1] == '_';
     const bool board = row.code >= 1004 && row.code <= 1014 && name == kBoardHint;
     if (!named && !board) f.Add("names", where, "hotspot name \"" + std::string(name) + "\"");
   }
@@ -172,10 +205,11 @@ void CheckRow(const LocationTableSet& set, const LocationRecord& location, const
   }
 }
 
-void CheckLayout(const LocationVisit& visit, std::span<const SceneElement> rows, Findings& f) {
+void CheckLayout(const Rules& rules, const LocationVisit& visit, std::span<const SceneElement> rows, Findings& f) {
   const std::string where = Table(visit);
   if (rows.size() > static_cast<size_t>(kMaxRows)) f.Add("limits", where, std::to_string(rows.size()) + " rows");
-  if (rows.size() < 2 || rows[rows.size() - 1].kind != kElemGem || rows[rows.size() - 2].kind != kElemGem)
+  if (rules.gemsLast &&
+      (rows.size() < 2 || rows[rows.size() - 1].kind != kElemGem || rows[rows.size() - 2].kind != kElemGem))
     f.Add("gems", where, "the last two rows are not the gems");
   // Enough find ids for the list.
   const size_t findIds = FindIds(rows).size();
@@ -252,23 +286,143 @@ void CheckEligible(const LocationTableSet& set, const LocationVisit& visit, Find
     f.Add("draws", Table(visit), std::to_string(left.size()) + " find ids left after the earlier visits' worst draws");
 }
 
-// Every hotspot that takes an inventory item: some stage no later in the
-// story (by step) hands that item out.
+bool Yields(const StageRecord& stage, int32_t item) {
+  for (int32_t r = 0; stage.elements && r < stage.elementCount; ++r)
+    if (stage.elements[r].kind == kElemItem && stage.elements[r].code == item) return true;
+  return false;
+}
+
+// The first stage of a step after `from` up to `to` whose start takes the
+// item from the bar (the colour and pathfinder games empty it, the mikado
+// takes item 72), or -1.
+int32_t StepThatTakes(const LocationTableSet& set, int32_t item, int32_t from, int32_t to) {
+  int32_t step = INT32_MIN;
+  for (size_t s = 0; s < set.stages.size(); ++s) {
+    const StageRecord& stage = set.stages[s];
+    if (stage.step == step) continue;  // only a step's first stage counts
+    step = stage.step;
+    if (step <= from || step > to) continue;
+    if (stage.kind == kStageMGColor || stage.kind == kStageMGPathfinder || (stage.kind == kStageMGMikado && item == 72))
+      return static_cast<int32_t>(s);
+  }
+  return -1;
+}
+
+// Every hotspot that takes an inventory item: its own stage hands it out,
+// or some stage no later in the story (by step) does and nothing between
+// them takes it from the bar again.
 void CheckItemsBeforeNeed(const LocationTableSet& set, const LocationVisit& visit, Findings& f) {
   for (int32_t i = 0; i < visit.elementCount; ++i) {
     const SceneElement& hotspot = visit.elements[i];
     if (hotspot.kind != kElemHotspot || hotspot.code < 0 || hotspot.code >= static_cast<int32_t>(set.inventory.size()))
       continue;
-    bool had = false;
-    for (const StageRecord& stage : set.stages) {
-      if (stage.step > visit.step || !stage.elements) continue;
-      for (int32_t r = 0; r < stage.elementCount && !had; ++r)
-        had = stage.elements[r].kind == kElemItem && stage.elements[r].code == hotspot.code;
+    if (Yields(set.stages[static_cast<size_t>(visit.stage)], hotspot.code)) continue;
+    int32_t kept = -1, lost = -1;
+    for (size_t s = 0; s < set.stages.size() && kept < 0; ++s) {
+      const StageRecord& stage = set.stages[s];
+      if (stage.step > visit.step || !Yields(stage, hotspot.code)) continue;
+      const int32_t taker = StepThatTakes(set, hotspot.code, stage.step, visit.step);
+      if (taker < 0) kept = static_cast<int32_t>(s);
+      else lost = taker;
     }
-    if (!had)
+    if (kept >= 0) continue;
+    if (lost >= 0)
+      f.Add("items", Where(visit, i), "item " + std::to_string(hotspot.code) + " leaves the bar at stage " +
+                                          std::to_string(lost) + " before step " + std::to_string(visit.step));
+    else
       f.Add("items", Where(visit, i), "item " + std::to_string(hotspot.code) + " is found nowhere up to step " +
                                           std::to_string(visit.step));
   }
+}
+
+// The state a new game gives a row.
+int32_t StartState(const SceneElement& row) {
+  switch (row.kind) {
+    case kElemItem: return row.code == -1 ? 0 : row.visibleAtStart ? 2 : 3;
+    case kElemHotspot: return row.visibleAtStart ? 4 : 5;
+    case kElemPicture:
+    case kElemOverlay: return row.visibleAtStart ? 6 : 7;
+    default: return 0;
+  }
+}
+
+// "state:rows ..." as one state per row; false when it does not read.
+bool ReadStartStates(std::string_view text, size_t rows, std::vector<int32_t>& states) {
+  states.assign(rows, 0);
+  auto number = [](std::string_view& in, int32_t& out) {
+    size_t n = 0;
+    out = 0;
+    while (n < in.size() && n < 4 && in[n] >= '0' && in[n] <= '9') out = out * 10 + (in[n++] - '0');
+    in.remove_prefix(n);
+    return n > 0;
+  };
+  while (!text.empty()) {
+    if (text.front() == ' ') {
+      text.remove_prefix(1);
+      continue;
+    }
+    int32_t state = 0;
+    if (!number(text, state) || text.empty() || text.front() != ':') return false;
+    do {
+      text.remove_prefix(1);  // ':' or ','
+      int32_t first = 0, last = 0;
+      if (!number(text, first)) return false;
+      last = first;
+      if (!text.empty() && text.front() == '-') {
+        text.remove_prefix(1);
+        if (!number(text, last)) return false;
+      }
+      if (last < first || static_cast<size_t>(last) >= rows) return false;
+      for (int32_t r = first; r <= last; ++r) {
+        if (states[static_cast<size_t>(r)]) return false;  // a row named twice
+        states[static_cast<size_t>(r)] = state;
+      }
+    } while (!text.empty() && text.front() == ',');
+  }
+  return true;
+}
+
+void CheckStartStates(const LocationVisit& visit, std::span<const SceneElement> rows, Findings& f) {
+  if (!*visit.startStates) return;
+  std::vector<int32_t> told;
+  if (!ReadStartStates(visit.startStates, rows.size(), told)) {
+    f.Add("starts", Table(visit), std::string("the start states \"") + visit.startStates + "\" do not read");
+    return;
+  }
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (StartState(rows[i]) != told[i])
+      f.Add("starts", Where(visit, static_cast<int32_t>(i)),
+            "a new game gives state " + std::to_string(StartState(rows[i])) + ", the visit says " + std::to_string(told[i]));
+}
+
+// The story chain is rows storyFirst-storyLast: no plain item, gem or
+// background among them, and outside them no row with a code, a group, a
+// hotspot or an item that is not plain.
+void CheckStoryRows(const LocationVisit& visit, std::span<const SceneElement> rows, Findings& f) {
+  if (visit.storyFirst < 0) return;
+  if (visit.storyLast < visit.storyFirst || static_cast<size_t>(visit.storyLast) >= rows.size()) {
+    f.Add("story", Table(visit), "story rows " + std::to_string(visit.storyFirst) + "-" + std::to_string(visit.storyLast));
+    return;
+  }
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const SceneElement& row = rows[i];
+    const bool inside = static_cast<int32_t>(i) >= visit.storyFirst && static_cast<int32_t>(i) <= visit.storyLast;
+    const bool plain = IsPlainItem(row) || row.kind == kElemGem || row.kind == kElemBackground;
+    const bool story = row.code != -1 || row.group != -1 || row.kind == kElemHotspot ||
+                       row.kind == kElemHotspotState || (row.kind == kElemItem && !IsPlainItem(row));
+    if (inside && plain) f.Add("story", Where(visit, static_cast<int32_t>(i)), "a plain row among the story rows");
+    if (!inside && story) f.Add("story", Where(visit, static_cast<int32_t>(i)), "a story row outside the story rows");
+  }
+}
+
+void CheckPool(const LocationVisit& visit, std::span<const SceneElement> rows, Findings& f) {
+  if (visit.poolIds <= 0) return;
+  std::set<std::string> ids;
+  for (const SceneElement& row : rows)
+    if (IsPlainItem(row)) ids.insert(row.name);
+  if (ids.size() != static_cast<size_t>(visit.poolIds))
+    f.Add("pool", Table(visit), std::to_string(ids.size()) + " distinct find ids among the plain items, not " +
+                                    std::to_string(visit.poolIds));
 }
 
 }  // namespace
@@ -299,18 +453,23 @@ std::vector<std::string> ValidateLocationTables(const LocationTableSet& set) {
       continue;
     }
     CheckStage(set, *location, visit, f);
-    if (!visit.elements || visit.elementCount <= 0) continue;
+    const Rules* rules = RulesOf(*location);
+    if (!visit.elements || visit.elementCount <= 0 || !rules) continue;
     const std::span<const SceneElement> rows(visit.elements, static_cast<size_t>(visit.elementCount));
     CheckKinds(visit, rows, f);
-    CheckLayout(visit, rows, f);
+    CheckLayout(*rules, visit, rows, f);
     CheckSharing(set, visit, rows, f);
-    for (size_t i = 0; i < rows.size(); ++i) CheckRow(set, *location, visit, rows[i], static_cast<int32_t>(i), f);
+    for (size_t i = 0; i < rows.size(); ++i) CheckRow(set, *location, *rules, visit, rows[i], static_cast<int32_t>(i), f);
+    CheckStartStates(visit, rows, f);
+    CheckStoryRows(visit, rows, f);
+    CheckPool(visit, rows, f);
     CheckEffects(*location, visit, f);
     CheckAmbients(set, *location, visit, f);
     if (visit.stage >= 0 && visit.stage < static_cast<int32_t>(set.stages.size())) {
       CheckEligible(set, visit, f);
       CheckItemsBeforeNeed(set, visit, f);
     }
+    if (!rules->totals) continue;
     for (const SceneElement& row : rows) {
       ++totals.rows;
       if (row.kind == kElemItem) {

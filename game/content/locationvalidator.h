@@ -12,7 +12,7 @@
 
 #include "game/content/records.h"
 
-// Totals over every visit of the set.
+// Totals over every visit of the locations that keep rules 1.
 struct LocationTotals {
   int rows = 0;
   int items = 0;          // kElemItem rows

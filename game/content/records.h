@@ -143,6 +143,7 @@ struct LocationRecord {
   const char* picturePrefix = "";  // of an item's picture after the folder, as "ho_room_"
   int32_t cloudSpeed = 0;        // the clouds' speed to the right; 0 without clouds
   TPoint effectPos;              // where its effect rows say they play
+  int32_t rules = 1;             // which set of claims its tables keep (the validator's)
 };
 
 // One visit of such a location: its stage, its tables and its rows by kind.
@@ -159,7 +160,14 @@ struct LocationVisit {
   int32_t ambientCount = 0;
   const AmbientSound* ambients = nullptr;
   int32_t backgrounds = 0, pictures = 0, overlays = 0, items = 0, gems = 0, clouds = 0, hotspots = 0,
-          hotspotStates = 0, anims = 0, effectRows = 0;
+          hotspotStates = 0, anims = 0, effectRows = 0, waters = 0, flames = 0;
+  // Claims some locations make and others do not (-1, 0 or empty: none):
+  // the rows of the story chain, the distinct find ids of the plain items,
+  // and the element states a new game gives, as "state:rows ..." with rows
+  // as "81", "1-80" or lists of them joined by commas; rows not listed start at 0.
+  int32_t storyFirst = -1, storyLast = -1;
+  int32_t poolIds = 0;
+  const char* startStates = "";
 };
 
 // A jewellery reward and the gem count that earns it.

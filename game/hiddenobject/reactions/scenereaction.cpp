@@ -240,7 +240,8 @@ const Reaction* FindReaction(int32_t action) {
   const std::span<const Reaction> locations[] = {MaiaCaveReactions(), MaiaGardenReactions(), HephaistosAReactions(),
                                                  HephaistosBReactions(), PalaceHallReactions(), RoomReactions(),
                                                  PalaceGardenReactions(), ClearingReactions(), TempleGateReactions(),
-                                                 SanctumReactions()};
+                                                 SanctumReactions(),
+                                                 MarketplaceReactions(), PortReactions(), GalleonReactions()};
   for (std::span<const Reaction> location : locations)
     for (const Reaction& reaction : location)
       if (reaction.action == action) return &reaction;

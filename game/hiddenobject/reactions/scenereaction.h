@@ -123,6 +123,9 @@ std::span<const Reaction> PalaceGardenReactions();
 std::span<const Reaction> ClearingReactions();
 std::span<const Reaction> TempleGateReactions();
 std::span<const Reaction> SanctumReactions();
+std::span<const Reaction> MarketplaceReactions();
+std::span<const Reaction> PortReactions();
+std::span<const Reaction> GalleonReactions();
 
 // The reaction of an item index, or null.
 const Reaction* FindReaction(int32_t action);

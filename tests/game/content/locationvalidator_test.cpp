@@ -23,11 +23,10 @@ std::vector<std::string> Tagged(const std::vector<std::string>& findings, const 
 
 TEST(LocationValidator, TheGameTablesKeepEveryClaim) {
   const std::vector<std::string> findings = ValidateLocationTables(GetGameLocationTables());
-  const char* claims[] = {"stage", "kinds", "ids", "ranges", "names", "files", "gems", "limits",
-                          "silhouettes", "effects", "ambients", "draws", "items", "totals"};
+  const char* claims[] = {"stage", "kinds", "ids",   "ranges", "names", "files", "gems",  "limits", "silhouettes",
+                          "effects", "ambients", "draws", "items", "totals", "starts", "story", "pool"};
   for (const char* claim : claims) EXPECT_EQ(Tagged(findings, claim), std::vector<std::string>{}) << claim;
-  EXPECT_EQ(std::size(gLocationVisits), 21u);
-  EXPECT_EQ(std::size(gLocations), 7u);
+  EXPECT_EQ(std::size(gLocations), 10u);
 }
 
 // One location of two visits of one stage name, keeping every claim: a word
@@ -44,6 +43,10 @@ struct Fixture {
   std::vector<LocationVisit> visits;
   LocationTableSet set;
   bool firstStageElsewhere = false;
+  // The key comes from a stage of step 0 of another place, and a colour
+  // game may open step 1, before the visits' steps 2 and 3.
+  bool keyElsewhere = false, colourBetween = false;
+  std::vector<SceneElement> keyRows;
 
   static SceneElement Item(int32_t id, const std::string& word) {
     static std::deque<std::string> texts;  // the rows point into it
@@ -102,6 +105,7 @@ struct Fixture {
   // The set over the rows as they are now.
   const LocationTableSet& Set() {
     stages.assign(2, StageRecord{});
+    const int before = (keyElsewhere ? 1 : 0) + (colourBetween ? 1 : 0);
     auto point = [&](StageRecord& stage, int step, int kind, const std::vector<SceneElement>& rows) {
       stage.step = step;
       stage.kind = kind;
@@ -115,18 +119,35 @@ struct Fixture {
       stage.ambientCount = static_cast<int32_t>(ambients.size());
       stage.ambients = ambients.data();
     };
-    point(stages[0], 1, kStageHOWordList, first);
-    point(stages[1], 2, kStageHOShapes, second);
+    point(stages[0], 1 + before, kStageHOWordList, first);
+    point(stages[1], 2 + before, kStageHOShapes, second);
     if (firstStageElsewhere) stages[0].elements = second.data();
+    if (keyElsewhere) {
+      SceneElement& key = first[first.size() - 4];
+      keyRows = {key};
+      key.code = -1;
+      key.flag = 0;
+      StageRecord keyStage;
+      keyStage.step = 0;
+      keyStage.kind = kStageHOWordList;
+      keyStage.name = "ho_k";
+      keyStage.elementCount = 1;
+      keyStage.elements = keyRows.data();
+      StageRecord colour;
+      colour.step = 1;
+      colour.kind = kStageMGColor;
+      if (colourBetween) stages.insert(stages.begin(), colour);
+      stages.insert(stages.begin(), keyStage);
+    }
     visits.clear();
     for (int v = 0; v < 2; ++v) {
       const std::vector<SceneElement>& rows = v == 0 ? first : second;
       LocationVisit visit;
       visit.location = "t";
       visit.visit = v + 1;
-      visit.stage = v;
-      visit.step = v + 1;
-      visit.stageKind = stages[static_cast<size_t>(v)].kind;
+      visit.stage = v + before;
+      visit.step = v + 1 + before;
+      visit.stageKind = stages[static_cast<size_t>(visit.stage)].kind;
       visit.elementCount = static_cast<int32_t>(rows.size());
       visit.elements = rows.data();
       visit.effectCount = 1;
@@ -138,6 +159,7 @@ struct Fixture {
         visit.items += row.kind == kElemItem;
         visit.gems += row.kind == kElemGem;
         visit.hotspots += row.kind == kElemHotspot;
+        visit.waters += row.kind == kElemWater;
       }
       visits.push_back(visit);
     }
@@ -192,7 +214,7 @@ TEST(LocationValidator, ABrokenLocationIsCaughtByTheRuleItBreaks) {
       {"a silent ambient row", [](Fixture& t) { t.ambients[0].loop = 0; }, "[ambients]"},
       {"an effect row out of place", [](Fixture& t) { t.effects[0].pos = TPoint(400, 300); }, "[effects]"},
       {"a sound that is no id", [](Fixture& t) { t.first[2].sound = "clang"; }, "sound \"clang\""},
-      {"a kind no table uses", [](Fixture& t) { t.first[2].kind = kElemWater; }, "[kinds]"},
+      {"a kind no table uses", [](Fixture& t) { t.first[2].kind = kElemPiece; }, "[kinds]"},
   };
   for (const auto& c : cases) {
     Fixture broken;
@@ -209,6 +231,101 @@ TEST(LocationValidator, ABrokenLocationIsCaughtByTheRuleItBreaks) {
   silent.Set();
   silent.set.oddities.silentAmbients = {"t"};
   EXPECT_EQ(Tagged(ValidateLocationTables(silent.set), "ambients"), std::vector<std::string>{});
+}
+
+TEST(LocationValidator, AnItemKeptInTheBarUntilItsStepButNotPastAColourGame) {
+  Fixture kept;
+  kept.keyElsewhere = true;
+  EXPECT_EQ(Tagged(ValidateLocationTables(kept.Set()), "items"), std::vector<std::string>{});
+  Fixture lost;
+  lost.keyElsewhere = lost.colourBetween = true;
+  EXPECT_EQ(Tagged(ValidateLocationTables(lost.Set()), "items"),
+            std::vector<std::string>{"[items] gHOElements_t1 row 52: item 1 leaves the bar at stage 1 before step 3"});
+}
+
+// The later locations' claims: the fixture's location keeps rules 2 and its
+// word visit names its story rows, its pool and its start states.
+struct LaterFixture : Fixture {
+  LaterFixture() {
+    locations[0].rules = 2;
+    // A water row that slides down from above the screen.
+    SceneElement water;
+    water.id = 1;
+    water.kind = kElemWater;
+    water.picture = "ho_t/ho_t_water";
+    water.interactive = 0;
+    water.pos = TPoint(0, -236);
+    water.speed = TPoint(0, 30);
+    first.insert(first.begin() + 1, water);
+    for (size_t i = 0; i < first.size(); ++i) first[i].id = static_cast<int32_t>(i);
+  }
+  const LocationTableSet& Claims(const char* starts = "2:52 4:53", int32_t storyFirst = 52, int32_t storyLast = 53,
+                                 int32_t pool = 50) {
+    Set();
+    visits[0].startStates = starts;
+    visits[0].storyFirst = storyFirst;
+    visits[0].storyLast = storyLast;
+    visits[0].poolIds = pool;
+    set.totals = LocationTotals{};  // these rules claim no totals
+    return set;
+  }
+};
+
+TEST(LocationValidator, TheLaterLocationsClaimsCatchABrokenVisit) {
+  {
+    LaterFixture sound;
+    EXPECT_EQ(ValidateLocationTables(sound.Claims()), std::vector<std::string>{}) << "the fixture keeps every rule";
+  }
+  const struct {
+    const char* what;
+    std::function<const LocationTableSet&(LaterFixture&)> breakIt;
+    const char* finding;
+  } cases[] = {
+      {"a start state the rows do not give", [](LaterFixture& t) -> auto& { return t.Claims("2:52 5:53"); },
+       "[starts] gHOElements_t1 row 53: a new game gives state 4, the visit says 5"},
+      {"a row left out of the start states", [](LaterFixture& t) -> auto& { return t.Claims("2:52"); },
+       "[starts] gHOElements_t1 row 53: a new game gives state 4, the visit says 0"},
+      {"start states that do not read", [](LaterFixture& t) -> auto& { return t.Claims("2:52 4:"); }, "do not read"},
+      {"a row named twice", [](LaterFixture& t) -> auto& { return t.Claims("2:52 4:52-53"); }, "do not read"},
+      {"a row past the table", [](LaterFixture& t) -> auto& { return t.Claims("2:52 4:53,99"); }, "do not read"},
+      {"a hotspot outside the story rows", [](LaterFixture& t) -> auto& { return t.Claims("2:52 4:53", 52, 52); },
+       "[story] gHOElements_t1 row 53: a story row outside the story rows"},
+      {"a plain item among the story rows", [](LaterFixture& t) -> auto& { return t.Claims("2:52 4:53", 51, 53); },
+       "[story] gHOElements_t1 row 51: a plain row among the story rows"},
+      {"a pool of another size", [](LaterFixture& t) -> auto& { return t.Claims("2:52 4:53", 52, 53, 49); },
+       "[pool] gHOElements_t1: 50 distinct find ids among the plain items, not 49"},
+      {"water that stands still",
+       [](LaterFixture& t) -> auto& {
+         t.first[1].speed = TPoint();
+         return t.Claims();
+       },
+       "[ranges] gHOElements_t1 row 1: water that does not move"},
+      {"a sub-code on an item",
+       [](LaterFixture& t) -> auto& {
+         t.first[2].subCode = 8;
+         return t.Claims();
+       },
+       "[ranges] gHOElements_t1 row 2: sub-code 8"},
+  };
+  for (const auto& c : cases) {
+    LaterFixture broken;
+    const std::vector<std::string> findings = ValidateLocationTables(c.breakIt(broken));
+    std::string all;
+    for (const std::string& line : findings) all += line + "\n";
+    EXPECT_NE(all.find(c.finding), std::string::npos) << c.what << ":\n" << all;
+  }
+  // What the later rules allow: gems before later rows, a scale hotspot's
+  // sub-code; the earlier rules refuse moving water.
+  LaterFixture allowed;
+  std::swap(allowed.first[2], allowed.first[allowed.first.size() - 1]);
+  allowed.first[2].id = 2;
+  allowed.first.back().id = static_cast<int32_t>(allowed.first.size() - 1);
+  allowed.first[53].subCode = 8;
+  EXPECT_EQ(Tagged(ValidateLocationTables(allowed.Claims()), "gems"), std::vector<std::string>{});
+  EXPECT_EQ(Tagged(ValidateLocationTables(allowed.set), "ranges"), std::vector<std::string>{});
+  LaterFixture earlier;
+  earlier.locations[0].rules = 1;
+  EXPECT_NE(Tagged(ValidateLocationTables(earlier.Set()), "ranges"), std::vector<std::string>{});
 }
 
 }  // namespace

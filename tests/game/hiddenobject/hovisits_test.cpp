@@ -15,7 +15,7 @@ namespace {
 std::vector<VisitCase> AllVisits() {
   std::vector<VisitCase> all;
   for (auto location : {HephaistosBVisits, PalaceHallVisits, RoomVisits, PalaceGardenVisits, ClearingVisits,
-                        TempleGateVisits, SanctumVisits}) {
+                        TempleGateVisits, SanctumVisits, MarketplaceVisits, PortVisits, GalleonVisits}) {
     const std::vector<VisitCase> visits = location();
     all.insert(all.end(), visits.begin(), visits.end());
   }

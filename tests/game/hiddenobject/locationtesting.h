@@ -37,6 +37,9 @@ std::vector<VisitCase> PalaceGardenVisits();
 std::vector<VisitCase> ClearingVisits();
 std::vector<VisitCase> TempleGateVisits();
 std::vector<VisitCase> SanctumVisits();
+std::vector<VisitCase> MarketplaceVisits();
+std::vector<VisitCase> PortVisits();
+std::vector<VisitCase> GalleonVisits();
 
 class LocationTest : public ::testing::Test {
  protected:

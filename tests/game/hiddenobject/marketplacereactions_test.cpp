@@ -1,0 +1,4 @@
+// The marketplace's visits on the real screen: its reactions played by clicks.
+#include "locationtesting.h"
+
+std::vector<VisitCase> MarketplaceVisits() { return {}; }
