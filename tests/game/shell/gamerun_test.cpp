@@ -142,8 +142,6 @@ struct StoryPuzzle {
   int32_t navCode;
 };
 const std::map<int, std::vector<StoryPuzzle>> kStandInVisitPuzzles = {
-    {65, {{1, -1}}},
-    {67, {{-1, 1020}}},
     {76, {{2, -1}}},
     {82, {{8, -1}}},
 };
@@ -739,14 +737,15 @@ TEST_F(GameRun, TheWholeStoryPlaysThroughTheMapCutScenesEncyclopediaAndRewards) 
   EXPECT_EQ(walk.visited, expected) << "every stage but the menu and the maps, once each and in order";
   EXPECT_TRUE(walk.maps.count(93)) << "the story ends on the closing map";
   EXPECT_EQ(walk.comics, 9) << "every comic played to its end";
-  EXPECT_EQ(walk.scenes, (std::vector<int>{2, 4, 7, 9, 13, 15, 20, 21, 23, 24, 26, 27, 28, 29, 33, 34, 36, 38, 41, 42,
-                                           43, 44, 45, 47, 48, 50, 62, 87, 88, 90}))
-      << "the visits of the ten locations with tables open the real screen";
+  EXPECT_EQ(walk.scenes, (std::vector<int>{2,  4,  7,  9,  13, 15, 20, 21, 23, 24, 26, 27, 28, 29, 33, 34, 36, 38, 41, 42, 43,
+                                           44, 45, 47, 48, 50, 54, 56, 57, 60, 61, 62, 65, 66, 67, 78, 87, 88, 90}))
+      << "the visits of the thirteen locations with tables open the real screen";
   EXPECT_EQ(walk.won, walk.scenes) << "the bot won every visit";
-  EXPECT_EQ(walk.puzzleStages, (std::vector<int>{65, 67, 76, 82})) << "the stand-in visits' puzzles were solved";
+  EXPECT_EQ(walk.puzzleStages, (std::vector<int>{76, 82})) << "the stand-in visits' puzzles were solved";
   EXPECT_EQ(walk.puzzlesSolved, 17)
-      << "the real visits' thirteen puzzles (the cave's, two forges', the palace hall's three boards and inlay, the "
-         "palace garden's inlay, the clearing's mahjong, the temple gate's four boards) and four of the stand-in visits";
+      << "the real visits' fifteen puzzles (the cave's, two forges', the palace hall's three boards and inlay, the "
+         "palace garden's inlay, the clearing's mahjong, the temple gate's four boards, the galleon's spin, the port's "
+         "board) and two of the stand-in visits";
   EXPECT_EQ(walk.miniGames, (std::vector<int>{11, 17, 22, 30, 35, 37, 39, 49, 51, 55, 58, 63, 72, 74, 84, 89, 91}))
       << "every mini-game stage played to its win on its screen";
   EXPECT_EQ(walk.bot.failures, std::vector<std::string>{});
