@@ -177,7 +177,8 @@ void CheckRow(const LocationTableSet& set, const LocationRecord& location, const
     const bool named = StartsWith(name, word) && name.size() > word.size() + 2 && name[word.size()] >= '1' &&
                        name[word.size()] <= rules.lastVisit && name[word.size() + 1] == '_';
     const bool board = row.code >= 1004 && row.code <= 1014 && name == kBoardHint;
-    if (!named && !board) f.Add("names", where, "hotspot name \"" + std::string(name) + "\"");
+    if (!named && !board && !Has(set.oddities.borrowedHotspots, name))
+      f.Add("names", where, "hotspot name \"" + std::string(name) + "\"");
   }
   // Only items, gems and hotspots are named; some pictures carry a find id,
   // and the forge's plan overlay a hotspot's name.
@@ -436,6 +437,8 @@ LocationTableSet GetGameLocationTables() {
   set.totals = LocationTotals{1974, 1720, 1662, 1468, 22, 22, 95, 60, 47, 20};
   set.oddities.silentAmbients = {"palacegarden"};
   set.oddities.decorativeItems = {"rm_plate"};
+  // The galleon's crate lock shows the hint of the cave's crate.
+  set.oddities.borrowedHotspots = {"hs_maiacave1_crate"};
   return set;
 }
 

@@ -231,6 +231,15 @@ TEST(LocationValidator, ABrokenLocationIsCaughtByTheRuleItBreaks) {
   silent.Set();
   silent.set.oddities.silentAmbients = {"t"};
   EXPECT_EQ(Tagged(ValidateLocationTables(silent.set), "ambients"), std::vector<std::string>{});
+  // So is a hotspot that shows another location's hint, by its name only.
+  Fixture borrowed;
+  borrowed.first[borrowed.first.size() - 3].name = "hs_x1_crate";
+  borrowed.second[5].kind = kElemHotspot;
+  borrowed.Set();
+  borrowed.set.oddities.borrowedHotspots = {"hs_x1_crate"};
+  const std::vector<std::string> names = Tagged(ValidateLocationTables(borrowed.set), "names");
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_NE(names[0].find("gHOElements_t2 row 5: hotspot name"), std::string::npos) << names[0];
 }
 
 TEST(LocationValidator, AnItemKeptInTheBarUntilItsStepButNotPastAColourGame) {
