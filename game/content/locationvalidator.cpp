@@ -172,7 +172,8 @@ void CheckRow(const LocationTableSet& set, const LocationRecord& location, const
                       !*set.inventory[static_cast<size_t>(row.code)].picture))
       f.Add("ranges", where, "code " + std::to_string(row.code) + " names an empty inventory row");
   }
-  if (row.kind == kElemHotspot) {
+  // A close-up hotspot may carry a hint as well, named as the hotspots are.
+  if (row.kind == kElemHotspot || (row.kind == kElemHotspotState && !name.empty())) {
     const std::string word = std::string("hs_") + location.hotspotWord;
     const bool named = StartsWith(name, word) && name.size() > word.size() + 2 && name[word.size()] >= '1' &&
                        name[word.size()] <= rules.lastVisit && name[word.size() + 1] == '_';
@@ -180,9 +181,10 @@ void CheckRow(const LocationTableSet& set, const LocationRecord& location, const
     if (!named && !board && !Has(set.oddities.borrowedHotspots, name))
       f.Add("names", where, "hotspot name \"" + std::string(name) + "\"");
   }
-  // Only items, gems and hotspots are named; some pictures carry a find id,
-  // and the forge's plan overlay a hotspot's name.
-  const bool quiet = row.kind != kElemItem && row.kind != kElemGem && row.kind != kElemHotspot;
+  // Only items, gems and hotspots (close-ups too) are named; some pictures
+  // carry a find id, and the forge's plan overlay a hotspot's name.
+  const bool quiet =
+      row.kind != kElemItem && row.kind != kElemGem && row.kind != kElemHotspot && row.kind != kElemHotspotState;
   const bool pictureName = row.kind == kElemPicture && StartsWith(name, location.findPrefix);
   const bool overlayName = row.kind == kElemOverlay && StartsWith(name, std::string("hs_") + location.hotspotWord);
   if (quiet && !name.empty() && !pictureName && !overlayName)

@@ -198,6 +198,8 @@ TEST(LocationValidator, ABrokenLocationIsCaughtByTheRuleItBreaks) {
       {"a picture outside the folder", [](Fixture& t) { t.first[2].picture = "ho_x/ho_t_w1"; }, "[files]"},
       {"a find id without the prefix", [](Fixture& t) { t.first[2].name = "x_w1"; }, "[names] gHOElements_t1 row 2"},
       {"a bad hotspot name", [](Fixture& t) { t.first[t.first.size() - 3].name = "hs_t_box"; }, "hotspot name"},
+      {"a bad name on a close-up",
+       [](Fixture& t) { t.first[2].kind = kElemHotspotState; t.first[2].name = "hs_t_pot"; }, "row 2: hotspot name"},
       {"a name on a background", [](Fixture& t) { t.first[0].name = "t_bg"; }, "[names] gHOElements_t1 row 0"},
       {"a hotspot in a silhouette visit",
        [](Fixture& t) { t.second[5].kind = kElemHotspot; t.second[5].name = "hs_t1_x"; }, "[silhouettes]"},

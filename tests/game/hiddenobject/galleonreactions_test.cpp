@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/script/windowscript.h"
 #include "game/content/records.h"
 #include "game/hiddenobject/hologic.h"
 #include "game/hiddenobject/puzzles/spinpuzzle.h"
@@ -101,14 +102,23 @@ class Galleon : public LocationTest {
       if (entry.name.View() == name) return entry.remaining;
     return -1;
   }
-  // Where the scene has played this effect so far.
-  std::vector<TVec2> PlayedAt(const char* file) const {
-    std::vector<TVec2> at;
+  // The effects of this file the scene is playing; holding them keeps them,
+  // so a later call tells the new ones apart.
+  std::vector<std::shared_ptr<TFxSprite>> Effects(const char* file) const {
+    std::vector<std::shared_ptr<TFxSprite>> found;
     for (const std::shared_ptr<TSprite>& sprite : scene->GetEffectRoot()->GetChildren())
-      if (auto fx = std::dynamic_pointer_cast<TFxSprite>(sprite); fx && fx->GetEffectFile() == file)
+      if (auto fx = std::dynamic_pointer_cast<TFxSprite>(sprite); fx && fx->GetEffectFile() == file) found.push_back(fx);
+    return found;
+  }
+  // Where the effects of this file started since `before` play.
+  std::vector<TVec2> StartedSince(const char* file, const std::vector<std::shared_ptr<TFxSprite>>& before) const {
+    std::vector<TVec2> at;
+    for (const std::shared_ptr<TFxSprite>& fx : Effects(file))
+      if (std::find(before.begin(), before.end(), fx) == before.end())
         at.emplace_back(fx->GetDrawParams().transform(2, 0), fx->GetDrawParams().transform(2, 1));
     return at;
   }
+  std::vector<TVec2> PlayedAt(const char* file) const { return StartedSince(file, {}); }
   bool CloseUpOpen() const { return Top() && Top()->FindChild("eyewindow", -1); }
   void FindAllPlugs() {
     for (int32_t item = kFirstPlug; item < kFirstPlug + 4; ++item) ASSERT_TRUE(Find(PlugRow(item))) << Describe();
@@ -137,17 +147,16 @@ TEST_P(GalleonPlugs, TheFourthPlugWhicheverItIsBringsOutTheOrangePot) {
   for (int placed = 0; placed < 4; ++placed) {
     const int32_t item = order.items[static_cast<size_t>(placed)];
     SCOPED_TRACE("plug " + std::to_string(item));
-    const size_t sparklesBefore = PlayedAt("effects/win_hot.lua").size();
+    const auto sparklesBefore = Effects("effects/win_hot.lua");
     ASSERT_TRUE(Use(item)) << Describe();
     EXPECT_EQ(State(PotRow(item)), kElemStateRemoved);
     EXPECT_FALSE(Shown(PotRow(item)));
     EXPECT_EQ(State(SeatedRow(item)), kElemStateShown);
     EXPECT_TRUE(Shown(SeatedRow(item)));
     // One sparkle, where the plug is seated.
-    const std::vector<TVec2> sparkles = PlayedAt("effects/win_hot.lua");
-    ASSERT_EQ(sparkles.size(), sparklesBefore + 1);
     const TPoint seat = gHOElements_galleon1[SeatedRow(item)].pos;
-    EXPECT_EQ(sparkles.back(), TVec2(static_cast<float>(seat.x), static_cast<float>(seat.y)));
+    EXPECT_EQ(StartedSince("effects/win_hot.lua", sparklesBefore),
+              (std::vector<TVec2>{TVec2(static_cast<float>(seat.x), static_cast<float>(seat.y))}));
     if (placed < 3) {
       ExpectOrangePotHidden();
     } else {
@@ -217,8 +226,11 @@ TEST_F(Galleon, TheOrangePotOpensItsCloseUpOnlyWithTheTongsInHand) {
   // Nothing in hand.
   std::vector<C_PictureEntity>& hotspots = scene->GetHotspotEntities();
   TPoint pot;
-  for (size_t i = 0; i < hotspots.size(); ++i)
-    if (hotspots[i].GetId() == kOrangePot) ASSERT_TRUE(HOBot::HotspotPointOf(*scene, static_cast<int32_t>(i), pot));
+  for (size_t i = 0; i < hotspots.size(); ++i) {
+    if (hotspots[i].GetId() == kOrangePot) {
+      ASSERT_TRUE(HOBot::HotspotPointOf(*scene, static_cast<int32_t>(i), pot));
+    }
+  }
   stack->ClickAt(pot);
   for (int n = 0; n < 10; ++n) stack->Frame(kFrameMs, 0xFF000000);
   EXPECT_FALSE(CloseUpOpen());
@@ -271,6 +283,7 @@ TEST_F(Galleon, TheScissorsFreeTheLockAndThePortsKeyOpensTheCrateOnTheSpinPuzzle
   // The key on the lock: the crate opens on the jewel and the puzzle opens
   // over the scene; the sparkle waits for it.
   ASSERT_TRUE(Hold(kPortKey)) << Describe();
+  const auto sparklesBefore = Effects("effects/compare_orgasm.lua");
   ReleaseOver(kLock);
   EXPECT_EQ(scene->GetState(), C_HOLogic::kStateScenePuzzle);
   EXPECT_EQ(GetPlayerProgress()->GetScenePuzzleIndex(), 1);
@@ -278,10 +291,10 @@ TEST_F(Galleon, TheScissorsFreeTheLockAndThePortsKeyOpensTheCrateOnTheSpinPuzzle
   EXPECT_FALSE(Carried(kPortKey));
   EXPECT_EQ(State(kOpenCrate), kElemStateShown);
   EXPECT_EQ(State(kJewel), kElemStateItemShown);
-  EXPECT_EQ(PlayedAt("effects/compare_orgasm.lua").size(), 1u);
+  EXPECT_TRUE(StartedSince("effects/compare_orgasm.lua", sparklesBefore).empty()) << "not while the puzzle is open";
   ASSERT_TRUE(Settle()) << Describe();  // the spin bot sets the picture right
   EXPECT_EQ(GetPlayerProgress()->GetScenePuzzleIndex(), -1);
-  EXPECT_EQ(PlayedAt("effects/compare_orgasm.lua"), (std::vector<TVec2>{TVec2(290, 430), TVec2(290, 430)}));
+  EXPECT_EQ(StartedSince("effects/compare_orgasm.lua", sparklesBefore), (std::vector<TVec2>{TVec2(290, 430)}));
   EXPECT_TRUE(Shown(kOpenCrate));
   EXPECT_FALSE(Shown(kLock));
   ASSERT_TRUE(Find(kJewel)) << Describe();
