@@ -207,6 +207,12 @@ TEST_F(Galleon, APlugFitsOnlyThePotOfItsColour) {
     EXPECT_TRUE(Shown(m.pot));
     for (int32_t item = kFirstPlug; item < kFirstPlug + 4; ++item) EXPECT_FALSE(Shown(SeatedRow(item)));
   }
+  // The blue plug where it belongs: seated, with its sound.
+  ASSERT_TRUE(Hold(kFirstPlug)) << Describe();
+  ReleaseOver(PotRow(kFirstPlug));
+  EXPECT_FALSE(Carried(kFirstPlug));
+  EXPECT_TRUE(Shown(SeatedRow(kFirstPlug)));
+  EXPECT_EQ(Playing("076"), 1u);
 }
 
 // After the fourth plug the orange pot answers only to the tongs: another
@@ -289,6 +295,9 @@ TEST_F(Galleon, TheScissorsFreeTheLockAndThePortsKeyOpensTheCrateOnTheSpinPuzzle
   EXPECT_EQ(GetPlayerProgress()->GetScenePuzzleIndex(), 1);
   EXPECT_NE(dynamic_cast<C_MCG_SpinGLogic*>(FindPuzzleIn(Top())), nullptr);
   EXPECT_FALSE(Carried(kPortKey));
+  // The open crate and the jewel carry sounds the key's reaction leaves unplayed.
+  EXPECT_EQ(Playing("004"), 0u);
+  EXPECT_EQ(Playing("033"), 0u);
   EXPECT_EQ(State(kOpenCrate), kElemStateShown);
   EXPECT_EQ(State(kJewel), kElemStateItemShown);
   EXPECT_TRUE(StartedSince("effects/compare_orgasm.lua", sparklesBefore).empty()) << "not while the puzzle is open";
