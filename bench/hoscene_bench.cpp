@@ -6,6 +6,9 @@
 //   scene, its strip and the open bar with 8 carried items while 2 found
 //   items fly, drawn and presented); cpu_ms/frame is the main thread's own
 //   CPU time (llvmpipe's rasteriser threads are not in it).
+// - BM_GalleonFrame: one frame of the galleon's first visit (stage 57),
+//   whose water slides over the whole scene under the splash effect; the
+//   goal is a frame under 10 ms.
 // - BM_CaveInit: the screen's Init, every item's picture and mask read and
 //   the click planes painted, from a closed screen each time (nothing of the
 //   scene's kept); open_ms is the whole screen script around it.
@@ -68,6 +71,7 @@ namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
 constexpr int kCaveVisit1 = 2;
+constexpr int kGalleonVisit1 = 57;
 constexpr uint32_t kFrameMs = 16;
 constexpr int kFrames = 10;
 constexpr int kCarried = 8;
@@ -207,9 +211,10 @@ std::vector<int32_t> RealItems(int n, int skip = 0) {
 }
 
 // The cave open and playing, with a new game's progress.
-C_HOLogic* OpenPlayingCave(benchmark::State& state, Stage& stage, const std::vector<int32_t>& carried) {
+C_HOLogic* OpenPlayingCave(benchmark::State& state, Stage& stage, const std::vector<int32_t>& carried,
+                           int stageIndex = kCaveVisit1) {
   stage.CloseScene();
-  stage.NewGame(carried);
+  stage.NewGame(carried, stageIndex);
   C_HOLogic* scene = stage.OpenScene();
   if (!scene) {
     state.SkipWithError("the screen did not open");
@@ -307,6 +312,48 @@ void BM_CaveFrame(benchmark::State& state) {
   state.counters["fires"] = double(scene->GetSceneEffects().size());
   state.counters["carried"] = double(bar.GetCarried().size());
   state.counters["flights/frame"] = double(flying) / double(frames);
+}
+
+// One frame of the galleon's first visit as it plays with nothing in hand:
+// the water sliding over the whole scene, the splash effect and the ambient
+// sounds, drawn and presented. cpu_ms/frame is the main thread's CPU time;
+// water_px the distance the water slid while measured, which tells that it
+// moved on every frame.
+void BM_GalleonFrame(benchmark::State& state) {
+  Stage* stage = GetStage(state);
+  if (!stage) return;
+  C_HOLogic* scene = OpenPlayingCave(state, *stage, {}, kGalleonVisit1);
+  if (!scene) return;
+  const C_PictureEntity* water = nullptr;
+  for (const C_PictureEntity& picture : scene->GetPictureEntities())
+    if (picture.GetId() == 1) water = &picture;
+  if (!water) {
+    state.SkipWithError("no water");
+    return;
+  }
+  for (int n = 0; n < 60; ++n) stage->Frame();
+  stage->Finish();
+  double cpu = 0, wall = 0, slid = 0;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    const float before = water->GetPosition().y;
+    const double cpuStart = ThreadCpuSeconds();
+    const Clock::time_point wallStart = Clock::now();
+    for (int f = 0; f < kFrames; ++f) stage->Frame();
+    stage->Finish();
+    cpu += ThreadCpuSeconds() - cpuStart;
+    wall += Seconds(Clock::now() - wallStart);
+    const float after = water->GetPosition().y;
+    // A restart at the top within the batch: what it slid before and after.
+    slid += after >= before ? after - before : (0.0f - before) + (after + 236.0f);
+    frames += kFrames;
+  }
+  if (scene->GetState() != C_HOLogic::kStatePlaying) state.SkipWithError("the scene left play while measured");
+  if (frames == 0) return;
+  state.counters["cpu_ms/frame"] = cpu * 1e3 / double(frames);
+  state.counters["ms/frame"] = wall * 1e3 / double(frames);
+  state.counters["water_px/frame"] = slid / double(frames);
+  state.counters["effects"] = double(scene->GetSceneEffects().size());
 }
 
 void BM_CaveInit(benchmark::State& state) {
@@ -573,12 +620,13 @@ void BM_LocationValidator(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CaveFrame)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_GalleonFrame)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_CaveInit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_ClickPlaneRepaint)->ArgName("reload")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReleaseOnItem)->Unit(benchmark::kMicrosecond)->Iterations(300);
 BENCHMARK(BM_SceneAction)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DialogReturn)->ArgName("prepared")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(200);
-BENCHMARK(BM_VisitOpen)->ArgName("visit")->DenseRange(0, 20)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_VisitOpen)->ArgName("visit")->DenseRange(0, static_cast<int>(std::size(gLocationVisits)) - 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_LocationValidator)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -172,16 +172,19 @@ void CheckRow(const LocationTableSet& set, const LocationRecord& location, const
                       !*set.inventory[static_cast<size_t>(row.code)].picture))
       f.Add("ranges", where, "code " + std::to_string(row.code) + " names an empty inventory row");
   }
-  if (row.kind == kElemHotspot) {
+  // A close-up hotspot may carry a hint as well, named as the hotspots are.
+  if (row.kind == kElemHotspot || (row.kind == kElemHotspotState && !name.empty())) {
     const std::string word = std::string("hs_") + location.hotspotWord;
     const bool named = StartsWith(name, word) && name.size() > word.size() + 2 && name[word.size()] >= '1' &&
                        name[word.size()] <= rules.lastVisit && name[word.size() + 1] == '_';
     const bool board = row.code >= 1004 && row.code <= 1014 && name == kBoardHint;
-    if (!named && !board) f.Add("names", where, "hotspot name \"" + std::string(name) + "\"");
+    if (!named && !board && !Has(set.oddities.borrowedHotspots, name))
+      f.Add("names", where, "hotspot name \"" + std::string(name) + "\"");
   }
-  // Only items, gems and hotspots are named; some pictures carry a find id,
-  // and the forge's plan overlay a hotspot's name.
-  const bool quiet = row.kind != kElemItem && row.kind != kElemGem && row.kind != kElemHotspot;
+  // Only items, gems and hotspots (close-ups too) are named; some pictures
+  // carry a find id, and the forge's plan overlay a hotspot's name.
+  const bool quiet =
+      row.kind != kElemItem && row.kind != kElemGem && row.kind != kElemHotspot && row.kind != kElemHotspotState;
   const bool pictureName = row.kind == kElemPicture && StartsWith(name, location.findPrefix);
   const bool overlayName = row.kind == kElemOverlay && StartsWith(name, std::string("hs_") + location.hotspotWord);
   if (quiet && !name.empty() && !pictureName && !overlayName)
@@ -436,6 +439,8 @@ LocationTableSet GetGameLocationTables() {
   set.totals = LocationTotals{1974, 1720, 1662, 1468, 22, 22, 95, 60, 47, 20};
   set.oddities.silentAmbients = {"palacegarden"};
   set.oddities.decorativeItems = {"rm_plate"};
+  // The galleon's crate lock shows the hint of the cave's crate.
+  set.oddities.borrowedHotspots = {"hs_maiacave1_crate"};
   return set;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -103,6 +104,21 @@ TEST(Placement, LikeCopiesAnotherVisitsRowsAndAnewPlacesThemAfresh) {
     }
 }
 
+TEST(Placement, ATopKeepsThePlacedRowsBelowIt) {
+  std::vector<std::string> rows;
+  for (int i = 0; i < 14; ++i) rows.push_back("4,-1,0 0,item" + std::to_string(i));
+  rows.push_back("4,-1,40 0,given");
+  std::vector<TableText> tables = {Table("gT", "# @place seed=5 top=3\n# @fixed 14\n", rows)};
+  std::string errors;
+  ASSERT_TRUE(PlaceTables(tables, errors)) << errors;
+  const std::vector<std::string> pos = Positions(tables[0]);
+  int highest = 510;
+  for (int i = 0; i < 14; ++i) highest = std::min(highest, At(pos[static_cast<size_t>(i)]).y);
+  // The first row still takes the top line, just below the limit.
+  EXPECT_EQ(highest, 3);
+  EXPECT_EQ(pos[14], "40 0") << "a fixed row is not moved by the limit";
+}
+
 TEST(Placement, BadDirectivesAndRowsAreReportedWithTheirLine) {
   const struct {
     std::string directives;
@@ -110,6 +126,8 @@ TEST(Placement, BadDirectivesAndRowsAreReportedWithTheirLine) {
     std::string message;
   } cases[] = {
       {"# @place seed=x\n", {"4,-1,0 0,a"}, "gB.csv:2: @place wants \"seed=<n>\""},
+      {"# @place seed=1 top=500\n", {"4,-1,0 0,a"}, "gB.csv:2: @place wants \"seed=<n>\" and maybe \"top=<y>\""},
+      {"# @place seed=1 top=\n", {"4,-1,0 0,a"}, "gB.csv:2: @place wants"},
       {"# @fixed 0\n", {"4,-1,0 0,a"}, "gB.csv:2: @fixed before @place"},
       {"# @place seed=1\n# @fixed 0-\n", {"4,-1,0 0,a"}, "gB.csv:3: \"0-\" is neither a row nor a range"},
       {"# @place seed=1\n# @anew 5-2\n", {"4,-1,0 0,a"}, "gB.csv:3: the range \"5-2\" is empty"},

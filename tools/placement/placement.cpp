@@ -51,6 +51,7 @@ struct Table {
   std::string name;
   bool place = false;
   uint32_t seed = 0;
+  int top = 0;  // the highest y a placed row may take
   std::vector<Row> rows;
   std::map<int, Plan> plans;  // by row index, rows that are placed
 };
@@ -202,14 +203,20 @@ bool ReadTable(TableText& file, Table& table, Errors& errors) {
     std::string error;
     std::set<int> rows;
     if (d.word == "place") {
-      int seed = 0;
-      if (d.rest.rfind("seed=", 0) != 0 || !ToInt(d.rest.substr(5), seed) || seed < 0) {
-        errors.Add(file.path, d.line, "@place wants \"seed=<n>\"");
+      int seed = 0, top = 0;
+      const size_t blank = d.rest.find(' ');
+      const std::string seedWord = d.rest.substr(0, blank);
+      const std::string topWord = blank == std::string::npos ? "" : d.rest.substr(blank + 1);
+      const bool topOk = topWord.empty() || (topWord.rfind("top=", 0) == 0 && ToInt(topWord.substr(4), top) &&
+                                             top >= 0 && top + kObject.h <= kBottom);
+      if (seedWord.rfind("seed=", 0) != 0 || !ToInt(seedWord.substr(5), seed) || seed < 0 || !topOk) {
+        errors.Add(file.path, d.line, "@place wants \"seed=<n>\" and maybe \"top=<y>\"");
         ok = false;
         continue;
       }
       table.place = true;
       table.seed = static_cast<uint32_t>(seed);
+      table.top = top;
       for (const Row& row : table.rows)
         if (IsPlain(row)) table.plans[row.index] = Plan{How::kFresh, {}};
       continue;
@@ -287,9 +294,9 @@ std::optional<Rect> Occupied(const Row& row, const std::set<std::string>& object
 
 // The place with the least weighted overlap; ties go to the topmost, then
 // leftmost, so the rows fill the scene like a tidy shelf.
-void PlaceOne(Row& row, const std::vector<Rect>& taken) {
+void PlaceOne(Row& row, const std::vector<Rect>& taken, int top) {
   long best = -1;
-  for (int y = 0; y + kObject.h <= kBottom; y += kStepY)
+  for (int y = top; y + kObject.h <= kBottom; y += kStepY)
     for (int x = 0; x + kObject.w <= kRight; x += kStepX) {
       const Rect here{x, y, kObject.w, kObject.h, 0};
       long cost = 0;
@@ -330,7 +337,7 @@ void Place(Table& table, const std::map<std::string, Table*>& done, const std::s
   std::mt19937 random(table.seed);
   for (size_t i = fresh.size(); i > 1; --i) std::swap(fresh[i - 1], fresh[random() % i]);
   for (Row* row : fresh) {
-    PlaceOne(*row, taken);
+    PlaceOne(*row, taken, table.top);
     taken.push_back(*Occupied(*row, objectPictures));
   }
 }

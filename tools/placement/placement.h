@@ -8,6 +8,7 @@
 //
 // Directives, as comment lines of a table file:
 //   # @place seed=<n>        places the file's kind-4 rows with code -1
+//   # @place seed=<n> top=<y>  the same, none of them above y
 //   # @fixed <rows>          such rows whose positions are given; kept
 //   # @like <table> <rows>   rows that take the same row's position in
 //                            another table of the set (placed before them)

@@ -198,6 +198,8 @@ TEST(LocationValidator, ABrokenLocationIsCaughtByTheRuleItBreaks) {
       {"a picture outside the folder", [](Fixture& t) { t.first[2].picture = "ho_x/ho_t_w1"; }, "[files]"},
       {"a find id without the prefix", [](Fixture& t) { t.first[2].name = "x_w1"; }, "[names] gHOElements_t1 row 2"},
       {"a bad hotspot name", [](Fixture& t) { t.first[t.first.size() - 3].name = "hs_t_box"; }, "hotspot name"},
+      {"a bad name on a close-up",
+       [](Fixture& t) { t.first[2].kind = kElemHotspotState; t.first[2].name = "hs_t_pot"; }, "row 2: hotspot name"},
       {"a name on a background", [](Fixture& t) { t.first[0].name = "t_bg"; }, "[names] gHOElements_t1 row 0"},
       {"a hotspot in a silhouette visit",
        [](Fixture& t) { t.second[5].kind = kElemHotspot; t.second[5].name = "hs_t1_x"; }, "[silhouettes]"},
@@ -231,6 +233,15 @@ TEST(LocationValidator, ABrokenLocationIsCaughtByTheRuleItBreaks) {
   silent.Set();
   silent.set.oddities.silentAmbients = {"t"};
   EXPECT_EQ(Tagged(ValidateLocationTables(silent.set), "ambients"), std::vector<std::string>{});
+  // So is a hotspot that shows another location's hint, by its name only.
+  Fixture borrowed;
+  borrowed.first[borrowed.first.size() - 3].name = "hs_x1_crate";
+  borrowed.second[5].kind = kElemHotspot;
+  borrowed.Set();
+  borrowed.set.oddities.borrowedHotspots = {"hs_x1_crate"};
+  const std::vector<std::string> names = Tagged(ValidateLocationTables(borrowed.set), "names");
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_NE(names[0].find("gHOElements_t2 row 5: hotspot name"), std::string::npos) << names[0];
 }
 
 TEST(LocationValidator, AnItemKeptInTheBarUntilItsStepButNotPastAColourGame) {
