@@ -51,6 +51,8 @@ struct Table {
   std::string name;
   bool place = false;
   uint32_t seed = 0;
+  // The last top-left corner a placed row may take.
+  int maxX = kRight - kObject.w, maxY = kBottom - kObject.h;
   std::vector<Row> rows;
   std::map<int, Plan> plans;  // by row index, rows that are placed
 };
@@ -214,6 +216,23 @@ bool ReadTable(TableText& file, Table& table, Errors& errors) {
         if (IsPlain(row)) table.plans[row.index] = Plan{How::kFresh, {}};
       continue;
     }
+    if (d.word == "within") {
+      std::istringstream words(d.rest);
+      int x = -1, y = -1;
+      std::string extra;
+      if (!table.place) {
+        errors.Add(file.path, d.line, "@within before @place");
+        ok = false;
+      } else if (!(words >> x >> y) || (words >> extra) || x < 0 || y < 0 || x > kRight - kObject.w ||
+                 y > kBottom - kObject.h) {
+        errors.Add(file.path, d.line, "@within wants \"<x> <y>\" inside the scene");
+        ok = false;
+      } else {
+        table.maxX = x;
+        table.maxY = y;
+      }
+      continue;
+    }
     std::string rest = d.rest, likeTable;
     if (d.word == "like") {
       const size_t blank = rest.find(' ');
@@ -287,10 +306,10 @@ std::optional<Rect> Occupied(const Row& row, const std::set<std::string>& object
 
 // The place with the least weighted overlap; ties go to the topmost, then
 // leftmost, so the rows fill the scene like a tidy shelf.
-void PlaceOne(Row& row, const std::vector<Rect>& taken) {
+void PlaceOne(Row& row, const std::vector<Rect>& taken, int maxX, int maxY) {
   long best = -1;
-  for (int y = 0; y + kObject.h <= kBottom; y += kStepY)
-    for (int x = 0; x + kObject.w <= kRight; x += kStepX) {
+  for (int y = 0; y <= maxY; y += kStepY)
+    for (int x = 0; x <= maxX; x += kStepX) {
       const Rect here{x, y, kObject.w, kObject.h, 0};
       long cost = 0;
       for (const Rect& other : taken) cost += long(Overlap(here, other)) * other.weight;
@@ -330,7 +349,7 @@ void Place(Table& table, const std::map<std::string, Table*>& done, const std::s
   std::mt19937 random(table.seed);
   for (size_t i = fresh.size(); i > 1; --i) std::swap(fresh[i - 1], fresh[random() % i]);
   for (Row* row : fresh) {
-    PlaceOne(*row, taken);
+    PlaceOne(*row, taken, table.maxX, table.maxY);
     taken.push_back(*Occupied(*row, objectPictures));
   }
 }
