@@ -119,6 +119,25 @@ TEST(Placement, ATopKeepsThePlacedRowsBelowIt) {
   EXPECT_EQ(pos[14], "40 0") << "a fixed row is not moved by the limit";
 }
 
+TEST(Placement, WithinKeepsEveryPlacedCornerInsideItsBoundEvenWhenCrowded) {
+  // More objects than fit without overlap inside the bound: the tool must
+  // still not spill past it.
+  std::vector<std::string> rows;
+  for (int i = 0; i < 30; ++i) rows.push_back("4,-1,0 0,item" + std::to_string(i));
+  rows.push_back("4,-1,700 480,given");
+  std::vector<TableText> tables = {Table("gW", "# @place seed=5\n# @within 300 200\n# @fixed 30\n", rows)};
+  std::string errors;
+  ASSERT_TRUE(PlaceTables(tables, errors)) << errors;
+  const std::vector<std::string> pos = Positions(tables[0]);
+  ASSERT_EQ(pos.size(), rows.size());
+  for (size_t i = 0; i < 30; ++i) {
+    const Box b = At(pos[i]);
+    EXPECT_LE(b.x, 300) << "row " << i;
+    EXPECT_LE(b.y, 200) << "row " << i;
+  }
+  EXPECT_EQ(pos[30], "700 480") << "the bound moves no fixed row";
+}
+
 TEST(Placement, BadDirectivesAndRowsAreReportedWithTheirLine) {
   const struct {
     std::string directives;
@@ -133,6 +152,9 @@ TEST(Placement, BadDirectivesAndRowsAreReportedWithTheirLine) {
       {"# @place seed=1\n# @anew 5-2\n", {"4,-1,0 0,a"}, "gB.csv:3: the range \"5-2\" is empty"},
       {"# @place seed=1\n# @fixed 0\n", {"17,3,0 0,hs"}, "gB.csv:3: row 0 is no plain findable row"},
       {"# @place seed=1\n# @like gNone all\n", {"4,-1,0 0,a"}, "gB.csv:6: row 0 is like gNone, which is no table"},
+      {"# @within 10 10\n", {"4,-1,0 0,a"}, "gB.csv:2: @within before @place"},
+      {"# @place seed=1\n# @within 10\n", {"4,-1,0 0,a"}, "gB.csv:3: @within wants"},
+      {"# @place seed=1\n# @within 729 0\n", {"4,-1,0 0,a"}, "gB.csv:3: @within wants"},
       {"# @place seed=1\n# @shuffle\n", {"4,-1,0 0,a"}, "gB.csv:3: unknown directive @shuffle"},
       {"# @place seed=1\n", {"4,-1,12,a"}, "gB.csv:5: the position \"12\" is not \"x y\""},
       {"# @place seed=1\n", {"four,-1,0 0,a"}, "gB.csv:5: a row without a number in row, kind or code"},

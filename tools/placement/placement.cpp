@@ -52,6 +52,8 @@ struct Table {
   bool place = false;
   uint32_t seed = 0;
   int top = 0;  // the highest y a placed row may take
+  // The last top-left corner a placed row may take.
+  int maxX = kRight - kObject.w, maxY = kBottom - kObject.h;
   std::vector<Row> rows;
   std::map<int, Plan> plans;  // by row index, rows that are placed
 };
@@ -221,6 +223,23 @@ bool ReadTable(TableText& file, Table& table, Errors& errors) {
         if (IsPlain(row)) table.plans[row.index] = Plan{How::kFresh, {}};
       continue;
     }
+    if (d.word == "within") {
+      std::istringstream words(d.rest);
+      int x = -1, y = -1;
+      std::string extra;
+      if (!table.place) {
+        errors.Add(file.path, d.line, "@within before @place");
+        ok = false;
+      } else if (!(words >> x >> y) || (words >> extra) || x < 0 || y < table.top || x > kRight - kObject.w ||
+                 y > kBottom - kObject.h) {
+        errors.Add(file.path, d.line, "@within wants \"<x> <y>\" inside the scene");
+        ok = false;
+      } else {
+        table.maxX = x;
+        table.maxY = y;
+      }
+      continue;
+    }
     std::string rest = d.rest, likeTable;
     if (d.word == "like") {
       const size_t blank = rest.find(' ');
@@ -294,10 +313,10 @@ std::optional<Rect> Occupied(const Row& row, const std::set<std::string>& object
 
 // The place with the least weighted overlap; ties go to the topmost, then
 // leftmost, so the rows fill the scene like a tidy shelf.
-void PlaceOne(Row& row, const std::vector<Rect>& taken, int top) {
+void PlaceOne(Row& row, const std::vector<Rect>& taken, const Table& table) {
   long best = -1;
-  for (int y = top; y + kObject.h <= kBottom; y += kStepY)
-    for (int x = 0; x + kObject.w <= kRight; x += kStepX) {
+  for (int y = table.top; y <= table.maxY; y += kStepY)
+    for (int x = 0; x <= table.maxX; x += kStepX) {
       const Rect here{x, y, kObject.w, kObject.h, 0};
       long cost = 0;
       for (const Rect& other : taken) cost += long(Overlap(here, other)) * other.weight;
@@ -337,7 +356,7 @@ void Place(Table& table, const std::map<std::string, Table*>& done, const std::s
   std::mt19937 random(table.seed);
   for (size_t i = fresh.size(); i > 1; --i) std::swap(fresh[i - 1], fresh[random() % i]);
   for (Row* row : fresh) {
-    PlaceOne(*row, taken, table.top);
+    PlaceOne(*row, taken, table);
     taken.push_back(*Occupied(*row, objectPictures));
   }
 }

@@ -13,6 +13,8 @@
 //   # @like <table> <rows>   rows that take the same row's position in
 //                            another table of the set (placed before them)
 //   # @anew <rows>           rows placed afresh although an @like names them
+//   # @within <x> <y>        the last top-left corner a placed row may take
+//                            (by default the scene above the strip)
 // <rows> is "all" or numbers and ranges ("3-82", "4,7,10-20"). A later line
 // overrides an earlier one for the rows it names.
 #include <string>

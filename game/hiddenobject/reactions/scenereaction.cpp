@@ -235,6 +235,12 @@ C_PictureEntity* SceneReaction::UsedHotspot() {
   return &list[static_cast<size_t>(mHotspotIndex)];
 }
 
+C_PictureEntity* SceneReaction::ItemAt(int32_t index) {
+  std::vector<C_PictureEntity>& list = mScene.GetItemEntities();
+  if (index < 0 || index >= static_cast<int32_t>(list.size())) return nullptr;
+  return &list[static_cast<size_t>(index)];
+}
+
 const Reaction* FindReaction(int32_t action) {
   // Every action belongs to one visit, so one reaction at most matches.
   const std::span<const Reaction> locations[] = {MaiaCaveReactions(), MaiaGardenReactions(), HephaistosAReactions(),

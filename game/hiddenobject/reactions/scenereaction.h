@@ -90,6 +90,9 @@ class SceneReaction {
   C_PictureEntity* FirstHotspot(const Match& hotspots);
   // The hotspot that took the item, or null.
   C_PictureEntity* UsedHotspot();
+  // The item at this position of the scene's item list (as Give and Reveal
+  // answer it), or null.
+  C_PictureEntity* ItemAt(int32_t index);
   int32_t Result() const { return mResult; }
   int32_t PuzzleNumber() const { return mPuzzle; }
   int32_t DialogCode() const { return mDialog; }
