@@ -231,6 +231,25 @@ TEST(LocationValidator, ABrokenLocationIsCaughtByTheRuleItBreaks) {
   silent.Set();
   silent.set.oddities.silentAmbients = {"t"};
   EXPECT_EQ(Tagged(ValidateLocationTables(silent.set), "ambients"), std::vector<std::string>{});
+  // A hotspot bearing another location's name is kept where it is known to
+  // share that location's remark; a board's hotspot bears the boards' hint.
+  const struct {
+    const char* name;
+    int32_t code;
+    bool listed;
+    size_t findings;
+  } names[] = {{"hs_x2_crate", 1, false, 1},           {"hs_x2_crate", 1, true, 0},
+               {"hs_palacehall1_ornament", 1020, false, 0}, {"hs_palacehall1_ornament", 1, false, 1},
+               {"hs_palacehall1_ornament", 1007, false, 1}};
+  for (const auto& n : names) {
+    Fixture borrowed;
+    SceneElement& hotspot = borrowed.first[borrowed.first.size() - 3];
+    hotspot.name = n.name;
+    hotspot.code = n.code;
+    borrowed.Set();
+    if (n.listed) borrowed.set.oddities.borrowedHotspots = {n.name};
+    EXPECT_EQ(Tagged(ValidateLocationTables(borrowed.set), "names").size(), n.findings) << n.name << " code " << n.code;
+  }
 }
 
 TEST(LocationValidator, AnItemKeptInTheBarUntilItsStepButNotPastAColourGame) {
