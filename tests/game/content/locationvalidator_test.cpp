@@ -240,7 +240,7 @@ TEST(LocationValidator, ABrokenLocationIsCaughtByTheRuleItBreaks) {
     size_t findings;
   } names[] = {{"hs_x2_crate", 1, false, 1},           {"hs_x2_crate", 1, true, 0},
                {"hs_palacehall1_ornament", 1020, false, 0}, {"hs_palacehall1_ornament", 1, false, 1},
-               {"hs_palacehall1_ornament", 1007, false, 1}};
+               {"hs_palacehall1_ornament", 1015, false, 1}};
   for (const auto& n : names) {
     Fixture borrowed;
     SceneElement& hotspot = borrowed.first[borrowed.first.size() - 3];

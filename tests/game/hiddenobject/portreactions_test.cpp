@@ -62,7 +62,8 @@ class PortReactions : public LocationTest {
     return !Carried(item);
   }
   // The carried item taken from the bar and let go over the hotspot of this
-  // row, whether it fits or not.
+  // row, whether it fits there or not (some shown hotspot must take it, or
+  // the bot does not pick it up).
   void DropOn(int32_t item, int32_t hotspotRow) {
     for (int frame = 0; frame < 600 && Bar().GetHeldItem() != item; ++frame) {
       if (frame % 2 == 0 && Bar().GetHeldItem() == -1 && !bot.UseStep(*scene, item)) break;
@@ -130,15 +131,15 @@ TEST_F(PortReactions, TheCrowbarOpensTheCrateTheBroomBaresTheDollAndTheDollEarns
   ASSERT_TRUE(Find(kBroomRow));
   ASSERT_TRUE(Find(kCrowbarRow));
   ASSERT_TRUE(Carried(kBroom) && Carried(kCrowbar));
-  // The straw is still in the closed crate; the broom sweeps nothing, and
-  // neither tool does anything to the crate or the girl it does not fit.
+  // The straw is still in the closed crate: nothing shown takes the broom.
+  // The crowbar let go over the girl flies back and changes nothing.
   EXPECT_FALSE(Use(kBroom));
-  DropOn(kBroom, kCrate);
   DropOn(kCrowbar, kSadGirl);
   EXPECT_TRUE(Carried(kBroom) && Carried(kCrowbar));
-  EXPECT_EQ(State(kCrate), kElemStateHotspotShown);
   EXPECT_EQ(State(kSadGirl), kElemStateHotspotShown);
+  EXPECT_EQ(State(kCrate), kElemStateHotspotShown);
   EXPECT_FALSE(Shown(kOpenCrate));
+  EXPECT_FALSE(Shown(kStraw));
 
   ASSERT_TRUE(UseAtOnce(kCrowbar)) << Describe();
   EXPECT_EQ(State(kCrate), kElemStateRemoved);
@@ -150,6 +151,9 @@ TEST_F(PortReactions, TheCrowbarOpensTheCrateTheBroomBaresTheDollAndTheDollEarns
   EXPECT_EQ(State(kStraw), kElemStateHotspotShown);
   EXPECT_FALSE(Shown(kDollRow));
   ASSERT_TRUE(Settle()) << Describe();
+  DropOn(kBroom, kSadGirl);
+  EXPECT_TRUE(Carried(kBroom));
+  EXPECT_EQ(State(kSadGirl), kElemStateHotspotShown);
 
   ASSERT_TRUE(UseAtOnce(kBroom)) << Describe();
   EXPECT_EQ(State(kStraw), kElemStateRemoved);
@@ -168,7 +172,6 @@ TEST_F(PortReactions, TheCrowbarOpensTheCrateTheBroomBaresTheDollAndTheDollEarns
   EXPECT_TRUE(Shown(kHappyGirl));
   EXPECT_EQ(State(kHappyGirl), kElemStateShown);
   EXPECT_EQ(State(kKeyRow), kElemStateRemoved);
-  EXPECT_EQ(Remaining("pr_key"), 0);
   EXPECT_EQ(FindPuzzleIn(Top()), nullptr) << "no puzzle opens";
   for (int n = 0; n < 300 && !(Top() && Top()->FindChild("hotspotdialog", -1)); ++n) stack->Frame(kFrameMs, 0xFF000000);
   TWindow* text = Top() ? Top()->FindChild("hotspotdialogtext", -1) : nullptr;
@@ -177,6 +180,7 @@ TEST_F(PortReactions, TheCrowbarOpensTheCrateTheBroomBaresTheDollAndTheDollEarns
   ASSERT_TRUE(Settle()) << Describe();
   EXPECT_FALSE(Carried(kDoll));
   EXPECT_TRUE(Carried(kKey));
+  EXPECT_EQ(Remaining("pr_key"), 0) << "the key counts once it has faded out";
 
   // A player who comes back finds the quay as it was left.
   ASSERT_NE(Reenter(), nullptr) << stack->ReadLog();
