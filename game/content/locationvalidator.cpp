@@ -40,7 +40,7 @@ const Rules* RulesOf(const LocationRecord& location) {
                                                                                           : nullptr;
 }
 bool In(std::span<const int32_t> list, int32_t value) { return std::find(list.begin(), list.end(), value) != list.end(); }
-// Navigation hotspots of both boards' locations share one hint.
+// Navigation hotspots of every board's location share one hint.
 constexpr std::string_view kBoardHint = "hs_palacehall1_ornament";
 // The two effect scripts effect rows attach; every other file lies in the location's folder.
 constexpr std::string_view kEffectRowScripts[] = {"effects/lampflame.lua", "effects/flames_sanct.lua"};
@@ -177,7 +177,7 @@ void CheckRow(const LocationTableSet& set, const LocationRecord& location, const
     const std::string word = std::string("hs_") + location.hotspotWord;
     const bool named = StartsWith(name, word) && name.size() > word.size() + 2 && name[word.size()] >= '1' &&
                        name[word.size()] <= rules.lastVisit && name[word.size() + 1] == '_';
-    const bool board = row.code >= 1004 && row.code <= 1014 && name == kBoardHint;
+    const bool board = ((row.code >= 1004 && row.code <= 1014) || row.code == 1020) && name == kBoardHint;
     if (!named && !board && !Has(set.oddities.borrowedHotspots, name))
       f.Add("names", where, "hotspot name \"" + std::string(name) + "\"");
   }
@@ -439,8 +439,9 @@ LocationTableSet GetGameLocationTables() {
   set.totals = LocationTotals{1974, 1720, 1662, 1468, 22, 22, 95, 60, 47, 20};
   set.oddities.silentAmbients = {"palacegarden"};
   set.oddities.decorativeItems = {"rm_plate"};
-  // The galleon's crate lock shows the hint of the cave's crate.
-  set.oddities.borrowedHotspots = {"hs_maiacave1_crate"};
+  // Hotspots that show another location's hint: the galleon's crate lock
+  // the cave's crate, the port's crate the clearing's.
+  set.oddities.borrowedHotspots = {"hs_maiacave1_crate", "hs_clearing2_crate"};
   return set;
 }
 

@@ -31,7 +31,7 @@ struct LocationOddities {
   std::vector<std::string> silentAmbients;   // location words whose ambient table holds a row never heard
   std::vector<std::string> decorativeItems;  // find ids of items that are not interactive
   std::vector<std::string> crowdedFindIds;   // find ids shared by more than eight rows
-  std::vector<std::string> borrowedHotspots; // hotspot names that carry another location's word
+  std::vector<std::string> borrowedHotspots; // hotspot names of another location, borne for the same remark
 };
 
 struct LocationTableSet {

@@ -233,15 +233,25 @@ TEST(LocationValidator, ABrokenLocationIsCaughtByTheRuleItBreaks) {
   silent.Set();
   silent.set.oddities.silentAmbients = {"t"};
   EXPECT_EQ(Tagged(ValidateLocationTables(silent.set), "ambients"), std::vector<std::string>{});
-  // So is a hotspot that shows another location's hint, by its name only.
-  Fixture borrowed;
-  borrowed.first[borrowed.first.size() - 3].name = "hs_x1_crate";
-  borrowed.second[5].kind = kElemHotspot;
-  borrowed.Set();
-  borrowed.set.oddities.borrowedHotspots = {"hs_x1_crate"};
-  const std::vector<std::string> names = Tagged(ValidateLocationTables(borrowed.set), "names");
-  ASSERT_EQ(names.size(), 1u);
-  EXPECT_NE(names[0].find("gHOElements_t2 row 5: hotspot name"), std::string::npos) << names[0];
+  // A hotspot bearing another location's name is kept where it is known to
+  // share that location's remark; a board's hotspot bears the boards' hint.
+  const struct {
+    const char* name;
+    int32_t code;
+    bool listed;
+    size_t findings;
+  } names[] = {{"hs_x2_crate", 1, false, 1},           {"hs_x2_crate", 1, true, 0},
+               {"hs_palacehall1_ornament", 1020, false, 0}, {"hs_palacehall1_ornament", 1, false, 1},
+               {"hs_palacehall1_ornament", 1015, false, 1}};
+  for (const auto& n : names) {
+    Fixture borrowed;
+    SceneElement& hotspot = borrowed.first[borrowed.first.size() - 3];
+    hotspot.name = n.name;
+    hotspot.code = n.code;
+    borrowed.Set();
+    if (n.listed) borrowed.set.oddities.borrowedHotspots = {n.name};
+    EXPECT_EQ(Tagged(ValidateLocationTables(borrowed.set), "names").size(), n.findings) << n.name << " code " << n.code;
+  }
 }
 
 TEST(LocationValidator, AnItemKeptInTheBarUntilItsStepButNotPastAColourGame) {
