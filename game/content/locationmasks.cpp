@@ -9,7 +9,9 @@ constexpr int32_t kPlaneWidth = 800, kPlaneHeight = 600;
 // Clicks below this line land on the bottom strip, not on the scene.
 constexpr int32_t kStripTop = 510;
 
-bool IsNavigationCode(int32_t code) { return (code >= 1004 && code <= 1006) || (code >= 1011 && code <= 1014) || code == 1020; }
+bool IsNavigationCode(int32_t code) {
+  return (code >= 1004 && code <= 1006) || (code >= 1011 && code <= 1014) || code == 1020;
+}
 
 std::string Where(const LocationVisit& visit, size_t row) {
   return "gHOElements_" + std::string(visit.location) + std::to_string(visit.visit) + " row " + std::to_string(row);
@@ -30,11 +32,10 @@ void ForEachPixel(const SceneElement& row, const ClickMask& mask, At at) {
   for (int32_t my = 0; my < mask.height; ++my) {
     const int32_t y = row.pos.y + my;
     if (y < 0 || y >= kStripTop) continue;
+    const uint8_t* line = mask.pixels.data() + static_cast<size_t>(my) * static_cast<size_t>(mask.width);
     for (int32_t mx = 0; mx < mask.width; ++mx) {
       const int32_t x = row.pos.x + mx;
-      if (x < 0 || x >= kPlaneWidth || !mask.pixels[static_cast<size_t>(my) * static_cast<size_t>(mask.width) + static_cast<size_t>(mx)])
-        continue;
-      at(x, y);
+      if (x >= 0 && x < kPlaneWidth && line[mx]) at(x, y);
     }
   }
 }

@@ -45,10 +45,11 @@ class PortReactions : public LocationTest {
   C_Inventory& Bar() const { return GetPlayerProgress()->GetInventory(); }
 
   bool PlayedAt(const char* script, TVec2 point) const {
-    for (const std::shared_ptr<TSprite>& sprite : scene->GetEffectRoot()->GetChildren())
-      if (auto fx = std::dynamic_pointer_cast<TFxSprite>(sprite);
-          fx && fx->GetEffectFile() == script && TVec2(fx->GetDrawParams().transform(2, 0), fx->GetDrawParams().transform(2, 1)) == point)
-        return true;
+    for (const std::shared_ptr<TSprite>& sprite : scene->GetEffectRoot()->GetChildren()) {
+      auto fx = std::dynamic_pointer_cast<TFxSprite>(sprite);
+      if (!fx || !(fx->GetEffectFile() == script)) continue;
+      if (TVec2(fx->GetDrawParams().transform(2, 0), fx->GetDrawParams().transform(2, 1)) == point) return true;
+    }
     return false;
   }
   // The carried item used on its hotspot; returns once the reaction has
