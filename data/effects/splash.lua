@@ -7,7 +7,7 @@ SetTexture("graphics/particles/spark")
 SetBlendMode(kBlendAdditiveAlpha)
 
 local life = 1.2
-pPosition:Init(Vec2(fRange(Value(40), Value(760)), fRange(Value(470), Value(490))))
+pPosition:Init(Vec2(fRange(Value(40), Value(760)), fRange(Value(430), Value(465))))
 pVelocity:Init(Vec2(fRange(Value(-20), Value(20)), fRange(Value(-70), Value(-30))))
 pScale:Init(fRange(Value(0.15), Value(0.35)))
 pColor:Init(Color(0.8, 0.92, 1, 0.9))

@@ -153,7 +153,7 @@ TEST_F(SceneFireTest, TheSceneFiresAndTheSpringKeepGoingInTheScene) {
   for (const auto& entry : std::filesystem::directory_iterator(folder))
     SetAlias(TString("effects/" + entry.path().filename().string()), TString(entry.path().string()));
   for (const char* fire : {"maiacave_fire_big_left", "maiacave_fire_big_right", "maiacave_fire_torch",
-                           "maiacave_fire_bogracs", "forgeflame", "babble"}) {
+                           "maiacave_fire_bogracs", "forgeflame", "babble", "splash"}) {
     SCOPED_TRACE(fire);
     TLuaParticleSystem system;
     system.AddParameter("dLocus", std::make_shared<TLocus>(0, 0));
