@@ -1,4 +1,6 @@
-// The marketplace's reactions to carried items used on its hotspots: the well, the key and the jewel box in the first visit; the scales in the second.
+// The marketplace's reactions to carried items used on its hotspots: the
+// well, the dirt and the jewel box in the first visit; the scales in the
+// second.
 #include "game/hiddenobject/reactions/scenereaction.h"
 
 namespace {

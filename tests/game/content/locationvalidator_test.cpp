@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <string>
@@ -27,6 +28,17 @@ TEST(LocationValidator, TheGameTablesKeepEveryClaim) {
                           "effects", "ambients", "draws", "items", "totals", "starts", "story", "pool"};
   for (const char* claim : claims) EXPECT_EQ(Tagged(findings, claim), std::vector<std::string>{}) << claim;
   EXPECT_EQ(std::size(gLocations), 10u);
+  // Each location is played three times, its visits in story order.
+  for (const LocationRecord& location : gLocations) {
+    std::vector<int32_t> visits, stages;
+    for (const LocationVisit& visit : gLocationVisits)
+      if (std::string(visit.location) == location.word) {
+        visits.push_back(visit.visit);
+        stages.push_back(visit.stage);
+      }
+    EXPECT_EQ(visits, (std::vector<int32_t>{1, 2, 3})) << location.word;
+    EXPECT_TRUE(std::is_sorted(stages.begin(), stages.end())) << location.word;
+  }
 }
 
 // One location of two visits of one stage name, keeping every claim: a word

@@ -149,10 +149,18 @@ bool HOBot::UseStep(C_HOLogic& scene, int32_t item) {
     failures.push_back("no hotspot takes item " + std::to_string(item));
     return false;
   }
+  if (bar->GetHeldItem() != item) return HoldStep(scene, item);
+  mClick(at);
+  ++clicks;
+  return true;
+}
+
+bool HOBot::HoldStep(C_HOLogic& scene, int32_t item) {
+  C_Inventory* bar = Bar();
+  if (!bar || !bar->IsCarried(item)) return false;
   const int32_t held = bar->GetHeldItem();
-  if (held == item) {
-    mClick(at);
-  } else if (!scene.IsInventoryOpen() || held != -1) {
+  if (held == item) return false;
+  if (!scene.IsInventoryOpen() || held != -1) {
     // Closing the bar puts another held item back; opening it shows the items.
     mClick(kBag);
   } else {

@@ -47,6 +47,10 @@ class HOBot {
   // to do: the item is not carried (any more), or no hotspot takes it or has
   // a point (which goes into failures).
   bool UseStep(C_HOLogic& scene, int32_t item);
+  // One action towards holding the carried item, whether or not a hotspot
+  // takes it: the bag opened, the bar turned to its page, the item picked
+  // up. False when the item is not carried or is already held.
+  bool HoldStep(C_HOLogic& scene, int32_t item);
   // One action of the tutorial, as its panel asks: a click anywhere to go
   // on, the object it points at, the bag, then the carried item on its
   // hotspot. False when the tutorial is not running or waits for the scene.
