@@ -51,10 +51,10 @@ void C_HOLogic::ReopenScenePuzzle() {
   C_PlayerProgress* progress = GetPlayerProgress();
   const int32_t number = progress ? progress->GetScenePuzzleIndex() : -1;
   if (number == -1) return;
-  const ScenePuzzleLaunch* launch = FindScenePuzzle(number);
-  if (!launch || !(progress->GetStageName() == launch->location)) {
-    WriteLog("Warning: the stored scene puzzle %d is not one of stage %d's; cleared", number,
-             progress->GetCurrentStageIndex());
+  // A puzzle left by a quit comes back over whichever visit fades in next,
+  // its own location's or another's: its scene's reaction has already run.
+  if (!FindScenePuzzle(number)) {
+    WriteLog("Warning: the stored scene puzzle %d is no scene puzzle; cleared", number);
     progress->SetScenePuzzleIndex(-1);
     return;
   }

@@ -179,12 +179,27 @@ TEST_F(HOPuzzles, AReactionsEffectForAfterItsPuzzlePlaysOnceWhenTheSceneIsBack) 
   EXPECT_EQ(playedAt().size(), 1u) << "played once";
 }
 
-TEST_F(HOPuzzles, AStoredPuzzleOfAnotherLocationIsClearedWithALogLine) {
-  C_PlayerProgress* progress = Play(3);  // the first forge's inlay, in the cave
+TEST_F(HOPuzzles, AStoredPuzzleOfAnotherLocationReopensHereAndClosingItChangesNoRow) {
+  C_PlayerProgress* progress = Play(1);  // the galleon's spin, left by a quit, in the cave
+  const std::vector<int32_t> before(std::begin(progress->GetStageProgress(kWordStage).elementStates),
+                                    std::end(progress->GetStageProgress(kWordStage).elementStates));
+  ASSERT_GT(TicksUntil(C_HOLogic::kStateScenePuzzle), 0);
+  EXPECT_EQ(TopName(), "scripts/mcg_spin_galleon.lua");
+  ClickWindow("solve");
+  ASSERT_GT(TicksUntil(C_HOLogic::kStatePlaying), 0);
+  EXPECT_EQ(progress->GetScenePuzzleIndex(), -1);
+  EXPECT_EQ(TopName(), "hogame");
+  const std::vector<int32_t> after(std::begin(progress->GetStageProgress(kWordStage).elementStates),
+                                   std::end(progress->GetStageProgress(kWordStage).elementStates));
+  EXPECT_EQ(after, before) << "the puzzle's own scene reacted when it opened it";
+}
+
+TEST_F(HOPuzzles, AStoredNumberThatIsNoPuzzleIsClearedWithALogLine) {
+  C_PlayerProgress* progress = Play(9);
   EXPECT_GT(TicksUntil(C_HOLogic::kStatePlaying), 0);
   EXPECT_EQ(progress->GetScenePuzzleIndex(), -1);
   EXPECT_EQ(TopName(), "hogame");
-  EXPECT_TRUE(LogHas("the stored scene puzzle 3 is not one of stage 2's; cleared"));
+  EXPECT_TRUE(LogHas("the stored scene puzzle 9 is no scene puzzle; cleared"));
 }
 
 TEST_F(HOPuzzles, AStandInClosedWithTheSceneClearsTheNumber) {
