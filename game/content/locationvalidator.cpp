@@ -238,7 +238,8 @@ void CheckEffects(const LocationRecord& location, const LocationVisit& visit, Fi
   for (int32_t i = 0; i < visit.effectCount && visit.effects; ++i) {
     const SceneEffect& e = visit.effects[i];
     const std::string where = Table(visit) + " effect " + std::to_string(i);
-    if (e.id != i + 1 || *e.name || e.active != 1 || e.flag2 != 0 || e.reserved != TPoint() || e.pos != location.effectPos ||
+    if (e.id != i + 1 || *e.name || e.active != 1 || e.flag2 != 0 || e.reserved != TPoint() ||
+        (location.effectPos != TPoint(-1, -1) && e.pos != location.effectPos) ||
         !StartsWith(e.script, "effects/"))
       f.Add("effects", where, "a value the effect rows do not hold");
   }
@@ -440,8 +441,9 @@ LocationTableSet GetGameLocationTables() {
   set.oddities.silentAmbients = {"palacegarden"};
   set.oddities.decorativeItems = {"rm_plate"};
   // Hotspots that show another location's hint: the galleon's crate lock
-  // the cave's crate, the port's crate the clearing's.
-  set.oddities.borrowedHotspots = {"hs_maiacave1_crate", "hs_clearing2_crate"};
+  // the cave's crate, the port's crate the clearing's, the atrium's wall the
+  // palace hall's safe.
+  set.oddities.borrowedHotspots = {"hs_maiacave1_crate", "hs_clearing2_crate", "hs_palacehall1_safe"};
   return set;
 }
 

@@ -247,7 +247,9 @@ const Reaction* FindReaction(int32_t action) {
                                                  HephaistosBReactions(), PalaceHallReactions(), RoomReactions(),
                                                  PalaceGardenReactions(), ClearingReactions(), TempleGateReactions(),
                                                  SanctumReactions(),
-                                                 MarketplaceReactions(), PortReactions(), GalleonReactions()};
+                                                 MarketplaceReactions(), PortReactions(), GalleonReactions(),
+                                                 WizardAtriumReactions(), WizardGardenReactions(),
+                                                 WizardSecretRoomReactions()};
   for (std::span<const Reaction> location : locations)
     for (const Reaction& reaction : location)
       if (reaction.action == action) return &reaction;

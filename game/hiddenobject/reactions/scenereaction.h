@@ -129,6 +129,9 @@ std::span<const Reaction> SanctumReactions();
 std::span<const Reaction> MarketplaceReactions();
 std::span<const Reaction> PortReactions();
 std::span<const Reaction> GalleonReactions();
+std::span<const Reaction> WizardAtriumReactions();
+std::span<const Reaction> WizardGardenReactions();
+std::span<const Reaction> WizardSecretRoomReactions();
 
 // The reaction of an item index, or null.
 const Reaction* FindReaction(int32_t action);

@@ -15,7 +15,8 @@ namespace {
 std::vector<VisitCase> AllVisits() {
   std::vector<VisitCase> all;
   for (auto location : {HephaistosBVisits, PalaceHallVisits, RoomVisits, PalaceGardenVisits, ClearingVisits,
-                        TempleGateVisits, SanctumVisits, MarketplaceVisits, PortVisits, GalleonVisits}) {
+                        TempleGateVisits, SanctumVisits, MarketplaceVisits, PortVisits, GalleonVisits,
+                        WizardAtriumVisits, WizardGardenVisits, WizardSecretRoomVisits}) {
     const std::vector<VisitCase> visits = location();
     all.insert(all.end(), visits.begin(), visits.end());
   }

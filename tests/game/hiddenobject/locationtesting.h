@@ -40,6 +40,9 @@ std::vector<VisitCase> SanctumVisits();
 std::vector<VisitCase> MarketplaceVisits();
 std::vector<VisitCase> PortVisits();
 std::vector<VisitCase> GalleonVisits();
+std::vector<VisitCase> WizardAtriumVisits();
+std::vector<VisitCase> WizardGardenVisits();
+std::vector<VisitCase> WizardSecretRoomVisits();
 
 class LocationTest : public ::testing::Test {
  protected:
