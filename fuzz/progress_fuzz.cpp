@@ -62,7 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool ok = loaded.LoadFrom(store);
   CheckRules(loaded);
   Check(loaded.GetOutcome() == kOutcomeResume);
-  if (!ok) {
+  if (ok) {
+    // It resumes where the save was made, a pending scene puzzle included.
+    Check(loaded.GetCurrentStageIndex() == store.GetInt("actualidx", 1));
+    Check(loaded.GetScenePuzzleIndex() == store.GetInt("actualmicrogametype", -1));
+  } else {
     // The new-game record, positioned for the first cut-scene.
     Check(loaded.GetCurrentStageIndex() == 1);
     Check(loaded.GetShownGems() == 0 && loaded.GetRewardCount() == 0 && loaded.GetBigPearlCount() == 0);

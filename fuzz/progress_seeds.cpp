@@ -2,7 +2,8 @@
 // (the input's form is in progress_fuzz.cpp): edits that turn the target's
 // saved game into games saved in the middle of hidden-object visits with
 // story rows: some hotspots used and the pictures they show, the items still
-// to place carried, a find made, and a scene puzzle pending.
+// to place carried, a find made, and a scene puzzle pending; and games saved
+// at the start of each step of the story, every stage before it done.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -46,6 +47,43 @@ Store MidVisit(int stage, int32_t puzzle) {
   return store;
 }
 
+// The game as the story leaves it when step `step` begins: every stage of
+// the earlier steps done, the step's first stage current.
+Store AtStep(int32_t step) {
+  Store store;
+  TRandom random;
+  C_PlayerProgress progress(GetStages().records, &random);
+  int first = -1;
+  for (int i = 1; i < kStageCount; ++i) {
+    if (GetStages().records[i].step >= step) {
+      if (first == -1 && GetStages().records[i].step == step) first = i;
+      continue;
+    }
+    progress.SetCurrentStageIndex(i);
+    progress.MarkStageDone();
+  }
+  progress.SetCurrentStageIndex(first);
+  progress.SaveTo(store);
+  return store;
+}
+
+bool WriteSeed(const std::filesystem::path& folder, const std::string& name, const Store& wanted) {
+  const std::string edits = EncodeEdits(GetPlayedSave(), wanted);
+  Store edited = GetPlayedSave();
+  Edit(edited, reinterpret_cast<const uint8_t*>(edits.data()), edits.size());
+  if (edited.ints != wanted.ints || edited.binaries != wanted.binaries) {
+    std::fprintf(stderr, "progress_seeds: the edits of %s do not make its save\n", name.c_str());
+    return false;
+  }
+  std::ofstream file(folder / name, std::ios::binary | std::ios::trunc);
+  file << edits;
+  if (!file) {
+    std::fprintf(stderr, "progress_seeds: cannot write %s\n", name.c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,20 +106,9 @@ int main(int argc, char** argv) {
                {"galleon2-crate-puzzle1", 65, 1}};
   for (const auto& seed : seeds) {
     if (!GetStages().records[seed.stage].elements) continue;  // a visit without its table yet
-    const Store wanted = MidVisit(seed.stage, seed.puzzle);
-    const std::string edits = EncodeEdits(GetPlayedSave(), wanted);
-    Store edited = GetPlayedSave();
-    Edit(edited, reinterpret_cast<const uint8_t*>(edits.data()), edits.size());
-    if (edited.ints != wanted.ints || edited.binaries != wanted.binaries) {
-      std::fprintf(stderr, "progress_seeds: the edits of %s do not make its save\n", seed.name);
-      return 1;
-    }
-    std::ofstream file(std::filesystem::path(argv[1]) / seed.name, std::ios::binary | std::ios::trunc);
-    file << edits;
-    if (!file) {
-      std::fprintf(stderr, "progress_seeds: cannot write %s\n", seed.name);
-      return 1;
-    }
+    if (!WriteSeed(argv[1], seed.name, MidVisit(seed.stage, seed.puzzle))) return 1;
   }
+  for (int32_t step = 1; step <= GetStages().records[kStageCount - 1].step; ++step)
+    if (!WriteSeed(argv[1], "story-step-" + std::to_string(step), AtStep(step))) return 1;
   return 0;
 }

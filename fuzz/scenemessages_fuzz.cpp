@@ -193,7 +193,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   RegisterThreadNumber();
   gStack = StartFuzzGameStack("scenemessages", QZ_BUILD_DATA);
   gStack->manager->RegisterWindowType("EyeWindowW", C_EyeWindow::Create);
-  gStack->script->DoLuaString("StageHasSceneTable = function() return true end");
   GetUserSettings()->CreateNewUser("Fuzz");
   for (const char* script : kModalScripts) gScriptPaths.push_back(ResolvePath(script, false));
   const auto failing = FuzzFolder::Path() / "failing.lua";

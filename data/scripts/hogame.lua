@@ -1,8 +1,6 @@
--- A hidden-object visit. A stage with its scene tables opens the real screen:
--- the scene above y 510 and the strip below it (find list, counters, bag,
--- hint, the inventory bar's page arrows, the map and menu buttons and the
--- tutorial's skip button). A stage whose tables are still to come keeps the
--- stand-in: won, or left for the map or the main menu.
+-- A hidden-object visit: the scene above y 510 and the strip below it (find
+-- list, counters, bag, hint, the inventory bar's page arrows, the map and
+-- menu buttons and the tutorial's skip button).
 
 local kListFont = { "fonts/default.mvec", 13, { 1, 1, 1, 1 } }
 local kSmallFont = { "fonts/default.mvec", 12, { 1, 1, 1, 1 } }
@@ -59,15 +57,4 @@ local function OpenScene()
   MakeDialog(items)
 end
 
--- The game window says whether the stage has its tables; without it (or
--- without them) the stand-in opens.
-if StageHasSceneTable and StageHasSceneTable() then
-  OpenScene()
-else
-  dofile("scripts/standin.lua")
-  StandInStage("hogame", "standin_visit", {
-    { "win", "standin_win", function() EndStage(0) end },
-    { "tomap", "standin_tomap", function() EndStage(1) end },
-    StandInMenuButton(),
-  })
-end
+OpenScene()

@@ -329,6 +329,7 @@ class C_HOLogic : public C_General {
   int32_t EntryOfItem(int32_t index) const;
 
   uint8_t mFinishPending = 0;
+  bool mTableMissing = false;  // a stage without its scene table is never won
   std::array<FindListSlot, kNameSlots> mNameSlots;
   std::array<FindListSlot, kShapeSlots> mShapeSlots;
   std::vector<FindListEntry> mFindList;

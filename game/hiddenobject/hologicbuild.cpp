@@ -177,6 +177,9 @@ void C_HOLogic::BuildScene() {
   C_PlayerProgress* progress = GetPlayerProgress();
   int32_t count = 0;
   const SceneElement* rows = progress ? progress->GetStageElements(count) : nullptr;
+  mTableMissing = progress && (!rows || count <= 0);
+  if (mTableMissing)
+    WriteLog("ERROR: stage %d has no scene table; the visit cannot be played, only left", progress->GetCurrentStageIndex());
   if (!rows || count <= 0) return;
   for (int32_t r = 0; r < count; ++r) BuildElement(rows[r]);
 

@@ -129,6 +129,7 @@ void C_HOLogic::UseHint() {
 }
 
 bool C_HOLogic::IsSceneComplete() {
+  if (mTableMissing) return false;
   for (const FindListEntry& entry : mFindList)
     if (entry.remaining > 0) return false;
   for (const C_PictureEntity& hotspot : mHotspotEntities) {

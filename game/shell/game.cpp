@@ -11,7 +11,6 @@ TWindow* C_Game::Create() { return new C_Game(); }
 
 C_Game::C_Game() {
   GetMaskArena().Reset();
-  mBindings.Bind("StageHasSceneTable", this, &C_Game::StageHasSceneTable);
 }
 
 void C_Game::Init(const TWindowStyle& style) {
@@ -27,10 +26,4 @@ bool C_Game::OnKey(uint8_t key) {
   if (TWindowManager* manager = TWindowManager::Instance())
     manager->RunScriptInWindow(this, TString::Format("DoModal('%s')", kPauseScript));
   return true;
-}
-
-bool C_Game::StageHasSceneTable() {
-  const C_PlayerProgress* progress = GetPlayerProgress();
-  int32_t count = 0;
-  return progress && progress->GetStageElements(count) && count > 0;
 }

@@ -4,10 +4,6 @@
 // initialised it forgets the loaded click masks and opens the current stage's
 // screen, so after a stage's screens have closed, a new game window opens the
 // next stage.
-//
-// While it lives it binds StageHasSceneTable() -> whether the current stage
-// has an element table, so a visit's script opens the real scene or, for a
-// location whose tables are still to come, a stand-in.
 #include <cstdint>
 
 #include "core/windows/window.h"
@@ -26,7 +22,6 @@ class C_Game : public TWindow {
   // Escape opens the pause screen; answers whether the key was taken.
   virtual bool OnKey(uint8_t key);
 
-  bool StageHasSceneTable();
 
  private:
   C_ScriptBindings mBindings;

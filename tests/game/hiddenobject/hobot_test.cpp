@@ -14,7 +14,6 @@ class HOBotTest : public HOSceneTest {
     HOSceneTest::SetUp();
     for (const char* name : {"hogame.lua", "standin.lua", "windialog.lua", "pause.lua"})
       data.Write(std::string("scripts/") + name, ReadWholeFile(std::string(QZ_DATA_SCRIPTS "/") + name));
-    Command("StageHasSceneTable = function() return true end");
   }
 };
 

@@ -89,7 +89,6 @@ class HOCaveBot : public ::testing::Test {
     options.dataFolder = QZ_BUILD_DATA;
     options.userFolder = (profiles.Path() / "user").string();
     ASSERT_TRUE(stack->Start(options)) << stack->GetError();
-    ASSERT_TRUE(stack->script->DoLuaString("StageHasSceneTable = function() return true end"));
   }
   // A new player's profile, and a new game at the stage.
   void NewGameAt(int stage) {

@@ -1,11 +1,9 @@
 // The game's own visit script: the real screen with every window it looks
-// for when the game window says the stage has its tables, the stand-in when
-// not; the win dialog and the pause talk to the scene.
+// for; the win dialog and the pause talk to the scene.
 #include <cstdio>
 
 #include "core/windows/windowmanager.h"
 #include "game/content/names/contentnames.h"
-#include "game/shell/standinscreens.h"
 #include "hotesting.h"
 
 namespace {
@@ -14,11 +12,9 @@ class HOGameScript : public HOSceneTest {
  protected:
   void SetUp() override {
     HOSceneTest::SetUp();
-    for (const char* name : {"hogame.lua", "standin.lua", "windialog.lua", "pause.lua"})
+    for (const char* name : {"hogame.lua", "windialog.lua", "pause.lua"})
       data.Write(std::string("scripts/") + name, ReadWholeFile(std::string(QZ_DATA_SCRIPTS "/") + name));
   }
-  // The answer the game window would give; nil leaves it unbound.
-  void Tables(const char* answer) { Command(std::string("StageHasSceneTable = ") + answer); }
   C_PlayerProgress* WordVisit() {
     std::vector<SceneElement> rows;
     for (int id = 0; id < 18; ++id) rows.push_back(Item(id, stages.Text("w" + std::to_string(id))));
@@ -41,7 +37,6 @@ class HOGameScript : public HOSceneTest {
 
 TEST_F(HOGameScript, TheRealScreenHasEveryWindowTheSceneLooksForAndItsListPointsFallInTheirSlots) {
   WordVisit();
-  Tables("function() return true end");
   ASSERT_NE(Open(), nullptr) << ReadWholeFile(GetLogPath().CStr());
   for (const char* name : {kHOCover, kHOBackgroundWindow, kHOItemFoundText, kHOGemFoundText, kHOGemPicture,
                            kHOGemActiveText, kHOInventoryBackground, kHOInventoryText, kHOInventoryLeft,
@@ -74,22 +69,25 @@ TEST_F(HOGameScript, TheRealScreenHasEveryWindowTheSceneLooksForAndItsListPoints
   EXPECT_EQ(GetPlayerProgress()->GetOutcome(), kOutcomeToMap);
 }
 
-TEST_F(HOGameScript, WithoutTablesOrWithoutTheGameWindowsAnswerTheStandInOpens) {
-  manager->RegisterWindowType("StandInWindow", C_StandInScreen::Create);
-  WordVisit();
-  for (const char* answer : {"function() return false end", "nil"}) {
-    SCOPED_TRACE(answer);
-    Tables(answer);
-    EXPECT_EQ(Open(), nullptr);
-    EXPECT_NE(root->FindChild("win", -1), nullptr) << "the stand-in's buttons";
-    CloseAll();
-    for (int i = 0; i < 3; ++i) Tick();
-  }
+// Every visit has its tables; a stage that has none is reported and can
+// only be left, never won.
+TEST_F(HOGameScript, AStageWithoutItsTableIsReportedAndNeverWon) {
+  stages.SetElements(kWordStage, {});
+  NewGame(kWordStage);
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_GT(TicksUntil(C_HOLogic::kStatePlaying), 0);
+  EXPECT_NE(ReadWholeFile(GetLogPath().CStr()).find("ERROR: stage " + std::to_string(kWordStage) + " has no scene table"),
+            std::string::npos);
+  for (int i = 0; i < 60; ++i) Tick();
+  EXPECT_EQ(scene->GetState(), C_HOLogic::kStatePlaying) << "nothing to find wins nothing";
+  Command("ClickMap()");
+  ASSERT_TRUE(TicksUntilClosed());
+  EXPECT_EQ(GetPlayerProgress()->GetOutcome(), kOutcomeToMap);
+  EXPECT_FALSE(GetPlayerProgress()->GetStageProgress(kWordStage).done);
 }
 
 TEST_F(HOGameScript, TheWinDialogShowsItsTextAndItsOkEndsTheVisit) {
   WordVisit();
-  Tables("function() return true end");
   ASSERT_NE(Open(), nullptr);
   ASSERT_GT(TicksUntil(C_HOLogic::kStatePlaying), 0);
   // Every listed object found: the completion opens the dialog.
@@ -106,7 +104,6 @@ TEST_F(HOGameScript, TheWinDialogShowsItsTextAndItsOkEndsTheVisit) {
 
 TEST_F(HOGameScript, ThePausesMenuButtonQuitsTheVisitAndItsResumeGoesOn) {
   WordVisit();
-  Tables("function() return true end");
   ASSERT_NE(Open(), nullptr);
   ASSERT_GT(TicksUntil(C_HOLogic::kStatePlaying), 0);
   scene->ClickMenu();

@@ -169,7 +169,6 @@ class HOTutorialSkip : public HOTutorial {
   void SetUp() override {
     HOTutorial::SetUp();
     data.Write("scripts/hogame.lua", ReadWholeFile(QZ_DATA_SCRIPTS "/hogame.lua"));
-    Command("StageHasSceneTable = function() return true end");
   }
 };
 

@@ -52,7 +52,6 @@ class HOScreenShot : public ::testing::Test {
     ASSERT_TRUE(stack.Start(options)) << stack.GetError();
     // The visit script asks the game whether the stage has its tables; the
     // cave's have.
-    ASSERT_TRUE(stack.script->DoLuaString("StageHasSceneTable = function() return true end"));
   }
   void TearDown() override { stack.Stop(); }
 

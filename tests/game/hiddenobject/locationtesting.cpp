@@ -33,7 +33,6 @@ void LocationTest::SetUp() {
   // The screens a visit opens on top (close-ups, boards, puzzles, dialogs),
   // and the game window's answer that the stage has its tables.
   RegisterGameWindowTypes();
-  ASSERT_TRUE(stack->script->DoLuaString("StageHasSceneTable = function() return true end"));
 }
 
 void LocationTest::TearDown() {
