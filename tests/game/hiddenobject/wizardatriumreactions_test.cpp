@@ -60,6 +60,19 @@ constexpr int32_t kHammerRow = 82, kBellowsRow = 83, kLampRow = 84, kWallDamage 
 
 class WizardAtrium : public LocationTest {
  protected:
+  // The mahjong bot clears a board within this many frames.
+  static constexpr int kBoardFrames = 12000;
+
+  // Frames until the mahjong board is on top, its help read and closed.
+  bool BoardOnTop() {
+    for (int n = 0; n < 20; ++n) {
+      if (dynamic_cast<C_MCG_MahjongLogic*>(Top())) return true;
+      if (auto* board = dynamic_cast<C_MCG_MahjongLogic*>(FindPuzzleIn(Top())); board && !Top()->FindChild("mghelpdialog", -1))
+        return true;
+      Frames(kFramesPerAction);
+    }
+    return false;
+  }
   C_Inventory& Bar() const { return GetPlayerProgress()->GetInventory(); }
 
   bool Hold(int32_t item) {
@@ -252,7 +265,11 @@ TEST_F(WizardAtrium, TheHammerBreaksTheWallAndOpensTheAtriumsMahjong) {
   ASSERT_NE(OpenVisit(), nullptr) << stack->ReadLog();
   EXPECT_FALSE(Shown(kLampRow));
   EXPECT_EQ(Remaining("ar_oil_lamp"), 1) << "on the list from the start";
-  EXPECT_FALSE(Find(kLampRow)) << "not to be clicked behind the wall";
+  // A click where the lamp lies behind the wall does not find it.
+  Find(kLampRow);
+  ASSERT_TRUE(Settle()) << Describe();
+  EXPECT_EQ(State(kLampRow), kElemStateItemHidden);
+  EXPECT_EQ(Remaining("ar_oil_lamp"), 1);
 
   ASSERT_TRUE(Hold(kBellows)) << Describe();
   ReleaseOver(kWall);
@@ -267,7 +284,7 @@ TEST_F(WizardAtrium, TheHammerBreaksTheWallAndOpensTheAtriumsMahjong) {
   ReleaseOver(kWall);
   EXPECT_EQ(scene->GetState(), C_HOLogic::kStateScenePuzzle);
   EXPECT_EQ(GetPlayerProgress()->GetScenePuzzleIndex(), 8);
-  EXPECT_NE(dynamic_cast<C_MCG_MahjongLogic*>(FindPuzzleIn(Top())), nullptr);
+  EXPECT_TRUE(BoardOnTop()) << Describe();
   EXPECT_FALSE(Carried(kHammer));
   EXPECT_EQ(State(kWall), kElemStateRemoved);
   EXPECT_EQ(State(kLampRow), kElemStateItemShown);
@@ -276,7 +293,7 @@ TEST_F(WizardAtrium, TheHammerBreaksTheWallAndOpensTheAtriumsMahjong) {
   EXPECT_EQ(Playing("042"), 1u);
   EXPECT_TRUE(PlayedAt("effects/compare_orgasm.lua").empty()) << "not while the board is open";
 
-  ASSERT_TRUE(Settle()) << Describe();  // the mahjong bot clears the board
+  ASSERT_TRUE(Settle(kBoardFrames)) << Describe();  // the mahjong bot clears the board
   EXPECT_EQ(GetPlayerProgress()->GetScenePuzzleIndex(), -1);
   EXPECT_EQ(PlayedAt("effects/compare_orgasm.lua"), (std::vector<TVec2>{TVec2(713, 333)}));
   ASSERT_TRUE(Find(kLampRow)) << Describe();
@@ -334,8 +351,8 @@ TEST_P(WizardAtriumPendingBoard, TheBoardLeftByAQuitReopensOverTheNextSceneAndSu
   scene = GetHOLogic();
   ASSERT_NE(scene, nullptr);
   EXPECT_EQ(scene->GetState(), C_HOLogic::kStateScenePuzzle);
-  EXPECT_NE(dynamic_cast<C_MCG_MahjongLogic*>(FindPuzzleIn(Top())), nullptr);
-  ASSERT_TRUE(Settle()) << Describe();
+  EXPECT_TRUE(BoardOnTop()) << Describe();
+  ASSERT_TRUE(Settle(kBoardFrames)) << Describe();
   EXPECT_EQ(progress->GetScenePuzzleIndex(), -1);
   const StageProgress& after = progress->GetStageProgress(reopenIn);
   for (int id = 0; id < kElementStates; ++id) EXPECT_EQ(after.elementStates[id], before.elementStates[id]) << id;
