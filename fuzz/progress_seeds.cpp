@@ -94,8 +94,9 @@ int main(int argc, char** argv) {
   // The clearing's mosaic with the mahjong pending, the palace garden's
   // statues, the room's pitcher and flame, the sanctum's flags, the temple
   // gate's boards, the palace hall's boards, the forge's orbs, the galleon's
-  // plugs half seated, its crate with the port's key carried, and its spin
-  // puzzle left pending.
+  // plugs half seated, its crate with the port's key carried, its spin
+  // puzzle left pending, the atrium's torch chain half done and its mahjong
+  // board left pending.
   const struct {
     const char* name;
     int stage;
@@ -103,7 +104,8 @@ int main(int argc, char** argv) {
   } seeds[] = {{"clearing2-mosaic-puzzle7", 45, 7}, {"palacegarden2-statues", 28, -1}, {"room2-pitcher", 27, -1},
                {"sanctum1-flags", 44, -1},         {"templegate3-boards", 47, -1},  {"palacehall1-boards", 20, -1},
                {"hephaistosb1-orbs", 9, 6},        {"galleon1-plugs", 57, -1},      {"galleon2-key", 65, -1},
-               {"galleon2-crate-puzzle1", 65, 1}};
+               {"galleon2-crate-puzzle1", 65, 1},  {"wizardatrium1-torch", 71, -1},
+               {"wizardatrium3-wall-puzzle8", 82, 8}};
   for (const auto& seed : seeds) {
     if (!GetStages().records[seed.stage].elements) continue;  // a visit without its table yet
     if (!WriteSeed(argv[1], seed.name, MidVisit(seed.stage, seed.puzzle))) return 1;

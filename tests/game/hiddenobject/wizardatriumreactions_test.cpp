@@ -1,4 +1,372 @@
-// The wizard's atrium's visits on the real screen: its reactions played by clicks.
-#include "locationtesting.h"
+// The wizard's atrium's visits on the real screen: its reactions played by
+// clicks. The first visit's torch chain through either fire; the third
+// visit's wall and the mahjong board it opens, also when a quit leaves it
+// for the next scene.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
 
-std::vector<VisitCase> WizardAtriumVisits() { return {}; }
+#include "core/script/windowscript.h"
+#include "game/content/records.h"
+#include "game/content/tables.h"
+#include "game/hiddenobject/hologic.h"
+#include "game/hiddenobject/puzzles/mahjongpuzzle.h"
+#include "game/hiddenobject/reactions/scenereaction.h"
+#include "game/shell/fxsprite.h"
+#include "game/shell/inventory.h"
+#include "game/shell/playerprogress.h"
+#include "game/shell/usersettings.h"
+#include "locationtesting.h"
+#include "puzzles/findpuzzle.h"
+
+std::vector<VisitCase> WizardAtriumVisits() {
+  // The torches found and used, the room lit, the mosaic found; which fire
+  // took the torch is the bot's choice.
+  return {
+      {"wizardatrium1",
+       71,
+       {},
+       {{82, kElemStateRemoved},
+        {83, kElemStateRemoved},
+        {84, kElemStateShown},
+        {85, kElemStateRemoved},
+        {86, kElemStateRemoved},
+        {87, kElemStateRemoved},
+        {90, kElemStateRemoved}}},
+      {"wizardatrium2", 79, {}, {{84, kElemStateShown}, {85, kElemStateShown}}},
+      // The hammer breaks the wall, the board is solved, the lamp and the
+      // bellows go into the bar.
+      {"wizardatrium3",
+       82,
+       {},
+       {{82, kElemStateRemoved},
+        {83, kElemStateRemoved},
+        {84, kElemStateRemoved},
+        {85, kElemStateShown},
+        {86, kElemStateRemoved}}},
+  };
+}
+
+namespace {
+
+constexpr int kFirstVisit = 71, kSecondVisit = 79, kThirdVisit = 82;
+constexpr int32_t kDryTorch = 103, kOiledTorch = 104, kFlamingTorch = 105, kBellows = 106, kLamp = 107, kHammer = 108;
+// First visit's rows.
+constexpr int32_t kMoonlight = 1, kDryTorchRow = 82, kPot = 83, kLitRoom = 84, kHolder = 85, kOiledTorchRow = 86,
+                  kFlamingTorchRow = 87, kFire1 = 88, kFire2 = 89, kMosaic = 90;
+// Third visit's rows.
+constexpr int32_t kHammerRow = 82, kBellowsRow = 83, kLampRow = 84, kWallDamage = 85, kWall = 86;
+
+class WizardAtrium : public LocationTest {
+ protected:
+  // The mahjong bot clears a board within this many frames.
+  static constexpr int kBoardFrames = 12000;
+
+  // Frames until the mahjong board is on top, its help read and closed.
+  bool BoardOnTop() {
+    for (int n = 0; n < 20; ++n) {
+      if (dynamic_cast<C_MCG_MahjongLogic*>(Top())) return true;
+      if (auto* board = dynamic_cast<C_MCG_MahjongLogic*>(FindPuzzleIn(Top())); board && !Top()->FindChild("mghelpdialog", -1))
+        return true;
+      Frames(kFramesPerAction);
+    }
+    return false;
+  }
+  C_Inventory& Bar() const { return GetPlayerProgress()->GetInventory(); }
+
+  bool Hold(int32_t item) {
+    for (int frame = 0; frame < 600 && Bar().GetHeldItem() != item; ++frame) {
+      if (frame % 2 == 0 && Bar().GetHeldItem() == -1 && !PickUp(item)) return false;
+      stack->Frame(kFrameMs, 0xFF000000);
+    }
+    return Bar().GetHeldItem() == item;
+  }
+  // The bot's use picks the item up on its way to a hotspot that takes it;
+  // an item no shown hotspot takes is picked up from the bar by hand.
+  bool PickUp(int32_t item) {
+    if (HOBot::HotspotFor(*scene, item) != -1) return bot.UseStep(*scene, item);
+    if (!scene->IsInventoryOpen()) {
+      stack->ClickAt(TPoint(672, 545));  // the bag
+      return true;
+    }
+    const std::vector<int32_t>& carried = Bar().GetCarried();
+    for (size_t position = 0; position < carried.size(); ++position)
+      if (carried[position] == item) {
+        stack->ClickAt(TPoint(168 + 60 * static_cast<int>(position), 550));
+        return true;
+      }
+    return false;
+  }
+  // The position of a hotspot row in the scene's hotspot list, or -1.
+  int32_t HotspotIndex(int32_t row) const {
+    const std::vector<C_PictureEntity>& hotspots = scene->GetHotspotEntities();
+    for (size_t i = 0; i < hotspots.size(); ++i)
+      if (hotspots[i].GetId() == row) return static_cast<int32_t>(i);
+    return -1;
+  }
+  // The held item let go over the hotspot of this row, then one frame.
+  void ReleaseOver(int32_t hotspotRow) {
+    TPoint at;
+    const int32_t index = HotspotIndex(hotspotRow);
+    if (index == -1 || !HOBot::HotspotPointOf(*scene, index, at)) {
+      ADD_FAILURE() << "no point of hotspot " << hotspotRow;
+      return;
+    }
+    stack->ClickAt(at);
+    stack->Frame(kFrameMs, 0xFF000000);
+  }
+  int32_t Remaining(const char* name) const {
+    for (const FindListEntry& entry : scene->GetFindList())
+      if (entry.name.View() == name) return entry.remaining;
+    return -1;
+  }
+  std::vector<TVec2> PlayedAt(const char* file) const {
+    std::vector<TVec2> at;
+    for (const std::shared_ptr<TSprite>& sprite : scene->GetEffectRoot()->GetChildren())
+      if (auto fx = std::dynamic_pointer_cast<TFxSprite>(sprite); fx && fx->GetEffectFile() == file)
+        at.emplace_back(fx->GetDrawParams().transform(2, 0), fx->GetDrawParams().transform(2, 1));
+    return at;
+  }
+  // The torch found and dipped into the oil: the oiled torch is in the bar.
+  void OilTheTorch() {
+    ASSERT_TRUE(Find(kDryTorchRow)) << Describe();
+    ASSERT_TRUE(Carried(kDryTorch));
+    ASSERT_TRUE(Use(kDryTorch)) << Describe();
+    ASSERT_TRUE(Carried(kOiledTorch));
+  }
+};
+
+class WizardAtriumFires : public WizardAtrium, public ::testing::WithParamInterface<int32_t> {};
+
+// Either fire lights the torch: the flaming torch stands at the fire used
+// before it flies into the bar, that fire is used up and the other goes out
+// for good; the holder then lights the room and shows the mosaic.
+TEST_P(WizardAtriumFires, EitherFireLightsTheTorchAndTheOtherGoesOut) {
+  const int32_t used = GetParam(), other = used == kFire1 ? kFire2 : kFire1;
+  NewGameAt(kFirstVisit);
+  ASSERT_NE(OpenVisit(), nullptr) << stack->ReadLog();
+  EXPECT_FALSE(Shown(kMosaic));
+  EXPECT_EQ(Remaining("ar_mosaic"), 1) << "on the list from the start";
+  OilTheTorch();
+  EXPECT_EQ(State(kPot), kElemStateRemoved);
+  EXPECT_EQ(State(kOiledTorchRow), kElemStateRemoved);
+  EXPECT_EQ(Remaining("ar_oiledtorch"), 0) << "counted without a click";
+
+  ASSERT_TRUE(Hold(kOiledTorch)) << Describe();
+  ReleaseOver(used);
+  const C_Entity* torch = Entity(kFlamingTorchRow);
+  ASSERT_NE(torch, nullptr);
+  const TPoint fire = gHOElements_wizardatrium1[used].pos;
+  EXPECT_EQ(torch->GetPosition(), TVec2(static_cast<float>(fire.x), static_cast<float>(fire.y)));
+  EXPECT_TRUE(Shown(kFlamingTorchRow));
+  EXPECT_EQ(State(other), kElemStateHotspotHidden);
+  EXPECT_FALSE(Shown(other)) << "hidden at once";
+  ASSERT_TRUE(Settle()) << Describe();
+  EXPECT_TRUE(Carried(kFlamingTorch));
+  EXPECT_FALSE(Carried(kOiledTorch));
+  EXPECT_EQ(State(used), kElemStateRemoved);
+  EXPECT_EQ(State(kFlamingTorchRow), kElemStateRemoved);
+  EXPECT_EQ(Remaining("ar_flamingtorch"), 0);
+  EXPECT_FALSE(Shown(kLitRoom));
+
+  ASSERT_TRUE(Use(kFlamingTorch)) << Describe();
+  EXPECT_EQ(State(kHolder), kElemStateRemoved);
+  EXPECT_EQ(State(kLitRoom), kElemStateShown);
+  EXPECT_TRUE(Shown(kLitRoom));
+  EXPECT_EQ(State(kMosaic), kElemStateItemShown);
+  EXPECT_TRUE(Shown(kMosaic));
+  EXPECT_EQ(Playing("000"), 1u);
+  EXPECT_EQ(PlayedAt("effects/compare_orgasm.lua"), (std::vector<TVec2>{TVec2(114, 140)}));
+  EXPECT_TRUE(Shown(kMoonlight)) << "the moonlight stays over the lit room";
+  ASSERT_TRUE(Find(kMosaic)) << Describe();
+  EXPECT_EQ(State(kMosaic), kElemStateRemoved);
+  EXPECT_EQ(Remaining("ar_mosaic"), 0);
+  EXPECT_FALSE(Carried(1101)) << "the mosaic is counted, not carried";
+
+  // Back in the room: the other fire stays out and takes no torch.
+  ASSERT_NE(Reenter(), nullptr);
+  EXPECT_FALSE(Shown(other));
+  EXPECT_EQ(State(other), kElemStateHotspotHidden);
+  EXPECT_TRUE(Shown(kLitRoom));
+  EXPECT_TRUE(Shown(kMoonlight));
+  Bar().AddItem(kOiledTorch);
+  EXPECT_EQ(HOBot::HotspotFor(*scene, kOiledTorch), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fires, WizardAtriumFires, ::testing::Values(kFire1, kFire2),
+                         [](const ::testing::TestParamInfo<int32_t>& info) {
+                           return info.param == kFire1 ? std::string("TheLeftFire") : std::string("TheRightFire");
+                         });
+
+// Each torch fits one place: any other carried item, and each torch on
+// another hotspot, flies back to the bar and changes nothing.
+TEST_F(WizardAtrium, ATorchFitsOnlyItsOwnPlace) {
+  NewGameAt(kFirstVisit, {kDryTorch, kOiledTorch, kFlamingTorch, kHammer});
+  ASSERT_NE(OpenVisit(), nullptr) << stack->ReadLog();
+  const struct {
+    int32_t item, hotspot;
+  } misfits[] = {{kDryTorch, kFire1}, {kDryTorch, kHolder},      {kOiledTorch, kPot},
+                 {kOiledTorch, kHolder}, {kFlamingTorch, kFire2}, {kFlamingTorch, kPot},
+                 {kHammer, kFire1}};
+  for (const auto& m : misfits) {
+    SCOPED_TRACE("item " + std::to_string(m.item) + " on row " + std::to_string(m.hotspot));
+    ASSERT_TRUE(Hold(m.item)) << Describe();
+    ReleaseOver(m.hotspot);
+    ASSERT_TRUE(Settle()) << Describe();
+    EXPECT_TRUE(Carried(m.item)) << "back in the bar";
+    EXPECT_EQ(Bar().GetHeldItem(), -1);
+    for (int32_t hotspot : {kPot, kHolder, kFire1, kFire2}) {
+      EXPECT_EQ(State(hotspot), kElemStateHotspotShown) << hotspot;
+      EXPECT_TRUE(Shown(hotspot)) << hotspot;
+    }
+    for (int32_t hidden : {kOiledTorchRow, kFlamingTorchRow, kMosaic}) EXPECT_FALSE(Shown(hidden)) << hidden;
+    EXPECT_FALSE(Shown(kLitRoom));
+  }
+}
+
+// The torch reaction knows the fire only by the hotspot's place in the
+// list: a place outside the list changes nothing, and each place names the
+// fire that stands there.
+TEST_F(WizardAtrium, TheTorchReactionDoesNothingForAHotspotOutsideTheList) {
+  NewGameAt(kFirstVisit);
+  ASSERT_NE(OpenVisit(), nullptr) << stack->ReadLog();
+  const Reaction* reaction = FindReaction(kOiledTorch);
+  ASSERT_NE(reaction, nullptr);
+  const int32_t count = static_cast<int32_t>(scene->GetHotspotEntities().size());
+  for (int32_t index : {-1, count, count + 7}) {
+    SCOPED_TRACE(index);
+    SceneReaction r(*scene, index);
+    reaction->run(r);
+    EXPECT_EQ(r.Result(), -1);
+    EXPECT_FALSE(Shown(kFlamingTorchRow));
+    EXPECT_EQ(State(kFlamingTorchRow), kElemStateItemHidden);
+    for (int32_t fire : {kFire1, kFire2}) {
+      EXPECT_TRUE(Shown(fire));
+      EXPECT_EQ(State(fire), kElemStateHotspotShown);
+    }
+  }
+  // The second fire's place: the torch moves there, the first fire closes.
+  SceneReaction r(*scene, HotspotIndex(kFire2));
+  reaction->run(r);
+  ASSERT_NE(r.ItemAt(r.Result()), nullptr);
+  EXPECT_EQ(r.ItemAt(r.Result())->GetId(), kFlamingTorchRow);
+  const TPoint fire = gHOElements_wizardatrium1[kFire2].pos;
+  EXPECT_EQ(Entity(kFlamingTorchRow)->GetPosition(), TVec2(static_cast<float>(fire.x), static_cast<float>(fire.y)));
+  EXPECT_EQ(State(kFire1), kElemStateHotspotHidden);
+  EXPECT_EQ(State(kFire2), kElemStateHotspotShown) << "the screen, not the reaction, uses up the fire";
+}
+
+// The hammer on the wall: the lamp behind it, the broken wall with its
+// sound, the mahjong on the atrium's board, solved by its bot, and the
+// sparkle once it closes. Another item on the wall flies back.
+TEST_F(WizardAtrium, TheHammerBreaksTheWallAndOpensTheAtriumsMahjong) {
+  NewGameAt(kThirdVisit, {kBellows});
+  ASSERT_NE(OpenVisit(), nullptr) << stack->ReadLog();
+  EXPECT_FALSE(Shown(kLampRow));
+  EXPECT_EQ(Remaining("ar_oil_lamp"), 1) << "on the list from the start";
+  // A click where the lamp lies behind the wall does not find it.
+  Find(kLampRow);
+  ASSERT_TRUE(Settle()) << Describe();
+  EXPECT_EQ(State(kLampRow), kElemStateItemHidden);
+  EXPECT_EQ(Remaining("ar_oil_lamp"), 1);
+
+  ASSERT_TRUE(Hold(kBellows)) << Describe();
+  ReleaseOver(kWall);
+  ASSERT_TRUE(Settle()) << Describe();
+  EXPECT_TRUE(Carried(kBellows));
+  EXPECT_EQ(State(kWall), kElemStateHotspotShown);
+  EXPECT_FALSE(Shown(kWallDamage));
+
+  ASSERT_TRUE(Find(kHammerRow)) << Describe();
+  ASSERT_TRUE(Carried(kHammer));
+  ASSERT_TRUE(Hold(kHammer)) << Describe();
+  ReleaseOver(kWall);
+  EXPECT_EQ(scene->GetState(), C_HOLogic::kStateScenePuzzle);
+  EXPECT_EQ(GetPlayerProgress()->GetScenePuzzleIndex(), 8);
+  EXPECT_TRUE(BoardOnTop()) << Describe();
+  EXPECT_FALSE(Carried(kHammer));
+  EXPECT_EQ(State(kWall), kElemStateRemoved);
+  EXPECT_EQ(State(kLampRow), kElemStateItemShown);
+  EXPECT_EQ(State(kWallDamage), kElemStateShown);
+  EXPECT_TRUE(Shown(kWallDamage));
+  EXPECT_EQ(Playing("042"), 1u);
+  EXPECT_TRUE(PlayedAt("effects/compare_orgasm.lua").empty()) << "not while the board is open";
+
+  ASSERT_TRUE(Settle(kBoardFrames)) << Describe();  // the mahjong bot clears the board
+  EXPECT_EQ(GetPlayerProgress()->GetScenePuzzleIndex(), -1);
+  EXPECT_EQ(PlayedAt("effects/compare_orgasm.lua"), (std::vector<TVec2>{TVec2(713, 333)}));
+  ASSERT_TRUE(Find(kLampRow)) << Describe();
+  EXPECT_TRUE(Carried(kLamp));
+  EXPECT_EQ(Remaining("ar_oil_lamp"), 0);
+  ASSERT_TRUE(Find(kBellowsRow)) << Describe();
+  EXPECT_EQ(Remaining("ar_windbag"), 0);
+
+  // Back again: the wall stays broken and takes no second hammer; no board.
+  ASSERT_NE(Reenter(), nullptr);
+  EXPECT_TRUE(Shown(kWallDamage));
+  EXPECT_FALSE(Shown(kWall));
+  EXPECT_EQ(scene->GetState(), C_HOLogic::kStatePlaying);
+  Bar().AddItem(kHammer);
+  EXPECT_EQ(HOBot::HotspotFor(*scene, kHammer), -1);
+}
+
+// A quit inside the atrium's board keeps it for the next hidden-object
+// scene that fades in, this visit or another location's; a save made
+// meanwhile loads back with it. There it opens on its own, and solving it
+// changes no row of that scene and plays no sparkle.
+class WizardAtriumPendingBoard : public WizardAtrium, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WizardAtriumPendingBoard, TheBoardLeftByAQuitReopensOverTheNextSceneAndSurvivesASave) {
+  const int reopenIn = GetParam();
+  NewGameAt(kThirdVisit);
+  ASSERT_NE(OpenVisit(), nullptr) << stack->ReadLog();
+  ASSERT_TRUE(Find(kHammerRow)) << Describe();
+  ASSERT_TRUE(Hold(kHammer)) << Describe();
+  ReleaseOver(kWall);
+  ASSERT_EQ(scene->GetState(), C_HOLogic::kStateScenePuzzle);
+  ASSERT_TRUE(stack->script->DoLuaString("SendGameMessage('quit')"));
+  for (int n = 0; n < 300 && GetHOLogic(); ++n) stack->Frame(kFrameMs, 0xFF000000);
+  ASSERT_EQ(GetHOLogic(), nullptr) << "the scene leaves with the board";
+  C_PlayerProgress* progress = GetPlayerProgress();
+  EXPECT_EQ(progress->GetScenePuzzleIndex(), 8);
+  const StageProgress wall = progress->GetStageProgress(kThirdVisit);
+  EXPECT_EQ(wall.elementStates[kWall], kElemStateRemoved);
+  EXPECT_EQ(wall.elementStates[kWallDamage], kElemStateShown);
+  EXPECT_EQ(wall.elementStates[kLampRow], kElemStateItemShown);
+
+  // Saved and loaded back as the main menu does.
+  const int user = GetUserSettings()->GetCurrentUser();
+  ASSERT_TRUE(progress->Save(user));
+  progress = CreatePlayerProgress();
+  ASSERT_NE(progress, nullptr);
+  ASSERT_TRUE(progress->Load(user)) << stack->ReadLog();
+  EXPECT_EQ(progress->GetScenePuzzleIndex(), 8);
+  for (int id = 0; id < kElementStates; ++id)
+    EXPECT_EQ(progress->GetStageProgress(kThirdVisit).elementStates[id], wall.elementStates[id]) << id;
+
+  progress->SetCurrentStageIndex(reopenIn);
+  const StageProgress before = progress->GetStageProgress(reopenIn);
+  EXPECT_EQ(OpenVisit(), nullptr) << "the board is on top, the scene does not play";
+  scene = GetHOLogic();
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(scene->GetState(), C_HOLogic::kStateScenePuzzle);
+  EXPECT_TRUE(BoardOnTop()) << Describe();
+  ASSERT_TRUE(Settle(kBoardFrames)) << Describe();
+  EXPECT_EQ(progress->GetScenePuzzleIndex(), -1);
+  const StageProgress& after = progress->GetStageProgress(reopenIn);
+  for (int id = 0; id < kElementStates; ++id) EXPECT_EQ(after.elementStates[id], before.elementStates[id]) << id;
+  const StageProgress& wallAfter = progress->GetStageProgress(kThirdVisit);
+  for (int id = 0; id < kElementStates; ++id) EXPECT_EQ(wallAfter.elementStates[id], wall.elementStates[id]) << id;
+  EXPECT_TRUE(PlayedAt("effects/compare_orgasm.lua").empty());
+}
+
+// The same visit, the atrium's second visit, and the galleon's first.
+INSTANTIATE_TEST_SUITE_P(Visits, WizardAtriumPendingBoard, ::testing::Values(kThirdVisit, kSecondVisit, 57),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return info.param == kThirdVisit    ? std::string("TheSameVisit")
+                                  : info.param == kSecondVisit ? std::string("TheSecondVisit")
+                                                               : std::string("TheGalleon");
+                         });
+
+}  // namespace
