@@ -32,6 +32,7 @@ int main() {
   setenv("XDG_RUNTIME_DIR", (temp.Path() / "run").c_str(), 1);
 
   storywalk::StoryWalk walk;
+  storywalk::gDriver.maxUpdates = 400000;  // the whole story in one run
   storywalk::gDriver.onUpdate = [&](int n) {
     if (n == 1) storywalk::UseAWindow();
     walk.Step(n);

@@ -129,6 +129,7 @@ TEST_F(GameRun, LosingTheFocusFreezesTheTopScreensClockUntilItComesBack) {
 // map and comes back.
 TEST_F(GameRun, TheWholeStoryPlaysThroughEveryRealScreen) {
   StoryWalk walk;
+  gDriver.maxUpdates = 30000;  // the longest stretch between two restarts is some twenty stages
   walk.restartAfter = {4, 28, 60, 72};
   walk.restartInVisit = {{71, 3}, {81, 6}};
   walk.quitAt = {7, 39, 82};

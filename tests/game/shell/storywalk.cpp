@@ -44,7 +44,7 @@ void TestUpdate(float seconds) {
   if (++gDriver.updates == 1) PinLoadedLibraries();
   if (gDriver.onUpdate) gDriver.onUpdate(gDriver.updates);
   // A run that goes wrong ends on its own.
-  if (gDriver.updates > 20000 && gDriver.stuck.empty()) {
+  if (gDriver.updates > gDriver.maxUpdates && gDriver.stuck.empty()) {
     gDriver.stuck = DescribeTop();
     TPlatform::GetInstance()->Quit(9);
   }
@@ -207,7 +207,11 @@ void StoryWalk::EndTiming() {
 void StoryWalk::CheckUnlock(int stage) {
   const int32_t entry = gStageTable[stage].unlockEntry;
   if (entry == -1 || Contains(unlocked, entry)) return;
-  if (GetPlayerProgress()->IsEncyclopediaEntryUnlocked(entry))
+  // Stages name an entry by its index; the flags go by the table's rows.
+  int row = -1;
+  for (int i = 0; i < kEncyclopediaFlags; ++i)
+    if (gEncyclopediaEntries[i].index == entry) row = i;
+  if (GetPlayerProgress()->IsEncyclopediaEntryUnlocked(row))
     unlocked.push_back(entry);
   else
     failures.push_back("stage " + std::to_string(stage) + " did not unlock entry " + std::to_string(entry));

@@ -49,13 +49,15 @@ struct Driver {
   std::function<void(int)> onRender;
   int updates = 0;
   int renders = 0;
+  int maxUpdates = 20000;  // a run that takes more has gone wrong
   std::string stuck;  // where a run that did not end was
 };
 extern Driver gDriver;
 
 // One run of the program's entry, as main does it, on the data folder
 // "assets" beside the program; the game's exit code. A run of more than
-// 20,000 updates ends with 9 and says where it stood in gDriver.stuck.
+// gDriver.maxUpdates updates ends with 9 and says where it stood in
+// gDriver.stuck.
 int RunGame();
 
 TModalWindow* Top();
