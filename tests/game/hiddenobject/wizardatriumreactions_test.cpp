@@ -325,6 +325,7 @@ TEST_P(WizardAtriumPendingBoard, TheBoardLeftByAQuitReopensOverTheNextSceneAndSu
   ASSERT_TRUE(Hold(kHammer)) << Describe();
   ReleaseOver(kWall);
   ASSERT_EQ(scene->GetState(), C_HOLogic::kStateScenePuzzle);
+  ASSERT_TRUE(BoardOnTop()) << Describe();
   ASSERT_TRUE(stack->script->DoLuaString("SendGameMessage('quit')"));
   for (int n = 0; n < 300 && GetHOLogic(); ++n) stack->Frame(kFrameMs, 0xFF000000);
   ASSERT_EQ(GetHOLogic(), nullptr) << "the scene leaves with the board";
