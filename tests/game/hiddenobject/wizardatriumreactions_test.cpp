@@ -225,6 +225,42 @@ TEST_F(WizardAtrium, ATorchFitsOnlyItsOwnPlace) {
   }
 }
 
+// The visit is won only once every hotspot is hidden: with every entry
+// counted but the holder still showing, play goes on; the torch in the
+// holder ends it.
+TEST_F(WizardAtrium, TheVisitIsNotWonWhileTheHolderShows) {
+  NewGameAt(kFirstVisit, {kFlamingTorch});
+  C_PlayerProgress* progress = GetPlayerProgress();
+  // The chain played up to the holder, the mosaic's entry counted ahead of it.
+  for (int32_t row : {kDryTorchRow, kOiledTorchRow, kFlamingTorchRow, kMosaic}) {
+    progress->RegisterFoundElement(row);
+    progress->SetElementState(row, kElemStateRemoved);
+  }
+  for (int32_t row : {kPot, kFire1, kFire2}) progress->SetElementState(row, kElemStateRemoved);
+  ASSERT_NE(OpenVisit(), nullptr) << stack->ReadLog();
+  std::vector<std::string> open;
+  for (const FindListEntry& entry : scene->GetFindList())
+    if (entry.remaining > 0) open.emplace_back(entry.name.View());
+  ASSERT_EQ(open.size(), 12u) << Describe();
+  for (const std::string& name : open)
+    for (int32_t row = 2; row <= 81; ++row)
+      if (name == gHOElements_wizardatrium1[row].name) {
+        ASSERT_TRUE(Find(row)) << Describe();
+      }
+  ASSERT_TRUE(Settle()) << Describe();
+  for (const FindListEntry& entry : scene->GetFindList()) EXPECT_EQ(entry.remaining, 0) << entry.name.View();
+  Frames(10 * kFramesPerAction);
+  ASSERT_EQ(GetHOLogic(), scene);
+  EXPECT_EQ(scene->GetState(), C_HOLogic::kStatePlaying) << "not won while the holder shows";
+  EXPECT_TRUE(Shown(kHolder));
+
+  ASSERT_TRUE(Hold(kFlamingTorch)) << Describe();
+  ReleaseOver(kHolder);
+  for (int n = 0; n < 300 && GetHOLogic(); ++n) Frames(kFramesPerAction);
+  EXPECT_EQ(GetHOLogic(), nullptr) << "won and closed";
+  EXPECT_EQ(GetPlayerProgress()->GetOutcome(), kOutcomeSceneWon);
+}
+
 // The torch reaction knows the fire only by the hotspot's place in the
 // list: a place outside the list changes nothing, and each place names the
 // fire that stands there.
@@ -325,6 +361,7 @@ TEST_P(WizardAtriumPendingBoard, TheBoardLeftByAQuitReopensOverTheNextSceneAndSu
   ASSERT_TRUE(Hold(kHammer)) << Describe();
   ReleaseOver(kWall);
   ASSERT_EQ(scene->GetState(), C_HOLogic::kStateScenePuzzle);
+  ASSERT_TRUE(BoardOnTop()) << Describe();
   ASSERT_TRUE(stack->script->DoLuaString("SendGameMessage('quit')"));
   for (int n = 0; n < 300 && GetHOLogic(); ++n) stack->Frame(kFrameMs, 0xFF000000);
   ASSERT_EQ(GetHOLogic(), nullptr) << "the scene leaves with the board";
