@@ -165,14 +165,17 @@ TEST_P(WizardGardenEyes, TheHoleShowsItsOwnEyeAndTheFourthOpensTheMouth) {
     ReleaseOver(hole);
     EXPECT_FALSE(Carried(eye));
     used.push_back(hole);
+    const auto sparkles = StartedSince("effects/win_hot.lua", sparklesBefore);
+    const auto mouth = StartedSince("effects/compare_orgasm.lua", mouthBefore);
+    ASSERT_TRUE(Settle()) << Describe();  // the hole fades out
     ExpectStatue(used);
     const TVec2 seat = PointOf(gHOElements_wizardgarden1[kFirstSmallEye + hole - kFirstHole]);
     if (k < 3) {
-      EXPECT_EQ(StartedSince("effects/win_hot.lua", sparklesBefore), std::vector<TVec2>{seat});
-      EXPECT_TRUE(StartedSince("effects/compare_orgasm.lua", mouthBefore).empty());
+      EXPECT_EQ(sparkles, std::vector<TVec2>{seat});
+      EXPECT_TRUE(mouth.empty());
     } else {
-      EXPECT_TRUE(StartedSince("effects/win_hot.lua", sparklesBefore).empty()) << "one effect an action";
-      EXPECT_EQ(StartedSince("effects/compare_orgasm.lua", mouthBefore), std::vector<TVec2>{TVec2(578, 154)});
+      EXPECT_TRUE(sparkles.empty()) << "one effect an action";
+      EXPECT_EQ(mouth, std::vector<TVec2>{TVec2(578, 154)});
       EXPECT_EQ(Playing("018"), 1u) << "the jewel's sound";
     }
     EXPECT_EQ(Playing("000"), eyeSounds + 1) << "the seated eye's sound";
@@ -249,8 +252,15 @@ TEST_F(WizardGarden, TheWateringChainsProductsStayCarriedAfterTheVisit) {
   ASSERT_NE(OpenVisit(), nullptr) << stack->ReadLog();
   EXPECT_EQ(Remaining("gr_pitcher_full"), 1);
   EXPECT_EQ(Remaining("gr_dirt"), 1);
-  EXPECT_FALSE(Find(kFullPitcherRow)) << "gained only through the water";
-  EXPECT_FALSE(Find(kDirtRow)) << "gained only through the soil";
+  // A click where the hidden products lie finds nothing.
+  for (int32_t row : {kFullPitcherRow, kDirtRow}) {
+    Find(row);
+    ASSERT_TRUE(Settle()) << Describe();
+    EXPECT_EQ(State(row), kElemStateItemHidden) << row;
+    EXPECT_FALSE(Shown(row)) << row;
+  }
+  EXPECT_EQ(Remaining("gr_pitcher_full"), 1);
+  EXPECT_EQ(Remaining("gr_dirt"), 1);
   for (int32_t row : {kShovelRow, kPitcherRow, kLeafRow}) ASSERT_TRUE(Find(row)) << Describe();
   for (int32_t item : {kPitcher, kShovel, kLeaf}) ASSERT_TRUE(Carried(item)) << item;
 
@@ -267,16 +277,21 @@ TEST_F(WizardGarden, TheWateringChainsProductsStayCarriedAfterTheVisit) {
   }
 
   const auto sparklesBefore = Effects("effects/win_hot.lua");
-  ASSERT_TRUE(Use(kPitcher)) << Describe();
+  ASSERT_TRUE(Hold(kPitcher)) << Describe();
+  ReleaseOver(kWater);
+  EXPECT_TRUE(StartedSince("effects/win_hot.lua", sparklesBefore).empty());
+  ASSERT_TRUE(Settle()) << Describe();
   EXPECT_FALSE(Carried(kPitcher));
   EXPECT_TRUE(Carried(kFullPitcher));
   EXPECT_EQ(State(kWater), kElemStateRemoved);
   EXPECT_EQ(State(kFullPitcherRow), kElemStateRemoved);
   EXPECT_EQ(Remaining("gr_pitcher_full"), 0);
   EXPECT_EQ(Playing("001"), 1u);
-  EXPECT_TRUE(StartedSince("effects/win_hot.lua", sparklesBefore).empty());
 
-  ASSERT_TRUE(Use(kShovel)) << Describe();
+  ASSERT_TRUE(Hold(kShovel)) << Describe();
+  ReleaseOver(kSoil);
+  EXPECT_EQ(StartedSince("effects/win_hot.lua", sparklesBefore), std::vector<TVec2>{TVec2(594, 429)});
+  ASSERT_TRUE(Settle()) << Describe();
   EXPECT_FALSE(Carried(kShovel));
   EXPECT_TRUE(Carried(kShovelOfSoil));
   EXPECT_EQ(State(kSoil), kElemStateRemoved);
@@ -284,7 +299,6 @@ TEST_F(WizardGarden, TheWateringChainsProductsStayCarriedAfterTheVisit) {
   EXPECT_EQ(State(kDugSoil), kElemStateShown);
   EXPECT_TRUE(Shown(kDugSoil));
   EXPECT_EQ(Remaining("gr_dirt"), 0);
-  EXPECT_EQ(StartedSince("effects/win_hot.lua", sparklesBefore), std::vector<TVec2>{TVec2(594, 429)});
 
   ASSERT_NE(Reenter(), nullptr);
   EXPECT_TRUE(Shown(kDugSoil));
