@@ -47,6 +47,42 @@ Store MidVisit(int stage, int32_t puzzle) {
   return store;
 }
 
+// The wizard's garden's first visit with its four eyes found and two of
+// them seated: the holes of groups 1 and 2 used, their small eyes shown, the
+// other two eyes carried.
+Store GardenTwoEyes() {
+  Store store;
+  TRandom random;
+  C_PlayerProgress progress(GetStages().records, &random);
+  progress.SetCurrentStageIndex(70);
+  for (int32_t eye = 79; eye <= 82; ++eye) {
+    progress.RegisterFoundElement(79);  // the list's one entry for the four
+    progress.SetElementState(eye, kElemStateRemoved);
+  }
+  for (int32_t hole : {83, 84}) {
+    progress.SetElementState(hole, kElemStateRemoved);
+    progress.SetElementState(hole + 4, kElemStateShown);
+  }
+  progress.GetInventory().AddItem(112);
+  progress.GetInventory().AddItem(113);
+  progress.SaveTo(store);
+  return store;
+}
+
+// The garden's third visit with the pitcher filled at the water: the full
+// pitcher, the shovel and the leaf carried, the soil still to dig.
+Store GardenFullPitcher() {
+  Store store;
+  TRandom random;
+  C_PlayerProgress progress(GetStages().records, &random);
+  progress.SetCurrentStageIndex(83);
+  for (int32_t row : {79, 80, 81, 83}) progress.RegisterFoundElement(row);
+  progress.SetElementState(82, kElemStateRemoved);
+  for (int32_t item : {115, 116, 117}) progress.GetInventory().AddItem(item);
+  progress.SaveTo(store);
+  return store;
+}
+
 // The game as the story leaves it when step `step` begins: every stage of
 // the earlier steps done, the step's first stage current.
 Store AtStep(int32_t step) {
@@ -96,19 +132,22 @@ int main(int argc, char** argv) {
   // gate's boards, the palace hall's boards, the forge's orbs, the galleon's
   // plugs half seated, its crate with the port's key carried, its spin
   // puzzle left pending, the atrium's torch chain half done and its mahjong
-  // board left pending.
+  // board left pending, and the wizard's garden's eyes half seated and its
+  // pitcher filled.
   const struct {
     const char* name;
     int stage;
     int32_t puzzle;
+    Store (*make)() = nullptr;
   } seeds[] = {{"clearing2-mosaic-puzzle7", 45, 7}, {"palacegarden2-statues", 28, -1}, {"room2-pitcher", 27, -1},
                {"sanctum1-flags", 44, -1},         {"templegate3-boards", 47, -1},  {"palacehall1-boards", 20, -1},
                {"hephaistosb1-orbs", 9, 6},        {"galleon1-plugs", 57, -1},      {"galleon2-key", 65, -1},
                {"galleon2-crate-puzzle1", 65, 1},  {"wizardatrium1-torch", 71, -1},
-               {"wizardatrium3-wall-puzzle8", 82, 8}};
+               {"wizardatrium3-wall-puzzle8", 82, 8},  {"wizardgarden1-two-eyes", 70, -1, GardenTwoEyes},
+               {"wizardgarden3-full-pitcher", 83, -1, GardenFullPitcher}};
   for (const auto& seed : seeds) {
     if (!GetStages().records[seed.stage].elements) continue;  // a visit without its table yet
-    if (!WriteSeed(argv[1], seed.name, MidVisit(seed.stage, seed.puzzle))) return 1;
+    if (!WriteSeed(argv[1], seed.name, seed.make ? seed.make() : MidVisit(seed.stage, seed.puzzle))) return 1;
   }
   for (int32_t step = 1; step <= GetStages().records[kStageCount - 1].step; ++step)
     if (!WriteSeed(argv[1], "story-step-" + std::to_string(step), AtStep(step))) return 1;

@@ -296,6 +296,18 @@ bool Yields(const StageRecord& stage, int32_t item) {
   return false;
 }
 
+// Whether the stage's rows hand out an item of this inventory group: a
+// hotspot with that sub-code takes any of them, whatever its own code.
+bool YieldsGroup(const LocationTableSet& set, const StageRecord& stage, int32_t group) {
+  for (int32_t r = 0; group != -1 && stage.elements && r < stage.elementCount; ++r) {
+    const int32_t code = stage.elements[r].code;
+    if (stage.elements[r].kind == kElemItem && code >= 0 && code < static_cast<int32_t>(set.inventory.size()) &&
+        set.inventory[static_cast<size_t>(code)].group == group)
+      return true;
+  }
+  return false;
+}
+
 // The first stage of a step after `from` up to `to` whose start takes the
 // item from the bar (the colour and pathfinder games empty it, the mikado
 // takes item 72), or -1.
@@ -320,7 +332,8 @@ void CheckItemsBeforeNeed(const LocationTableSet& set, const LocationVisit& visi
     const SceneElement& hotspot = visit.elements[i];
     if (hotspot.kind != kElemHotspot || hotspot.code < 0 || hotspot.code >= static_cast<int32_t>(set.inventory.size()))
       continue;
-    if (Yields(set.stages[static_cast<size_t>(visit.stage)], hotspot.code)) continue;
+    const StageRecord& own = set.stages[static_cast<size_t>(visit.stage)];
+    if (Yields(own, hotspot.code) || YieldsGroup(set, own, hotspot.subCode)) continue;
     int32_t kept = -1, lost = -1;
     for (size_t s = 0; s < set.stages.size() && kept < 0; ++s) {
       const StageRecord& stage = set.stages[s];

@@ -138,6 +138,32 @@ TEST(Placement, WithinKeepsEveryPlacedCornerInsideItsBoundEvenWhenCrowded) {
   EXPECT_EQ(pos[30], "700 480") << "the bound moves no fixed row";
 }
 
+// A kept-clear box is where another visit that shares the placements puts
+// rows of its own: no placed row covers it, while fixed rows may.
+TEST(Placement, KeepClearLeavesItsBoxFreeOfPlacedRows) {
+  std::vector<std::string> rows;
+  for (int i = 0; i < 20; ++i) rows.push_back("4,-1,0 0,item" + std::to_string(i));
+  rows.push_back("4,-1,10 10,given");
+  std::vector<TableText> tables = {
+      Table("gK", "# @place seed=3\n# @keepclear 100 0 40 30\n# @keepclear 0 60 20 20\n# @fixed 20\n", rows)};
+  std::string errors;
+  ASSERT_TRUE(PlaceTables(tables, errors)) << errors;
+  const std::vector<std::string> pos = Positions(tables[0]);
+  ASSERT_EQ(pos.size(), rows.size());
+  const struct {
+    int x, y, w, h;
+  } clear[] = {{100, 0, 40, 30}, {0, 60, 20, 20}};
+  bool nearFirst = false;
+  for (size_t i = 0; i < 20; ++i) {
+    const Box b = At(pos[i]);
+    for (const auto& c : clear)
+      EXPECT_FALSE(b.x < c.x + c.w && c.x < b.x + 72 && b.y < c.y + c.h && c.y < b.y + 56) << "row " << i;
+    nearFirst = nearFirst || (b.y == 0 && b.x >= 140 && b.x < 220);
+  }
+  EXPECT_TRUE(nearFirst) << "the top line goes on right of the first box";
+  EXPECT_EQ(pos[20], "10 10");
+}
+
 TEST(Placement, BadDirectivesAndRowsAreReportedWithTheirLine) {
   const struct {
     std::string directives;
@@ -155,6 +181,9 @@ TEST(Placement, BadDirectivesAndRowsAreReportedWithTheirLine) {
       {"# @within 10 10\n", {"4,-1,0 0,a"}, "gB.csv:2: @within before @place"},
       {"# @place seed=1\n# @within 10\n", {"4,-1,0 0,a"}, "gB.csv:3: @within wants"},
       {"# @place seed=1\n# @within 729 0\n", {"4,-1,0 0,a"}, "gB.csv:3: @within wants"},
+      {"# @keepclear 0 0 8 8\n", {"4,-1,0 0,a"}, "gB.csv:2: @keepclear before @place"},
+      {"# @place seed=1\n# @keepclear 0 0 8\n", {"4,-1,0 0,a"}, "gB.csv:3: @keepclear wants"},
+      {"# @place seed=1\n# @keepclear 790 0 20 8\n", {"4,-1,0 0,a"}, "gB.csv:3: @keepclear wants"},
       {"# @place seed=1\n# @shuffle\n", {"4,-1,0 0,a"}, "gB.csv:3: unknown directive @shuffle"},
       {"# @place seed=1\n", {"4,-1,12,a"}, "gB.csv:5: the position \"12\" is not \"x y\""},
       {"# @place seed=1\n", {"four,-1,0 0,a"}, "gB.csv:5: a row without a number in row, kind or code"},

@@ -40,6 +40,14 @@ struct Row {
   Cell pos;  // where the position is written
 };
 
+struct Rect {
+  int x, y, w, h;
+  int weight;  // how much an overlap with it costs
+};
+// A kept-clear box costs far more than any crowding among the rows, so that
+// a full scene packs its rows tighter before it covers one.
+constexpr int kClearWeight = 1000;
+
 enum class How { kKeep, kFresh, kLike };
 struct Plan {
   How how = How::kKeep;
@@ -56,6 +64,7 @@ struct Table {
   int maxX = kRight - kObject.w, maxY = kBottom - kObject.h;
   std::vector<Row> rows;
   std::map<int, Plan> plans;  // by row index, rows that are placed
+  std::vector<Rect> clear;    // boxes kept free of placed rows
 };
 
 struct Errors {
@@ -240,6 +249,22 @@ bool ReadTable(TableText& file, Table& table, Errors& errors) {
       }
       continue;
     }
+    if (d.word == "keepclear") {
+      std::istringstream words(d.rest);
+      Rect box{-1, -1, 0, 0, kClearWeight};
+      std::string extra;
+      if (!table.place) {
+        errors.Add(file.path, d.line, "@keepclear before @place");
+        ok = false;
+      } else if (!(words >> box.x >> box.y >> box.w >> box.h) || (words >> extra) || box.x < 0 || box.y < 0 ||
+                 box.w <= 0 || box.h <= 0 || box.x + box.w > kRight || box.y + box.h > kBottom) {
+        errors.Add(file.path, d.line, "@keepclear wants \"<x> <y> <w> <h>\" inside the scene");
+        ok = false;
+      } else {
+        table.clear.push_back(box);
+      }
+      continue;
+    }
     std::string rest = d.rest, likeTable;
     if (d.word == "like") {
       const size_t blank = rest.find(' ');
@@ -278,11 +303,6 @@ bool ReadTable(TableText& file, Table& table, Errors& errors) {
   }
   return ok;
 }
-
-struct Rect {
-  int x, y, w, h;
-  int weight;  // how much an overlap with it costs
-};
 
 int Overlap(const Rect& a, const Rect& b) {
   const int w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
@@ -342,7 +362,7 @@ void Place(Table& table, const std::map<std::string, Table*>& done, const std::s
       }
   }
   std::vector<Row*> fresh;
-  std::vector<Rect> taken;
+  std::vector<Rect> taken = table.clear;
   for (Row& row : table.rows) {
     const auto plan = table.plans.find(row.index);
     if (plan != table.plans.end() && plan->second.how == How::kFresh) {

@@ -15,6 +15,8 @@
 //   # @anew <rows>           rows placed afresh although an @like names them
 //   # @within <x> <y>        the last top-left corner a placed row may take
 //                            (by default the scene above the strip)
+//   # @keepclear <x> <y> <w> <h>  a box no placed row may cover: where another
+//                            visit that shares these places puts rows of its own
 // <rows> is "all" or numbers and ranges ("3-82", "4,7,10-20"). A later line
 // overrides an earlier one for the rows it names.
 #include <string>

@@ -304,6 +304,25 @@ struct LaterFixture : Fixture {
   }
 };
 
+// A hotspot whose sub-code names an item group takes any item of it: its
+// own code need be found nowhere when its visit hands out such an item.
+TEST(LocationValidator, AHotspotTakingAGroupNeedsAnItemOfThatGroupFound) {
+  for (const int32_t keyGroup : {6, -1}) {
+    LaterFixture t;
+    t.inventory[1].group = keyGroup;
+    SceneElement& hotspot = t.first[t.first.size() - 3];
+    ASSERT_EQ(hotspot.kind, kElemHotspot);
+    hotspot.code = 0;
+    hotspot.subCode = 6;
+    const std::vector<std::string> items = Tagged(ValidateLocationTables(t.Claims()), "items");
+    if (keyGroup == 6) {
+      EXPECT_EQ(items, std::vector<std::string>{});
+    } else {
+      EXPECT_EQ(items, std::vector<std::string>{"[items] gHOElements_t1 row 53: item 0 is found nowhere up to step 1"});
+    }
+  }
+}
+
 TEST(LocationValidator, TheLaterLocationsClaimsCatchABrokenVisit) {
   {
     LaterFixture sound;
