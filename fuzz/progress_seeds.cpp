@@ -32,9 +32,12 @@ Store MidVisit(int stage, int32_t puzzle) {
     if (row.kind != kElemHotspot) continue;
     if (seen++ < hotspots / 2) {
       progress.SetElementState(row.id, kElemStateRemoved);
-      for (int32_t p = 0; p < record.elementCount; ++p)
-        if (record.elements[p].kind == kElemPicture && record.elements[p].code == row.code)
-          progress.SetElementState(record.elements[p].id, kElemStateShown);
+      for (int32_t p = 0; p < record.elementCount; ++p) {
+        if (record.elements[p].code != row.code) continue;
+        if (record.elements[p].kind == kElemPicture) progress.SetElementState(record.elements[p].id, kElemStateShown);
+        // A flame its hotspot's item put out stays out.
+        if (record.elements[p].kind == kElemFlame) progress.SetElementState(record.elements[p].id, kElemStateHidden);
+      }
     } else if (IsInventoryItem(row.code)) {
       progress.GetInventory().AddItem(row.code);
     }
@@ -56,8 +59,9 @@ int main(int argc, char** argv) {
   // The clearing's mosaic with the mahjong pending, the palace garden's
   // statues, the room's pitcher and flame, the sanctum's flags, the temple
   // gate's boards, the palace hall's boards, the forge's orbs, the galleon's
-  // plugs half seated, its crate with the port's key carried, and its spin
-  // puzzle left pending.
+  // plugs half seated, its crate with the port's key carried, its spin
+  // puzzle left pending, the secret room's candles three out and its spin
+  // puzzle left pending over the open book.
   const struct {
     const char* name;
     int stage;
@@ -65,7 +69,8 @@ int main(int argc, char** argv) {
   } seeds[] = {{"clearing2-mosaic-puzzle7", 45, 7}, {"palacegarden2-statues", 28, -1}, {"room2-pitcher", 27, -1},
                {"sanctum1-flags", 44, -1},         {"templegate3-boards", 47, -1},  {"palacehall1-boards", 20, -1},
                {"hephaistosb1-orbs", 9, 6},        {"galleon1-plugs", 57, -1},      {"galleon2-key", 65, -1},
-               {"galleon2-crate-puzzle1", 65, 1}};
+               {"galleon2-crate-puzzle1", 65, 1}, {"wizardsecretroom3-candles", 81, -1},
+               {"wizardsecretroom2-book-puzzle2", 76, 2}};
   for (const auto& seed : seeds) {
     if (!GetStages().records[seed.stage].elements) continue;  // a visit without its table yet
     const Store wanted = MidVisit(seed.stage, seed.puzzle);
