@@ -251,8 +251,11 @@ TEST_F(WizardSecretRoom, TheVisitIsNotWonWhileThePortalShows) {
   EXPECT_TRUE(Shown(FlameOf(118)));
   ExpectPortalOpen();
   EXPECT_EQ(Remaining("sr_magicpowder"), 1);
-  for (const FindListEntry& entry : scene->GetFindList())
-    if (entry.name.View() != "sr_magicpowder") EXPECT_EQ(entry.remaining, 0) << entry.name.View();
+  for (const FindListEntry& entry : scene->GetFindList()) {
+    if (entry.name.View() != "sr_magicpowder") {
+      EXPECT_EQ(entry.remaining, 0) << entry.name.View();
+    }
+  }
 
   ASSERT_TRUE(LeaveByMap());
   GetPlayerProgress()->GetInventory().AddItem(118);
