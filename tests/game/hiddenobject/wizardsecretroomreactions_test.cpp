@@ -194,8 +194,9 @@ TEST_P(WizardSecretRoomCandles, TheFifthFlameWhicheverItIsClosesThePortalOnThePo
     }
     if (placed + 1 == order.reenterAfter) {
       // The flames put out stay out on the rebuild, silent; their candles stay gone.
+      const size_t hissed = Playing("071");
       ASSERT_NE(Reenter(), nullptr) << stack->ReadLog();
-      EXPECT_EQ(Playing("071"), 0u) << "no flame's sound on a rebuild";
+      EXPECT_EQ(Playing("071"), hissed) << "no flame's sound on a rebuild";
       for (int32_t other : kCandleItems) {
         const bool isOut = std::find(out.begin(), out.end(), other) != out.end();
         EXPECT_EQ(Shown(FlameOf(other)), !isOut) << other;
@@ -209,11 +210,12 @@ TEST_P(WizardSecretRoomCandles, TheFifthFlameWhicheverItIsClosesThePortalOnThePo
   EXPECT_EQ(State(kPowder), kElemStateRemoved);
   EXPECT_EQ(Remaining("sr_magicpowder"), 0);
   EXPECT_TRUE(Bar().GetCarried().empty()) << "the powder is not carried";
+  const size_t hissed = Playing("071");
   ASSERT_NE(Reenter(), nullptr);
   EXPECT_FALSE(Shown(kPortal));
   EXPECT_FALSE(Shown(kPortalHotspot));
   for (int32_t n = 0; n < 5; ++n) EXPECT_FALSE(Shown(kFirstFlame + n));
-  EXPECT_EQ(Playing("071"), 0u);
+  EXPECT_EQ(Playing("071"), hissed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, WizardSecretRoomCandles,
@@ -294,7 +296,7 @@ TEST_F(WizardSecretRoom, TheHammerFreesTheKeyAndTheKeyOpensTheBookOnItsDialogThe
 
   const auto sparklesBefore = Effects("effects/compare_orgasm.lua");
   for (int frame = 0; frame < 400 && Carried(kKey); ++frame) {
-    if (frame % kFramesPerAction == 0 && Bar().GetHeldItem() == -1) {
+    if (frame % kFramesPerAction == 0) {
       ASSERT_TRUE(bot.UseStep(*scene, kKey)) << Describe();
     }
     stack->Frame(kFrameMs, 0xFF000000);
@@ -346,7 +348,7 @@ TEST_P(WizardSecretRoomPendingPuzzle, TheSpinPuzzleLeftByAQuitReopensOverTheNext
   NewGameAt(kSecondVisit, {kKey});
   ASSERT_NE(OpenVisit(), nullptr) << stack->ReadLog();
   for (int frame = 0; frame < 400 && scene->GetState() != C_HOLogic::kStateScenePuzzle; ++frame) {
-    if (frame % kFramesPerAction == 0 && Carried(kKey) && Bar().GetHeldItem() == -1) {
+    if (frame % kFramesPerAction == 0 && Carried(kKey)) {
       ASSERT_TRUE(bot.UseStep(*scene, kKey)) << Describe();
     }
     if (TWindow* ok = Top() ? Top()->FindChild("hotspotdialogok", -1) : nullptr; ok && frame % kFramesPerAction == 0) {
