@@ -169,6 +169,7 @@ TEST_P(WizardSecretRoomCandles, TheFifthFlameWhicheverItIsClosesThePortalOnThePo
   ASSERT_NE(OpenVisit(), nullptr) << stack->ReadLog();
   ExpectPortalOpen();
   EXPECT_EQ(Remaining("sr_magicpowder"), 1) << "on the list while hidden";
+  EXPECT_FALSE(Find(kPowder)) << "not to be clicked before the portal closes";
   std::vector<int32_t> out;
   for (int placed = 0; placed < 5; ++placed) {
     const int32_t item = order.items[static_cast<size_t>(placed)];
