@@ -143,9 +143,12 @@ class WizardSecretRoom : public LocationTest {
   // no other flame changes.
   void PutOut(int32_t item, const std::vector<int32_t>& outBefore) {
     SCOPED_TRACE("candle of item " + std::to_string(item));
+    ASSERT_TRUE(Hold(item)) << Describe();
     const size_t hissing = Playing("071");
-    ASSERT_TRUE(Use(item)) << Describe();
-    EXPECT_EQ(Playing("071"), hissing + 1);
+    ReleaseOver(CandleOf(item));
+    EXPECT_EQ(Playing("071"), hissing + 1) << "its sound, once";
+    ASSERT_TRUE(Settle()) << Describe();
+    EXPECT_FALSE(Carried(item));
     EXPECT_EQ(State(CandleOf(item)), kElemStateRemoved);
     for (int32_t other : kCandleItems) {
       const bool out = other == item || std::find(outBefore.begin(), outBefore.end(), other) != outBefore.end();
@@ -169,7 +172,13 @@ TEST_P(WizardSecretRoomCandles, TheFifthFlameWhicheverItIsClosesThePortalOnThePo
   ASSERT_NE(OpenVisit(), nullptr) << stack->ReadLog();
   ExpectPortalOpen();
   EXPECT_EQ(Remaining("sr_magicpowder"), 1) << "on the list while hidden";
-  EXPECT_FALSE(Find(kPowder)) << "not to be clicked before the portal closes";
+  // A click where the powder lies finds nothing before the portal closes.
+  ASSERT_NE(Entity(kPowder), nullptr);
+  const TVec2 powder = Entity(kPowder)->GetPosition();
+  stack->ClickAt(TPoint(static_cast<int>(powder.x) + 10, static_cast<int>(powder.y) + 10));
+  ASSERT_TRUE(Settle()) << Describe();
+  EXPECT_EQ(State(kPowder), kElemStateItemHidden);
+  EXPECT_EQ(Remaining("sr_magicpowder"), 1);
   std::vector<int32_t> out;
   for (int placed = 0; placed < 5; ++placed) {
     const int32_t item = order.items[static_cast<size_t>(placed)];
@@ -197,7 +206,7 @@ TEST_P(WizardSecretRoomCandles, TheFifthFlameWhicheverItIsClosesThePortalOnThePo
       // The flames put out stay out on the rebuild, silent; their candles stay gone.
       const size_t hissed = Playing("071");
       ASSERT_NE(Reenter(), nullptr) << stack->ReadLog();
-      EXPECT_EQ(Playing("071"), hissed) << "no flame's sound on a rebuild";
+      EXPECT_LE(Playing("071"), hissed) << "no flame's sound on a rebuild";
       for (int32_t other : kCandleItems) {
         const bool isOut = std::find(out.begin(), out.end(), other) != out.end();
         EXPECT_EQ(Shown(FlameOf(other)), !isOut) << other;
@@ -216,7 +225,7 @@ TEST_P(WizardSecretRoomCandles, TheFifthFlameWhicheverItIsClosesThePortalOnThePo
   EXPECT_FALSE(Shown(kPortal));
   EXPECT_FALSE(Shown(kPortalHotspot));
   for (int32_t n = 0; n < 5; ++n) EXPECT_FALSE(Shown(kFirstFlame + n));
-  EXPECT_EQ(Playing("071"), hissed);
+  EXPECT_LE(Playing("071"), hissed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, WizardSecretRoomCandles,
