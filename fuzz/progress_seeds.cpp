@@ -33,9 +33,12 @@ Store MidVisit(int stage, int32_t puzzle) {
     if (row.kind != kElemHotspot) continue;
     if (seen++ < hotspots / 2) {
       progress.SetElementState(row.id, kElemStateRemoved);
-      for (int32_t p = 0; p < record.elementCount; ++p)
-        if (record.elements[p].kind == kElemPicture && record.elements[p].code == row.code)
-          progress.SetElementState(record.elements[p].id, kElemStateShown);
+      for (int32_t p = 0; p < record.elementCount; ++p) {
+        if (record.elements[p].code != row.code) continue;
+        if (record.elements[p].kind == kElemPicture) progress.SetElementState(record.elements[p].id, kElemStateShown);
+        // A flame its hotspot's item put out stays out.
+        if (record.elements[p].kind == kElemFlame) progress.SetElementState(record.elements[p].id, kElemStateHidden);
+      }
     } else if (IsInventoryItem(row.code)) {
       progress.GetInventory().AddItem(row.code);
     }
@@ -132,8 +135,9 @@ int main(int argc, char** argv) {
   // gate's boards, the palace hall's boards, the forge's orbs, the galleon's
   // plugs half seated, its crate with the port's key carried, its spin
   // puzzle left pending, the atrium's torch chain half done and its mahjong
-  // board left pending, and the wizard's garden's eyes half seated and its
-  // pitcher filled.
+  // board left pending, the wizard's garden's eyes half seated and its
+  // pitcher filled, and the secret room's candles three out and its spin
+  // puzzle left pending over the open book.
   const struct {
     const char* name;
     int stage;
@@ -144,7 +148,8 @@ int main(int argc, char** argv) {
                {"hephaistosb1-orbs", 9, 6},        {"galleon1-plugs", 57, -1},      {"galleon2-key", 65, -1},
                {"galleon2-crate-puzzle1", 65, 1},  {"wizardatrium1-torch", 71, -1},
                {"wizardatrium3-wall-puzzle8", 82, 8},  {"wizardgarden1-two-eyes", 70, -1, GardenTwoEyes},
-               {"wizardgarden3-full-pitcher", 83, -1, GardenFullPitcher}};
+               {"wizardgarden3-full-pitcher", 83, -1, GardenFullPitcher},
+               {"wizardsecretroom3-candles", 81, -1},  {"wizardsecretroom2-book-puzzle2", 76, 2}};
   for (const auto& seed : seeds) {
     if (!GetStages().records[seed.stage].elements) continue;  // a visit without its table yet
     if (!WriteSeed(argv[1], seed.name, seed.make ? seed.make() : MidVisit(seed.stage, seed.puzzle))) return 1;

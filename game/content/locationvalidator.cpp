@@ -142,7 +142,9 @@ void CheckRow(const LocationTableSet& set, const LocationRecord& location, const
     f.Add("ranges", where, "code " + std::to_string(row.code));
   if (row.subCode != -1 && !(row.kind == kElemHotspot && In(rules.subCodes, row.subCode)))
     f.Add("ranges", where, "sub-code " + std::to_string(row.subCode));
-  if (row.flag > 1 || (row.flag == 1 && !(row.kind == kElemItem && row.code != -1 && row.interactive)))
+  // On a frame animation the flag is its loop flag.
+  if (row.flag > 1 ||
+      (row.flag == 1 && !(row.kind == kElemItem && row.code != -1 && row.interactive) && row.kind != kElemAnim))
     f.Add("ranges", where, "flag " + std::to_string(row.flag) + " on a row that is no interactive story item");
   if (row.group != -1 && !In(rules.groups, row.group)) f.Add("ranges", where, "group " + std::to_string(row.group));
   if (row.visibleAtStart > 1 || row.interactive > 1) f.Add("ranges", where, "a flag byte above 1");

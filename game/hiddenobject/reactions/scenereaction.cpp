@@ -138,6 +138,17 @@ C_Entity* SceneReaction::PutOut(const Match& effects) {
   return nullptr;
 }
 
+C_Entity* SceneReaction::Douse(const Match& flames) {
+  for (C_PictureEntity& flame : mScene.GetFlameEntities()) {
+    if (!flames.Fits(flame)) continue;
+    flame.SetHidden(true);
+    Record(flame, kElemStateHidden);
+    SoundOf(&flame);
+    return &flame;
+  }
+  return nullptr;
+}
+
 C_Entity* SceneReaction::Open(const Match& hotspots, Which which, SoundMode sound, bool enable) {
   C_Entity* first = nullptr;
   for (C_PictureEntity& entity : mScene.GetHotspotEntities()) {
@@ -221,6 +232,13 @@ int32_t SceneReaction::CountShown(const Match& pictures) const {
   for (const C_PictureEntity& entity : mScene.GetPictureEntities())
     if (pictures.Fits(entity) && !entity.IsHidden()) ++shown;
   return shown;
+}
+
+int32_t SceneReaction::CountDoused(const Match& flames) const {
+  int32_t out = 0;
+  for (const C_PictureEntity& flame : mScene.GetFlameEntities())
+    if (flames.Fits(flame) && flame.IsHidden()) ++out;
+  return out;
 }
 
 C_PictureEntity* SceneReaction::FirstHotspot(const Match& hotspots) {

@@ -61,6 +61,9 @@ class SceneReaction {
   // attached effect, and the looped sound the scene started for it stopped.
   // The row, or null.
   C_Entity* PutOut(const Match& effects);
+  // douse: the first matching flame hidden with state 7, with its sound.
+  // The flame, or null.
+  C_Entity* Douse(const Match& flames);
   // open: hotspots shown with state 4; enable also clears their disabled flag.
   C_Entity* Open(const Match& hotspots, Which which = kEvery, SoundMode sound = kSilent, bool enable = false);
   // close: hotspots hidden with state 5.
@@ -85,6 +88,9 @@ class SceneReaction {
   int32_t CountPlaced(const Match& hotspots) const;
   // Counting chains by their pictures: the matching pictures now shown.
   int32_t CountShown(const Match& pictures) const;
+  // Counting chains by their flames: the matching flames now out, those
+  // put out in an earlier stay included (they come back hidden).
+  int32_t CountDoused(const Match& flames) const;
 
   // The first matching hotspot, unchanged, or null.
   C_PictureEntity* FirstHotspot(const Match& hotspots);

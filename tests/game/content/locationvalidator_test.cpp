@@ -27,7 +27,7 @@ TEST(LocationValidator, TheGameTablesKeepEveryClaim) {
   const char* claims[] = {"stage", "kinds", "ids",   "ranges", "names", "files", "gems",  "limits", "silhouettes",
                           "effects", "ambients", "draws", "items", "totals", "starts", "story", "pool"};
   for (const char* claim : claims) EXPECT_EQ(Tagged(findings, claim), std::vector<std::string>{}) << claim;
-  EXPECT_EQ(std::size(gLocations), 11u);
+  EXPECT_EQ(std::size(gLocations), 13u);
   // Each location is played three times, its visits in story order.
   for (const LocationRecord& location : gLocations) {
     std::vector<int32_t> visits, stages;
