@@ -232,7 +232,7 @@ TEST_F(ScreensTest, AStandInScreenEndsItsStageWithTheOutcomesOfItsKind) {
 // Texts made from the string table are shown as they are, not looked up a
 // second time as labels.
 TEST_F(ScreensTest, StandInAndQuestionTextsAreNotLookedUpAsLabels) {
-  for (const char* name : {"strings.xml", "scripts/hogame.lua", "scripts/standin.lua", "scripts/yesno.lua"})
+  for (const char* name : {"strings.xml", "scripts/standin.lua", "scripts/yesno.lua"})
     SetAlias(name, TString(std::string(DATA_FOLDER) + "/" + name));
   TStringTable strings;
   ASSERT_TRUE(strings.Load("strings.xml"));
@@ -247,7 +247,8 @@ TEST_F(ScreensTest, StandInAndQuestionTextsAreNotLookedUpAsLabels) {
     const char* text;
     std::string shown;
   };
-  for (const Case& c : {Case{"PushModal('thegame') ReadFile('scripts/hogame.lua')", "step", step},
+  for (const Case& c : {Case{"PushModal('thegame') dofile('scripts/standin.lua') StandInStage('standin', 'standin_cutscene', {})",
+                             "step", step},
                         Case{"DisplayDialog{ 'scripts/yesno.lua', body = 'deleteconfirm', title = 'deletetitle' }",
                              "title", "Delete player"}}) {
     SCOPED_TRACE(c.open);
