@@ -299,6 +299,8 @@ void AddInventoryNames(ManifestBuilder& b) {
     b.Picture(picture, "object", item.itemId, from);
     b.Variant(picture, "_over", from);
     b.Big(picture, from);
+    // The bar names the item under the pointer.
+    b.Add(AssetKind::kLabel, item.itemId, from);
   }
   b.Picture(kInventoryZoomBackground, "picture", "zoom", "the inventory bar's zoom");
 }

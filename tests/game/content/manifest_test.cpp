@@ -209,6 +209,11 @@ TEST(Manifest, TheLabelsTheTablesUse) {
     }
   }
   for (const RewardThreshold& reward : gRewardThresholds) EXPECT_TRUE(labels.count(reward.textId)) << reward.textId;
+  for (const InventoryItemRecord& item : gInventoryItems) {
+    if (*item.itemId) {
+      EXPECT_TRUE(labels.count(item.itemId)) << item.itemId;
+    }
+  }
   for (const CreditsLine& line : gCreditsLines)
     EXPECT_TRUE(labels.count(line.roleKey) && labels.count(line.personKey)) << line.roleKey;
   for (const TutorialHint& hint : gTutorialHints) EXPECT_TRUE(labels.count(hint.textId)) << hint.textId;
