@@ -255,10 +255,12 @@ bool StoryWalk::NewScreen(const std::string& name) {
   const bool again = mPendingRestart == -1 && !visited.empty() && mTimedStage == stage;
   if (again && (TopMiniGame() || FindInTop("hogamewindow"))) return true;
   if (mLastFinished != -1) {
+    // A visit may have been left for the map; other stages end done.
     const int ended = mLastFinished;
+    const bool visit = Contains(scenes, ended);
     const bool done = progress->GetStageProgress(ended).done;
-    if (Contains(scenes, ended) && done && !Contains(won, ended)) won.push_back(ended);
-    if (done) CheckUnlock(ended);
+    if (visit && done && !Contains(won, ended)) won.push_back(ended);
+    if (done || !visit) CheckUnlock(ended);
   }
   if (stage == stopAt) {
     EndTiming();
