@@ -4,9 +4,10 @@
 dofile("scripts/screenparts.lua")
 
 local items = {
-  ScreenButton("pagesecrets", 40, 20, 220, "secretstxt", function() ClickSecrets() end, { type = kToggle }),
-  ScreenButton("pagegods", 290, 20, 220, "godstxt", function() ClickGods() end, { type = kToggle }),
-  ScreenButton("pagecreatures", 540, 20, 220, "creaturestxt", function() ClickCreatures() end, { type = kToggle }),
+  -- The books' names are the texts below their toggles.
+  ScreenButton("pagesecrets", 40, 20, 220, "", function() ClickSecrets() end, { type = kToggle }),
+  ScreenButton("pagegods", 290, 20, 220, "", function() ClickGods() end, { type = kToggle }),
+  ScreenButton("pagecreatures", 540, 20, 220, "", function() ClickCreatures() end, { type = kToggle }),
   ScreenText("secretstxt", 40, 60, 220, 20, "enc_book_secrets"),
   ScreenText("godstxt", 290, 60, 220, 20, "enc_book_gods"),
   ScreenText("creaturestxt", 540, 60, 220, 20, "enc_book_creatures"),

@@ -187,8 +187,13 @@ TEST_F(GameRun, TheWholeStoryPlaysThroughEveryRealScreen) {
   for (const RewardThreshold& threshold : gRewardThresholds) rewards += walk.shownGemsAtEnd >= threshold.gemsRequired;
   EXPECT_GT(rewards, 0);
   EXPECT_EQ(walk.rewardsAtEnd, rewards) << walk.shownGemsAtEnd << " gems shown";
-  for (const char* bad : {"Lua Error", "Missing string for label", "ERROR:"})
-    EXPECT_EQ(logs.find(bad), std::string::npos) << bad << " in " << logs.substr(logs.find(bad) == std::string::npos ? 0 : logs.find(bad), 600);
+  // Each bad line once, with what it names.
+  for (const char* bad : {"Lua Error", "Missing string for label", "ERROR:"}) {
+    std::set<std::string> lines;
+    for (size_t at = logs.find(bad); at != std::string::npos; at = logs.find(bad, at + 1))
+      lines.insert(logs.substr(at, logs.find('\n', at) - at));
+    EXPECT_EQ(lines, std::set<std::string>{}) << bad;
+  }
 }
 
 // A new player's first stretch, stages 1 to 8, by clicks alone: the
