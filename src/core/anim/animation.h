@@ -15,6 +15,10 @@
 #include "core/assets/asset.h"
 #include "core/base/tstring.h"
 
+namespace VxProtoBuf {
+class SkeletalAnimation;
+}
+
 enum T2dKeyFrameCommand : int32_t {
   kCommandNone = 0,
   kCommandJumpTo = 1,    // argument: a key-frame index, alone or followed by ";" and the target's name
@@ -44,6 +48,8 @@ class TAnimation : public TAsset {
   virtual std::shared_ptr<TAsset> GetWrappedAsset() const { return nullptr; }
   // Seconds.
   virtual float GetDuration() const = 0;
+  // Writes a skeletal animation into its message; other kinds write nothing.
+  virtual void Save(VxProtoBuf::SkeletalAnimation&) const {}
 
   const TString& GetName() const { return mName; }
 

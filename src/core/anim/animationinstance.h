@@ -41,6 +41,10 @@ class TAnimationInstance : public std::enable_shared_from_this<TAnimationInstanc
   virtual void Stop();
 
   bool IsPaused() const { return mPaused; }
+  // The instance's share when several playing animations pose one skeleton
+  // together; 0 leaves it out. 1 from the start.
+  float GetWeight() const { return mWeight; }
+  void SetWeight(float weight) { mWeight = weight; }
   const std::shared_ptr<TAnimation>& GetAnimation() const { return mAnimation; }
   const std::shared_ptr<TClock>& GetClock() const { return mClock; }
 
@@ -56,6 +60,7 @@ class TAnimationInstance : public std::enable_shared_from_this<TAnimationInstanc
   // A flag of its own: a pause taken while the clock reads 0 still counts.
   bool mPaused = false;
   std::shared_ptr<TClock> mClock;
+  float mWeight = 1.0f;
 };
 
 class T2dAnimationInstance : public TAnimationInstance {

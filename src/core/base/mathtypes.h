@@ -5,6 +5,7 @@
 
 struct TVec3;
 struct TVec4;
+struct TMat4;
 
 struct TVec2 {
   float x = 0, y = 0;
@@ -64,12 +65,24 @@ struct TVec4 {
   void Normalize();
 };
 
-// A rotation quaternion: vector part x, y, z, scalar part w.
+// A rotation quaternion: vector part x, y, z, scalar part w. Its matrices are
+// those of the 3D model code: they act on column vectors (quat.cpp).
 struct TQuat {
   float x = 0, y = 0, z = 0, w = 0;
   TQuat() = default;
   TQuat(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
   bool operator==(const TQuat& o) const { return x == o.x && y == o.y && z == o.z && w == o.w; }
+  TQuat& operator+=(const TQuat& o) { x += o.x; y += o.y; z += o.z; w += o.w; return *this; }
+  TQuat Scaled(float f) const { return {x * f, y * f, z * f, w * f}; }
+  TQuat operator-() const { return {-x, -y, -z, -w}; }
+
+  // The rotation matrix, translation 0. The quaternion is taken as it is, not
+  // normalised; (0, 0, 0, 0) gives the identity.
+  TMat4 ToMatrix() const;
+  // The rotation of a matrix's upper 3 x 3 (its translation is ignored). Rows
+  // that are not a rotation (determinant off 1 by more than 0.01) are made
+  // orthonormal first.
+  static TQuat FromMatrix(const TMat4& m);
 };
 
 inline TVec2::TVec2(const TVec3& v) : x(v.x), y(v.y) {}
@@ -107,6 +120,11 @@ TVec3 operator*(const TVec3& v, const TMat4& m);
 // The matrix times the column (x, y, z, 1): rows 0-2 dotted with it.
 TVec3 operator*(const TMat4& m, const TVec3& v);
 TMat4 operator/(TMat4 m, float s);
+
+// Interpolates from a (t = 0) to b (t = 1) along the shorter arc, weighted by
+// sines and not renormalised; nearly equal rotations (cosine 0.99 or more)
+// are blended linearly and normalised instead.
+TQuat& Slerp(TQuat& result, const TQuat& a, const TQuat& b, float t);
 
 // 2D affine transform: rows 0 and 1 are the linear part, row 2 the translation.
 struct TMat3 {

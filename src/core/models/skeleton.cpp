@@ -1,0 +1,103 @@
+#include "core/models/skeleton.h"
+
+#include "core/anim/animationinstance.h"
+#include "core/base/log.h"
+#include "core/models/skeletalanimation.h"
+#include "core/proto/skeleton.pb.h"
+
+namespace {
+
+int Find(const std::map<TString, int>& map, const TString& name) {
+  auto it = map.find(name);
+  return it == map.end() ? -1 : it->second;
+}
+
+// A playing instance that takes part in the pose.
+struct TPoseSource {
+  std::shared_ptr<TSkeletalAnimation> animation;
+  float weight;
+  float time;
+};
+
+}  // namespace
+
+TSkeleton::TSkeleton(const TString& name, const std::vector<TBone>& bones) : mName(name), mBones(bones) {
+  const int count = GetBoneCount();
+  for (int i = 0; i < count; ++i) {
+    TBone& bone = mBones[i];
+    const int parent = bone.GetParentIndex();
+    // A missing parent field reads 0, so a first bone without one is its own
+    // parent.
+    if (parent < -1 || parent >= count || parent == i) {
+      WriteLog("TSkeleton : Bone %s of %s has parent %d, not another of its %d bones; it becomes a root",
+               bone.GetName(), name, parent, count);
+      bone.SetParentIndex(-1);
+    }
+    mBonesByName[bone.GetName()] = i;
+    mBonesByNodeName[bone.GetNodeName()] = i;
+  }
+  UpdatePose();
+}
+
+std::shared_ptr<TSkeleton> TSkeleton::Create(const TString&, const VxProtoBuf::Skeleton& message) {
+  std::vector<TBone> bones;
+  bones.reserve(message.bones_size());
+  for (const VxProtoBuf::Skeleton_Bone& bone : message.bones()) bones.push_back(TBone::Create(bone));
+  return std::make_shared<TSkeleton>(TString(message.name()), bones);
+}
+
+void TSkeleton::Save(VxProtoBuf::Skeleton& message) const {
+  message.set_name(mName.CStr(), mName.ByteLength());
+  for (const TBone& bone : mBones) bone.Save(*message.add_bones());
+}
+
+int TSkeleton::FindBone(const TString& name) const { return Find(mBonesByName, name); }
+
+int TSkeleton::FindBoneByNodeName(const TString& nodeName) const { return Find(mBonesByNodeName, nodeName); }
+
+void TSkeleton::UpdatePose() {
+  for (TBone& bone : mBones) {
+    const int parent = bone.GetParentIndex();
+    bone.UpdatePose(parent >= 0 ? &mBones[parent] : nullptr);
+  }
+}
+
+void TSkeleton::ApplyAnimations(const TQzList<std::shared_ptr<TAnimationInstance>>& animations) {
+  // Every instance is asked for its time once, so that all bones take the
+  // same moment.
+  std::vector<TPoseSource> sources;
+  const TQzIterator<std::shared_ptr<TAnimationInstance>> end = animations.End();
+  for (TQzIterator<std::shared_ptr<TAnimationInstance>> it = animations.Begin(); !it->Equals(*end); it->Next()) {
+    const std::shared_ptr<TAnimationInstance>& instance = it->Get();
+    if (!instance || !instance->GetAnimation() || instance->GetWeight() == 0) continue;
+    instance->Update();
+    auto animation = std::dynamic_pointer_cast<TSkeletalAnimation>(CastTo3dAnimation(instance->GetAnimation()));
+    if (animation) sources.push_back({std::move(animation), instance->GetWeight(), instance->GetPosition()});
+  }
+
+  for (TBone& bone : mBones) {
+    TQuat rotationSum;
+    TVec3 translationSum, scaleSum;
+    float totalWeight = 0;
+    for (const TPoseSource& source : sources) {
+      TQuat rotation;
+      TVec3 translation, scale;
+      if (!source.animation->SampleChannel(bone.GetNodeName(), source.time, rotation, translation, scale)) continue;
+      totalWeight += source.weight;
+      // No sign alignment between animations: their keys are expected on one
+      // side.
+      rotationSum += rotation.Scaled(source.weight);
+      translationSum += source.weight * translation;
+      scaleSum += source.weight * scale;
+    }
+    if (totalWeight == 0) {
+      bone.ResetPose();
+      continue;
+    }
+    TVec4 rotation(rotationSum.x, rotationSum.y, rotationSum.z, rotationSum.w);
+    rotation.Normalize();
+    translationSum /= totalWeight;
+    scaleSum /= totalWeight;
+    bone.SetLocalPose(TQuat(rotation.x, rotation.y, rotation.z, rotation.w), translationSum, scaleSum);
+  }
+}

@@ -1,0 +1,57 @@
+#pragma once
+// A skeleton: the ordered bones that pose a skinned model, a parent before
+// its children. Each draw the model's playing skeletal animations give the
+// bones their local poses (ApplyAnimations), then the poses are composed down
+// the hierarchy in one forward pass (UpdatePose); the skinned meshes then
+// follow the bones (TSkinMesh::Skin).
+//
+// Skeletons are not assets: each skinned model keeps its own copy, so poses
+// of two models never meet.
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "core/base/qzlist.h"
+#include "core/models/bone.h"
+
+class TAnimationInstance;
+namespace VxProtoBuf {
+class Skeleton;
+}
+
+class TSkeleton {
+ public:
+  // Copies the bones and poses them once. A bone whose parent is neither -1
+  // nor another bone of the list becomes a root, with a log line.
+  TSkeleton(const TString& name, const std::vector<TBone>& bones);
+  virtual ~TSkeleton() = default;
+  TSkeleton(const TSkeleton&) = default;
+  TSkeleton& operator=(const TSkeleton&) = default;
+
+  // The skeleton of a message; the base name is not used (skeletons are not
+  // registered).
+  static std::shared_ptr<TSkeleton> Create(const TString& baseName, const VxProtoBuf::Skeleton& message);
+  void Save(VxProtoBuf::Skeleton& message) const;
+
+  // Samples every instance whose weight is not 0 for every bone's node name
+  // and blends what they give by weight; a bone that none drives returns to
+  // its bind matrix. Updates those instances first.
+  void ApplyAnimations(const TQzList<std::shared_ptr<TAnimationInstance>>& animations);
+  // Bones in list order, each after its parent's pose (a parent listed later
+  // gives the pose it had before).
+  void UpdatePose();
+
+  const TString& GetName() const { return mName; }
+  int GetBoneCount() const { return static_cast<int>(mBones.size()); }
+  TBone& GetBone(int index) { return mBones[index]; }
+  const TBone& GetBone(int index) const { return mBones[index]; }
+  // The index of the bone of that name (the later one of equal names), or -1.
+  int FindBone(const TString& name) const;
+  int FindBoneByNodeName(const TString& nodeName) const;
+
+ private:
+  TString mName;
+  std::vector<TBone> mBones;
+  std::map<TString, int> mBonesByName;
+  std::map<TString, int> mBonesByNodeName;
+};

@@ -1,0 +1,200 @@
+#include "core/models/skinmesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/base/log.h"
+#include "core/models/modelitem.h"
+#include "core/models/skeleton.h"
+#include "core/proto/skin.pb.h"
+#include "core/render/protoconvert.h"
+
+namespace {
+
+// M · (x, y, z, 1), inline: this runs four times a vertex.
+inline TVec3 Transform(const TMat4& m, const TVec3& p) {
+  return {m.r[0].x * p.x + m.r[0].y * p.y + m.r[0].z * p.z + m.r[0].w,
+          m.r[1].x * p.x + m.r[1].y * p.y + m.r[1].z * p.z + m.r[1].w,
+          m.r[2].x * p.x + m.r[2].y * p.y + m.r[2].z * p.z + m.r[2].w};
+}
+
+// Unit length; a zero vector stays zero.
+inline TVec3 Normalized(const TVec3& v) {
+  const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  return length != 0 ? TVec3(v.x / length, v.y / length, v.z / length) : v;
+}
+
+}  // namespace
+
+TClassId TSkinMesh::ClassId() {
+  static const char id = 0;
+  return &id;
+}
+
+TSkinMesh::TSkinMesh(const TString& name, std::shared_ptr<TMeshImpl> mesh, const std::vector<TVertexWeights>& weights,
+                     const std::vector<TMat4>& inverseBinds, const std::vector<TString>& boneNames)
+    : TMesh(name), mMesh(std::move(mesh)), mVertexWeights(weights), mBoneNames(boneNames) {
+  mBoneMatrices.resize(inverseBinds.size());
+  for (size_t i = 0; i < inverseBinds.size(); ++i) mBoneMatrices[i].inverseBind = inverseBinds[i];
+  SetLoadState(kAssetLoaded);
+}
+
+bool TSkinMesh::CheckSkin(const TString& name, const TMeshImpl* mesh, size_t weightCount, size_t boneNameCount,
+                          size_t inverseBindCount) {
+  if (!mesh) {
+    WriteLog("TSkinMesh : Skin %s has no mesh", name);
+    return false;
+  }
+  if (weightCount < size_t(mesh->GetVertexCount())) {
+    WriteLog("TSkinMesh : Skin %s has %d vertex weights for %d vertices", name, int(weightCount),
+             mesh->GetVertexCount());
+    return false;
+  }
+  if (boneNameCount != inverseBindCount) {
+    WriteLog("TSkinMesh : Skin %s has %d bone names for %d inverse bind matrices", name, int(boneNameCount),
+             int(inverseBindCount));
+    return false;
+  }
+  return true;
+}
+
+std::shared_ptr<TSkinMesh> TSkinMesh::Create(const TString& baseName, const VxProtoBuf::Skin& message) {
+  const TString name(message.name());
+  std::vector<TVertexWeights> weights(message.vertex_weights_size());
+  for (int v = 0; v < message.vertex_weights_size(); ++v) {
+    const VxProtoBuf::Skin_VertexSkinData& data = message.vertex_weights(v);
+    const int pairs = std::min({data.bone_indices_size(), data.weights_size(), kMaxInfluences});
+    for (int k = 0; k < pairs; ++k) {
+      weights[v].bones[k] = static_cast<uint16_t>(data.bone_indices(k));
+      weights[v].weights[k] = data.weights(k);
+    }
+  }
+  std::shared_ptr<TMeshImpl> mesh = TMeshImpl::Create(baseName, message.mesh());
+  std::vector<TString> boneNames(message.bone_names().begin(), message.bone_names().end());
+  std::vector<TMat4> inverseBinds(message.inverse_bind_matrices_size());
+  for (int i = 0; i < message.inverse_bind_matrices_size(); ++i)
+    FromProto(message.inverse_bind_matrices(i), inverseBinds[i]);
+  if (!CheckSkin(name, mesh.get(), weights.size(), boneNames.size(), inverseBinds.size())) return nullptr;
+
+  auto skin = std::make_shared<TSkinMesh>(name, std::move(mesh), weights, inverseBinds, boneNames);
+  RegisterModelItem(baseName, name, skin);
+  return skin;
+}
+
+void TSkinMesh::Save(VxProtoBuf::Skin& message) const {
+  message.set_name(GetName().CStr(), GetName().ByteLength());
+  for (const TVertexWeights& weights : mVertexWeights) {
+    VxProtoBuf::Skin_VertexSkinData& data = *message.add_vertex_weights();
+    for (int k = 0; k < kMaxInfluences && weights.weights[k] != 0; ++k) {
+      data.add_bone_indices(weights.bones[k]);
+      data.add_weights(weights.weights[k]);
+    }
+  }
+  if (mMesh) mMesh->Save(*message.mutable_mesh());
+  for (const TString& boneName : mBoneNames) message.add_bone_names(boneName.CStr(), boneName.ByteLength());
+  for (const TBoneMatrices& matrices : mBoneMatrices)
+    ToProto(matrices.inverseBind, *message.add_inverse_bind_matrices());
+}
+
+const uint16_t* TSkinMesh::GetIndices() const { return mMesh ? mMesh->GetIndices() : nullptr; }
+
+int TSkinMesh::GetIndexCount() const { return mMesh ? mMesh->GetIndexCount() : 0; }
+
+int TSkinMesh::GetVertexCount() const { return mMesh ? mMesh->GetVertexCount() : 0; }
+
+const TVertex* TSkinMesh::GetVertices() const {
+  PrepareOutputVertices();
+  return mSkinnedVertices.get();
+}
+
+const TLitVertex* TSkinMesh::GetLitVertices() const {
+  PrepareOutputVertices();
+  return mSkinnedLitVertices.get();
+}
+
+void TSkinMesh::PrepareOutputVertices() const {
+  if (mSkinnedVertices || mSkinnedLitVertices || !mMesh) return;
+  const int count = mMesh->GetVertexCount();
+  if (const TVertex* vertices = mMesh->GetVertices()) {
+    mSkinnedVertices = std::make_unique<TVertex[]>(count);
+    std::memcpy(mSkinnedVertices.get(), vertices, sizeof(TVertex) * count);
+  } else if (const TLitVertex* litVertices = mMesh->GetLitVertices()) {
+    mSkinnedLitVertices = std::make_unique<TLitVertex[]>(count);
+    std::memcpy(mSkinnedLitVertices.get(), litVertices, sizeof(TLitVertex) * count);
+  }
+}
+
+void TSkinMesh::BindSkeleton(const TSkeleton& skeleton) {
+  auto table = mBoneTables.find(skeleton.GetName());
+  if (table == mBoneTables.end()) {
+    std::vector<int> bones(mBoneNames.size());
+    for (size_t i = 0; i < mBoneNames.size(); ++i) bones[i] = skeleton.FindBone(mBoneNames[i]);
+    table = mBoneTables.emplace(skeleton.GetName(), std::move(bones)).first;
+  }
+  // Skeletons of one name share the table, so its indices are checked
+  // against this one.
+  const std::vector<int>& bones = table->second;
+  for (size_t i = 0; i < mBoneMatrices.size(); ++i) {
+    TBoneMatrices& matrices = mBoneMatrices[i];
+    const int bone = i < bones.size() ? bones[i] : -1;
+    if (bone < 0 || bone >= skeleton.GetBoneCount()) {
+      matrices.skin = TMat4();
+      matrices.normal = TMat4();
+      continue;
+    }
+    matrices.skin = skeleton.GetBone(bone).GetPoseMatrix() * matrices.inverseBind;
+    matrices.normal = matrices.skin.Inverse().Transpose();
+  }
+}
+
+void TSkinMesh::Skin(const TSkeleton& skeleton) {
+  if (!mMesh) return;
+  PrepareOutputVertices();
+  BindSkeleton(skeleton);
+  const int count = std::min(GetVertexCount(), static_cast<int>(mVertexWeights.size()));
+  if (mSkinnedVertices) {
+    for (int v = 0; v < count; ++v) SkinVertex(v);
+  } else if (mSkinnedLitVertices) {
+    for (int v = 0; v < count; ++v) SkinLitVertex(v);
+  }
+}
+
+void TSkinMesh::SkinVertex(int v) {
+  const TVertex& in = mMesh->GetVertices()[v];
+  TVertex& out = mSkinnedVertices[v];
+  const TVertexWeights& influences = mVertexWeights[v];
+  const size_t boneCount = mBoneMatrices.size();
+  TVec3 position, normal;
+  bool influenced = false;
+  for (int k = 0; k < kMaxInfluences && influences.weights[k] != 0; ++k) {
+    if (influences.bones[k] >= boneCount) continue;
+    const TBoneMatrices& matrices = mBoneMatrices[influences.bones[k]];
+    const float weight = influences.weights[k];
+    position += weight * Transform(matrices.skin, in.position);
+    normal += weight * Normalized(Transform(matrices.normal, in.normal));
+    influenced = true;
+  }
+  if (!influenced) {
+    out.position = in.position;
+    out.normal = in.normal;
+    return;
+  }
+  out.position = position;
+  out.normal = Normalized(normal);
+}
+
+void TSkinMesh::SkinLitVertex(int v) {
+  const TLitVertex& in = mMesh->GetLitVertices()[v];
+  TLitVertex& out = mSkinnedLitVertices[v];
+  const TVertexWeights& influences = mVertexWeights[v];
+  const size_t boneCount = mBoneMatrices.size();
+  TVec3 position;
+  bool influenced = false;
+  for (int k = 0; k < kMaxInfluences && influences.weights[k] != 0; ++k) {
+    if (influences.bones[k] >= boneCount) continue;
+    position += influences.weights[k] * Transform(mBoneMatrices[influences.bones[k]].skin, in.position);
+    influenced = true;
+  }
+  out.position = influenced ? position : in.position;
+}
