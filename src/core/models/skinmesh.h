@@ -72,7 +72,7 @@ class TSkinMesh : public TMesh {
   using TMesh::Save;
   // Pairs up to each vertex's first weight 0, the inner mesh, the bone names
   // and the inverse bind matrices.
-  void Save(VxProtoBuf::Skin& message) const;
+  virtual void Save(VxProtoBuf::Skin& message) const;
 
   // Deforms the output to the skeleton's current pose: each vertex is the
   // weighted sum of its influences' skin matrices applied to it (weights are
