@@ -89,14 +89,19 @@ class TContainerFile : public TAsset {
   }
 };
 
+// The lists, filled by the kinds' Load, and the asset name the container was
+// made for.
 class TContainerFileImpl : public TContainerFile {
  public:
   static TClassId ClassId();
+
+  explicit TContainerFileImpl(const TString& name) : mName(name) {}
 
   TString GetClassName() const override { return "TContainerFileImpl"; }
   bool IsKindOf(TClassId id) const override { return id == ClassId() || TContainerFile::IsKindOf(id); }
   bool CheckKindOf(TClassId id) const override { return IsKindOf(id); }
 
+  const TString& GetName() const override { return mName; }
   TContainerItems<TCamera>& GetCameras() override;
   TContainerItems<TMesh>& GetMeshes() override;
   TContainerItems<TModel>& GetModels() override;
@@ -131,6 +136,8 @@ class TContainerFileImpl : public TContainerFile {
     for (const std::shared_ptr<Item>& item : items)
       if (item) manager->RegisterAsset(ContainerItemName(GetBaseName(), item->GetName()), item, false);
   }
+
+  TString mName;
 };
 
 // The asset manager's kinds "p3d" and "dae": names of those files become

@@ -6,16 +6,12 @@ class TDaeFile : public TContainerFileImpl {
  public:
   static TClassId ClassId();
 
-  explicit TDaeFile(const TString& name) : mName(name) {}
+  using TContainerFileImpl::TContainerFileImpl;
 
   TString GetClassName() const override { return "TDaeFile"; }
   bool IsKindOf(TClassId id) const override { return id == ClassId() || TContainerFileImpl::IsKindOf(id); }
   bool CheckKindOf(TClassId id) const override { return IsKindOf(id); }
-  const TString& GetName() const override { return mName; }
   // Importing the document comes with the Collada importer; until then it
   // fails, so a document never passes for a loaded but empty one.
   bool Load() override { return false; }
-
- private:
-  TString mName;
 };

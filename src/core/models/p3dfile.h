@@ -6,16 +6,12 @@ class TP3dFile : public TContainerFileImpl {
  public:
   static TClassId ClassId();
 
-  explicit TP3dFile(const TString& name) : mName(name) {}
+  using TContainerFileImpl::TContainerFileImpl;
 
   TString GetClassName() const override { return "TP3dFile"; }
   bool IsKindOf(TClassId id) const override { return id == ClassId() || TContainerFileImpl::IsKindOf(id); }
   bool CheckKindOf(TClassId id) const override { return IsKindOf(id); }
-  const TString& GetName() const override { return mName; }
   // Reading the file comes with the model loader; until then it fails, so a
   // model file never passes for a loaded but empty one.
   bool Load() override { return false; }
-
- private:
-  TString mName;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "core/anim/animation.h"
@@ -27,8 +28,7 @@ std::shared_ptr<TAnimation> Animation(const char* name) { return std::make_share
 // gate first when there is one.
 class TestContainer : public TContainerFileImpl {
  public:
-  explicit TestContainer(const TString& name) : mName(name) {}
-  const TString& GetName() const override { return mName; }
+  using TContainerFileImpl::TContainerFileImpl;
   bool Load() override {
     if (gate) gate->Pass();
     for (const std::shared_ptr<TAnimation>& animation : animations) mAnimations.PushBack(animation);
@@ -36,9 +36,6 @@ class TestContainer : public TContainerFileImpl {
   }
   std::vector<std::shared_ptr<TAnimation>> animations;
   Gate* gate = nullptr;
-
- private:
-  TString mName;
 };
 
 class ContainerFileTest : public FileLayerTest {
@@ -171,40 +168,34 @@ TEST_F(ContainerFileTest, ItemNamesReachItemsThroughTheAssetManager) {
   EXPECT_EQ(manager->LoadAsset("models/hero.p3d<Run>", false, false), nullptr);
 }
 
-TEST_F(ContainerFileTest, AccessorsWaitForTheLoadWithoutADevice) {
+TEST_F(ContainerFileTest, AccessorsAndLoadingNowWaitForTheLoadWithoutADevice) {
   // No device: a texture's wait gives up at once; a container's must not.
   SetAssetRendererHooks(nullptr, [] { return true; });
-  Gate gate;
-  auto container = std::make_shared<TestContainer>("models/hero.p3d");
-  container->gate = &gate;
-  container->animations = {Animation("Walk")};
-  manager->RegisterAsset("models/hero.p3d", container, false);
-  container->QueueLoad(false);
-  ASSERT_TRUE(gate.WaitUntilReached()) << "the loader thread holds the load";
-  std::thread opener([&gate] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    gate.Open();
-  });
-  EXPECT_EQ(container->GetAnimations().Size(), 1u);
-  EXPECT_EQ(container->GetLoadState(), kAssetLoaded);
-  opener.join();
-
-  // Get with loadNow waits the same way.
-  Gate second;
-  auto queued = std::make_shared<TestContainer>("models/ship.dae");
-  queued->gate = &second;
-  queued->animations = {Animation("Sail")};
-  manager->RegisterAsset("models/ship.dae", queued, false);
-  queued->QueueLoad(false);
-  ASSERT_TRUE(second.WaitUntilReached());
-  std::thread secondOpener([&second] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    second.Open();
-  });
-  EXPECT_EQ(TContainerFile::Get("models/ship.dae", true), queued);
-  EXPECT_EQ(queued->GetLoadState(), kAssetLoaded);
-  secondOpener.join();
-  EXPECT_TRUE(queued->FindAnimation("Sail"));
+  using Waiter = std::function<void(const std::shared_ptr<TestContainer>&)>;
+  const Waiter waiters[] = {
+      [](const std::shared_ptr<TestContainer>& c) { EXPECT_EQ(c->GetAnimations().Size(), 1u); },
+      [](const std::shared_ptr<TestContainer>& c) { EXPECT_EQ(TContainerFile::Get(c->GetName(), true), c); },
+  };
+  for (const Waiter& wait : waiters) {
+    Gate gate;
+    auto container = std::make_shared<TestContainer>("models/hero.p3d");
+    container->gate = &gate;
+    container->animations = {Animation("Walk")};
+    manager->RegisterAsset("models/hero.p3d", container, false);
+    container->QueueLoad(false);
+    if (!gate.WaitUntilReached()) {
+      gate.Open();
+      FAIL() << "the loader thread never held the load";
+    }
+    std::thread opener([&gate] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      gate.Open();
+    });
+    wait(container);
+    EXPECT_EQ(container->GetLoadState(), kAssetLoaded);
+    opener.join();
+    EXPECT_TRUE(container->FindAnimation("Walk"));
+  }
 }
 
 }  // namespace

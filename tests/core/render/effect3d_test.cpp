@@ -2,28 +2,16 @@
 // defaults, their fields saved and loaded through the message's bytes (lights
 // stay out of files), the blend modes a file cannot hold, and changes seen
 // from the head of a chain of passes.
-#include "core/render/effect3d.h"
-
 #include <memory>
 
-#include "core/files/assetindex.h"
-#include "core/image/imagefixtures.h"
-#include "core/proto/effect.pb.h"
+#include "core/render/effect3d.h"
+#include "core/render/effectfixture.h"
 #include "core/render/inkingeffect.h"
 #include "core/render/toonshadingeffect.h"
-#include "support/devicekit.h"
 
 namespace {
 
 using VxProtoBuf::Effect;
-
-Effect ThroughBytes(const TEffect& effect) {
-  Effect saved;
-  effect.Save(saved);
-  Effect parsed;
-  EXPECT_TRUE(parsed.ParseFromString(saved.SerializeAsString()));
-  return parsed;
-}
 
 // Colours of whole bytes, so that they survive packing.
 TColor Bytes(int r, int g, int b, int a) {
@@ -32,14 +20,9 @@ TColor Bytes(int r, int g, int b, int a) {
   return color;
 }
 
+// Diffuse, ambient, specular, emissive, power.
 TMaterial SomeMaterial() {
-  TMaterial material;
-  material.diffuse = Bytes(255, 127, 0, 255);
-  material.ambient = Bytes(1, 2, 3, 4);
-  material.specular = Bytes(10, 20, 30, 40);
-  material.emissive = Bytes(200, 100, 50, 25);
-  material.power = 12.5f;
-  return material;
+  return {Bytes(255, 127, 0, 255), Bytes(1, 2, 3, 4), Bytes(10, 20, 30, 40), Bytes(200, 100, 50, 25), 12.5f};
 }
 
 TLight OnLight() {
@@ -56,14 +39,7 @@ bool NoneEnabled(const Lights& lights) {
   return true;
 }
 
-class Effect3dTest : public DeviceTest {
- protected:
-  TString PutData(const std::string& name) {
-    Write("assets/" + name, RgbaPng(4, 4, [](uint32_t, uint32_t) { return 0xFF102030u; }));
-    IndexAssetFolder("assets", TString());
-    return TString(name.c_str());
-  }
-};
+using Effect3dTest = EffectDataTest;
 
 TEST_F(Effect3dTest, TheFactoryBuildsTheMostDerivedClassPresent) {
   enum Part { kAbstract = 1, kBasic = 2, k2d = 4, k3d = 8, kToon = 16, kInking = 32, kNextInking = 64 };
@@ -309,8 +285,8 @@ TEST_F(Effect3dTest, AChainSavesNestedAndAnyPassReportsAChange) {
   auto second = std::make_shared<TToonShadingEffect>();
   auto third = std::make_shared<TInkingEffect>();
   third->SetLineWidth(2.0f);
-  for (TEffect* pass : {static_cast<TEffect*>(first.get()), static_cast<TEffect*>(second.get()),
-                        static_cast<TEffect*>(third.get())})
+  for (TEffect* pass :
+       {static_cast<TEffect*>(first.get()), static_cast<TEffect*>(second.get()), static_cast<TEffect*>(third.get())})
     pass->HasChanged();  // their defaults
   EXPECT_FALSE(first->HasChanged());
   first->SetNextPass(second);
