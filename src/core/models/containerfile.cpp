@@ -39,11 +39,9 @@ void LoadNow(TContainerFile& container) {
   if (container.GetLoadState() == kAssetNotLoaded) container.WaitUntilLoaded();
 }
 
-// Ends with exactly this text (bytes, case counts).
-bool CutSuffix(std::string_view& text, std::string_view suffix) {
-  if (!text.ends_with(suffix)) return false;
-  text.remove_suffix(suffix.size());
-  return true;
+// Only exactly this text (bytes, case counts) at the end.
+void CutSuffix(std::string_view& text, std::string_view suffix) {
+  if (text.ends_with(suffix)) text.remove_suffix(suffix.size());
 }
 
 }  // namespace
