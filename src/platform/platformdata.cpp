@@ -8,6 +8,7 @@
 #include "core/base/log.h"
 #include "core/base/platformtimer.h"
 #include "core/files/appfolders.h"
+#include "core/models/containerfile.h"
 #include "core/platform/platform.h"
 #include "core/render/renderer.h"
 #include "core/render/texture.h"
@@ -56,6 +57,7 @@ TPlatformData::TPlatformData(const TString& commandLine, int showCommand, bool a
   RegisterAnimationAssetKinds();
   RegisterSoundAssetKinds();
   RegisterScriptAssetKind();
+  RegisterContainerAssetKinds();
   InstallLoaderContextBinding();
 
   mProgramFolder = FolderWithSlash(GetConfig("programdir"));

@@ -38,7 +38,11 @@ void TAsset::QueueLoad(bool urgent) {
   if (std::shared_ptr<TAsset> self = GetShared()) GetAssetLoaderLink().QueueLoad(self, urgent);
 }
 
-void TAsset::EnsureLoaded() {
+void TAsset::EnsureLoaded() { AwaitLoad(true); }
+
+void TAsset::WaitUntilLoaded() { AwaitLoad(false); }
+
+void TAsset::AwaitLoad(bool needsDevice) {
   TAssetLoaderLink& loader = GetAssetLoaderLink();
   if (loader.IsLoaderThread()) return;
   std::shared_ptr<TAsset> self = GetShared();
@@ -50,7 +54,7 @@ void TAsset::EnsureLoaded() {
   if (hooks.frameMutex) released.emplace(*hooks.frameMutex);
   loader.QueueLoad(self, true);
   while (GetLoadState() == kAssetNotLoaded) {
-    if (hooks.noDevice && hooks.noDevice()) break;
+    if (needsDevice && hooks.noDevice && hooks.noDevice()) break;
     // Held for a lost device: nothing loads until the reset, which only this
     // thread can bring about.
     if (loader.IsPaused()) break;

@@ -46,10 +46,16 @@ class TAsset : public std::enable_shared_from_this<TAsset> {
   // mutex the caller holds while it waits. Returns at once on the loader
   // thread. The caller reads the load state afterwards.
   void EnsureLoaded();
+  // The same for an asset that needs no graphics device to load (a 3D
+  // file's container): it waits whether there is a device or not; only a
+  // lost one, which holds the loader, still ends the wait.
+  void WaitUntilLoaded();
   // Back to "not loaded" and onto the loader: next when urgent, else last.
   void QueueLoad(bool urgent);
 
  private:
+  void AwaitLoad(bool needsDevice);
+
   std::atomic<int32_t> mLoadState{kAssetNotLoaded};
 };
 

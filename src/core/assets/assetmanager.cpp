@@ -149,7 +149,8 @@ std::shared_ptr<TAsset> TAssetManager::LoadAsset(const TString& name, bool ensur
   std::shared_ptr<TAsset> asset = kind.make(file + options);
   if (!asset) return nullptr;
   waitWhenNeeded(asset);
-  RegisterAsset(name, asset, true);
+  // The container goes under its file's name: the item's name is the item's.
+  RegisterAsset(hasItem ? TString(path) + options : name, asset, true);
   return hasItem ? kind.findItem(asset, item) : asset;
 }
 

@@ -1,10 +1,9 @@
 #include "core/models/modelitem.h"
 
 #include "core/assets/assetmanager.h"
-
-TString ModelItemName(const TString& baseName, const TString& itemName) { return baseName + "<" + itemName + ">"; }
+#include "core/models/containerfile.h"
 
 void RegisterModelItem(const TString& baseName, const TString& itemName, const std::shared_ptr<TAsset>& item) {
   if (TAssetManager* manager = GetAssetManager())
-    manager->RegisterAsset(ModelItemName(baseName, itemName), item, false);
+    manager->RegisterAsset(ContainerItemName(baseName, itemName), item, false);
 }

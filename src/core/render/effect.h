@@ -2,8 +2,8 @@
 // Effects: how a draw's vertices reach the device. TEffect carries the blend,
 // cull, write and depth states of one pass and a chain of further passes;
 // TBasicEffect adds a texture with its filter and address modes; T2dEffect is
-// the renderer's default 2D effect. Later effects (3D, toon shading) derive
-// from these and add their own state in Apply.
+// the renderer's default 2D effect. The 3D effects (effect3d.h,
+// toonshadingeffect.h, inkingeffect.h) derive from these.
 //
 // Effects are stored in the model files' Effect message, one part per class
 // level (effectmessage.cpp): Save fills the parts of the class and its bases,
@@ -72,7 +72,12 @@ class TEffect : public std::enable_shared_from_this<TEffect> {
   void SetDepthTest(bool on) { Change(mDepthTest, on); }
   void SetDepthWrite(bool on) { Change(mDepthWrite, on); }
   void SetAlphaTestThreshold(uint8_t threshold) { Change(mAlphaTestThreshold, threshold); }
-  void SetNextPass(std::shared_ptr<TEffect> next) { mNextPass = std::move(next); }
+  // A different pass marks a change; the same one again changes nothing.
+  void SetNextPass(std::shared_ptr<TEffect> next) {
+    if (next == mNextPass) return;
+    mNextPass = std::move(next);
+    mChanged = true;
+  }
   void MarkChanged() { mChanged = true; }
 
   int32_t GetBlendMode() const { return mBlendMode; }

@@ -3,7 +3,10 @@
 #include "core/base/log.h"
 #include "core/proto/effect.pb.h"
 #include "core/render/effect.h"
+#include "core/render/effect3d.h"
+#include "core/render/inkingeffect.h"
 #include "core/render/texture.h"
+#include "core/render/toonshadingeffect.h"
 
 namespace {
 
@@ -46,10 +49,17 @@ TString FolderOf(const TString& path) {
 
 }  // namespace
 
-// The 3D effect classes put their parts in front of these when they join.
+// The most derived part present decides the class; the class then reads its
+// own parts and those of its bases.
 std::shared_ptr<TEffect> TEffect::Create(const TString& path, const VxProtoBuf::Effect& message) {
   std::shared_ptr<TEffect> effect;
-  if (message.has_effect_2d()) {
+  if (message.has_inking_effect()) {
+    effect = std::make_shared<TInkingEffect>();
+  } else if (message.has_toon_shading_effect()) {
+    effect = std::make_shared<TToonShadingEffect>();
+  } else if (message.has_effect_3d()) {
+    effect = std::make_shared<T3dEffect>();
+  } else if (message.has_effect_2d()) {
     effect = T2dEffect::Create();
   } else if (message.has_basic_effect()) {
     WriteLog("An un-subclassed TBasicEffect was found in the p3d file.  TBasicEffects cannot be instantiated.");
@@ -81,10 +91,7 @@ void TEffect::Load(const TString& path, const VxProtoBuf::Effect& message) {
   Change(mColorWrite, part.color_write());
   Change(mBlendMode, FromMessage(kBlendModes, part.blend_mode()));
   Change(mCullMode, FromMessage(kCullModes, part.cull_mode()));
-  if (message.has_next_pass()) {
-    mNextPass = Create(path, message.next_pass());
-    mChanged = true;
-  }
+  if (message.has_next_pass()) SetNextPass(Create(path, message.next_pass()));
 }
 
 void TBasicEffect::Save(VxProtoBuf::Effect& message) const {

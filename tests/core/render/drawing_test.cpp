@@ -181,6 +181,23 @@ TEST_F(DrawingTest, EveryPassIsDrawnAndFlushedBeforeTheNext) {
   renderer->End3d();
 }
 
+TEST_F(DrawingTest, APassChainedAfterADrawIsDrawnByTheNext) {
+  renderer->End2d();
+  ASSERT_TRUE(renderer->Begin3d());
+  auto first = std::make_shared<TBasicEffect>(), second = std::make_shared<TBasicEffect>();
+  second->SetBlendMode(4);
+  renderer->SetEffect(first);
+  Draw(Quad());
+  Flush();
+  ASSERT_EQ(backend->draws.size(), 1u);
+  first->SetNextPass(second);
+  Draw(Quad());
+  Flush();
+  ASSERT_EQ(backend->draws.size(), 3u);
+  EXPECT_EQ(backend->draws[2].blendMode, 4);
+  renderer->End3d();
+}
+
 TEST_F(DrawingTest, ATextureNotYetLoadedIsLoadedAndASlowOneIsDropped) {
   auto picture = Surface(8, 8);
   picture->SetLoadState(kAssetNotLoaded);
@@ -200,6 +217,7 @@ TEST(EffectTest, BlendModesSetTheAlphaTestAndChangesAreReportedOnce) {
   auto effect = std::make_shared<TBasicEffect>();
   auto next = std::make_shared<TBasicEffect>();
   effect->SetNextPass(next);
+  EXPECT_TRUE(effect->HasChanged()) << "a new next pass is a change";
   EXPECT_FALSE(effect->HasChanged());
   for (int mode : {1, 5}) {
     effect->SetBlendMode(mode);

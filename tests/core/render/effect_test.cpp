@@ -3,24 +3,11 @@
 // factory builds from the parts present, and textures found beside the file.
 #include <initializer_list>
 
-#include "core/files/assetindex.h"
-#include "core/image/imagefixtures.h"
-#include "core/proto/effect.pb.h"
-#include "core/render/effect.h"
-#include "support/devicekit.h"
+#include "core/render/effectfixture.h"
 
 namespace {
 
 using VxProtoBuf::Effect;
-
-// Saved, written to bytes, parsed again.
-Effect ThroughBytes(const TEffect& effect) {
-  Effect saved;
-  effect.Save(saved);
-  Effect parsed;
-  EXPECT_TRUE(parsed.ParseFromString(saved.SerializeAsString()));
-  return parsed;
-}
 
 // An engine value, the message's value it is saved as, and the engine value
 // read back from that.
@@ -41,15 +28,7 @@ void CheckMapping(std::initializer_list<Mapping> cases, Set set, Field field, Ge
   }
 }
 
-class EffectTest : public DeviceTest {
- protected:
-  // A picture in the game's data; its name.
-  TString PutData(const std::string& name) {
-    Write("assets/" + name, RgbaPng(4, 4, [](uint32_t, uint32_t) { return 0xFF102030u; }));
-    IndexAssetFolder("assets", TString());
-    return TString(name.c_str());
-  }
-};
+using EffectTest = EffectDataTest;
 
 TEST_F(EffectTest, KindsAndNames) {
   std::shared_ptr<TEffect> effect = T2dEffect::Create();

@@ -1,0 +1,62 @@
+#include "core/render/toonshadingeffect.h"
+
+#include "core/proto/effect.pb.h"
+#include "core/render/protoconvert.h"
+#include "core/render/texture.h"
+
+TClassId TToonShadingEffect::ClassId() {
+  static const char id = 0;
+  return &id;
+}
+
+TToonShadingEffect::TToonShadingEffect() {
+  for (TLight& light : mLights) light.enabled = false;
+  Set3dDefaults();
+}
+
+std::shared_ptr<TEffect> TToonShadingEffect::Clone() const {
+  return std::shared_ptr<TEffect>(new TToonShadingEffect(*this));
+}
+
+void TToonShadingEffect::SetTexture(const std::shared_ptr<TTexture>& texture) {
+  if (mTexture != texture) {
+    mTexture = texture;
+    MarkChanged();
+  }
+}
+
+void TToonShadingEffect::SetRampTexture(const std::shared_ptr<TTexture>& texture) {
+  if (mRampTexture != texture) {
+    mRampTexture = texture;
+    MarkChanged();
+  }
+}
+
+void TToonShadingEffect::SetLight(int index, const TLight& light) {
+  if (index >= 0 && index < kOwnLights) Change(mLights[index], light);
+}
+
+void TToonShadingEffect::Save(VxProtoBuf::Effect& message) const {
+  VxProtoBuf::ToonShadingEffect& part = *message.mutable_toon_shading_effect();
+  if (mTexture) part.set_texture(mTexture->GetFileName().CStr());
+  if (mRampTexture) part.set_ramp_texture(mRampTexture->GetFileName().CStr());
+  part.set_use_ambient_color(mUseAmbientColor);
+  ToProto(mAmbientColor, *part.mutable_ambient_color());
+  ToProto(mMaterial, *part.mutable_material());
+  TEffect::Save(message);
+}
+
+void TToonShadingEffect::Load(const TString& path, const VxProtoBuf::Effect& message) {
+  const VxProtoBuf::ToonShadingEffect& part = message.toon_shading_effect();
+  // By the name as stored, not beside the model file.
+  if (part.has_texture()) SetTexture(TTexture::Get(TString(part.texture())));
+  if (part.has_ramp_texture()) SetRampTexture(TTexture::Get(TString(part.ramp_texture())));
+  SetUseAmbientColor(part.use_ambient_color());
+  TColor ambient;
+  FromProto(part.ambient_color(), ambient);
+  SetAmbientColor(ambient);
+  TMaterial material;
+  FromProto(part.material(), material);
+  SetMaterial(material);
+  TEffect::Load(path, message);
+}
