@@ -64,6 +64,14 @@ struct TVec4 {
   void Normalize();
 };
 
+// A rotation quaternion: vector part x, y, z, scalar part w.
+struct TQuat {
+  float x = 0, y = 0, z = 0, w = 0;
+  TQuat() = default;
+  TQuat(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+  bool operator==(const TQuat& o) const { return x == o.x && y == o.y && z == o.z && w == o.w; }
+};
+
 inline TVec2::TVec2(const TVec3& v) : x(v.x), y(v.y) {}
 inline TVec3::TVec3(const TVec4& v) : x(v.x), y(v.y), z(v.z) {}
 
