@@ -3,8 +3,9 @@
 // its restarts): the bot clicks through every visit, puzzle, mini-game,
 // cut-scene, dialog and map as a player does, at the engine's own pace.
 // Reports the total wall time, each stage's time (its screens from its first
-// entry to the next stage's, dialogs and the map after it included) and the
-// slowest stage. Goal: the whole story in under 10 minutes on llvmpipe.
+// entry to the next stage's, dialogs and the map after it included) with the
+// frames it took, and the slowest stage. Goal: the whole story in under 10
+// minutes on llvmpipe.
 //
 // Run by hand: build/bench/bench_storybot (headless unless a video driver is
 // named). The exit code is 0 when the walk reached the closing map cleanly.
@@ -49,15 +50,19 @@ int main() {
   walk.EndTiming();
   const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  std::printf("%-6s %-5s %-5s %-28s %9s\n", "stage", "step", "kind", "name", "seconds");
+  std::printf("%-6s %-5s %-5s %-28s %9s %8s %9s\n", "stage", "step", "kind", "name", "seconds", "frames", "ms/frame");
   std::pair<int, double> slowest{-1, 0.0};
-  for (const auto& [stage, seconds] : walk.stageSeconds) {
-    const StageRecord& record = gStageTable[stage];
-    std::printf("%-6d %-5d %-5d %-28s %9.2f\n", stage, record.step, record.kind, record.name, seconds);
-    if (seconds > slowest.second) slowest = {stage, seconds};
+  long frames = 0;
+  for (const storywalk::StoryWalk::StageTime& t : walk.stageSeconds) {
+    const StageRecord& record = gStageTable[t.stage];
+    std::printf("%-6d %-5d %-5d %-28s %9.2f %8d %9.2f\n", t.stage, record.step, record.kind, record.name, t.seconds,
+                t.updates, t.updates ? 1000.0 * t.seconds / t.updates : 0.0);
+    if (t.seconds > slowest.second) slowest = {t.stage, t.seconds};
+    frames += t.updates;
   }
-  std::printf("\nstages %zu, total %.1f s (%.1f min), slowest stage %d (%s) %.1f s\n", walk.stageSeconds.size(), total,
-              total / 60.0, slowest.first, slowest.first >= 0 ? gStageTable[slowest.first].name : "-", slowest.second);
+  std::printf("\nstages %zu, total %.1f s (%.1f min), %ld frames, slowest stage %d (%s) %.1f s\n",
+              walk.stageSeconds.size(), total, total / 60.0, frames, slowest.first,
+              slowest.first >= 0 ? gStageTable[slowest.first].name : "-", slowest.second);
   std::printf("reached the closing map: %s; failures %zu\n", walk.finished ? "yes" : "no", walk.failures.size() + walk.bot.failures.size());
   for (const std::string& failure : walk.failures) std::printf("  %s\n", failure.c_str());
   for (const std::string& failure : walk.bot.failures) std::printf("  bot: %s\n", failure.c_str());

@@ -50,7 +50,6 @@
 #include "game/shell/scriptshellhost.h"
 #include "game/shell/shellhost.h"
 #include "game/shell/shellscreens.h"
-#include "game/shell/standinscreens.h"
 #include "game/shell/usersettings.h"
 
 namespace {
@@ -148,9 +147,6 @@ void RegisterGameWindowTypes() {
   manager->RegisterWindowType("MCG_SpinMaiacaveWindow", C_MCG_SpinMCLogic::Create);
   manager->RegisterWindowType("MCG_SpinGalleonWindow", C_MCG_SpinGLogic::Create);
   manager->RegisterWindowType("MCG_SpinSecretroomWindow", C_MCG_SpinSRLogic::Create);
-  // The screens that stand in for those still to be built.
-  manager->RegisterWindowType("StandInWindow", C_StandInScreen::Create);
-  manager->RegisterWindowType("StandInMenuWindow", C_StandInMenu::Create);
   manager->RegisterWindowType("MCG_MahjongWindow", C_MCG_MahjongLogic::Create);
 }
 

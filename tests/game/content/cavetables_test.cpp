@@ -203,29 +203,9 @@ TEST(CaveTables, ANewGameStartsEachVisitAndDrawsItsFindList) {
       SCOPED_TRACE("visit " + std::to_string(v.number) + " seed " + std::to_string(seed));
       ASSERT_TRUE(p.IsActive());
       ExpectStartStates(p, kStartStates[i]);
-      std::vector<std::string> names;
-      int32_t toFind = 0;
-      for (const WantedItem& w : p.wanted) {
-        if (w.elementIndex == -1) continue;
-        const SceneElement& e = v.rows[w.elementIndex];
-        EXPECT_EQ(e.kind, kElemItem);
-        EXPECT_EQ(w.elementId, e.id);
-        int copies = 0;
-        for (const SceneElement& other : v.rows) copies += other.kind == kElemItem && Named(other, e.name);
-        EXPECT_EQ(w.count, copies);
-        toFind += v.number == 3 ? 1 : copies;
-        names.push_back(e.name);
-        EXPECT_TRUE(wantedInCave.insert(e.name).second) << e.name << " wanted twice in the cave";
-        knifeRows += Named(e, "mc_knife");
-      }
-      ASSERT_EQ(names.size(), 16u);
-      const std::vector<std::string>& always = kAlwaysWanted[i];
-      EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + static_cast<long>(always.size())), always);
-      for (size_t k = always.size(); k < names.size(); ++k) {
-        const SceneElement& e = v.rows[p.wanted[k].elementIndex];
-        EXPECT_TRUE(IsPlainItem(e)) << e.name << " is a random pick";
-      }
-      EXPECT_EQ(p.toFind, toFind);
+      const DrawnList list = DrawnFindList(p, v.rows, v.number == 3);
+      ASSERT_NO_FATAL_FAILURE(ExpectFindList(p, list, kAlwaysWanted[i], wantedInCave));
+      for (const DrawnEntry& d : list.entries) knifeRows += Named(*d.row, "mc_knife");
     }
   }
   EXPECT_EQ(knifeRows, 60) << "the knife is wanted in visit 1 only";

@@ -184,27 +184,12 @@ TEST(ClearingTables, ANewGameStartsEachVisitAndDrawsThreeListsWithoutACommonName
       SCOPED_TRACE("visit " + std::to_string(v.number) + " seed " + std::to_string(seed));
       ASSERT_TRUE(p.IsActive());
       scenerows::ExpectStartStates(p, start.states);
-      std::vector<std::string> names;
-      int32_t toFind = 0;
-      for (const WantedItem& w : p.wanted) {
-        if (w.elementIndex == -1) continue;
-        const SceneElement& e = v.rows[w.elementIndex];
-        const bool always = names.size() < start.alwaysWanted.size();
-        EXPECT_EQ(always, e.code != -1) << e.name;
-        // The stones are one entry of five; the clapper one of two, except
-        // where silhouettes ask for the one drawn row.
-        int copies = 0;
-        for (const SceneElement& other : v.rows) copies += other.kind == kElemItem && !std::strcmp(other.name, e.name);
-        EXPECT_EQ(w.count, copies);
-        toFind += i == 2 ? 1 : copies;
-        clapperDrawnInAWordVisit = clapperDrawnInAWordVisit || (i < 2 && copies == 2);
-        names.push_back(e.name);
-        EXPECT_TRUE(wantedHere.insert(e.name).second) << e.name << " wanted in two visits";
-      }
-      ASSERT_EQ(names.size(), 16u);
-      EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + static_cast<long>(start.alwaysWanted.size())),
-                start.alwaysWanted);
-      EXPECT_EQ(p.toFind, toFind);
+      const scenerows::DrawnList list = scenerows::DrawnFindList(p, v.rows, i == 2);
+      ASSERT_NO_FATAL_FAILURE(scenerows::ExpectFindList(p, list, start.alwaysWanted, wantedHere));
+      // The stones are one entry of five; the clapper one of two, except
+      // where silhouettes ask for the one drawn row.
+      for (const scenerows::DrawnEntry& d : list.entries)
+        clapperDrawnInAWordVisit = clapperDrawnInAWordVisit || (i < 2 && d.count == 2);
     }
   }
   EXPECT_TRUE(clapperDrawnInAWordVisit);

@@ -514,30 +514,11 @@ TEST(GardenAndForgeTables, ANewGameStartsEachVisitAndDrawsItsFindList) {
                      std::to_string(seed));
         ASSERT_TRUE(p.IsActive());
         ExpectStartStates(p, start.states);
-        std::vector<std::string> names;
-        int32_t toFind = 0;
-        for (const WantedItem& w : p.wanted) {
-          if (w.elementIndex == -1) continue;
-          const SceneElement& e = v.rows[w.elementIndex];
-          EXPECT_EQ(e.kind, kElemItem);
-          EXPECT_EQ(w.elementId, e.id);
-          const int copies = ItemsPerFindId(v).at(e.name);
-          EXPECT_EQ(w.count, copies);
-          // A word visit asks for every picture of a find id, a silhouette
-          // visit for one.
-          toFind += IsShapes(v) ? 1 : copies;
-          severalPictures += copies > 1;
-          names.push_back(e.name);
-          EXPECT_TRUE(wantedHere.insert(e.name).second) << e.name << " wanted twice in " << v.location;
-        }
-        ASSERT_EQ(names.size(), 16u);
-        EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + static_cast<long>(start.alwaysWanted.size())),
-                  start.alwaysWanted);
-        for (size_t k = start.alwaysWanted.size(); k < names.size(); ++k) {
-          const SceneElement& e = v.rows[p.wanted[k].elementIndex];
-          EXPECT_TRUE(IsPlainItem(e)) << e.name << " is a random pick";
-        }
-        EXPECT_EQ(p.toFind, toFind);
+        // A word visit asks for every picture of a find id, a silhouette
+        // visit for one.
+        const DrawnList list = DrawnFindList(p, v.rows, IsShapes(v));
+        ASSERT_NO_FATAL_FAILURE(ExpectFindList(p, list, start.alwaysWanted, wantedHere));
+        for (const DrawnEntry& d : list.entries) severalPictures += d.count > 1;
       }
     }
   }

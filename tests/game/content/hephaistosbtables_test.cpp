@@ -165,21 +165,11 @@ TEST(HephaistosBTables, ANewGameStartsEachVisitAndDrawsItsFindList) {
       const ForgeVisit& v = kVisits[i];
       SCOPED_TRACE("visit " + std::to_string(v.number) + " seed " + std::to_string(seed));
       const StageProgress& p = progress.GetStageProgress(v.stage);
+      ASSERT_TRUE(p.IsActive());
       ExpectStartStates(p, starts[i].states);
-      std::vector<std::string> names;
-      for (const WantedItem& w : p.wanted) {
-        if (w.elementIndex == -1) continue;
-        const SceneElement& e = v.rows[w.elementIndex];
-        names.push_back(e.name);
-        // The three visits never want one find id twice.
-        EXPECT_TRUE(wantedHere.insert(e.name).second) << e.name;
-        if (names.size() > starts[i].alwaysWanted.size()) {
-          EXPECT_TRUE(IsPlainItem(e)) << e.name;
-        }
-      }
-      ASSERT_EQ(names.size(), 16u);
-      EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + static_cast<long>(starts[i].alwaysWanted.size())),
-                starts[i].alwaysWanted);
+      // The three visits never want one find id twice.
+      const DrawnList list = DrawnFindList(p, v.rows, v.number == 2);
+      ASSERT_NO_FATAL_FAILURE(ExpectFindList(p, list, starts[i].alwaysWanted, wantedHere));
     }
   }
 }

@@ -115,8 +115,12 @@ TEST(MarketplaceTables, TheItemsLieWithinTheBoundsTheirTellingRowsMark) {
           EXPECT_TRUE(SamePoint(e.pos, at)) << e.pos.x << " " << e.pos.y;
         } else {
           // The telling row alone holds its edge.
-          if (at.x == b.maxX) EXPECT_LT(e.pos.x, b.maxX);
-          if (at.y == b.maxY) EXPECT_LT(e.pos.y, b.maxY);
+          if (at.x == b.maxX) {
+            EXPECT_LT(e.pos.x, b.maxX);
+          }
+          if (at.y == b.maxY) {
+            EXPECT_LT(e.pos.y, b.maxY);
+          }
         }
     }
   }
@@ -176,10 +180,14 @@ TEST(MarketplaceTables, TheStoryRowsStandWhereTheirReactionsShowThem) {
       const SceneElement& e = stage.elements[r];
       if (stage.elements == first.data() || stage.elements == second.data()) continue;
       for (int32_t code : {88, 89, 90, 91, 92}) EXPECT_NE(e.code, code) << stage.name << " row " << r;
-      if (e.kind == kElemHotspot) EXPECT_NE(e.subCode, 8) << stage.name << " row " << r;
+      if (e.kind == kElemHotspot) {
+        EXPECT_NE(e.subCode, 8) << stage.name << " row " << r;
+      }
     }
   for (size_t i = 0; i < std::size(gInventoryItems); ++i)
-    if (i != 91 && i != 92) EXPECT_NE(gInventoryItems[i].group, 8) << "item " << i;
+    if (i != 91 && i != 92) {
+      EXPECT_NE(gInventoryItems[i].group, 8) << "item " << i;
+    }
   // The silhouette visit is a pure search.
   for (const SceneElement& e : gHOElements_marketplace3) {
     EXPECT_NE(e.kind, kElemHotspot);
@@ -207,23 +215,17 @@ TEST(MarketplaceTables, ANewGameStartsTheVisitsAndNoDrawnNameRecurs) {
     C_PlayerProgress progress(gStageTable, &random);
     std::set<std::string> drawn;
     for (int i = 0; i < 3; ++i) {
-      const std::span<const SceneElement> rows = kVisits[i];
       const StageProgress& p = progress.GetStageProgress(kStages[i]);
       SCOPED_TRACE("visit " + std::to_string(i + 1) + " seed " + std::to_string(seed));
       ASSERT_TRUE(p.IsActive());
       scenerows::ExpectStartStates(p, kStartStates[i]);
-      std::vector<std::pair<std::string, int>> entries;
-      for (const WantedItem& w : p.wanted)
-        if (w.elementIndex != -1) entries.emplace_back(rows[w.elementIndex].name, w.count);
-      ASSERT_EQ(entries.size(), 16u);
-      const auto& always = kAlwaysWanted[i];
-      EXPECT_EQ(decltype(entries)(entries.begin(), entries.begin() + static_cast<long>(always.size())), always);
-      for (size_t k = always.size(); k < entries.size(); ++k) {
-        const SceneElement& e = rows[p.wanted[k].elementIndex];
-        EXPECT_TRUE(scenerows::IsPlainItem(e)) << e.name;
-        EXPECT_TRUE(drawn.insert(e.name).second) << e.name << " drawn for two visits";
-        const bool twin = Named(e, "mp_broch") || Named(e, "mp_duck");
-        EXPECT_EQ(entries[k].second, twin ? 2 : 1) << e.name;
+      const scenerows::DrawnList list = scenerows::DrawnFindList(p, kVisits[i], i == 2);
+      ASSERT_NO_FATAL_FAILURE(
+          scenerows::ExpectFindList(p, list, kAlwaysWanted[i], drawn, scenerows::Recurs::kStoryItems));
+      for (size_t k = kAlwaysWanted[i].size(); k < list.entries.size(); ++k) {
+        const scenerows::DrawnEntry& d = list.entries[k];
+        const bool twin = Named(*d.row, "mp_broch") || Named(*d.row, "mp_duck");
+        EXPECT_EQ(d.count, twin ? 2 : 1) << d.row->name;
       }
     }
   }

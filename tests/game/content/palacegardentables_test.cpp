@@ -14,6 +14,7 @@
 #include "game/content/tableindex.h"
 #include "game/content/tables.h"
 #include "game/shell/playerprogress.h"
+#include "tests/game/content/scenerowtesting.h"
 
 namespace {
 
@@ -188,19 +189,13 @@ TEST(PalaceGardenTables, ANewGameListsTheStoryItemsFirst) {
     for (int v = 0; v < 3; ++v) {
       SCOPED_TRACE("visit " + std::to_string(v + 1) + " seed " + std::to_string(seed));
       const StageProgress& p = progress.GetStageProgress(kStages[v]);
-      std::vector<std::string> names;
-      for (const WantedItem& w : p.wanted) {
-        if (w.elementIndex == -1) continue;
-        const SceneElement& e = kVisits[v][w.elementIndex];
-        names.push_back(e.name);
-        EXPECT_TRUE(wantedInGarden.insert(e.name).second) << e.name << " wanted twice in the garden";
-        if (!std::strcmp(e.name, "cu_stonefragment")) {
-          EXPECT_EQ(w.count, 8);
+      ASSERT_TRUE(p.IsActive());
+      const scenerows::DrawnList list = scenerows::DrawnFindList(p, kVisits[v], v == 2);
+      ASSERT_NO_FATAL_FAILURE(scenerows::ExpectFindList(p, list, always[v], wantedInGarden));
+      for (const scenerows::DrawnEntry& d : list.entries)
+        if (!std::strcmp(d.row->name, "cu_stonefragment")) {
+          EXPECT_EQ(d.count, 8);
         }
-      }
-      ASSERT_EQ(names.size(), 16u);
-      EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + static_cast<long>(always[v].size())),
-                always[v]);
       // Each statue shows its top hotspot only; the pieces wait hidden.
       if (v == 1) {
         for (int32_t id = 93; id <= 100; ++id)

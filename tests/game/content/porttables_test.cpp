@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <set>
 #include <span>
@@ -195,27 +194,11 @@ TEST(PortTables, ANewGameStartsEachVisitAndDrawsThreeListsWithoutACommonName) {
       SCOPED_TRACE("visit " + std::to_string(v.number) + " seed " + std::to_string(seed));
       ASSERT_TRUE(p.IsActive());
       scenerows::ExpectStartStates(p, start.states);
-      std::vector<std::string> names;
-      int32_t toFind = 0;
-      for (const WantedItem& w : p.wanted) {
-        if (w.elementIndex == -1) continue;
-        const SceneElement& e = v.rows[w.elementIndex];
-        EXPECT_EQ(e.kind, kElemItem) << e.name;
-        const bool always = names.size() < start.alwaysWanted.size();
-        EXPECT_EQ(always, e.code != -1) << e.name;
-        int copies = 0;
-        for (const SceneElement& other : v.rows) copies += other.kind == kElemItem && !std::strcmp(other.name, e.name);
-        EXPECT_EQ(w.count, copies);
-        // Silhouettes want the drawn row alone.
-        toFind += v.number == 2 ? 1 : copies;
-        (v.number == 2 ? twoRowsDrawnForShapes : twoRowsDrawnForWords) |= copies == 2;
-        names.push_back(e.name);
-        EXPECT_TRUE(wantedHere.insert(e.name).second) << e.name << " wanted in two visits";
-      }
-      ASSERT_EQ(names.size(), 16u);
-      EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + static_cast<long>(start.alwaysWanted.size())),
-                start.alwaysWanted);
-      EXPECT_EQ(p.toFind, toFind);
+      // Silhouettes want the drawn row alone.
+      const scenerows::DrawnList list = scenerows::DrawnFindList(p, v.rows, v.number == 2);
+      ASSERT_NO_FATAL_FAILURE(scenerows::ExpectFindList(p, list, start.alwaysWanted, wantedHere));
+      for (const scenerows::DrawnEntry& d : list.entries)
+        (v.number == 2 ? twoRowsDrawnForShapes : twoRowsDrawnForWords) |= d.count == 2;
       if (v.number == 2) {
         EXPECT_EQ(p.toFind, 16);
       }

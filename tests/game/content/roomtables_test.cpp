@@ -177,19 +177,12 @@ TEST(RoomTables, ANewGameHidesTheStoryRowsAndPutsTheStoryItemsFirst) {
     for (int v = 0; v < 3; ++v) {
       const StageProgress& p = progress.GetStageProgress(kStages[v]);
       SCOPED_TRACE("visit " + std::to_string(v + 1) + " seed " + std::to_string(seed));
+      ASSERT_TRUE(p.IsActive());
       scenerows::ExpectStartStates(p, kStartStates[v]);
-      std::vector<std::string> names;
-      for (const WantedItem& w : p.wanted) {
-        if (w.elementIndex == -1) continue;
-        const SceneElement& e = kVisits[v][w.elementIndex];
-        EXPECT_NE(w.elementIndex, kPlate);
-        names.push_back(e.name);
-        // Later visits draw names the earlier ones did not.
-        EXPECT_TRUE(wantedInRoom.insert(e.name).second) << e.name;
-      }
-      ASSERT_EQ(names.size(), 16u);
-      const std::vector<std::string>& story = kStoryEntries[v];
-      EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + static_cast<long>(story.size())), story);
+      // Later visits draw names the earlier ones did not.
+      const scenerows::DrawnList list = scenerows::DrawnFindList(p, kVisits[v], v == 2);
+      ASSERT_NO_FATAL_FAILURE(scenerows::ExpectFindList(p, list, kStoryEntries[v], wantedInRoom));
+      for (const scenerows::DrawnEntry& d : list.entries) EXPECT_NE(d.index, kPlate);
     }
   }
 }

@@ -195,23 +195,12 @@ TEST(SanctumTables, ANewGameStartsTheVisitsAndDrawsThreeListsWithNoNameInCommon)
     C_PlayerProgress progress(gStageTable, &random);
     std::set<std::string> wantedInSanctum;
     for (int i = 0; i < 3; ++i) {
-      const std::span<const SceneElement> rows = kVisits[i];
       const StageProgress& p = progress.GetStageProgress(kStages[i]);
       SCOPED_TRACE("visit " + std::to_string(i + 1) + " seed " + std::to_string(seed));
       ASSERT_TRUE(p.IsActive());
       scenerows::ExpectStartStates(p, kStartStates[i]);
-      std::vector<std::pair<std::string, int>> entries;
-      for (const WantedItem& w : p.wanted)
-        if (w.elementIndex != -1) entries.emplace_back(rows[w.elementIndex].name, w.count);
-      ASSERT_EQ(entries.size(), 16u);
-      const auto& always = kAlwaysWanted[i];
-      EXPECT_EQ(decltype(entries)(entries.begin(), entries.begin() + static_cast<long>(always.size())), always);
-      for (size_t k = 0; k < entries.size(); ++k) {
-        EXPECT_TRUE(wantedInSanctum.insert(entries[k].first).second) << entries[k].first << " wanted twice";
-        if (k >= always.size()) {
-          EXPECT_EQ(rows[p.wanted[k].elementIndex].code, -1) << entries[k].first;
-        }
-      }
+      const scenerows::DrawnList list = scenerows::DrawnFindList(p, kVisits[i], i == 2);
+      ASSERT_NO_FATAL_FAILURE(scenerows::ExpectFindList(p, list, kAlwaysWanted[i], wantedInSanctum));
     }
   }
 }

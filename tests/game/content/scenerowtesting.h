@@ -1,7 +1,7 @@
 #pragma once
 // What a hidden-object visit's rows make on the screen, for tests of the
-// location tables: the boxes of the pictures the build made for them and
-// their click masks.
+// location tables: the boxes of the pictures the build made for them, their
+// click masks, and the find list a new game draws from them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,11 +9,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <span>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "game/content/records.h"
+#include "game/shell/stageprogress.h"
 
 namespace scenerows {
 
@@ -103,6 +107,82 @@ void ExpectPlacedByOurRules(std::span<const SceneElement> rows, Where where) {
         EXPECT_FALSE(BoxOf(rows[a]).Overlaps(BoxOf(rows[b]))) << where(a) << " and " << where(b);
       }
   }
+}
+
+// One entry of a visit's find list: the row it names and how many finds a
+// word visit asks for it.
+struct DrawnEntry {
+  const SceneElement* row;
+  int32_t index;  // the row's place in the visit's table
+  int32_t count;
+};
+struct DrawnList {
+  std::vector<DrawnEntry> entries;  // in list order, without the empty slots
+  int32_t toFind = 0;               // a silhouette asks once per entry, a word its count
+
+  // The first n entries' names, alone or with their counts.
+  std::vector<std::string> Names(size_t n) const {
+    std::vector<std::string> names;
+    for (size_t k = 0; k < n && k < entries.size(); ++k) names.emplace_back(entries[k].row->name);
+    return names;
+  }
+  std::vector<std::pair<std::string, int>> Counted(size_t n) const {
+    std::vector<std::pair<std::string, int>> counted;
+    for (size_t k = 0; k < n && k < entries.size(); ++k) counted.emplace_back(entries[k].row->name, entries[k].count);
+    return counted;
+  }
+};
+
+// A visit's list as a new game drew it; every entry names an item row of the
+// visit, with its id and the number of its copies.
+inline DrawnList DrawnFindList(const StageProgress& p, std::span<const SceneElement> rows, bool silhouettes) {
+  DrawnList list;
+  for (const WantedItem& w : p.wanted) {
+    if (w.elementIndex == -1) continue;
+    if (w.elementIndex < 0 || static_cast<size_t>(w.elementIndex) >= rows.size()) {
+      ADD_FAILURE() << "entry " << list.entries.size() << " names row " << w.elementIndex;
+      continue;
+    }
+    const SceneElement& e = rows[w.elementIndex];
+    EXPECT_EQ(e.kind, kElemItem) << e.name;
+    EXPECT_EQ(w.elementId, e.id) << e.name;
+    // A word visit asks for every copy of a find id.
+    int copies = 0;
+    for (const SceneElement& other : rows) copies += other.kind == kElemItem && Named(other, e.name);
+    EXPECT_EQ(w.count, copies) << e.name;
+    list.entries.push_back({&e, w.elementIndex, w.count});
+    list.toFind += silhouettes ? 1 : w.count;
+  }
+  return list;
+}
+
+// What a location may want again in a later visit: nothing, or its story
+// items (a drawn name never recurs either way).
+enum class Recurs { kNothing, kStoryItems };
+
+// The rules every visit's list keeps: sixteen entries, the always-wanted ones
+// first (by name, or by name and count) and story items, plain items after
+// them, no name wanted twice in the location (wanted holds the earlier
+// visits' names), and toFind the sum the entries ask. Call it under
+// ASSERT_NO_FATAL_FAILURE: what follows reads the sixteen entries.
+template <class Always>
+void ExpectFindList(const StageProgress& p, const DrawnList& list, const std::vector<Always>& always,
+                    std::set<std::string>& wanted, Recurs recurs = Recurs::kNothing) {
+  ASSERT_EQ(list.entries.size(), 16u);
+  if constexpr (std::is_same_v<Always, std::string>) {
+    EXPECT_EQ(list.Names(always.size()), always);
+  } else {
+    EXPECT_EQ(list.Counted(always.size()), always);
+  }
+  for (size_t k = 0; k < list.entries.size(); ++k) {
+    const SceneElement& e = *list.entries[k].row;
+    const bool drawn = k >= always.size();
+    EXPECT_EQ(IsPlainItem(e), drawn) << e.name << (drawn ? " is a random pick" : " is a story item");
+    if (drawn || recurs == Recurs::kNothing) {
+      EXPECT_TRUE(wanted.insert(e.name).second) << e.name << " wanted twice in the location";
+    }
+  }
+  EXPECT_EQ(p.toFind, list.toFind);
 }
 
 }  // namespace scenerows

@@ -222,21 +222,13 @@ TEST(TempleGateTables, ANewGameStartsEachVisitAndDrawsFindListsThatNeverOverlap)
       const Visit& v = kVisits[i];
       const StageProgress& p = progress.GetStageProgress(v.stage);
       SCOPED_TRACE("visit " + std::to_string(v.number) + " seed " + std::to_string(seed));
+      ASSERT_TRUE(p.IsActive());
       scenerows::ExpectStartStates(p, starts[i].states);
-      std::vector<std::string> names;
-      for (const WantedItem& w : p.wanted) {
-        if (w.elementIndex == -1) continue;
-        const SceneElement& e = v.rows[w.elementIndex];
-        EXPECT_EQ(w.count, 1) << e.name;
-        // The story's items are always wanted; the drawn names never repeat.
-        if (names.size() >= starts[i].alwaysWanted.size()) {
-          EXPECT_TRUE(wantedHere.insert(e.name).second) << e.name << " is drawn for two visits";
-        }
-        names.push_back(e.name);
-      }
-      ASSERT_EQ(names.size(), 16u);
-      EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + static_cast<long>(starts[i].alwaysWanted.size())),
-                starts[i].alwaysWanted);
+      // The story's items are always wanted; the drawn names never repeat.
+      const scenerows::DrawnList list = scenerows::DrawnFindList(p, v.rows, v.number == 2);
+      ASSERT_NO_FATAL_FAILURE(
+          scenerows::ExpectFindList(p, list, starts[i].alwaysWanted, wantedHere, scenerows::Recurs::kStoryItems));
+      for (const scenerows::DrawnEntry& d : list.entries) EXPECT_EQ(d.count, 1) << d.row->name;
       EXPECT_EQ(p.toFind, 16);
     }
   }

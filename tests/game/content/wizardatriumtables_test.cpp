@@ -237,32 +237,21 @@ TEST(WizardAtriumTables, ANewGameStartsTheVisitsAndTheFirstVisitsNamesAreNotDraw
     C_PlayerProgress progress(gStageTable, &random);
     std::set<std::string> drawn;
     for (int i = 0; i < 3; ++i) {
-      const std::span<const SceneElement> rows = kVisits[i];
       const StageProgress& p = progress.GetStageProgress(kStages[i]);
       SCOPED_TRACE("visit " + std::to_string(i + 1) + " seed " + std::to_string(seed));
       ASSERT_TRUE(p.IsActive());
       scenerows::ExpectStartStates(p, kStartStates[i]);
-      std::vector<std::pair<std::string, int>> entries;
-      int32_t toFind = 0;
-      for (const WantedItem& w : p.wanted) {
-        if (w.elementIndex == -1) continue;
-        entries.emplace_back(rows[w.elementIndex].name, w.count);
-        toFind += i == 1 ? 1 : w.count;
-      }
-      ASSERT_EQ(entries.size(), 16u);
-      const auto& always = kAlwaysWanted[i];
-      EXPECT_EQ(decltype(entries)(entries.begin(), entries.begin() + static_cast<long>(always.size())), always);
-      for (size_t k = always.size(); k < entries.size(); ++k) {
-        const SceneElement& e = rows[p.wanted[k].elementIndex];
-        EXPECT_TRUE(scenerows::IsPlainItem(e)) << e.name;
-        EXPECT_TRUE(drawn.insert(e.name).second) << e.name << " drawn for two visits";
-        const bool twin = Named(e, "ar_pendant") || Named(e, "ar_mouse_trap") || Named(e, "ar_star");
+      const scenerows::DrawnList list = scenerows::DrawnFindList(p, kVisits[i], i == 1);
+      ASSERT_NO_FATAL_FAILURE(
+          scenerows::ExpectFindList(p, list, kAlwaysWanted[i], drawn, scenerows::Recurs::kStoryItems));
+      for (size_t k = kAlwaysWanted[i].size(); k < list.entries.size(); ++k) {
+        const scenerows::DrawnEntry& d = list.entries[k];
+        const bool twin = Named(*d.row, "ar_pendant") || Named(*d.row, "ar_mouse_trap") || Named(*d.row, "ar_star");
         if (i != 1) {
-          EXPECT_EQ(entries[k].second, twin ? 2 : 1) << e.name;
+          EXPECT_EQ(d.count, twin ? 2 : 1) << d.row->name;
         }
         twinInAWordList = twinInAWordList || (twin && i != 1);
       }
-      EXPECT_EQ(p.toFind, toFind);
     }
   }
   EXPECT_TRUE(twinInAWordList);

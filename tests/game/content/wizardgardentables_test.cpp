@@ -213,34 +213,20 @@ TEST(WizardGardenTables, ANewGameStartsTheVisitsAndDrawsThreeListsWithNoDrawnNam
     C_PlayerProgress progress(gStageTable, &random);
     std::set<std::string> drawn;
     for (int i = 0; i < 3; ++i) {
-      const std::span<const SceneElement> rows = kVisits[i];
       const StageProgress& p = progress.GetStageProgress(kStages[i]);
       SCOPED_TRACE("visit " + std::to_string(i + 1) + " seed " + std::to_string(seed));
       ASSERT_TRUE(p.IsActive());
       scenerows::ExpectStartStates(p, kStartStates[i]);
-      std::vector<std::pair<std::string, int>> entries;
-      int32_t toFind = 0;
-      for (const WantedItem& w : p.wanted) {
-        if (w.elementIndex == -1) continue;
-        entries.emplace_back(rows[w.elementIndex].name, w.count);
-        toFind += i == 1 ? 1 : w.count;
-      }
-      ASSERT_EQ(entries.size(), 16u);
+      const scenerows::DrawnList list = scenerows::DrawnFindList(p, kVisits[i], i == 1);
       const auto& always = kAlwaysWanted[i];
-      EXPECT_EQ(decltype(entries)(entries.begin(), entries.begin() + static_cast<long>(always.size())), always);
-      for (size_t k = 0; k < entries.size(); ++k) {
-        const std::string& name = entries[k].first;
-        if (k < always.size()) {
-          storyNameDrawnBefore = storyNameDrawnBefore || (i == 2 && drawn.count(name));
-          continue;
-        }
-        EXPECT_EQ(rows[p.wanted[k].elementIndex].code, -1) << name;
-        EXPECT_NE(name, "gr_eye") << "the first visit always wants the eye";
-        EXPECT_TRUE(drawn.insert(name).second) << name << " drawn twice";
-        twoRowsDrawnForWords = twoRowsDrawnForWords || (i != 1 && entries[k].second == 2);
+      for (const std::string& name : list.Names(always.size()))
+        storyNameDrawnBefore = storyNameDrawnBefore || (i == 2 && drawn.count(name));
+      ASSERT_NO_FATAL_FAILURE(scenerows::ExpectFindList(p, list, always, drawn, scenerows::Recurs::kStoryItems));
+      for (size_t k = always.size(); k < list.entries.size(); ++k) {
+        EXPECT_NE(std::string(list.entries[k].row->name), "gr_eye") << "the first visit always wants the eye";
+        twoRowsDrawnForWords = twoRowsDrawnForWords || (i != 1 && list.entries[k].count == 2);
       }
       if (i == 0) drawn.insert("gr_eye");
-      EXPECT_EQ(p.toFind, toFind);
       if (i == 1) {
         EXPECT_EQ(p.toFind, 16);
       }

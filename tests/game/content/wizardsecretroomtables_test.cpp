@@ -146,23 +146,12 @@ TEST(WizardSecretRoomTables, ANewGameStartsTheVisitsAndDrawsThreeListsWithNoName
     C_PlayerProgress progress(gStageTable, &random);
     std::set<std::string> wantedHere;
     for (int i = 0; i < 3; ++i) {
-      const std::span<const SceneElement> rows = kVisits[i];
       const StageProgress& p = progress.GetStageProgress(kStages[i]);
       SCOPED_TRACE("visit " + std::to_string(i + 1) + " seed " + std::to_string(seed));
       ASSERT_TRUE(p.IsActive());
       scenerows::ExpectStartStates(p, kStartStates[i]);
-      std::vector<std::string> entries;
-      int32_t toFind = 0;
-      for (const WantedItem& w : p.wanted) {
-        if (w.elementIndex == -1) continue;
-        entries.emplace_back(rows[w.elementIndex].name);
-        toFind += i == 0 ? 1 : w.count;
-      }
-      ASSERT_EQ(entries.size(), 16u);
-      const std::vector<std::string>& always = kAlwaysWanted[i];
-      EXPECT_EQ(std::vector<std::string>(entries.begin(), entries.begin() + static_cast<long>(always.size())), always);
-      for (const std::string& name : entries) EXPECT_TRUE(wantedHere.insert(name).second) << name << " wanted twice";
-      EXPECT_EQ(p.toFind, toFind);
+      const scenerows::DrawnList list = scenerows::DrawnFindList(p, kVisits[i], i == 0);
+      ASSERT_NO_FATAL_FAILURE(scenerows::ExpectFindList(p, list, kAlwaysWanted[i], wantedHere));
     }
   }
 }

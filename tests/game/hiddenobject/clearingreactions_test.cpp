@@ -45,16 +45,6 @@ class ClearingReactions : public LocationTest {
     return false;
   }
 
-  // The carried item used on its hotspot as fast as a player clicks, one
-  // frame between clicks; returns once the reaction has run, nothing settled.
-  bool UseAtOnce(int32_t item) {
-    for (int frame = 0; frame < 200 && Carried(item); ++frame) {
-      if (scene->GetState() == C_HOLogic::kStatePlaying && !HOBot::IsItemFlying() && !bot.UseStep(*scene, item))
-        return false;
-      stack->Frame(kFrameMs, 0xFF000000);
-    }
-    return !Carried(item);
-  }
 
   const C_PictureEntity* Hotspot(int32_t id) const {
     for (const C_PictureEntity& hotspot : scene->GetHotspotEntities())
@@ -62,11 +52,6 @@ class ClearingReactions : public LocationTest {
     return nullptr;
   }
 
-  int32_t Remaining(const char* findId) const {
-    for (const FindListEntry& entry : scene->GetFindList())
-      if (entry.name.View() == findId) return entry.remaining;
-    return -1;
-  }
 };
 
 TEST_F(ClearingReactions, TheCrowbarOpensTheCrateAndTheGroundShearsGoStraightIntoTheBag) {

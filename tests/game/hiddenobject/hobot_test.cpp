@@ -12,7 +12,7 @@ class HOBotTest : public HOSceneTest {
  protected:
   void SetUp() override {
     HOSceneTest::SetUp();
-    for (const char* name : {"hogame.lua", "standin.lua", "windialog.lua", "pause.lua"})
+    for (const char* name : {"hogame.lua", "windialog.lua", "pause.lua"})
       data.Write(std::string("scripts/") + name, ReadWholeFile(std::string(QZ_DATA_SCRIPTS "/") + name));
   }
 };

@@ -31,7 +31,7 @@ class HONav : public HOSceneTest {
     manager->RegisterWindowType("NG_PalacehallWindow", C_NG_PalacehallLogic::Create);
     manager->RegisterWindowType("NG_TemplegateWindow", C_NG_TemplegateLogic::Create);
     manager->RegisterWindowType("NG_PortWindow", C_NG_PortLogic::Create);
-    for (const char* name : {"standin.lua", "ngboard.lua", "ng_palacehall.lua", "ng_templegate.lua", "ng_port.lua"})
+    for (const char* name : {"ngboard.lua", "ng_palacehall.lua", "ng_templegate.lua", "ng_port.lua"})
       data.Write(std::string("scripts/") + name, ReadWholeFile(std::string(QZ_DATA_SCRIPTS "/") + name));
     // The boards' buttons, each clickable all over.
     for (std::span<const SceneElement> board :

@@ -16,11 +16,10 @@ const char* const kScripts[] = {"mcg_spin_maiacave.lua",      "mcg_spin_galleon.
 // The launcher's tests need no real screen: every puzzle script opens this
 // stand-in, whose Solve clears the stored number and whose Quit keeps it.
 const char* const kStandInScript =
-    "dofile('scripts/standin.lua')\n"
     "MakeDialog{ MCG_StandInWindow{ name = 'standinpuzzle', x = 0, y = 0, w = 800, h = 600 } }\n"
     "MakeDialog{\n"
-    "  StandInButton('solve', 250, '#Solve', function() SendGameMessage('solve') end),\n"
-    "  StandInButton('quit', 300, '#Quit', function() SendGameMessage('quit') end),\n"
+    "  Button{ name = 'solve', x = 250, y = 250, w = 300, h = 40, command = function() SendGameMessage('solve') end },\n"
+    "  Button{ name = 'quit', x = 250, y = 300, w = 300, h = 40, command = function() SendGameMessage('quit') end },\n"
     "}\n";
 
 class HOPuzzles : public HOSceneTest {
@@ -29,8 +28,7 @@ class HOPuzzles : public HOSceneTest {
     HOSceneTest::SetUp();
     manager->RegisterWindowType("MCG_StandInWindow", C_StandInPuzzle::Create);
     for (const char* name : kScripts) data.Write(std::string("scripts/") + name, kStandInScript);
-    for (const char* name : {"standin.lua", "hotspotdialog.lua"})
-      data.Write(std::string("scripts/") + name, ReadWholeFile(std::string(QZ_DATA_SCRIPTS "/") + name));
+    data.Write("scripts/hotspotdialog.lua", ReadWholeFile(QZ_DATA_SCRIPTS "/hotspotdialog.lua"));
   }
   // The cave's first visit, playing, with `stored` as the saved puzzle number.
   C_PlayerProgress* Play(int32_t stored = -1) {

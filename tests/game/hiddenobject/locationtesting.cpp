@@ -1,5 +1,7 @@
 #include "locationtesting.h"
 
+#include <algorithm>
+
 #include "core/script/windowscript.h"
 #include "core/sound/sound.h"
 #include "core/sound/soundmanager.h"
@@ -8,6 +10,7 @@
 #include "game/app/gameentry.h"
 #include "game/content/tables.h"
 #include "game/hiddenobject/hologic.h"
+#include "game/shell/fxsprite.h"
 #include "game/shell/gameassets.h"
 #include "game/shell/inventory.h"
 #include "game/shell/playerprogress.h"
@@ -177,6 +180,34 @@ bool LocationTest::Use(int32_t item) {
   return !Carried(item) && Settle();
 }
 
+bool LocationTest::Hold(int32_t item) {
+  for (int frame = 0; frame < 600 && Bar().GetHeldItem() != item; ++frame) {
+    if (frame % 2 == 0 && !bot.HoldStep(*scene, item)) return false;
+    stack->Frame(kFrameMs, 0xFF000000);
+  }
+  return Bar().GetHeldItem() == item;
+}
+
+void LocationTest::ReleaseOver(int32_t hotspotRow, int frames) {
+  TPoint at;
+  const int32_t index = HotspotIndex(hotspotRow);
+  if (index == -1 || !HOBot::HotspotPointOf(*scene, index, at)) {
+    ADD_FAILURE() << "no point of hotspot " << hotspotRow;
+    return;
+  }
+  stack->ClickAt(at);
+  for (int n = 0; n < frames; ++n) stack->Frame(kFrameMs, 0xFF000000);
+}
+
+bool LocationTest::UseAtOnce(int32_t item) {
+  for (int frame = 0; frame < 200 && Carried(item); ++frame) {
+    if (scene->GetState() == C_HOLogic::kStatePlaying && !HOBot::IsItemFlying() && !bot.UseStep(*scene, item))
+      return false;
+    stack->Frame(kFrameMs, 0xFF000000);
+  }
+  return !Carried(item);
+}
+
 bool LocationTest::PlayToWin(std::string& why) {
   int idle = 0;
   for (int round = 0; round < 2000 && GetHOLogic(); ++round) {
@@ -215,6 +246,37 @@ std::string LocationTest::Describe() const {
 int32_t LocationTest::State(int32_t id) const {
   C_PlayerProgress* progress = GetPlayerProgress();
   return progress ? progress->GetElementState(id) : -1;
+}
+
+C_Inventory& LocationTest::Bar() const { return GetPlayerProgress()->GetInventory(); }
+
+int32_t LocationTest::Remaining(const char* findId) const {
+  for (const FindListEntry& entry : scene->GetFindList())
+    if (entry.name.View() == findId) return entry.remaining;
+  return -1;
+}
+
+int32_t LocationTest::HotspotIndex(int32_t row) const {
+  const std::vector<C_PictureEntity>& hotspots = scene->GetHotspotEntities();
+  for (size_t i = 0; i < hotspots.size(); ++i)
+    if (hotspots[i].GetId() == row) return static_cast<int32_t>(i);
+  return -1;
+}
+
+std::vector<std::shared_ptr<TFxSprite>> LocationTest::Effects(const char* file) const {
+  std::vector<std::shared_ptr<TFxSprite>> found;
+  for (const std::shared_ptr<TSprite>& sprite : scene->GetEffectRoot()->GetChildren())
+    if (auto fx = std::dynamic_pointer_cast<TFxSprite>(sprite); fx && fx->GetEffectFile() == file) found.push_back(fx);
+  return found;
+}
+
+std::vector<TVec2> LocationTest::StartedSince(const char* file,
+                                              const std::vector<std::shared_ptr<TFxSprite>>& before) const {
+  std::vector<TVec2> at;
+  for (const std::shared_ptr<TFxSprite>& fx : Effects(file))
+    if (std::find(before.begin(), before.end(), fx) == before.end())
+      at.emplace_back(fx->GetDrawParams().transform(2, 0), fx->GetDrawParams().transform(2, 1));
+  return at;
 }
 
 size_t LocationTest::Playing(const char* soundId) const {

@@ -14,11 +14,14 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/mathtypes.h"
 #include "game/hiddenobject/hobot.h"
 #include "support/gamestack.h"
 #include "support/tempdir.h"
 
 class C_HOLogic;
+class C_Inventory;
+class TFxSprite;
 class TWindow;
 
 // One visit played alone by the bot: the items a player brings in, and the
@@ -79,6 +82,14 @@ class LocationTest : public ::testing::Test {
   // The carried item taken from the bar and used on the shown hotspot it
   // fits, then settled; false when no shown hotspot takes it.
   bool Use(int32_t item);
+  // The carried item picked from the bar and held, as a player does before
+  // letting it go somewhere; false when it is not carried.
+  bool Hold(int32_t item);
+  // The held item let go over the hotspot of this element id, then frames.
+  void ReleaseOver(int32_t hotspotRow, int frames = 4);
+  // The carried item used on its hotspot as fast as a player clicks, one
+  // frame between clicks; returns once the reaction has run, nothing settled.
+  bool UseAtOnce(int32_t item);
   // The bot plays the visit until it is won and its win dialog closed; on
   // failure why names the visit, the open entries, the shown hotspots and
   // the carried items.
@@ -87,6 +98,16 @@ class LocationTest : public ::testing::Test {
   std::string Describe() const;
 
   int32_t State(int32_t id) const;
+  C_Inventory& Bar() const;
+  // What is left to find of this find-list entry, or -1 when it is not listed.
+  int32_t Remaining(const char* findId) const;
+  // The position of a hotspot row in the scene's hotspot list, or -1.
+  int32_t HotspotIndex(int32_t row) const;
+  // The effects of this file the scene is playing; holding them keeps them,
+  // so a later call tells the new ones apart.
+  std::vector<std::shared_ptr<TFxSprite>> Effects(const char* file) const;
+  // Where the effects of this file started since `before` play.
+  std::vector<TVec2> StartedSince(const char* file, const std::vector<std::shared_ptr<TFxSprite>>& before) const;
   // The instances of the sound effect of this id ("009") that are kept and
   // not stopped.
   size_t Playing(const char* soundId) const;

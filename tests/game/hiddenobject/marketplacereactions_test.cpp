@@ -49,39 +49,17 @@ constexpr int32_t kHeavyItem = 91, kLightItem = 92;
 
 class Marketplace : public LocationTest {
  protected:
-  C_Inventory& Bar() const { return GetPlayerProgress()->GetInventory(); }
-
-  bool Hold(int32_t item) {
-    for (int frame = 0; frame < 600 && Bar().GetHeldItem() != item; ++frame) {
-      if (frame % 2 == 0 && !bot.HoldStep(*scene, item)) return false;
-      stack->Frame(kFrameMs, 0xFF000000);
-    }
-    return Bar().GetHeldItem() == item;
-  }
   // The carried item let go over a hotspot it does not fit: it flies back
   // and the hotspot stays as it was.
   void ExpectRefused(int32_t item, int32_t hotspotRow) {
     SCOPED_TRACE("item " + std::to_string(item) + " on row " + std::to_string(hotspotRow));
     const int32_t before = State(hotspotRow);
     ASSERT_TRUE(Hold(item)) << Describe();
-    std::vector<C_PictureEntity>& hotspots = scene->GetHotspotEntities();
-    bool released = false;
-    for (size_t i = 0; i < hotspots.size() && !released; ++i) {
-      TPoint at;
-      if (hotspots[i].GetId() != hotspotRow || !HOBot::HotspotPointOf(*scene, static_cast<int32_t>(i), at)) continue;
-      stack->ClickAt(at);
-      released = true;
-    }
-    ASSERT_TRUE(released) << "no point of hotspot " << hotspotRow;
+    ReleaseOver(hotspotRow, 0);
     ASSERT_TRUE(Settle()) << Describe();
     EXPECT_TRUE(Carried(item));
     EXPECT_TRUE(Shown(hotspotRow));
     EXPECT_EQ(State(hotspotRow), before);
-  }
-  int32_t Remaining(const char* name) const {
-    for (const FindListEntry& entry : scene->GetFindList())
-      if (entry.name.View() == name) return entry.remaining;
-    return -1;
   }
   void ExpectEffectAt(float x, float y) {
     const EffectRequest& request = scene->GetEffectRequest();

@@ -42,8 +42,6 @@ constexpr const char* kBurst = "effects/compare_orgasm.lua";
 
 class PortReactions : public LocationTest {
  protected:
-  C_Inventory& Bar() const { return GetPlayerProgress()->GetInventory(); }
-
   bool PlayedAt(const char* script, TVec2 point) const {
     for (const std::shared_ptr<TSprite>& sprite : scene->GetEffectRoot()->GetChildren()) {
       auto fx = std::dynamic_pointer_cast<TFxSprite>(sprite);
@@ -52,39 +50,12 @@ class PortReactions : public LocationTest {
     }
     return false;
   }
-  // The carried item used on its hotspot; returns once the reaction has
-  // run, before anything settles.
-  bool UseAtOnce(int32_t item) {
-    for (int frame = 0; frame < 200 && Carried(item); ++frame) {
-      if (scene->GetState() == C_HOLogic::kStatePlaying && !HOBot::IsItemFlying() && !bot.UseStep(*scene, item))
-        return false;
-      stack->Frame(kFrameMs, 0xFF000000);
-    }
-    return !Carried(item);
-  }
   // The carried item taken from the bar and let go over the hotspot of this
-  // row, whether it fits there or not (some shown hotspot must take it, or
-  // the bot does not pick it up).
+  // row, whether it fits there or not.
   void DropOn(int32_t item, int32_t hotspotRow) {
-    for (int frame = 0; frame < 600 && Bar().GetHeldItem() != item; ++frame) {
-      if (frame % 2 == 0 && Bar().GetHeldItem() == -1 && !bot.UseStep(*scene, item)) break;
-      stack->Frame(kFrameMs, 0xFF000000);
-    }
-    ASSERT_EQ(Bar().GetHeldItem(), item) << Describe();
-    std::vector<C_PictureEntity>& hotspots = scene->GetHotspotEntities();
-    for (size_t i = 0; i < hotspots.size(); ++i) {
-      TPoint at;
-      if (hotspots[i].GetId() != hotspotRow || !HOBot::HotspotPointOf(*scene, static_cast<int32_t>(i), at)) continue;
-      stack->ClickAt(at);
-      ASSERT_TRUE(Settle()) << Describe();
-      return;
-    }
-    ADD_FAILURE() << "no point of hotspot " << hotspotRow;
-  }
-  int32_t Remaining(const char* findId) const {
-    for (const FindListEntry& entry : scene->GetFindList())
-      if (entry.name.View() == findId) return entry.remaining;
-    return -1;
+    ASSERT_TRUE(Hold(item)) << Describe();
+    ReleaseOver(hotspotRow, 0);
+    ASSERT_TRUE(Settle()) << Describe();
   }
   const C_PictureEntity* Picture(int32_t id) const { return dynamic_cast<const C_PictureEntity*>(Entity(id)); }
   // Every row's element state, and whether its entity shows.

@@ -52,30 +52,6 @@ int32_t RaisedRow(int32_t item) { return 97 + item - 77; }
 
 class Sanctum : public LocationTest {
  protected:
-  C_Inventory& Bar() const { return GetPlayerProgress()->GetInventory(); }
-
-  // The carried item picked from the bar and held, as a player does before
-  // letting it go somewhere.
-  bool Hold(int32_t item) {
-    // Two frames a click: quick enough to act while a used pole still fades.
-    for (int frame = 0; frame < 600 && Bar().GetHeldItem() != item; ++frame) {
-      if (frame % 2 == 0 && Bar().GetHeldItem() == -1 && !bot.UseStep(*scene, item)) return false;
-      stack->Frame(kFrameMs, 0xFF000000);
-    }
-    return Bar().GetHeldItem() == item;
-  }
-  // The held item let go over the hotspot of this row, then a few frames.
-  void ReleaseOver(int32_t hotspotRow) {
-    std::vector<C_PictureEntity>& hotspots = scene->GetHotspotEntities();
-    for (size_t i = 0; i < hotspots.size(); ++i) {
-      TPoint at;
-      if (hotspots[i].GetId() != hotspotRow || !HOBot::HotspotPointOf(*scene, static_cast<int32_t>(i), at)) continue;
-      stack->ClickAt(at);
-      for (int n = 0; n < 4; ++n) stack->Frame(kFrameMs, 0xFF000000);
-      return;
-    }
-    ADD_FAILURE() << "no point of hotspot " << hotspotRow;
-  }
   // The flag used on its own pole without waiting for the pole to fade.
   void Raise(int32_t item) {
     ASSERT_TRUE(Hold(item)) << Describe();
@@ -90,11 +66,6 @@ class Sanctum : public LocationTest {
   bool FlamesBurn() const {
     const C_PictureEntity* flames = Picture(kFlames);
     return flames && !flames->IsHidden() && flames->GetEffect() && flames->GetEffect()->IsVisible();
-  }
-  int32_t Remaining(const char* name) const {
-    for (const FindListEntry& entry : scene->GetFindList())
-      if (entry.name.View() == name) return entry.remaining;
-    return -1;
   }
   // The boy stands sad: nothing of the finale has happened.
   void ExpectNoFinale() {

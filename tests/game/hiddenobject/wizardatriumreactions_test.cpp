@@ -73,54 +73,7 @@ class WizardAtrium : public LocationTest {
     }
     return false;
   }
-  C_Inventory& Bar() const { return GetPlayerProgress()->GetInventory(); }
 
-  bool Hold(int32_t item) {
-    for (int frame = 0; frame < 600 && Bar().GetHeldItem() != item; ++frame) {
-      if (frame % 2 == 0 && Bar().GetHeldItem() == -1 && !PickUp(item)) return false;
-      stack->Frame(kFrameMs, 0xFF000000);
-    }
-    return Bar().GetHeldItem() == item;
-  }
-  // The bot's use picks the item up on its way to a hotspot that takes it;
-  // an item no shown hotspot takes is picked up from the bar by hand.
-  bool PickUp(int32_t item) {
-    if (HOBot::HotspotFor(*scene, item) != -1) return bot.UseStep(*scene, item);
-    if (!scene->IsInventoryOpen()) {
-      stack->ClickAt(TPoint(672, 545));  // the bag
-      return true;
-    }
-    const std::vector<int32_t>& carried = Bar().GetCarried();
-    for (size_t position = 0; position < carried.size(); ++position)
-      if (carried[position] == item) {
-        stack->ClickAt(TPoint(168 + 60 * static_cast<int>(position), 550));
-        return true;
-      }
-    return false;
-  }
-  // The position of a hotspot row in the scene's hotspot list, or -1.
-  int32_t HotspotIndex(int32_t row) const {
-    const std::vector<C_PictureEntity>& hotspots = scene->GetHotspotEntities();
-    for (size_t i = 0; i < hotspots.size(); ++i)
-      if (hotspots[i].GetId() == row) return static_cast<int32_t>(i);
-    return -1;
-  }
-  // The held item let go over the hotspot of this row, then one frame.
-  void ReleaseOver(int32_t hotspotRow) {
-    TPoint at;
-    const int32_t index = HotspotIndex(hotspotRow);
-    if (index == -1 || !HOBot::HotspotPointOf(*scene, index, at)) {
-      ADD_FAILURE() << "no point of hotspot " << hotspotRow;
-      return;
-    }
-    stack->ClickAt(at);
-    stack->Frame(kFrameMs, 0xFF000000);
-  }
-  int32_t Remaining(const char* name) const {
-    for (const FindListEntry& entry : scene->GetFindList())
-      if (entry.name.View() == name) return entry.remaining;
-    return -1;
-  }
   std::vector<TVec2> PlayedAt(const char* file) const {
     std::vector<TVec2> at;
     for (const std::shared_ptr<TSprite>& sprite : scene->GetEffectRoot()->GetChildren())
@@ -154,7 +107,7 @@ TEST_P(WizardAtriumFires, EitherFireLightsTheTorchAndTheOtherGoesOut) {
   EXPECT_EQ(Remaining("ar_oiledtorch"), 0) << "counted without a click";
 
   ASSERT_TRUE(Hold(kOiledTorch)) << Describe();
-  ReleaseOver(used);
+  ReleaseOver(used, 1);
   const C_Entity* torch = Entity(kFlamingTorchRow);
   ASSERT_NE(torch, nullptr);
   const TPoint fire = gHOElements_wizardatrium1[used].pos;
@@ -212,7 +165,7 @@ TEST_F(WizardAtrium, ATorchFitsOnlyItsOwnPlace) {
   for (const auto& m : misfits) {
     SCOPED_TRACE("item " + std::to_string(m.item) + " on row " + std::to_string(m.hotspot));
     ASSERT_TRUE(Hold(m.item)) << Describe();
-    ReleaseOver(m.hotspot);
+    ReleaseOver(m.hotspot, 1);
     ASSERT_TRUE(Settle()) << Describe();
     EXPECT_TRUE(Carried(m.item)) << "back in the bar";
     EXPECT_EQ(Bar().GetHeldItem(), -1);
@@ -255,7 +208,7 @@ TEST_F(WizardAtrium, TheVisitIsNotWonWhileTheHolderShows) {
   EXPECT_TRUE(Shown(kHolder));
 
   ASSERT_TRUE(Hold(kFlamingTorch)) << Describe();
-  ReleaseOver(kHolder);
+  ReleaseOver(kHolder, 1);
   for (int n = 0; n < 300 && GetHOLogic(); ++n) Frames(kFramesPerAction);
   EXPECT_EQ(GetHOLogic(), nullptr) << "won and closed";
   EXPECT_EQ(GetPlayerProgress()->GetOutcome(), kOutcomeSceneWon);
@@ -308,7 +261,7 @@ TEST_F(WizardAtrium, TheHammerBreaksTheWallAndOpensTheAtriumsMahjong) {
   EXPECT_EQ(Remaining("ar_oil_lamp"), 1);
 
   ASSERT_TRUE(Hold(kBellows)) << Describe();
-  ReleaseOver(kWall);
+  ReleaseOver(kWall, 1);
   ASSERT_TRUE(Settle()) << Describe();
   EXPECT_TRUE(Carried(kBellows));
   EXPECT_EQ(State(kWall), kElemStateHotspotShown);
@@ -317,7 +270,7 @@ TEST_F(WizardAtrium, TheHammerBreaksTheWallAndOpensTheAtriumsMahjong) {
   ASSERT_TRUE(Find(kHammerRow)) << Describe();
   ASSERT_TRUE(Carried(kHammer));
   ASSERT_TRUE(Hold(kHammer)) << Describe();
-  ReleaseOver(kWall);
+  ReleaseOver(kWall, 1);
   EXPECT_EQ(scene->GetState(), C_HOLogic::kStateScenePuzzle);
   EXPECT_EQ(GetPlayerProgress()->GetScenePuzzleIndex(), 8);
   EXPECT_TRUE(BoardOnTop()) << Describe();
@@ -359,7 +312,7 @@ TEST_P(WizardAtriumPendingBoard, TheBoardLeftByAQuitReopensOverTheNextSceneAndSu
   ASSERT_NE(OpenVisit(), nullptr) << stack->ReadLog();
   ASSERT_TRUE(Find(kHammerRow)) << Describe();
   ASSERT_TRUE(Hold(kHammer)) << Describe();
-  ReleaseOver(kWall);
+  ReleaseOver(kWall, 1);
   ASSERT_EQ(scene->GetState(), C_HOLogic::kStateScenePuzzle);
   ASSERT_TRUE(BoardOnTop()) << Describe();
   ASSERT_TRUE(stack->script->DoLuaString("SendGameMessage('quit')"));

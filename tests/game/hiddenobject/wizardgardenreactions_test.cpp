@@ -53,65 +53,6 @@ TVec2 PointOf(const SceneElement& row) { return TVec2(static_cast<float>(row.pos
 
 class WizardGarden : public LocationTest {
  protected:
-  C_Inventory& Bar() const { return GetPlayerProgress()->GetInventory(); }
-
-  // The carried item picked from the bar and held, as a player does before
-  // letting it go somewhere.
-  bool Hold(int32_t item) {
-    for (int frame = 0; frame < 600 && Bar().GetHeldItem() != item; ++frame) {
-      if (frame % 2 == 0 && Bar().GetHeldItem() == -1 && !PickUp(item)) return false;
-      stack->Frame(kFrameMs, 0xFF000000);
-    }
-    return Bar().GetHeldItem() == item;
-  }
-  // The bot's use picks the item up on its way to a hotspot that takes it;
-  // an item no shown hotspot takes is picked up from the bar by hand.
-  bool PickUp(int32_t item) {
-    if (HOBot::HotspotFor(*scene, item) != -1) return bot.UseStep(*scene, item);
-    if (!scene->IsInventoryOpen()) {
-      stack->ClickAt(TPoint(672, 545));  // the bag
-      return true;
-    }
-    const std::vector<int32_t>& carried = Bar().GetCarried();
-    for (size_t position = 0; position < carried.size(); ++position)
-      if (carried[position] == item) {
-        stack->ClickAt(TPoint(168 + 60 * static_cast<int>(position), 550));
-        return true;
-      }
-    return false;
-  }
-  // The held item let go over the hotspot of this row, then a few frames.
-  void ReleaseOver(int32_t hotspotRow) {
-    std::vector<C_PictureEntity>& hotspots = scene->GetHotspotEntities();
-    for (size_t i = 0; i < hotspots.size(); ++i) {
-      TPoint at;
-      if (hotspots[i].GetId() != hotspotRow || !HOBot::HotspotPointOf(*scene, static_cast<int32_t>(i), at)) continue;
-      stack->ClickAt(at);
-      for (int n = 0; n < 4; ++n) stack->Frame(kFrameMs, 0xFF000000);
-      return;
-    }
-    ADD_FAILURE() << "no point of hotspot " << hotspotRow;
-  }
-  int32_t Remaining(const char* name) const {
-    for (const FindListEntry& entry : scene->GetFindList())
-      if (entry.name.View() == name) return entry.remaining;
-    return -1;
-  }
-  // The effects of this file the scene is playing; holding them keeps them,
-  // so a later call tells the new ones apart.
-  std::vector<std::shared_ptr<TFxSprite>> Effects(const char* file) const {
-    std::vector<std::shared_ptr<TFxSprite>> found;
-    for (const std::shared_ptr<TSprite>& sprite : scene->GetEffectRoot()->GetChildren())
-      if (auto fx = std::dynamic_pointer_cast<TFxSprite>(sprite); fx && fx->GetEffectFile() == file) found.push_back(fx);
-    return found;
-  }
-  std::vector<TVec2> StartedSince(const char* file, const std::vector<std::shared_ptr<TFxSprite>>& before) const {
-    std::vector<TVec2> at;
-    for (const std::shared_ptr<TFxSprite>& fx : Effects(file))
-      if (std::find(before.begin(), before.end(), fx) == before.end())
-        at.emplace_back(fx->GetDrawParams().transform(2, 0), fx->GetDrawParams().transform(2, 1));
-    return at;
-  }
   void FindAllEyes() {
     for (int32_t n = 0; n < 4; ++n) ASSERT_TRUE(Find(kFirstEyeRow + n)) << Describe();
     for (int32_t n = 0; n < 4; ++n) ASSERT_TRUE(Carried(kFirstEye + n));

@@ -27,6 +27,12 @@
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kSanitizerFrameFactor = 4;
+#else
+constexpr int kSanitizerFrameFactor = 1;
+#endif
+
 using namespace storywalk;
 
 uint32_t WindowId() { return SDL_GetWindowID(GetPlatformData()->GetFramework().Window().Handle()); }
@@ -129,7 +135,10 @@ TEST_F(GameRun, LosingTheFocusFreezesTheTopScreensClockUntilItComesBack) {
 // map and comes back.
 TEST_F(GameRun, TheWholeStoryPlaysThroughEveryRealScreen) {
   StoryWalk walk;
-  gDriver.maxUpdates = 30000;  // the longest stretch between two restarts is some twenty stages
+  // The longest stretch between two restarts is some twenty stages; a
+  // sanitizer build's frames are several times slower and its stretches
+  // take more of them.
+  gDriver.maxUpdates = 30000 * kSanitizerFrameFactor;
   walk.restartAfter = {4, 28, 60, 72};
   walk.restartInVisit = {{71, 3}, {81, 6}};
   walk.quitAt = {7, 39, 82};

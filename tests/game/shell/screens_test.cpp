@@ -1,7 +1,6 @@
 // The game's screens on the window script: the screen base's fades and frame
 // buttons, the functions the game offers the screen scripts and their
-// unbinding, the stand-in screens' outcomes, the screens other screens open,
-// and the survey address.
+// unbinding, the screens other screens open, and the survey address.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -78,8 +77,7 @@ TEST_F(ScreensTest, ProfileAndOptionFunctionsReachTheSettingsWhileTheyLive) {
 }
 
 TEST_F(ScreensTest, ThePauseScreenOpensOverTheGameAndResumes) {
-  for (const char* name : {"scripts/pause.lua", "scripts/standin.lua"})
-    SetAlias(name, TString(std::string(DATA_FOLDER) + "/" + name));
+  SetAlias("scripts/pause.lua", TString(std::string(DATA_FOLDER) + "/scripts/pause.lua"));
   StartCoroutine("DoModal('scripts/pause.lua') resumed = true");
   EXPECT_EQ(TopName(), "scripts/pause.lua");
   TWindow* resume = Top()->FindChild("resume", -1);
@@ -163,102 +161,56 @@ TEST_F(ScreensTest, ScriptsCannotReadThePreferencesKey) {
 
 TEST_F(ScreensTest, AScreensFunctionsGoWithItButALaterScreensStay) {
   CreateUserSettings();
-  ASSERT_TRUE(Run("PushModal('first') MakeDialog{ StandInWindow{ name = 'stage' } }"));
+  ASSERT_TRUE(Run("PushModal('first') MakeDialog{ MainMenuWindow{ name = 'menu' } }"));
   TModalWindow* first = Top();
-  TWindow* stage = first->FindChild("stage", -1);
-  ASSERT_NE(stage, nullptr);
-  EXPECT_EQ(Eval("type(EndStage)"), "function");
-  ASSERT_TRUE(Run("PushModal('second') MakeDialog{ StandInMenuWindow{ name = 'menu' } }"));
+  TWindow* menu = first->FindChild("menu", -1);
+  ASSERT_NE(menu, nullptr);
   EXPECT_EQ(Eval("type(GoGame)"), "function");
+  ASSERT_TRUE(Run("PushModal('second') MakeDialog{ SelectionMapWindow{ name = 'map' } }"));
+  EXPECT_EQ(Eval("type(SendGameMessage)"), "function");
 
   // The first screen goes while the second stays: its own functions go with
   // it; SendGameMessage, which the second bound since, stays the second's.
-  first->RemoveChild(stage);
-  manager->SafeDestroyWindow(stage);
+  first->RemoveChild(menu);
+  manager->SafeDestroyWindow(menu);
   Frame();
-  ASSERT_EQ(first->FindChild("stage", -1), nullptr);
-  for (const char* name : {"EndStage", "GetStageInfo", "GetLocations", "ChooseLocation"})
+  ASSERT_EQ(first->FindChild("menu", -1), nullptr);
+  for (const char* name : {"GoGame", "SetWelcomeName"})
     EXPECT_EQ(Eval(std::string("type(") + name + ")"), "nil") << name;
-  for (const char* name : {"GoGame", "SetWelcomeName", "SendGameMessage"})
-    EXPECT_EQ(Eval(std::string("type(") + name + ")"), "function") << name << ": the later screen's binding stays";
+  EXPECT_EQ(Eval("type(SendGameMessage)"), "function") << "the later screen's binding stays";
 
   manager->DoPopModal(first->GetSerialString());
   Frame();
   EXPECT_EQ(Top(), root);
-  for (const char* name : {"EndStage", "GetStageInfo", "GetLocations", "ChooseLocation", "GoGame", "SetWelcomeName",
-                           "SendGameMessage"})
+  for (const char* name : {"GoGame", "SetWelcomeName", "SendGameMessage"})
     EXPECT_EQ(Eval(std::string("type(") + name + ")"), "nil") << name;
 
-  ASSERT_TRUE(Run("PushModal('third') MakeDialog{ StandInMenuWindow{ name = 'menu' } }"));
-  ASSERT_TRUE(Run("PushModal('fourth') MakeDialog{ StandInWindow{ name = 'stage' } }"));
+  ASSERT_TRUE(Run("PushModal('third') MakeDialog{ MainMenuWindow{ name = 'menu' } }"));
+  ASSERT_TRUE(Run("PushModal('fourth') MakeDialog{ SelectionMapWindow{ name = 'map' } }"));
   TModalWindow* fourth = Top();
   manager->DoPopModal(fourth->GetSerialString());
   Frame();
-  EXPECT_EQ(Eval("type(EndStage)"), "nil");
   EXPECT_EQ(Eval("type(GoGame)"), "function") << "the menu below still lives";
   EXPECT_EQ(Eval("type(SendGameMessage)"), "nil") << "the last binding was the closed screen's";
 }
 
-TEST_F(ScreensTest, AStandInScreenEndsItsStageWithTheOutcomesOfItsKind) {
-  CreateUserSettings()->CreateNewUser("Ann");
-  C_PlayerProgress* progress = GetPlayerProgress();
-  ASSERT_TRUE(Run("PushModal('thegame') PushModal('hogame') MakeDialog{ StandInWindow{ name = 'stage' } }"));
-  progress->SetCurrentStageIndex(2);  // the first visit, which unlocks an entry
-  EXPECT_EQ(Eval("select(1, GetStageInfo())"), "2");
-  EXPECT_EQ(Eval("select(3, GetStageInfo())"), Text(progress->GetStageName()));
-  EXPECT_EQ(Eval("select(4, GetStageInfo())"), std::to_string(progress->GetCurrentStep()));
-  EXPECT_EQ(Eval("GetLocations()[1].id"), std::to_string(gStageTable[2].mapLocation));
-  EXPECT_EQ(Eval("GetLocations()[1].done"), "false");
-
-  EXPECT_EQ(Eval("EndStage(6)"), "false") << "a location is chosen with ChooseLocation";
-  EXPECT_EQ(Eval("EndStage(42)"), "false");
-  EXPECT_EQ(Eval("ChooseLocation(515)"), "false") << "not a location of this step";
-  EXPECT_NE(Top(), root);
-
-  const int entry = gStageTable[2].unlockEntry;
-  ASSERT_NE(entry, -1);
-  int row = 0;
-  while (gEncyclopediaEntries[row].index != entry) ++row;
-  EXPECT_FALSE(progress->IsEncyclopediaEntryUnlocked(row));
-  EXPECT_EQ(Eval("EndStage(0)"), "true");
-  EXPECT_EQ(progress->GetOutcome(), kOutcomeSceneWon);
-  EXPECT_TRUE(progress->GetStageProgress(2).done);
-  EXPECT_TRUE(progress->IsEncyclopediaEntryUnlocked(row));
-  EXPECT_EQ(Top(), root) << "the stage's screens close";
-  Frame();
-  EXPECT_EQ(Eval("type(EndStage)"), "nil");
-}
-
 // Texts made from the string table are shown as they are, not looked up a
 // second time as labels.
-TEST_F(ScreensTest, StandInAndQuestionTextsAreNotLookedUpAsLabels) {
-  for (const char* name : {"strings.xml", "scripts/standin.lua", "scripts/yesno.lua"})
+TEST_F(ScreensTest, QuestionTextsAreNotLookedUpAsLabels) {
+  for (const char* name : {"strings.xml", "scripts/yesno.lua"})
     SetAlias(name, TString(std::string(DATA_FOLDER) + "/" + name));
   TStringTable strings;
   ASSERT_TRUE(strings.Load("strings.xml"));
   host.strings = &strings;
   manager->SetScriptFlag(true);  // labels as the game shows them
   CreateUserSettings()->CreateNewUser("Ann");
-  GetPlayerProgress()->SetCurrentStageIndex(2);
-  const std::string step = "Step " + std::to_string(gStageTable[2].step) + ", stage 2";
   LogCapture log;
-  struct Case {
-    const char* open;
-    const char* text;
-    std::string shown;
-  };
-  for (const Case& c : {Case{"PushModal('thegame') dofile('scripts/standin.lua') StandInStage('standin', 'standin_cutscene', {})",
-                             "step", step},
-                        Case{"DisplayDialog{ 'scripts/yesno.lua', body = 'deleteconfirm', title = 'deletetitle' }",
-                             "title", "Delete player"}}) {
-    SCOPED_TRACE(c.open);
-    StartCoroutine(c.open);
-    auto* text = dynamic_cast<TText*>(Top()->FindChild(c.text, -1));
-    ASSERT_NE(text, nullptr);
-    EXPECT_EQ(Text(text->GetLabel()), c.shown);
-    CloseAll();
-    for (int i = 0; i < 3; ++i) Frame();
-  }
+  StartCoroutine("DisplayDialog{ 'scripts/yesno.lua', body = 'deleteconfirm', title = 'deletetitle' }");
+  auto* title = dynamic_cast<TText*>(Top()->FindChild("title", -1));
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(Text(title->GetLabel()), "Delete player");
+  CloseAll();
+  for (int i = 0; i < 3; ++i) Frame();
   EXPECT_EQ(log.Text().find("Missing string"), std::string::npos) << log.Text();
   host.strings = nullptr;
 }

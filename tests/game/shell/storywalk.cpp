@@ -190,16 +190,18 @@ void StoryWalk::StartTiming(int stage) {
   EndTiming();
   mTimedStage = stage;
   mTimedSince = std::chrono::steady_clock::now();
+  mTimedUpdates = gDriver.updates;
 }
 
 void StoryWalk::EndTiming() {
   if (mTimedStage == -1) return;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - mTimedSince).count();
-  auto entry = std::find_if(stageSeconds.begin(), stageSeconds.end(), [&](const auto& e) { return e.first == mTimedStage; });
-  if (entry == stageSeconds.end())
-    stageSeconds.emplace_back(mTimedStage, seconds);
-  else
-    entry->second += seconds;
+  // A restart starts the frame count again.
+  const int updates = gDriver.updates >= mTimedUpdates ? gDriver.updates - mTimedUpdates : gDriver.updates;
+  auto entry = std::find_if(stageSeconds.begin(), stageSeconds.end(), [&](const auto& e) { return e.stage == mTimedStage; });
+  if (entry == stageSeconds.end()) entry = stageSeconds.insert(stageSeconds.end(), StageTime{mTimedStage});
+  entry->seconds += seconds;
+  entry->updates += updates;
   mTimedStage = -1;
 }
 
@@ -235,8 +237,9 @@ void StoryWalk::Step(int update) {
     mHandledSerial = top->GetSerial();
     if (!NewScreen(name)) return;
   }
-  // The last click is still on its way; a visit takes its clicks at once.
-  if (update - mLastAction < (FindInTop("hogamewindow") || TopPuzzle() || TopMiniGame() ? 3 : 20)) return;
+  // The last click is handled in the next frame; a screen in play takes the
+  // next click in the frame after, a dialog or a map a little later.
+  if (update - mLastAction < (FindInTop("hogamewindow") || TopPuzzle() || TopMiniGame() ? 2 : 10)) return;
   if (PlayRealScreen()) mLastAction = update;
 }
 
@@ -324,11 +327,10 @@ bool StoryWalk::NewScreen(const std::string& name) {
     if (!Contains(miniGames, stage)) miniGames.push_back(stage);
     return true;
   }
-  // A stand-in screen: its one button.
-  const char* button = name == "hogame" ? "win" : "solve";
-  failures.push_back("stage " + std::to_string(stage) + " is a stand-in");
-  if (!Click(button)) failures.push_back("no button " + std::string(button) + " on " + name);
-  return true;
+  // Every stage has its real screen: anything else ends the run.
+  failures.push_back("stage " + std::to_string(stage) + " opened the unknown screen " + name);
+  TPlatform::GetInstance()->Quit(9);
+  return false;
 }
 
 // Whether the player leaves the screen in play here; he then asks for the pause.
@@ -377,8 +379,8 @@ bool StoryWalk::PlayMiniGame(C_MiniGame& game) {
 
 // One action on a visit in play; true when it acted.
 bool StoryWalk::PlayScene(C_HOLogic& scene) {
-  if (HOBot::IsItemFlying()) return false;
-  if (scene.IsTutorialActive()) return bot.TutorialStep(scene);
+  // The player clicks on while a found item flies; only the tutorial waits.
+  if (scene.IsTutorialActive()) return !HOBot::IsItemFlying() && bot.TutorialStep(scene);
   if (scene.GetState() != C_HOLogic::kStatePlaying || scene.IsFinishPending()) return false;
   const int stage = GetPlayerProgress()->GetCurrentStageIndex();
   // The game ends here in the middle of the visit, its finds so far kept.
@@ -396,6 +398,8 @@ bool StoryWalk::PlayScene(C_HOLogic& scene) {
     mIdleSteps = 0;
     return true;
   }
+  // Nothing to do until the flying item lands in the bar.
+  if (HOBot::IsItemFlying()) return false;
   if (!bot.failures.empty()) {
     failures.insert(failures.end(), bot.failures.begin(), bot.failures.end());
     bot.failures.clear();

@@ -110,7 +110,12 @@ struct StoryWalk {
   int shownGemsAtEnd = -1;     // the gem counter, on the closing map
   // The wall time of each stage's screens from its first entry to the next
   // stage's (maps, dialogs and restarts included), in order of first entry.
-  std::vector<std::pair<int, double>> stageSeconds;
+  struct StageTime {
+    int stage = -1;
+    double seconds = 0;
+    int updates = 0;  // the game's frames
+  };
+  std::vector<StageTime> stageSeconds;
 
   StoryWalk();
   // One frame's part; call from the driver's onUpdate. A new run must reset
@@ -151,6 +156,7 @@ struct StoryWalk {
   std::set<int> mLeftOpen;  // visits left for the map and not yet won
   int mTimedStage = -1;
   std::chrono::steady_clock::time_point mTimedSince;
+  int mTimedUpdates = 0;
 
  public:
   bool encyclopediaTurned() const { return mEncyclopediaTurned; }

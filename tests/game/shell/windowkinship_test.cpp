@@ -25,7 +25,6 @@
 #include "game/shell/options.h"
 #include "game/shell/rewardlogic.h"
 #include "game/shell/selectionmap.h"
-#include "game/shell/standinscreens.h"
 #include "game/shell/tutorial.h"
 #include "shelltesting.h"
 
@@ -60,10 +59,6 @@ TEST_F(WindowKinship, EachTypeIsKinToItsChainAlone) {
        {TCustomTextEdit::ClassId(), TTextEdit::ClassId(), TText::ClassId(), TWindow::ClassId()}},
       {TOptions::Create, "TOptions", id(&TOptions::Create), {TOptions::ClassId(), TWindow::ClassId()}},
       {C_Game::Create, "C_Game", id(&C_Game::Create), {C_Game::ClassId(), TWindow::ClassId()}},
-      {C_StandInScreen::Create, "C_StandInScreen", id(&C_StandInScreen::Create),
-       {C_StandInScreen::ClassId(), TWindow::ClassId()}},
-      {C_StandInMenu::Create, "C_StandInMenu", id(&C_StandInMenu::Create),
-       {C_StandInMenu::ClassId(), TWindow::ClassId()}},
       {TButton::Create, "TButton", id(&TButton::Create),
        {TButton::ClassId(), TLayeredWindow::ClassId(), TWindow::ClassId()}},
       {TImage::Create, "TImage", id(&TImage::Create), {TImage::ClassId(), TWindow::ClassId()}},
