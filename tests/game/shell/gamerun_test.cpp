@@ -37,6 +37,14 @@ using namespace storywalk;
 
 uint32_t WindowId() { return SDL_GetWindowID(GetPlatformData()->GetFramework().Window().Handle()); }
 
+// The last count lines of a text.
+std::string LastLines(const std::string& text, int count) {
+  size_t at = text.size();
+  while (at > 0 && count > 0)
+    if (text[--at] == '\n' && at + 1 < text.size()) --count;
+  return text.substr(count > 0 ? 0 : at + 1);
+}
+
 class GameRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -152,7 +160,8 @@ TEST_F(GameRun, TheWholeStoryPlaysThroughEveryRealScreen) {
     walk.BeginRun();
     const int ended = Run();
     logs += Log();
-    ASSERT_EQ(ended, 0) << gDriver.stuck << "; " << ::testing::PrintToString(walk.failures);
+    ASSERT_EQ(ended, 0) << gDriver.stuck << "; " << ::testing::PrintToString(walk.failures) << "\nlog ends:\n"
+                        << LastLines(Log(), 60);
     ++runs;
   }
   EXPECT_TRUE(walk.finished);

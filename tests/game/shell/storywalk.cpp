@@ -135,6 +135,8 @@ std::string DescribeTop() {
   if (auto* lua = dynamic_cast<TWindowScript*>(TWindowManager::Instance()->GetScript()))
     text += ", script waits " + std::to_string(lua->IsSuspended() && lua->GetWaitState() == TWindowScript::kWaiting) +
             ", modals " + std::to_string(TWindowManager::Instance()->GetModalStack().size());
+  for (const auto& modal : TWindowManager::Instance()->GetModalStack())
+    if (modal) text += " [" + std::string(modal->GetName().View()) + "]";
   if (C_PlayerProgress* progress = GetPlayerProgress()) {
     text += ", stage " + std::to_string(progress->GetCurrentStageIndex());
     text += ", held item " + std::to_string(progress->GetInventory().GetHeldItem());
