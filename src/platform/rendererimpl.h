@@ -127,6 +127,10 @@ class TRendererImpl : public TRendererBackend {
   TPoint DrawingOffset();
   int PrepareDraw(int format, int type, int count);
   void SetVertexFormat(int format);
+  // Shade mode 3 for vertex format 0 (rendererimpltoon.cpp); false when the
+  // device cannot run the toon program.
+  bool SetupToonShading();
+  void SetToonStageTexture(int stage, const std::shared_ptr<sys::gfx::Texture>& texture);
   void SetFillWireframe(bool on);
   void EndDrawState();
   bool Check(sys::DeviceError error, int line);

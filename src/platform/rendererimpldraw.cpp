@@ -276,12 +276,12 @@ int TRendererImpl::PrepareDraw(int format, int type, int count) {
     SetVertexFormat(format);
   } else {
     SetRenderStateCached(RenderState::Lighting, 1);
+    if (mApplied.shadeMode == kShadeToon && SetupToonShading()) return PrimitiveCount(type, count);
     switch (mApplied.shadeMode) {
       case -1:
       case kShadeFlat:
       case kShadeGouraud:
-      // Toon shading belongs to the 3D effects; until they bring their
-      // program the vertices draw lit.
+      // Without the toon program (the failure is logged) the vertices draw lit.
       case kShadeToon: break;
       default: SetFillWireframe(true); break;
     }

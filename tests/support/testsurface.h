@@ -5,6 +5,7 @@
 // surface textures, which build on the same texture data.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,7 +32,9 @@ class TTestSurface : public TTexture {
 
   TString GetClassName() const override { return "TTestSurface"; }
   bool IsKindOf(TClassId id) const override { return id == SurfaceTextureClassId() || TTexture::IsKindOf(id); }
-  bool Load() override { return true; }
+  // What a load does; nothing without it (the pictures are made loaded).
+  std::function<bool()> onLoad;
+  bool Load() override { return onLoad ? onLoad() : true; }
 
   void Draw(const TDrawParams& params) override {
     TRenderer* renderer = GetRenderer();

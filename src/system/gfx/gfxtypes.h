@@ -193,6 +193,10 @@ struct ToonConstants {
   float pixel[4][4] = {};
 };
 
+// Stages the toon program samples.
+inline constexpr int kToonRampStage = 2;
+inline constexpr int kToonPictureStage = 3;
+
 // Clear targets.
 enum ClearFlags : uint32_t { kClearTarget = 1, kClearZBuffer = 2, kClearStencil = 4 };
 

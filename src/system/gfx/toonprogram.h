@@ -19,8 +19,4 @@ struct ToonProgram {
   GLint fixupMatrix = -1;
 };
 
-// Texture units the program samples.
-inline constexpr int kToonRampStage = 2;
-inline constexpr int kToonPictureStage = 3;
-
 }  // namespace sys::gfx
