@@ -6,16 +6,29 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <time.h>
 
 #include "core/base/log.h"
 #include "core/script/luaobjectwrapper.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// A run is charged for the processor time of its thread, not the wall time:
+// on a loaded machine, or while a script waits for the loader, a run that
+// builds a big screen would otherwise be stopped half done and leave the game
+// without its screen. A script that keeps control still spends its own time.
+struct Clock {
+  using duration = std::chrono::nanoseconds;
+  using time_point = std::chrono::time_point<Clock, duration>;
+  static time_point now() {
+    timespec spent{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
+    return time_point(std::chrono::seconds(spent.tv_sec) + std::chrono::nanoseconds(spent.tv_nsec));
+  }
+};
 
-// Instructions between two looks at the clock.
-constexpr int kHookPeriod = 1000;
+// Instructions between two looks at the clock (a system call).
+constexpr int kHookPeriod = 10000;
 
 std::atomic<int64_t> gBudgetMs{kScriptTimeBudget.count()};
 std::atomic<size_t> gMemoryCap{kScriptMemoryCap};

@@ -4,7 +4,8 @@
 // Every state the engine makes comes from NewLuaState: a memory cap per state
 // (the allocator refuses past it, Lua raises "not enough memory") and a time
 // budget per script run (a count hook raises an error once a run has taken
-// longer, and then at every instruction, so that pcall loops end too). The JIT
+// more of its thread's processor time, and then at every instruction, so
+// that pcall loops end too). The JIT
 // compiler stays off: compiled code runs no hooks.
 //
 // A script run is one engine entry into Lua: a call, a resume of a script

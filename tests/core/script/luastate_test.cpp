@@ -8,6 +8,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <time.h>
 
 #include "core/script/luabinding.h"
 #include "core/script/script.h"
@@ -41,8 +42,23 @@ TScript* gScript = nullptr;
 // Runs Lua from C++ inside the running script: a nested run.
 void Again() { gScript->DoLuaString("nested = (nested or 0) + 1"); }
 
-// Spends time in C++, where no hook runs.
-void Spin(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+// The processor time of the calling thread.
+std::chrono::nanoseconds ThreadTime() {
+  timespec spent{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
+  return std::chrono::seconds(spent.tv_sec) + std::chrono::nanoseconds(spent.tv_nsec);
+}
+
+// Spends processor time in C++, where no hook runs.
+void Spin(int ms) {
+  const auto until = ThreadTime() + std::chrono::milliseconds(ms);
+  while (ThreadTime() < until) {
+  }
+}
+
+// Waits in C++ without using the processor, as a script waiting for the
+// loader does.
+void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 }  // namespace
 
@@ -76,6 +92,12 @@ TEST_F(ScriptLimitsTest, EachResumeOfAScriptThreadHasABudgetOfItsOwn) {
             0);
   for (int i = 0; i < 4; ++i) script.Resume(0);
   EXPECT_EQ(Eval("steps"), "4");
+  EXPECT_FALSE(Stopped());
+
+  // Waiting is not spent time: a run that waits longer than its budget goes on.
+  RegisterFunction(script.GetOwnState(), "Wait", &Wait);
+  EXPECT_EQ(script.DoLuaString("Wait(300) for i = 1, 100000 do end waited = true"), 0);
+  EXPECT_EQ(Eval("waited"), "true");
   EXPECT_FALSE(Stopped());
 
   ASSERT_EQ(script.DoLuaString("return function() coroutine.yield() while true do end end"), 0);
