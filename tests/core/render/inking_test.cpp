@@ -123,15 +123,15 @@ TEST_F(InkingTest, StripsFansAndIndexedTrianglesAreOutlined) {
 }
 
 TEST_F(InkingTest, VerticesWithoutNormalsGetNoOutline) {
-  std::vector<TLitVertex> unlit(3);
-  unlit[1].position = TVec3(4, 0, 10);
-  unlit[2].position = TVec3(0, 4, 10);
+  // The bytes of the outlined triangle, but in a format without normals:
+  // the format decides, not what the bytes would give.
+  const std::vector<TVertex> mesh = Triangle();
   ASSERT_TRUE(renderer->BeginDraw());
   renderer->SetViewport(TRect(0, 0, 200, 100));
   ASSERT_TRUE(renderer->Begin3d());
   renderer->SetProjectionMatrix(kDivideByZ);
   renderer->SetEffect(lit);
-  renderer->DrawVertices(kTriangleList, TVertexSet(unlit.data(), 3, kVertexFormatLit));
+  renderer->DrawVertices(kTriangleList, TVertexSet(kVertexFormatLit, mesh.data(), 3));
   renderer->End3d();
   renderer->EndDraw();
   ASSERT_EQ(backend->draws.size(), 1u) << "the lit pass only";
