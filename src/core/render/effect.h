@@ -17,14 +17,14 @@
 
 class TRendererBackend;
 struct TRendererData;
-
-// A mode a file could not name (blend, cull, shade, filter, address). It
-// stays in the effect, but applying it leaves the device's state as it was.
-constexpr int32_t kStateUnknown = -1;
 class TTexture;
 namespace VxProtoBuf {
 class Effect;
 }
+
+// A mode a file could not name (blend, cull, shade, filter, address). It
+// stays in the effect, but applying it leaves the device's state as it was.
+constexpr int32_t kStateUnknown = -1;
 
 class TEffect : public std::enable_shared_from_this<TEffect> {
  public:

@@ -22,9 +22,9 @@ class TToonShadingEffect : public TEffect {
   // The textures are shared.
   std::shared_ptr<TEffect> Clone() const override;
   // The ramp and the texture, up to three lights (its own enabled ones, then
-  // the scene's), its ambient colour when it uses it (else the scene's stays
-  // as it is), the material and toon shading, then the common states; no
-  // texture filter or address modes. Returns true.
+  // the scene's), its ambient colour when it uses it (else the ambient
+  // colour stays as it is), the material and toon shading, then the common
+  // states; no texture filter or address modes. Returns true.
   bool Apply(TRendererBackend& backend, TRendererData& state) override;
   const std::shared_ptr<TTexture>& GetTexture() const override { return mTexture; }
   // The toon-shading part (a texture's name only when there is one), then
