@@ -40,6 +40,8 @@ void TInkingEffect::DrawVertices(TRendererData& state, int type, const TVertexSe
   const TRect viewport = renderer->GetViewport();
   renderer->SetWorldMatrix(TMat4());
   renderer->SetViewMatrix(TMat4());
+  // The outline's z of 0 lies on this projection's near plane, so it passes
+  // the depth test against the mesh it rings (and whatever else is drawn).
   renderer->SetProjectionMatrix(
       TMat4::OrthoOffCenter(0.0f, float(viewport.GetWidth()), float(viewport.GetHeight()), 0.0f, 0.0f, 1.0f));
   state.drawCache->AddVertices(kTriangleList, TVertexSet(lines, count, kVertexFormat2d));
