@@ -3,11 +3,11 @@
 #include "core/render/rendererbackend.h"
 
 bool TEffect::Apply(TRendererBackend& backend, TRendererData&) {
-  backend.SetBlendMode(mBlendMode);
+  if (mBlendMode != kStateUnknown) backend.SetBlendMode(mBlendMode);
   backend.SetColorWrite(mColorWrite);
   backend.SetAlphaWrite(mAlphaWrite);
   backend.SetAlphaTest(mAlphaTestThreshold);
-  backend.SetCullMode(mCullMode);
+  if (mCullMode != kStateUnknown) backend.SetCullMode(mCullMode);
   backend.SetZTest(mDepthTest);
   backend.SetZWrite(mDepthWrite);
   return true;
@@ -26,8 +26,12 @@ void TEffect::SetBlendMode(int32_t mode) {
 }
 
 bool TBasicEffect::Apply(TRendererBackend& backend, TRendererData& state) {
-  backend.SetTextureFilter(mTextureFilter);
-  backend.SetTextureAddress(mAddressU, mAddressV, 0);
+  if (mTextureFilter != kStateUnknown) backend.SetTextureFilter(mTextureFilter);
+  if (mAddressU != kStateUnknown || mAddressV != kStateUnknown) {
+    const int32_t* wanted = backend.Wanted().address[0];
+    backend.SetTextureAddress(mAddressU != kStateUnknown ? mAddressU : wanted[0],
+                              mAddressV != kStateUnknown ? mAddressV : wanted[1], 0);
+  }
   return TEffect::Apply(backend, state);
 }
 

@@ -22,6 +22,10 @@ namespace VxProtoBuf {
 class Effect;
 }
 
+// A mode a file could not name (blend, cull, shade, filter, address). It
+// stays in the effect, but applying it leaves the device's state as it was.
+constexpr int32_t kStateUnknown = -1;
+
 class TEffect : public std::enable_shared_from_this<TEffect> {
  public:
   static TClassId ClassId();
@@ -40,8 +44,9 @@ class TEffect : public std::enable_shared_from_this<TEffect> {
   // A copy of every field; the texture and the next pass are shared.
   virtual std::shared_ptr<TEffect> Clone() const;
 
-  // Writes the pass's states into the back end's wanted state. true: the
-  // renderer batches the vertices itself; false: DrawVertices draws them.
+  // Writes the pass's states into the back end's wanted state (an unknown
+  // mode is not written). true: the renderer batches the vertices itself;
+  // false: DrawVertices draws them.
   virtual bool Apply(TRendererBackend& backend, TRendererData& state);
   virtual void DrawVertices(TRendererData& state, int type, const TVertexSet& set, const uint16_t* indices,
                             int indexCount);
@@ -122,7 +127,8 @@ class TBasicEffect : public TEffect {
   bool IsKindOf(TClassId id) const override { return id == ClassId() || TEffect::IsKindOf(id); }
   bool CheckKindOf(TClassId id) const override { return IsKindOf(id); }
   std::shared_ptr<TEffect> Clone() const override;
-  // Writes the filter and stage-0 address modes, then TEffect's states.
+  // Writes the filter and stage-0 address modes, then TEffect's states; an
+  // unknown address mode keeps the one wanted before.
   bool Apply(TRendererBackend& backend, TRendererData& state) override;
   const std::shared_ptr<TTexture>& GetTexture() const override { return mTexture; }
   // null draws untextured.

@@ -1,7 +1,10 @@
 #include "core/render/effect3d.h"
 
 #include "core/proto/effect.pb.h"
+#include "core/render/effectlights.h"
 #include "core/render/protoconvert.h"
+#include "core/render/rendererbackend.h"
+#include "core/render/rendererdata.h"
 
 namespace {
 
@@ -40,6 +43,15 @@ T3dEffect::T3dEffect() {
 }
 
 std::shared_ptr<TEffect> T3dEffect::Clone() const { return std::shared_ptr<TEffect>(new T3dEffect(*this)); }
+
+bool T3dEffect::Apply(TRendererBackend& backend, TRendererData& state) {
+  const bool draw = TBasicEffect::Apply(backend, state);
+  backend.SetMaterial(mMaterial);
+  if (mShadeMode != kStateUnknown) backend.SetShadeMode(mShadeMode);
+  backend.SetAmbientColor(mUseAmbientColor ? mAmbientColor : state.sceneState.ambient);
+  SetEffectLights(backend, state, mLights.data(), kOwnLights, kOwnLights);
+  return draw;
+}
 
 void T3dEffect::SetLight(int index, const TLight& light) {
   if (index >= 0 && index < kOwnLights) Change(mLights[index], light);

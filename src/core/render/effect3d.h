@@ -4,7 +4,6 @@
 // (and its basic and abstract parts); the Collada importer makes them too.
 //
 // Its own lights are state (copied by Clone) but are not stored in files.
-// It applies its basic effect's states only: lit drawing is not in yet.
 #include <array>
 
 #include "core/render/effect.h"
@@ -23,6 +22,10 @@ class T3dEffect : public TBasicEffect {
   bool IsKindOf(TClassId id) const override { return id == ClassId() || TBasicEffect::IsKindOf(id); }
   bool CheckKindOf(TClassId id) const override { return IsKindOf(id); }
   std::shared_ptr<TEffect> Clone() const override;
+  // The basic effect's states, then the material, the shade mode, the
+  // ambient colour (its own when it uses it, else the scene's) and up to
+  // four lights: its own enabled ones, then the scene's. Returns true.
+  bool Apply(TRendererBackend& backend, TRendererData& state) override;
   // The basic and abstract parts, then the 3D part: material, the ambient
   // colour and whether it is used, and the shade mode (1 flat, 2 Gouraud;
   // anything else is stored as unknown and reads back as -1).

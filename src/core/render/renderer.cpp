@@ -3,6 +3,7 @@
 #include "core/assets/asset.h"
 #include "core/base/log.h"
 #include "core/render/effect.h"
+#include "core/render/effect3d.h"
 #include "core/render/nullbackend.h"
 #include "core/render/texture.h"
 #include "core/render/texturetracker.h"
@@ -59,6 +60,12 @@ TRenderer::TRenderer(std::unique_ptr<TRendererBackend> backend)
   mBackend->Attach(this);
   mData->drawCache = std::make_unique<TDrawCache>(mData.get(), mBackend.get());
   mData->default2dEffect = T2dEffect::Create();
+  // A new 3D effect's states (Gouraud, counter-clockwise culling, depth test
+  // and write, alpha blending, no texture) with a white material, so that a
+  // mesh without an effect shows as the scene's lights and ambient light it.
+  auto lit = std::make_shared<T3dEffect>();
+  lit->SetMaterial(TMaterial{TColor(1, 1, 1, 1), TColor(1, 1, 1, 1), TColor(), TColor(), 0.0f});
+  mData->default3dEffect = lit;
   SetAssetRendererHooks(&mData->mutex, [this] { return GetOption("gfxnull") == "1"; });
 }
 

@@ -83,7 +83,8 @@ class TRenderer {
   void ClearZBuffer(float z);
 
   // ---- Effects and options ----
-  // Ignored inside a 2D block.
+  // Ignored inside a 2D block. Empty: a 3D block draws with the default 3D
+  // states (those of a new T3dEffect, with a white material).
   void SetEffect(const std::shared_ptr<TEffect>& effect);
   const std::shared_ptr<TEffect>& Get2dEffect() const { return mData->default2dEffect; }
   TColor GetAmbientColor() const { return mData->sceneState.ambient; }

@@ -71,6 +71,8 @@ struct TRendererData {
   TMutex mutex;
   std::shared_ptr<TEffect> currentEffect;
   std::shared_ptr<TEffect> default2dEffect;
+  // What a 3D block draws with while the current effect is empty.
+  std::shared_ptr<TEffect> default3dEffect;
   // The single pass the last draw applied, its texture and the wanted
   // state's epoch right after: while the effect reports no change, keeps its
   // texture and nobody wrote the wanted state, applying it again would write

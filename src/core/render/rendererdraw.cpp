@@ -33,6 +33,7 @@ void TRenderer::DrawPasses(const char* refusal, int type, const TVertexSet& set,
     return;
   }
   TEffect* pass = d.currentEffect.get();
+  if (!pass && d.in3d) pass = d.default3dEffect.get();
   if (!pass) return;
   if (pass->HasChanged()) {
     Flush();

@@ -1,7 +1,10 @@
 #include "core/render/toonshadingeffect.h"
 
 #include "core/proto/effect.pb.h"
+#include "core/render/effectlights.h"
 #include "core/render/protoconvert.h"
+#include "core/render/rendererbackend.h"
+#include "core/render/rendererdata.h"
 #include "core/render/texture.h"
 
 TClassId TToonShadingEffect::ClassId() {
@@ -16,6 +19,19 @@ TToonShadingEffect::TToonShadingEffect() {
 
 std::shared_ptr<TEffect> TToonShadingEffect::Clone() const {
   return std::shared_ptr<TEffect>(new TToonShadingEffect(*this));
+}
+
+bool TToonShadingEffect::Apply(TRendererBackend& backend, TRendererData& state) {
+  // The ramp is not made current the way the texture is, so it is loaded
+  // here when nothing loaded it yet.
+  if (mRampTexture && mRampTexture->GetLoadState() == kAssetNotLoaded) mRampTexture->EnsureLoaded();
+  backend.SetRampTexture(mRampTexture);
+  backend.SetTexture(state.SetTexture(mTexture));
+  SetEffectLights(backend, state, mLights.data(), kOwnLights, kOwnLights);
+  if (mUseAmbientColor) backend.SetAmbientColor(mAmbientColor);
+  backend.SetMaterial(mMaterial);
+  backend.SetShadeMode(kShadeToon);
+  return TEffect::Apply(backend, state);
 }
 
 void TToonShadingEffect::SetTexture(const std::shared_ptr<TTexture>& texture) {

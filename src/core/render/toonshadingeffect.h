@@ -2,7 +2,6 @@
 // TToonShadingEffect: cartoon shading through a colour ramp. Its texture and
 // ramp texture are kept by name in files (loaded by the name as stored), with
 // its material and ambient colour; its own lights are state only.
-// It applies the common states only: toon-shaded drawing is not in yet.
 #include <array>
 
 #include "core/render/effect.h"
@@ -22,6 +21,11 @@ class TToonShadingEffect : public TEffect {
   bool CheckKindOf(TClassId id) const override { return IsKindOf(id); }
   // The textures are shared.
   std::shared_ptr<TEffect> Clone() const override;
+  // The ramp and the texture, up to three lights (its own enabled ones, then
+  // the scene's), its ambient colour when it uses it (else the ambient
+  // colour stays as it is), the material and toon shading, then the common
+  // states; no texture filter or address modes. Returns true.
+  bool Apply(TRendererBackend& backend, TRendererData& state) override;
   const std::shared_ptr<TTexture>& GetTexture() const override { return mTexture; }
   // The toon-shading part (a texture's name only when there is one), then
   // the abstract part. Loading leaves a texture whose name is absent as it is.

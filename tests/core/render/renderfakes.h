@@ -22,6 +22,16 @@ struct DrawCall {
   std::vector<uint16_t> indices;
   std::shared_ptr<TTexture> texture;
   int32_t blendMode;
+  // The wanted state and the transforms the draw went out with.
+  TRenderState state;
+  TMat4 world, view, projection;
+
+  // Vertex i of a set of 2D vertices.
+  TLitVertex Lit(int i) const {
+    TLitVertex vertex;
+    std::memcpy(&vertex, vertices.data() + size_t(i) * sizeof(TLitVertex), sizeof(vertex));
+    return vertex;
+  }
 
   // The texture coordinates of vertex i.
   std::pair<float, float> Uv(int i) const {
@@ -62,7 +72,17 @@ class FakeBackend : public TTestBackend {
   }
 
   void Record(int type, const TVertexSet& set, const uint16_t* indices, int count) {
-    DrawCall call{type, set.GetFormat(), set.GetCount(), {}, {}, GetTexture(), Wanted().blendMode};
+    DrawCall call{type,
+                  set.GetFormat(),
+                  set.GetCount(),
+                  {},
+                  {},
+                  GetTexture(),
+                  Wanted().blendMode,
+                  Wanted(),
+                  GetTransform(kTransformWorld),
+                  GetTransform(kTransformView),
+                  GetTransform(kTransformProjection)};
     auto* bytes = static_cast<const uint8_t*>(set.GetVertices());
     call.vertices.assign(bytes, bytes + size_t(set.GetCount()) * VertexStride(set.GetFormat()));
     if (indices) call.indices.assign(indices, indices + count);
