@@ -110,6 +110,50 @@ inline VxProtoBuf::P3dFile FigureFile() {
   return file;
 }
 
+// The states a 3D pass is stored with, and its texture when named.
+inline VxProtoBuf::Effect& SetLitPass(VxProtoBuf::Effect& effect, const std::string& texture = "") {
+  VxProtoBuf::AbstractEffect& states = *effect.mutable_abstract_effect();
+  states.set_depth_write(true);
+  states.set_depth_test(true);
+  states.set_color_write(true);
+  states.set_blend_mode(VxProtoBuf::BLEND_OPAQUE);
+  states.set_cull_mode(VxProtoBuf::CULL_COUNTER_CLOCKWISE);
+  VxProtoBuf::BasicEffect& basic = *effect.mutable_basic_effect();
+  basic.set_texture_filter(VxProtoBuf::FILTER_LINEAR);
+  basic.set_address_u(VxProtoBuf::ADDRESS_WRAP);
+  basic.set_address_v(VxProtoBuf::ADDRESS_WRAP);
+  if (!texture.empty()) basic.set_texture(texture);
+  effect.mutable_effect_3d()->set_shade_mode(VxProtoBuf::SHADE_GOURAUD);
+  return effect;
+}
+
+// The figure as a scene draws it: its model shows the cube hung from the
+// elbow (lit, with a texture named beside the file), the lit panel
+// (toon-shaded through a ramp) and the arm (lit, then inked), and a camera
+// looks at it.
+inline VxProtoBuf::P3dFile SceneFile() {
+  VxProtoBuf::P3dFile file = FigureFile();
+  VxProtoBuf::Model& model = *file.mutable_models(0);
+  model.clear_meshes();
+  VxProtoBuf::Model_MeshData& cube = *model.add_meshes();
+  cube.set_mesh_name("Cube");
+  cube.set_node_name("ElbowNode");
+  SetLitPass(*cube.mutable_effect(), "skin.png");
+  VxProtoBuf::Model_MeshData& panel = *model.add_meshes();
+  panel.set_mesh_name("Panel");
+  VxProtoBuf::Effect& toon = SetLitPass(*panel.mutable_effect());
+  toon.mutable_toon_shading_effect()->set_ramp_texture("ramp.png");
+  VxProtoBuf::Model_MeshData& arm = *model.add_meshes();
+  arm.set_mesh_name("Arm");
+  VxProtoBuf::Effect& ink = SetLitPass(*SetLitPass(*arm.mutable_effect()).mutable_next_pass());
+  ink.mutable_inking_effect()->set_line_width(2);
+  ink.mutable_inking_effect()->mutable_ink_color()->set_argb(0xFF000000u);
+  VxProtoBuf::Camera& camera = *file.add_cameras();
+  camera.set_name("Eye");
+  SetMat4(*camera.mutable_matrix(), TranslationMatrix(TVec3(0, -1, 5)));
+  return file;
+}
+
 // A hostile file: its name and the file.
 struct HostileP3d {
   std::string name;

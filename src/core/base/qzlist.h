@@ -55,7 +55,9 @@ class TQzList {
   virtual bool PopFront() = 0;
   virtual bool Erase(const TIteratorData<T>& position) = 0;
   virtual bool Clear() = 0;
-  // Stable, by the elements' less-than (pointers by address).
+  // Stable, by the elements' less-than (pointers by address); false, the
+  // order kept, for elements that have none (records such as a model's mesh
+  // entries).
   virtual bool Sort() = 0;
   virtual bool AppendList(const TQzList& other) {
     TQzIterator<T> end = other.End();
@@ -194,8 +196,12 @@ class TQzLinkList : public TQzList<T> {
     return true;
   }
   bool Sort() override {
-    mItems.sort(std::less<T>());
-    return true;
+    if constexpr (requires(const T& a, const T& b) { a < b; }) {
+      mItems.sort(std::less<T>());
+      return true;
+    } else {
+      return false;
+    }
   }
   size_t Size() const override { return mItems.size(); }
 

@@ -2,7 +2,12 @@
 
 #include <string_view>
 
+#include "core/anim/animation.h"
+#include "core/assets/assetmanager.h"
+#include "core/models/camera.h"
 #include "core/models/daefile.h"
+#include "core/models/mesh.h"
+#include "core/models/model.h"
 #include "core/models/p3dfile.h"
 
 namespace {
@@ -37,6 +42,21 @@ std::shared_ptr<TContainerFile> Make(const TString& name) {
 
 void LoadNow(TContainerFile& container) {
   if (container.GetLoadState() == kAssetNotLoaded) container.WaitUntilLoaded();
+}
+
+template <class Item>
+std::shared_ptr<Item> FindNamed(const TContainerItems<Item>& items, const TString& name) {
+  for (const std::shared_ptr<Item>& item : items)
+    if (item && item->GetName().View() == name.View()) return item;
+  return nullptr;
+}
+
+template <class Item>
+void RegisterEach(const TString& baseName, const TContainerItems<Item>& items) {
+  TAssetManager* manager = GetAssetManager();
+  if (!manager) return;
+  for (const std::shared_ptr<Item>& item : items)
+    if (item) manager->RegisterAsset(ContainerItemName(baseName, item->GetName()), item, false);
 }
 
 // Only exactly this text (bytes, case counts) at the end.
@@ -108,6 +128,23 @@ void RegisterContainerAssetKinds() {
 // ---- items
 // -------------------------------------------------------------------------
 
+std::shared_ptr<TCamera> TContainerFile::FindCamera(const TString& name) { return FindNamed(GetCameras(), name); }
+
+std::shared_ptr<TMesh> TContainerFile::FindMesh(const TString& name) { return FindNamed(GetMeshes(), name); }
+
+std::shared_ptr<TModel> TContainerFile::FindModel(const TString& name) { return FindNamed(GetModels(), name); }
+
+std::shared_ptr<TAnimation> TContainerFile::FindAnimation(const TString& name) {
+  return FindNamed(GetAnimations(), name);
+}
+
+std::shared_ptr<TAsset> TContainerFile::Find(const TString& name) {
+  if (std::shared_ptr<TAsset> camera = FindCamera(name)) return camera;
+  if (std::shared_ptr<TAsset> mesh = FindMesh(name)) return mesh;
+  if (std::shared_ptr<TAsset> model = FindModel(name)) return model;
+  return FindAnimation(name);
+}
+
 TContainerItems<TCamera>& TContainerFileImpl::GetCameras() {
   LoadNow(*this);
   return mCameras;
@@ -136,4 +173,11 @@ TString TContainerFileImpl::GetBaseName() const {
   CutSuffix(text, ".dae");
   CutSuffix(text, ".p3d");
   return TString(text);
+}
+
+void TContainerFileImpl::RegisterItems() {
+  RegisterEach(GetBaseName(), mCameras);
+  RegisterEach(GetBaseName(), mMeshes);
+  RegisterEach(GetBaseName(), mModels);
+  RegisterEach(GetBaseName(), mAnimations);
 }

@@ -6,13 +6,9 @@
 // and finders, and once loaded through the asset manager under the item name
 // "<base name><<item>>" ("models/hero<Cube>" for the mesh Cube of
 // "models/hero.p3d").
-//
-// The finders and RegisterItems are templates only so that an item class
-// needs to be complete where its list is searched, not here.
 #include <memory>
 
 #include "core/assets/asset.h"
-#include "core/assets/assetmanager.h"
 #include "core/base/qzlist.h"
 #include "core/base/tstring.h"
 
@@ -55,38 +51,12 @@ class TContainerFile : public TAsset {
 
   // The first item from the front whose name is exactly the name (the same
   // bytes, so case counts); null when there is none.
-  template <class Camera = TCamera>
-  std::shared_ptr<Camera> FindCamera(const TString& name) {
-    return FindNamed<Camera>(GetCameras(), name);
-  }
-  template <class Mesh = TMesh>
-  std::shared_ptr<Mesh> FindMesh(const TString& name) {
-    return FindNamed<Mesh>(GetMeshes(), name);
-  }
-  template <class Model = TModel>
-  std::shared_ptr<Model> FindModel(const TString& name) {
-    return FindNamed<Model>(GetModels(), name);
-  }
-  template <class Animation = TAnimation>
-  std::shared_ptr<Animation> FindAnimation(const TString& name) {
-    return FindNamed<Animation>(GetAnimations(), name);
-  }
+  std::shared_ptr<TCamera> FindCamera(const TString& name);
+  std::shared_ptr<TMesh> FindMesh(const TString& name);
+  std::shared_ptr<TModel> FindModel(const TString& name);
+  std::shared_ptr<TAnimation> FindAnimation(const TString& name);
   // Cameras first, then meshes, models and animations.
-  template <class Camera = TCamera, class Mesh = TMesh, class Model = TModel, class Animation = TAnimation>
-  std::shared_ptr<TAsset> Find(const TString& name) {
-    if (std::shared_ptr<TAsset> camera = FindCamera<Camera>(name)) return camera;
-    if (std::shared_ptr<TAsset> mesh = FindMesh<Mesh>(name)) return mesh;
-    if (std::shared_ptr<TAsset> model = FindModel<Model>(name)) return model;
-    return FindAnimation<Animation>(name);
-  }
-
- private:
-  template <class Item>
-  static std::shared_ptr<Item> FindNamed(const TContainerItems<Item>& items, const TString& name) {
-    for (const std::shared_ptr<Item>& item : items)
-      if (item && item->GetName().View() == name.View()) return item;
-    return nullptr;
-  }
+  std::shared_ptr<TAsset> Find(const TString& name);
 };
 
 // The lists, filled by the kinds' Load, and the asset name the container was
@@ -112,13 +82,7 @@ class TContainerFileImpl : public TContainerFile {
   TString GetBaseName() const;
   // Enters every item in the asset manager under its item name: cameras,
   // meshes, models, then animations.
-  template <class Camera = TCamera, class Mesh = TMesh, class Model = TModel, class Animation = TAnimation>
-  void RegisterItems() {
-    RegisterEach<Camera>(mCameras);
-    RegisterEach<Mesh>(mMeshes);
-    RegisterEach<Model>(mModels);
-    RegisterEach<Animation>(mAnimations);
-  }
+  void RegisterItems();
 
  protected:
   // Filled by Load only, before the state turns loaded. Declared in this
@@ -129,14 +93,6 @@ class TContainerFileImpl : public TContainerFile {
   TContainerItems<TAnimation> mAnimations;
 
  private:
-  template <class Item>
-  void RegisterEach(const TContainerItems<Item>& items) {
-    TAssetManager* manager = GetAssetManager();
-    if (!manager) return;
-    for (const std::shared_ptr<Item>& item : items)
-      if (item) manager->RegisterAsset(ContainerItemName(GetBaseName(), item->GetName()), item, false);
-  }
-
   TString mName;
 };
 

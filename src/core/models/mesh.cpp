@@ -6,6 +6,7 @@
 #include "core/models/modelitem.h"
 #include "core/proto/mesh.pb.h"
 #include "core/render/protoconvert.h"
+#include "core/render/renderer.h"
 
 TClassId TMesh::ClassId() {
   static const char id = 0;
@@ -16,6 +17,15 @@ bool TMesh::IsKindOf(TClassId id) const {
   if (id == ClassId() || TAsset::IsKindOf(id)) return true;
   std::shared_ptr<TAsset> wrapped = GetWrappedAsset();
   return wrapped && wrapped->IsKindOf(id);
+}
+
+void TMesh::DrawIndexed(int primitiveType, const TVertex* vertices, const TLitVertex* litVertices, int vertexCount,
+                        const uint16_t* indices, int indexCount) {
+  if (!indices || indexCount <= 0) return;
+  const TVertexSet set =
+      vertices ? TVertexSet(vertices, vertexCount) : TVertexSet(litVertices, vertexCount, kVertexFormatLit);
+  if (!set.GetVertices()) return;
+  GetRenderer()->DrawIndexedVertices(primitiveType, set, indices, indexCount);
 }
 
 TMeshImpl::TMeshImpl(const TString& name, std::unique_ptr<TVertex[]> vertices, int vertexCount,
@@ -86,6 +96,10 @@ std::shared_ptr<TMeshImpl> TMeshImpl::Create(const TString& baseName, const VxPr
   }
   RegisterModelItem(baseName, name, mesh);
   return mesh;
+}
+
+void TMeshImpl::Draw() {
+  DrawIndexed(mPrimitiveType, mVertices.get(), mLitVertices.get(), mVertexCount, GetIndices(), GetIndexCount());
 }
 
 void TMeshImpl::Save(VxProtoBuf::Mesh& message) const {

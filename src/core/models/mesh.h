@@ -8,7 +8,8 @@
 //
 // Meshes are built from the model files' Mesh message by Create, which
 // registers them under the file's item name, and save themselves back into
-// it. Drawing is not here yet.
+// it. Draw hands the vertices to the renderer with whatever world matrix and
+// effect the caller set.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -32,6 +33,8 @@ class TMesh : public TAsset {
   bool CheckKindOf(TClassId id) const override { return id == ClassId() || id == TAsset::ClassId(); }
   virtual std::shared_ptr<TAsset> GetWrappedAsset() const { return nullptr; }
 
+  // One indexed draw of the vertices; a mesh without indices draws nothing.
+  virtual void Draw() = 0;
   // The first index; null when the mesh has none (it then draws nothing).
   virtual const uint16_t* GetIndices() const = 0;
   virtual int GetIndexCount() const = 0;
@@ -44,6 +47,11 @@ class TMesh : public TAsset {
 
   // The name from the mesh's message, not the one it is registered under.
   const TString& GetName() const { return mName; }
+
+ protected:
+  // The array that is set (format 0 for TVertex, else 1), indexed.
+  static void DrawIndexed(int primitiveType, const TVertex* vertices, const TLitVertex* litVertices, int vertexCount,
+                          const uint16_t* indices, int indexCount);
 
  private:
   TString mName;
@@ -71,6 +79,7 @@ class TMeshImpl : public TMesh {
   static bool CheckGeometry(const TString& name, int vertexCount, const std::vector<uint16_t>& indices);
 
   bool Load() override { return GetLoadState() == kAssetLoaded; }
+  void Draw() override;
   const uint16_t* GetIndices() const override { return mIndices.empty() ? nullptr : mIndices.data(); }
   int GetIndexCount() const override { return static_cast<int>(mIndices.size()); }
   const TVertex* GetVertices() const override { return mVertices.get(); }

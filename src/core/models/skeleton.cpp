@@ -3,7 +3,9 @@
 #include "core/anim/animationinstance.h"
 #include "core/base/log.h"
 #include "core/models/skeletalanimation.h"
+#include "core/models/skinmesh.h"
 #include "core/proto/skeleton.pb.h"
+#include "core/render/renderer.h"
 
 namespace {
 
@@ -100,4 +102,21 @@ void TSkeleton::ApplyAnimations(const TQzList<std::shared_ptr<TAnimationInstance
     scaleSum /= totalWeight;
     bone.SetLocalPose(TQuat(rotation.x, rotation.y, rotation.z, rotation.w), translationSum, scaleSum);
   }
+}
+
+void TSkeleton::SkinMesh(const std::shared_ptr<TMesh>& mesh, const TString& nodeName) {
+  if (!mesh) return;
+  TRenderer* renderer = GetRenderer();
+  const int bone = nodeName.IsEmpty() ? -1 : FindBoneByNodeName(nodeName);
+  TMat4 world;
+  if (bone >= 0) {
+    world = renderer->GetWorldMatrix();
+    // Poses act on column vectors, the renderer's matrices on row vectors.
+    renderer->SetWorldMatrix(mBones[bone].GetPoseMatrix().Transpose() * world);
+  }
+  // Only a skin itself deforms: a mesh that merely stands for one does not
+  // hold the skin's arrays.
+  if (auto* skin = dynamic_cast<TSkinMesh*>(mesh.get())) skin->Skin(*this);
+  mesh->Draw();
+  if (bone >= 0) renderer->SetWorldMatrix(world);
 }

@@ -3,7 +3,7 @@
 // its children. Each draw the model's playing skeletal animations give the
 // bones their local poses (ApplyAnimations), then the poses are composed down
 // the hierarchy in one forward pass (UpdatePose); the skinned meshes then
-// follow the bones (TSkinMesh::Skin).
+// follow the bones and are drawn (SkinMesh).
 //
 // Skeletons are not assets: each skinned model keeps its own copy, so poses
 // of two models never meet.
@@ -15,6 +15,7 @@
 #include "core/models/bone.h"
 
 class TAnimationInstance;
+class TMesh;
 namespace VxProtoBuf {
 class Skeleton;
 }
@@ -40,6 +41,11 @@ class TSkeleton {
   // Bones in list order, each after its parent's pose (a parent listed later
   // gives the pose it had before).
   void UpdatePose();
+  // Draws one mesh of the model at the current pose: a skin is deformed
+  // first; a mesh hung from a bone's node draws in that bone's space (the
+  // renderer's world matrix is put back afterwards). A node name no bone has
+  // leaves the mesh unattached.
+  void SkinMesh(const std::shared_ptr<TMesh>& mesh, const TString& nodeName);
 
   const TString& GetName() const { return mName; }
   int GetBoneCount() const { return static_cast<int>(mBones.size()); }

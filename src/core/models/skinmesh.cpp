@@ -97,6 +97,16 @@ void TSkinMesh::Save(VxProtoBuf::Skin& message) const {
     ToProto(matrices.inverseBind, *message.add_inverse_bind_matrices());
 }
 
+void TSkinMesh::Draw() {
+  if (!mMesh) return;
+  if (!mSkinnedVertices && !mSkinnedLitVertices) {
+    mMesh->Draw();
+    return;
+  }
+  DrawIndexed(mMesh->GetPrimitiveType(), mSkinnedVertices.get(), mSkinnedLitVertices.get(), GetVertexCount(),
+              GetIndices(), GetIndexCount());
+}
+
 const uint16_t* TSkinMesh::GetIndices() const { return mMesh ? mMesh->GetIndices() : nullptr; }
 
 int TSkinMesh::GetIndexCount() const { return mMesh ? mMesh->GetIndexCount() : 0; }

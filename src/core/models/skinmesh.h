@@ -60,6 +60,9 @@ class TSkinMesh : public TMesh {
   bool IsKindOf(TClassId id) const override { return id == ClassId() || TMesh::IsKindOf(id); }
   bool CheckKindOf(TClassId id) const override { return IsKindOf(id); }
   bool Load() override { return GetLoadState() == kAssetLoaded; }
+  // The output with the inner mesh's indices and primitive type; the inner
+  // mesh itself (the bind pose) before there is an output.
+  void Draw() override;
 
   // Those of the inner mesh.
   const uint16_t* GetIndices() const override;

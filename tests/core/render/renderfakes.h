@@ -99,12 +99,14 @@ class FakeBackend : public TTestBackend {
   std::vector<DrawCall> draws;
 };
 
-// A renderer on a recording back end, with its batcher sized, for each test.
-class FakeRendererTest : public ::testing::Test {
- protected:
-  void SetUp() override {
+// A renderer on a back end of the kind given, with its batcher sized, for
+// the life of the object; the blocks left open are closed when it goes.
+template <class Backend>
+class FakeRenderer {
+ public:
+  FakeRenderer() {
     SetRendererBackendFactory([this] {
-      auto made = std::make_unique<FakeBackend>();
+      auto made = std::make_unique<Backend>();
       backend = made.get();
       return made;
     });
@@ -112,14 +114,34 @@ class FakeRendererTest : public ::testing::Test {
     renderer = GetRenderer();
     renderer->SetOption("initcache", "1");
   }
-  void TearDown() override {
+  ~FakeRenderer() {
     if (renderer->Is2d()) renderer->End2d();
+    if (renderer->Is3d()) renderer->End3d();
     if (renderer->IsDrawing()) renderer->EndDraw();
     DestroyRenderer();
     SetRendererBackendFactory(nullptr);
   }
+  FakeRenderer(const FakeRenderer&) = delete;
+  FakeRenderer& operator=(const FakeRenderer&) = delete;
+
+  Backend* backend = nullptr;
+  TRenderer* renderer = nullptr;
+};
+
+// A renderer on a recording back end, with its batcher sized, for each test.
+class FakeRendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mFake = std::make_unique<FakeRenderer<FakeBackend>>();
+    backend = mFake->backend;
+    renderer = mFake->renderer;
+  }
+  void TearDown() override { mFake.reset(); }
   FakeBackend* backend = nullptr;
   TRenderer* renderer = nullptr;
+
+ private:
+  std::unique_ptr<FakeRenderer<FakeBackend>> mFake;
 };
 
 // Texture data that only keeps sizes and pixels in memory.

@@ -1,5 +1,7 @@
-// Writes the seeds of the model file fuzz target into the folder given: the
-// figure, a file of each element alone, and the hostile files the builders
+// Writes the seeds of the model file fuzz targets into the folder given: the
+// figure, a file of each element alone, the scene (models drawn with lit,
+// toon-shaded and inked entries, a mesh hung from a bone, a camera), a model
+// without its skeleton, deep next passes, and the hostile files the builders
 // must get round (kept as regression inputs).
 #include <fstream>
 #include <string>
@@ -32,6 +34,16 @@ int main(int argc, char** argv) {
   part.Clear();
   *part.add_skeletal_animations() = figure.skeletal_animations(0);
   Save(folder, "animation", part);
+
+  Save(folder, "scene", SceneFile());
+  VxProtoBuf::P3dFile unskinned = SceneFile();
+  unskinned.mutable_models(0)->clear_skeleton();
+  Save(folder, "unskinned", unskinned);
+  VxProtoBuf::P3dFile deep = SceneFile();
+  VxProtoBuf::Effect* pass = deep.mutable_models(0)->mutable_meshes(0)->mutable_effect();
+  for (int i = 0; i < 90; ++i) pass = &SetLitPass(*pass->mutable_next_pass());
+  Save(folder, "deep_passes", deep);
+
   for (const HostileP3d& hostile : HostileP3dFiles()) Save(folder, "hostile_" + hostile.name, hostile.file);
   return 0;
 }

@@ -1,0 +1,109 @@
+#include "core/models/p3dfile.h"
+
+#include <google/protobuf/stubs/common.h>
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+#include "core/anim/animation.h"
+#include "core/base/log.h"
+#include "core/files/file.h"
+#include "core/models/camera.h"
+#include "core/models/mesh.h"
+#include "core/models/model.h"
+#include "core/models/skeletalanimation.h"
+#include "core/models/skinmesh.h"
+#include "core/proto/p3dfile.pb.h"
+
+namespace {
+
+// The runtime's own version check, and its shutdown at process exit, once:
+// the engine may start and stop more than once in a process, and the runtime
+// cannot be used again once it has shut down.
+void CheckProtobufRuntime() {
+  GOOGLE_PROTOBUF_VERIFY_VERSION;
+  static std::once_flag shutdownAtExit;
+  std::call_once(shutdownAtExit, [] { std::atexit([] { google::protobuf::ShutdownProtobufLibrary(); }); });
+}
+
+// The whole file, or false with a log line naming it.
+bool ReadModelFile(const TString& name, std::unique_ptr<char[]>& bytes, int& size) {
+  TFile file;
+  if (!file.Open(name, kFileRead)) {
+    WriteLog("ERROR: TP3dFile : Failed to open %s", name);
+    return false;
+  }
+  size = file.GetSize();
+  bool tooLarge = size < 0 || size > TP3dFile::kMaxFileBytes;
+  if (!tooLarge) {
+    bytes.reset(new char[size_t(size) + 1]);
+    if (file.Read(bytes.get(), unsigned(size)) != unsigned(size)) {
+      WriteLog("ERROR: TP3dFile : Failed to read %s", name);
+      return false;
+    }
+    // The file layer's size is an int: past 2 GiB it wraps, and what is left
+    // to read tells.
+    tooLarge = file.Read(bytes.get() + size, 1) != 0;
+  }
+  if (tooLarge) {
+    WriteLog("ERROR: TP3dFile : %s is larger than the 256 MiB a model file may hold", name);
+    return false;
+  }
+  return true;
+}
+
+// Every element the builder makes something of, in file order.
+template <class Item, class Messages, class Build>
+void BuildEach(const Messages& messages, TContainerItems<Item>& items, Build build) {
+  for (const auto& message : messages)
+    if (std::shared_ptr<Item> item = build(message)) items.PushBack(item);
+}
+
+}  // namespace
+
+bool TP3dFile::Load() {
+  const int32_t state = GetLoadState();
+  if (state != kAssetNotLoaded) return state == kAssetLoaded;
+  const TString& name = GetName();
+  if (name.IsEmpty()) {
+    WriteLog("ERROR: TP3dFile : A model file without a name cannot load");
+    return false;
+  }
+  VxProtoBuf::P3dFile file;
+  {
+    std::unique_ptr<char[]> bytes;
+    int size = 0;
+    if (!ReadModelFile(name, bytes, size)) return false;
+    CheckProtobufRuntime();
+    // The runtime's default recursion limit bounds how deeply messages (an
+    // effect's next passes among them) may nest.
+    if (!file.ParseFromArray(bytes.get(), size)) {
+      WriteLog("ERROR: TP3dFile : Failed to parse %s", name);
+      return false;
+    }
+  }
+
+  // Built aside and moved in at the end: a load the loader puts back runs
+  // again from the start.
+  const TString baseName = GetBaseName();
+  TContainerItems<TAnimation> animations;
+  TContainerItems<TCamera> cameras;
+  TContainerItems<TMesh> meshes;
+  TContainerItems<TModel> models;
+  BuildEach(file.skeletal_animations(), animations, [&](const VxProtoBuf::SkeletalAnimation& message) {
+    return TSkeletalAnimation::Create(baseName, message);
+  });
+  BuildEach(file.cameras(), cameras,
+            [&](const VxProtoBuf::Camera& message) { return TCameraImpl::Create(baseName, message); });
+  BuildEach(file.meshes(), meshes,
+            [&](const VxProtoBuf::Mesh& message) { return TMeshImpl::Create(baseName, message); });
+  BuildEach(file.skins(), meshes,
+            [&](const VxProtoBuf::Skin& message) { return TSkinMesh::Create(baseName, message); });
+  BuildEach(file.models(), models, [&](const VxProtoBuf::Model& message) { return TModel::Create(baseName, message); });
+  mAnimations.Items().swap(animations.Items());
+  mCameras.Items().swap(cameras.Items());
+  mMeshes.Items().swap(meshes.Items());
+  mModels.Items().swap(models.Items());
+  return true;
+}
