@@ -235,13 +235,19 @@ TEST_F(LoaderTest, AWaitForALoadEndsWhenItsJobEnds) {
 }
 
 TEST_F(LoaderTest, StoppingAnIdleLoaderIsPromptAndClearsTheSingleton) {
-  auto start = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point start;
   {
     TLoader loader;
     EXPECT_EQ(GetLoader(), &loader);
-    std::this_thread::sleep_for(20ms);
+    // The thread takes its number once it runs, which a busy machine delays.
+    for (auto until = std::chrono::steady_clock::now() + 10s;
+         loader.GetThreadNumber() < 0 && std::chrono::steady_clock::now() < until;)
+      std::this_thread::sleep_for(1ms);
     EXPECT_GE(loader.GetThreadNumber(), 1);
     EXPECT_FALSE(loader.IsLoaderThread());
+    // Idle now: stopping it is what must be prompt.
+    std::this_thread::sleep_for(20ms);
+    start = std::chrono::steady_clock::now();
   }
   EXPECT_EQ(GetLoader(), nullptr);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
