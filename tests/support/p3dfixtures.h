@@ -245,8 +245,8 @@ inline VxProtoBuf::Skin& AddTubeSkin(VxProtoBuf::P3dFile& file, const std::strin
 // A model drawing the mesh or skin of that name with a skeleton of `bones`
 // bones in a chain up y, a unit apart: bone k is "bone<k>" on node
 // "node<k>". The entry has no effect.
-inline VxProtoBuf::Model& AddChainModel(VxProtoBuf::P3dFile& file, const std::string& name,
-                                        const std::string& meshName, int bones) {
+inline VxProtoBuf::Model& AddChainModel(VxProtoBuf::P3dFile& file, const std::string& name, const std::string& meshName,
+                                        int bones) {
   VxProtoBuf::Model& model = *file.add_models();
   model.set_name(name);
   model.add_meshes()->set_mesh_name(meshName);

@@ -133,8 +133,7 @@ class ModelShot : public DeviceTest {
   Screenshot Shoot(uint32_t ms) {
     clock->SetTime(ms);
     EXPECT_TRUE(renderer->BeginDraw());
-    EXPECT_EQ(device->Clear(sys::gfx::kClearTarget | sys::gfx::kClearZBuffer, kBackground, 1.0f, 0),
-              sys::kDeviceOk);
+    EXPECT_EQ(device->Clear(sys::gfx::kClearTarget | sys::gfx::kClearZBuffer, kBackground, 1.0f, 0), sys::kDeviceOk);
     EXPECT_TRUE(renderer->Begin3d());
     TRenderState& scene = renderer->GetData().sceneState;
     TLight light;
@@ -154,7 +153,8 @@ class ModelShot : public DeviceTest {
   // Where a point of the world lands on the screen, in pixels.
   TPoint OnScreen(const TVec3& point) const {
     const TVec4 clip = TVec4(point, 1) * (camera->GetMatrix() * Projection());
-    return TPoint(int((clip.x / clip.w + 1) * 0.5f * float(screenWidth)), int((1 - clip.y / clip.w) * 0.5f * float(screenHeight)));
+    return TPoint(int((clip.x / clip.w + 1) * 0.5f * float(screenWidth)),
+                  int((1 - clip.y / clip.w) * 0.5f * float(screenHeight)));
   }
 
   static bool IsBackground(uint32_t pixel) { return Near(pixel, kBackground, 4, false); }
