@@ -7,10 +7,11 @@
 //   they are drawn). ms/frame is the wall time; cpu_ms/frame the main
 //   thread's CPU time; draws_cpu_ms/frame the main thread's CPU time inside
 //   the ten model draws (posing, skinning, outlines, batching and handing
-//   the vertices to the driver).
-// - BM_CrowdOnNullBackend/ink:1 and /ink:0: the same draws on the null back
-//   end, so only the engine's own work counts (posing, skinning, the batch
-//   copy, and with ink the outlines); the difference is the outlines' cost.
+//   the vertices to the driver, whose vertex stage runs on this thread).
+// - BM_CrowdOnNullBackend: the same draws on the null back end, so only the
+//   engine's own work counts (posing, skinning, the batch copy and the
+//   outlines).
+// Each runs with the ink pass (ink:1) and without it (ink:0).
 // Goals: ms/frame under 16; the engine's own part under 4 ms.
 //
 // Run by hand: build/bench/bench_models (headless unless SDL_VIDEODRIVER is set).
@@ -115,6 +116,12 @@ class Crowd {
     ok = true;
   }
 
+  // Every character's ink pass taken off: the toon pass is the last one.
+  void DropInk() {
+    for (const std::shared_ptr<TModel>& model : models)
+      for (TModelMeshData& entry : model->GetMeshList()) entry.effect->SetNextPass(nullptr);
+  }
+
   // The scene's light and camera, then the ten characters in a row at the
   // clock's time.
   void Draw(TRenderer* renderer) {
@@ -213,6 +220,7 @@ void BM_CrowdOnDevice(benchmark::State& state) {
     state.SkipWithError("the crowd did not load");
     return;
   }
+  if (state.range(0) == 0) crowd.DropInk();
   TRenderer* renderer = stack.renderer;
   sys::gfx::Device* device = stack.device;
   uint32_t pixel = 0, ms = 0;
@@ -244,7 +252,7 @@ void BM_CrowdOnDevice(benchmark::State& state) {
   state.counters["cpu_ms/frame"] = cpu / double(frames);
   state.counters["draws_cpu_ms/frame"] = draws / double(frames);
 }
-BENCHMARK(BM_CrowdOnDevice)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CrowdOnDevice)->Arg(1)->Arg(0)->ArgName("ink")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CrowdOnNullBackend(benchmark::State& state) {
   RegisterMainThread();
@@ -259,11 +267,7 @@ void BM_CrowdOnNullBackend(benchmark::State& state) {
     if (!crowd.ok) {
       state.SkipWithError("the crowd did not load");
     } else {
-      const bool inked = state.range(0) != 0;
-      // Without ink the toon pass is the last one.
-      if (!inked)
-        for (const std::shared_ptr<TModel>& model : crowd.models)
-          for (TModelMeshData& entry : model->GetMeshList()) entry.effect->SetNextPass(nullptr);
+      if (state.range(0) == 0) crowd.DropInk();
       uint32_t ms = 0;
       double cpu = 0;
       int64_t frames = 0;
