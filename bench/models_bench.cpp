@@ -68,19 +68,8 @@ VxProtoBuf::P3dFile CrowdFile(const std::string& ramp) {
     const std::string id = std::to_string(k);
     AddTubeSkin(file, "Body" + id, kBones, kSides, kRings, 0.8f);
     VxProtoBuf::Model& model = AddChainModel(file, "Character" + id, "Body" + id, kBones);
-    VxProtoBuf::Effect& toon = *model.mutable_meshes(0)->mutable_effect();
-    VxProtoBuf::AbstractEffect& states = *toon.mutable_abstract_effect();
-    states.set_depth_write(true);
-    states.set_depth_test(true);
-    states.set_color_write(true);
-    states.set_blend_mode(VxProtoBuf::BLEND_OPAQUE);
-    states.set_cull_mode(VxProtoBuf::CULL_COUNTER_CLOCKWISE);
-    VxProtoBuf::ToonShadingEffect& part = *toon.mutable_toon_shading_effect();
-    if (!ramp.empty()) part.set_ramp_texture(ramp);
-    part.mutable_material()->mutable_diffuse()->set_argb(0xFF000000u | (0x30u + 0x14u * uint32_t(k)) << 16 | 0x9040u);
-    VxProtoBuf::Effect& ink = SetLitPass(*toon.mutable_next_pass());
-    ink.mutable_inking_effect()->set_line_width(2);
-    ink.mutable_inking_effect()->mutable_ink_color()->set_argb(0xFF000000u);
+    SetToonInkedPass(*model.mutable_meshes(0)->mutable_effect(), ramp,
+                     0xFF009040u | (0x30u + 0x14u * uint32_t(k)) << 16, 2);
     AddSwing(file, "Swing" + id, kBones, 1.5f + 0.1f * float(k), 31, 0.35f);
   }
   return file;
@@ -171,17 +160,7 @@ class DeviceStack {
     InstallRendererFactories();
     DestroyRenderer();
     renderer = GetRenderer();
-    TRendererImpl* impl = GetRendererImpl();
-    TDxTextureData::ChooseFormats(device);
-    impl->SetScreenSize(kWidth, kHeight);
-    impl->OnDeviceEvent(2);
-    impl->OnDeviceEvent(1);
-    impl->OnDeviceEvent(0);
-    renderer->SetOption("initcache", "1");
-    renderer->SetOption("width", TString::Format("%d", kWidth));
-    renderer->SetOption("height", TString::Format("%d", kHeight));
-    renderer->SetViewport(TRect(0, 0, kWidth, kHeight));
-    renderer->PushClipRect(TRect(0, 0, kWidth, kHeight));
+    StartRenderer(renderer, GetRendererImpl(), device, kWidth, kHeight);
   }
   ~DeviceStack() {
     manager.reset();

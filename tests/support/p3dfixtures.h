@@ -112,14 +112,21 @@ inline VxProtoBuf::P3dFile FigureFile() {
   return file;
 }
 
-// The states a 3D pass is stored with, and its texture when named.
-inline VxProtoBuf::Effect& SetLitPass(VxProtoBuf::Effect& effect, const std::string& texture = "") {
+// The common states of a 3D pass: opaque, depth tested and written,
+// counter-clockwise faces culled.
+inline VxProtoBuf::Effect& SetPassStates(VxProtoBuf::Effect& effect) {
   VxProtoBuf::AbstractEffect& states = *effect.mutable_abstract_effect();
   states.set_depth_write(true);
   states.set_depth_test(true);
   states.set_color_write(true);
   states.set_blend_mode(VxProtoBuf::BLEND_OPAQUE);
   states.set_cull_mode(VxProtoBuf::CULL_COUNTER_CLOCKWISE);
+  return effect;
+}
+
+// The states a 3D pass is stored with, and its texture when named.
+inline VxProtoBuf::Effect& SetLitPass(VxProtoBuf::Effect& effect, const std::string& texture = "") {
+  SetPassStates(effect);
   VxProtoBuf::BasicEffect& basic = *effect.mutable_basic_effect();
   basic.set_texture_filter(VxProtoBuf::FILTER_LINEAR);
   basic.set_address_u(VxProtoBuf::ADDRESS_WRAP);
@@ -157,6 +164,19 @@ inline VxProtoBuf::P3dFile SceneFile() {
 }
 
 // ---- characters: textured boxes, skinned tubes, bone chains, swings
+
+// A toon-shaded pass of the diffuse colour (0xAARRGGBB) through the ramp
+// (none when empty), with a black ink pass `width` pixels wide after it.
+inline VxProtoBuf::Effect& SetToonInkedPass(VxProtoBuf::Effect& effect, const std::string& ramp, uint32_t diffuse,
+                                            float width) {
+  VxProtoBuf::ToonShadingEffect& toon = *SetPassStates(effect).mutable_toon_shading_effect();
+  if (!ramp.empty()) toon.set_ramp_texture(ramp);
+  toon.mutable_material()->mutable_diffuse()->set_argb(diffuse);
+  VxProtoBuf::InkingEffect& ink = *SetLitPass(*effect.mutable_next_pass()).mutable_inking_effect();
+  ink.set_line_width(width);
+  ink.mutable_ink_color()->set_argb(0xFF000000u);
+  return effect;
+}
 
 // A box of six faces from (0, 0, 0) to (1, 1, 1), four vertices a face with
 // the face's normal and the texture across it, as a triangle list wound

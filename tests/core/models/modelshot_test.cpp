@@ -63,18 +63,7 @@ VxProtoBuf::P3dFile ShotFile() {
 
   AddTubeSkin(file, "Arm", 2, 16, 17, 0.3f);
   VxProtoBuf::Model& figure = AddChainModel(file, "Figure", "Arm", 2);
-  VxProtoBuf::Effect& toon = *figure.mutable_meshes(0)->mutable_effect();
-  VxProtoBuf::AbstractEffect& states = *toon.mutable_abstract_effect();
-  states.set_depth_write(true);
-  states.set_depth_test(true);
-  states.set_color_write(true);
-  states.set_blend_mode(VxProtoBuf::BLEND_OPAQUE);
-  states.set_cull_mode(VxProtoBuf::CULL_COUNTER_CLOCKWISE);
-  toon.mutable_toon_shading_effect()->set_ramp_texture("ramp.png");
-  SetMaterial(*toon.mutable_toon_shading_effect()->mutable_material(), 0xFFFF9040u, 0xFFFFFFFFu);
-  VxProtoBuf::Effect& ink = SetLitPass(*toon.mutable_next_pass());
-  ink.mutable_inking_effect()->set_line_width(3);
-  ink.mutable_inking_effect()->mutable_ink_color()->set_argb(0xFF000000u);
+  SetToonInkedPass(*figure.mutable_meshes(0)->mutable_effect(), "ramp.png", 0xFFFF9040u, 3);
 
   AddSwing(file, "Swing", 2, 2.0f, 9, kPi / 2);
   VxProtoBuf::Camera& camera = *file.add_cameras();
