@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int kShrink = 2;
-constexpr uint32_t kBackground = 0xFF385070;
+constexpr uint32_t kBackground = 0xFF385070, kInk = 0xFF000000;
 constexpr float kPi = 3.14159265f;
 
 // Direct3D's left-handed look-at and perspective, for row vectors.
@@ -183,7 +183,20 @@ TEST_F(ModelShot, TheFigureLooksAsExpectedStraightAndBent) {
   EXPECT_EQ(changed[0], 0);
   EXPECT_GT(changed[1], 5000);
 
-  const ShotTolerance tolerance{24, 400 * 300 / 200};
+  // Ink rings the arm: walking in from either side of the picture at the
+  // upper arm's middle, the first pixel that is not background is ink, and
+  // so is the first one met walking down onto the bent forearm.
+  const TPoint middle = OnScreen(kFigureAt + TVec3(0, 0.5f, 0)), forearm = OnScreen(kFigureAt + TVec3(1, 1, 0));
+  auto firstInk = [&](const Screenshot& shot, TPoint from, int dx, int dy) {
+    for (TPoint p = from; p.x >= 0 && p.x < screenWidth && p.y >= 0 && p.y < screenHeight; p.x += dx, p.y += dy)
+      if (!IsBackground(shot.At(p.x, p.y))) return static_cast<bool>(Near(shot.At(p.x, p.y), kInk, 8, false));
+    return false;
+  };
+  EXPECT_TRUE(firstInk(straight, TPoint(screenWidth / 2, middle.y), 1, 0));
+  EXPECT_TRUE(firstInk(straight, TPoint(screenWidth - 1, middle.y), -1, 0));
+  EXPECT_TRUE(firstInk(bent, TPoint(forearm.x, 0), 0, 1));
+
+  const ShotTolerance tolerance{24, 400 * 300 / 400};
   EXPECT_TRUE(MatchesExpected(Shrink(straight, kShrink), Expected("figure_straight"), tolerance));
   EXPECT_TRUE(MatchesExpected(Shrink(bent, kShrink), Expected("figure_bent"), tolerance));
 }
