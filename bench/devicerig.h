@@ -23,6 +23,22 @@ class BenchPlatform : public TRendererPlatform {
   sys::gfx::Device* mDevice;
 };
 
+// What the platform does once a device is made: the back end learns the
+// screen size and goes through the device's creation and reset, then the
+// renderer sizes its batcher and takes the screen as viewport and clip.
+inline void StartRenderer(TRenderer* renderer, TRendererImpl* impl, sys::gfx::Device* device, int width, int height) {
+  TDxTextureData::ChooseFormats(device);
+  impl->SetScreenSize(width, height);
+  impl->OnDeviceEvent(2);
+  impl->OnDeviceEvent(1);
+  impl->OnDeviceEvent(0);
+  renderer->SetOption("initcache", "1");
+  renderer->SetOption("width", TString::Format("%d", width));
+  renderer->SetOption("height", TString::Format("%d", height));
+  renderer->SetViewport(TRect(0, 0, width, height));
+  renderer->PushClipRect(TRect(0, 0, width, height));
+}
+
 struct DeviceRig {
   DeviceRig(int width, int height) {
     SDL_InitSubSystem(SDL_INIT_VIDEO);
@@ -37,16 +53,7 @@ struct DeviceRig {
     DestroyRenderer();
     renderer = GetRenderer();
     impl = static_cast<TRendererImpl*>(renderer->GetBackend());
-    TDxTextureData::ChooseFormats(raw);
-    impl->SetScreenSize(width, height);
-    impl->OnDeviceEvent(2);
-    impl->OnDeviceEvent(1);
-    impl->OnDeviceEvent(0);
-    renderer->SetOption("initcache", "1");
-    renderer->SetOption("width", TString::Format("%d", width));
-    renderer->SetOption("height", TString::Format("%d", height));
-    renderer->SetViewport(TRect(0, 0, width, height));
-    renderer->PushClipRect(TRect(0, 0, width, height));
+    StartRenderer(renderer, impl, raw, width, height);
   }
   ~DeviceRig() {
     DestroyRenderer();

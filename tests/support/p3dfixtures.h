@@ -3,6 +3,8 @@
 // well-formed figure (meshes, a skin, a skeleton in a model, an animation)
 // and the hostile files, each a small file with one fault the builders must
 // turn away or get round. Made with p3dwriter.h, so no model file is kept.
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -110,14 +112,21 @@ inline VxProtoBuf::P3dFile FigureFile() {
   return file;
 }
 
-// The states a 3D pass is stored with, and its texture when named.
-inline VxProtoBuf::Effect& SetLitPass(VxProtoBuf::Effect& effect, const std::string& texture = "") {
+// The common states of a 3D pass: opaque, depth tested and written,
+// counter-clockwise faces culled.
+inline VxProtoBuf::Effect& SetPassStates(VxProtoBuf::Effect& effect) {
   VxProtoBuf::AbstractEffect& states = *effect.mutable_abstract_effect();
   states.set_depth_write(true);
   states.set_depth_test(true);
   states.set_color_write(true);
   states.set_blend_mode(VxProtoBuf::BLEND_OPAQUE);
   states.set_cull_mode(VxProtoBuf::CULL_COUNTER_CLOCKWISE);
+  return effect;
+}
+
+// The states a 3D pass is stored with, and its texture when named.
+inline VxProtoBuf::Effect& SetLitPass(VxProtoBuf::Effect& effect, const std::string& texture = "") {
+  SetPassStates(effect);
   VxProtoBuf::BasicEffect& basic = *effect.mutable_basic_effect();
   basic.set_texture_filter(VxProtoBuf::FILTER_LINEAR);
   basic.set_address_u(VxProtoBuf::ADDRESS_WRAP);
@@ -152,6 +161,142 @@ inline VxProtoBuf::P3dFile SceneFile() {
   camera.set_name("Eye");
   SetMat4(*camera.mutable_matrix(), TranslationMatrix(TVec3(0, -1, 5)));
   return file;
+}
+
+// ---- characters: textured boxes, skinned tubes, bone chains, swings
+
+// A toon-shaded pass of the diffuse colour (0xAARRGGBB) through the ramp
+// (none when empty), with a black ink pass `width` pixels wide after it.
+inline VxProtoBuf::Effect& SetToonInkedPass(VxProtoBuf::Effect& effect, const std::string& ramp, uint32_t diffuse,
+                                            float width) {
+  VxProtoBuf::ToonShadingEffect& toon = *SetPassStates(effect).mutable_toon_shading_effect();
+  if (!ramp.empty()) toon.set_ramp_texture(ramp);
+  toon.mutable_material()->mutable_diffuse()->set_argb(diffuse);
+  VxProtoBuf::InkingEffect& ink = *SetLitPass(*effect.mutable_next_pass()).mutable_inking_effect();
+  ink.set_line_width(width);
+  ink.mutable_ink_color()->set_argb(0xFF000000u);
+  return effect;
+}
+
+// A box of six faces from (0, 0, 0) to (1, 1, 1), four vertices a face with
+// the face's normal and the texture across it, as a triangle list wound
+// clockwise as seen from outside (Direct3D's front faces).
+inline VxProtoBuf::Mesh& AddBox(VxProtoBuf::P3dFile& file, const std::string& name) {
+  struct Face {
+    TVec3 origin, across, up;  // Cross(across, up) points out
+  };
+  const Face faces[6] = {{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+                         {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+                         {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}};
+  VxProtoBuf::Mesh& mesh = *file.add_meshes();
+  mesh.set_name(name);
+  mesh.set_vertex_type(VxProtoBuf::VERTEX_POSITION_NORMAL_TEXCOORD);
+  mesh.set_primitive_type(VxProtoBuf::PRIMITIVE_TRIANGLE_LIST);
+  for (const Face& face : faces) {
+    const uint32_t first = uint32_t(mesh.vertices_size());
+    const TVec3 normal = Cross(face.across, face.up);
+    for (int corner = 0; corner < 4; ++corner) {
+      const float s = float(corner & 1), t = float(corner >> 1);
+      VxProtoBuf::Vertex& vertex = *mesh.add_vertices();
+      SetVec3(*vertex.mutable_position(), face.origin + face.across * s + face.up * t);
+      SetVec3(*vertex.mutable_normal(), normal);
+      vertex.mutable_texcoord()->set_x(s);
+      vertex.mutable_texcoord()->set_y(1 - t);
+    }
+    for (uint32_t corner : {0u, 1u, 2u, 1u, 3u, 2u}) mesh.add_indices(first + corner);
+  }
+  return mesh;
+}
+
+// A skin over a capped tube of the radius up the y axis, one unit a bone
+// ("bone0" from 0 to 1, "bone1" above it, ...): `rings` rings of `sides`
+// vertices from the foot to the top, and a centre at either end (rings x
+// sides + 2 vertices). A triangle list whose faces look out; no normals, so
+// the loader makes smooth ones. A vertex within a quarter unit of a joint is
+// shared by the two bones there, blended linearly across the joint; every
+// other one follows the bone it lies in. Bone k binds at height k.
+inline VxProtoBuf::Skin& AddTubeSkin(VxProtoBuf::P3dFile& file, const std::string& name, int bones, int sides,
+                                     int rings, float radius) {
+  const float length = float(bones), pi = 3.14159265f;
+  std::vector<TVec3> positions;
+  for (int r = 0; r < rings; ++r) {
+    const float y = length * float(r) / float(rings - 1);
+    for (int s = 0; s < sides; ++s) {
+      const float angle = 2 * pi * float(s) / float(sides);
+      positions.emplace_back(radius * std::cos(angle), y, radius * std::sin(angle));
+    }
+  }
+  const int foot = int(positions.size()), top = foot + 1;
+  positions.emplace_back(0, 0, 0);
+  positions.emplace_back(0, length, 0);
+  std::vector<uint32_t> indices;
+  auto at = [sides](int r, int s) { return uint32_t(r * sides + s % sides); };
+  for (int r = 0; r + 1 < rings; ++r)
+    for (int s = 0; s < sides; ++s)
+      for (uint32_t index : {at(r, s), at(r + 1, s), at(r, s + 1), at(r, s + 1), at(r + 1, s), at(r + 1, s + 1)})
+        indices.push_back(index);
+  for (int s = 0; s < sides; ++s) {
+    for (uint32_t index : {uint32_t(foot), at(0, s), at(0, s + 1)}) indices.push_back(index);
+    for (uint32_t index : {uint32_t(top), at(rings - 1, s + 1), at(rings - 1, s)}) indices.push_back(index);
+  }
+
+  VxProtoBuf::Skin& skin = *file.add_skins();
+  skin.set_name(name);
+  VxProtoBuf::P3dFile inner;
+  *skin.mutable_mesh() = AddMesh(inner, name + "Mesh", positions, indices);
+  for (const TVec3& position : positions) {
+    const int joint = std::clamp(int(std::lround(position.y)), 1, std::max(bones - 1, 1));
+    const float upper = bones < 2 ? 0.0f : std::clamp((position.y - float(joint) + 0.25f) / 0.5f, 0.0f, 1.0f);
+    const uint32_t below = uint32_t(bones < 2 ? 0 : joint - 1), above = uint32_t(joint);
+    if (upper <= 0)
+      AddSkinVertex(skin, {{below, 1.0f}});
+    else if (upper >= 1)
+      AddSkinVertex(skin, {{above, 1.0f}});
+    else
+      AddSkinVertex(skin, {{below, 1 - upper}, {above, upper}});
+  }
+  for (int k = 0; k < bones; ++k) {
+    skin.add_bone_names("bone" + std::to_string(k));
+    SetMat4(*skin.add_inverse_bind_matrices(), TranslationMatrix(TVec3(0, -float(k), 0)));
+  }
+  return skin;
+}
+
+// A model drawing the mesh or skin of that name with a skeleton of `bones`
+// bones in a chain up y, a unit apart: bone k is "bone<k>" on node
+// "node<k>". The entry has no effect.
+inline VxProtoBuf::Model& AddChainModel(VxProtoBuf::P3dFile& file, const std::string& name, const std::string& meshName,
+                                        int bones) {
+  VxProtoBuf::Model& model = *file.add_models();
+  model.set_name(name);
+  model.add_meshes()->set_mesh_name(meshName);
+  VxProtoBuf::Skeleton& skeleton = *model.mutable_skeleton();
+  skeleton.set_name(name + "Chain");
+  for (int k = 0; k < bones; ++k)
+    AddBone(skeleton, "bone" + std::to_string(k), "node" + std::to_string(k), k - 1, TVec3(0, k ? 1.0f : 0.0f, 0));
+  return model;
+}
+
+// A swing of a chain of `bones`: every joint above the root turns about z
+// from straight to `radians` at a quarter of the duration, back, to
+// -radians at three quarters and back, over `keys` keys a channel (the
+// root stays at rest).
+inline VxProtoBuf::SkeletalAnimation& AddSwing(VxProtoBuf::P3dFile& file, const std::string& name, int bones,
+                                               float duration, int keys, float radians) {
+  VxProtoBuf::SkeletalAnimation& animation = *file.add_skeletal_animations();
+  animation.set_name(name);
+  animation.set_duration(duration);
+  for (int k = 0; k < bones; ++k) {
+    std::vector<TQuat> rotations;
+    for (int i = 0; i < keys; ++i) {
+      const float half = k ? 0.5f * radians * std::sin(2 * 3.14159265f * float(i) / float(keys - 1)) : 0.0f;
+      rotations.emplace_back(0, 0, std::sin(half), std::cos(half));
+    }
+    AddChannel(animation, "node" + std::to_string(k), rotations,
+               std::vector<TVec3>(size_t(keys), TVec3(0, k ? 1.0f : 0.0f, 0)),
+               std::vector<TVec3>(size_t(keys), TVec3(1, 1, 1)));
+  }
+  return animation;
 }
 
 // A hostile file: its name and the file.

@@ -13,8 +13,13 @@ namespace {
 // threads (a loader or a fuzzer beside the main thread) never share it.
 struct TSilhouetteWork {
   std::vector<float> facing;
+  std::vector<uint8_t> side;  // kFront, kBack or kNeither, per vertex
   std::vector<TLitVertex> lines;
 };
+
+// Which way a vertex faces, so that the many triangles whose corners all
+// face the same way are passed over with one comparison.
+enum : uint8_t { kBack, kFront, kNeither };
 
 TSilhouetteWork& Work() {
   thread_local TSilhouetteWork work;
@@ -58,12 +63,17 @@ const TLitVertex* TSilhouette::BuildLines(const TVertex* vertices, int vertexCou
   const int triangleCount = triangles ? PrimitiveCount(type, elements) : 0;
 
   const TVec3 eye = TVec3(0, 0, 0) * mWorldView.Inverse();
-  if (work.facing.size() < size_t(vertexCount)) work.facing.resize(size_t(vertexCount));
+  if (work.facing.size() < size_t(vertexCount)) {
+    work.facing.resize(size_t(vertexCount));
+    work.side.resize(size_t(vertexCount));
+  }
   float* facing = work.facing.data();
+  uint8_t* side = work.side.data();
   for (int i = 0; i < vertexCount; ++i) {
     const TVec3 ray = vertices[i].position - eye;
     const float length = ray.Length();
     facing[i] = length > 0.0f ? Dot(ray, vertices[i].normal) / length : std::numeric_limits<float>::quiet_NaN();
+    side[i] = facing[i] >= 0.0f ? kFront : facing[i] < 0.0f ? kBack : kNeither;
   }
 
   for (int t = 0; t < triangleCount; ++t) {
@@ -75,6 +85,7 @@ const TLitVertex* TSilhouette::BuildLines(const TVertex* vertices, int vertexCou
       inside = inside && corner[k] < vertexCount;
     }
     if (!inside) continue;
+    if (side[corner[0]] == side[corner[1]] && side[corner[1]] == side[corner[2]]) continue;
     TVec3 points[2];
     int crossings = 0;
     for (int k = 0; k < 3 && crossings <= 2; ++k) {
