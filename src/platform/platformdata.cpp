@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "collada/daefile.h"
 #include "core/anim/animatedtexture.h"
 #include "core/assets/assetmanager.h"
 #include "core/base/log.h"
@@ -58,6 +59,7 @@ TPlatformData::TPlatformData(const TString& commandLine, int showCommand, bool a
   RegisterSoundAssetKinds();
   RegisterScriptAssetKind();
   RegisterContainerAssetKinds();
+  RegisterColladaContainers();
   InstallLoaderContextBinding();
 
   mProgramFolder = FolderWithSlash(GetConfig("programdir"));

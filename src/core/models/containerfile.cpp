@@ -1,11 +1,12 @@
 #include "core/models/containerfile.h"
 
+#include <atomic>
 #include <string_view>
 
 #include "core/anim/animation.h"
 #include "core/assets/assetmanager.h"
+#include "core/base/log.h"
 #include "core/models/camera.h"
-#include "core/models/daefile.h"
 #include "core/models/mesh.h"
 #include "core/models/model.h"
 #include "core/models/p3dfile.h"
@@ -23,6 +24,8 @@ bool Holds(const TString& name, const char* extension) { return name.Find(extens
 
 bool IsContainerName(const TString& name) { return Holds(name, ".p3d") || Holds(name, ".dae"); }
 
+std::atomic<TContainerMaker> gDaeMaker{nullptr};
+
 // The container a 3D name asks for, registered under it and queued; the one
 // already registered there when there is one (null when that is no
 // container). Never goes through the asset manager's LoadAsset.
@@ -31,10 +34,15 @@ std::shared_ptr<TContainerFile> Make(const TString& name) {
   if (manager)
     if (std::shared_ptr<TAsset> found = manager->FindAsset(name)) return AsContainer(found);
   std::shared_ptr<TContainerFile> container;
-  if (Holds(name, ".p3d"))
+  if (Holds(name, ".p3d")) {
     container = std::make_shared<TP3dFile>(name);
-  else
-    container = std::make_shared<TDaeFile>(name);
+  } else if (const TContainerMaker maker = gDaeMaker.load()) {
+    container = maker(name);
+  }
+  if (!container) {
+    WriteLog("ERROR: TContainerFile : %s is a Collada document, and this program has no Collada importer", name);
+    return nullptr;
+  }
   if (manager) manager->RegisterAsset(name, container, false);
   container->QueueLoad(false);
   return container;
@@ -81,11 +89,6 @@ TClassId TP3dFile::ClassId() {
   return &id;
 }
 
-TClassId TDaeFile::ClassId() {
-  static const char id = 0;
-  return &id;
-}
-
 TString ContainerItemName(const TString& baseName, const TString& item) { return baseName + "<" + item + ">"; }
 
 // ---- making
@@ -107,6 +110,8 @@ std::shared_ptr<TContainerFile> TContainerFile::Get(const TString& name, bool lo
   if (container && loadNow) LoadNow(*container);
   return container;
 }
+
+void SetDaeContainerMaker(TContainerMaker maker) { gDaeMaker.store(maker); }
 
 void RegisterContainerAssetKinds() {
   TAssetKind kind;

@@ -27,7 +27,8 @@ class TContainerFile : public TAsset {
  public:
   static TClassId ClassId();
   // The container registered under the name, else a new one: a TP3dFile when
-  // the name holds ".p3d", else a TDaeFile when it holds ".dae" (in any case,
+  // the name holds ".p3d", else the Collada importer's TDaeFile when it holds
+  // ".dae" (null with a log line in a program without the importer; in any case,
   // as the asset manager compares extensions), else whatever container the
   // asset manager resolves the name to. A new container is registered under
   // the name and queued, or loaded before this returns when loadNow is set.
@@ -95,6 +96,11 @@ class TContainerFileImpl : public TContainerFile {
  private:
   TString mName;
 };
+
+// Makes the container of a ".dae" name. The Collada importer, a library of
+// its own above this one, installs it (RegisterColladaContainers).
+using TContainerMaker = std::shared_ptr<TContainerFile> (*)(const TString& name);
+void SetDaeContainerMaker(TContainerMaker maker);
 
 // The asset manager's kinds "p3d" and "dae": names of those files become
 // containers, and "<item>" parts name items of their containers.

@@ -7,10 +7,10 @@
 #include <functional>
 #include <thread>
 
+#include "collada/daefile.h"
 #include "core/anim/animation.h"
 #include "core/assets/assetmanager.h"
 #include "core/files/filelayerfixture.h"
-#include "core/models/daefile.h"
 #include "core/models/p3dfile.h"
 #include "support/gate.h"
 
@@ -44,6 +44,7 @@ class ContainerFileTest : public FileLayerTest {
     FileLayerTest::SetUp();
     manager = std::make_unique<TAssetManager>();
     RegisterContainerAssetKinds();
+    RegisterColladaContainers();
   }
   void TearDown() override {
     manager.reset();
@@ -127,6 +128,13 @@ TEST_F(ContainerFileTest, NamesWithoutAThreeDExtensionGoThroughTheAssetManager) 
   std::shared_ptr<TAsset> ship = manager->LoadAsset("models/Ship.DAE", false, false);
   ASSERT_TRUE(ship);
   EXPECT_EQ(ship->GetClassName(), TString("TDaeFile"));
+
+  // A program built without the Collada importer makes no container of one.
+  SetDaeContainerMaker(nullptr);
+  EXPECT_FALSE(TContainerFile::Get("models/other.dae", false));
+  EXPECT_NE(LogText().find("models/other.dae is a Collada document, and this program has no Collada importer"),
+            std::string::npos);
+  RegisterColladaContainers();
 
   EXPECT_FALSE(TContainerFile::Get("models/none", false));
   EXPECT_NE(LogText().find("Failed to find assetName models/none"), std::string::npos);

@@ -1,0 +1,109 @@
+#include "collada/daefile.h"
+
+#include <tinyxml.h>
+
+#include <memory>
+#include <string>
+
+#include "collada/daeimporter.h"
+#include "core/anim/animation.h"
+#include "core/base/log.h"
+#include "core/base/xmlnesting.h"
+#include "core/files/file.h"
+#include "core/models/camera.h"
+#include "core/models/mesh.h"
+#include "core/models/model.h"
+
+namespace {
+
+// The whole document; false (with a log line when the file opened) when it
+// cannot be had.
+bool ReadDocument(const TString& name, std::string& text) {
+  TFile file;
+  if (!file.Open(name, kFileRead)) return false;
+  const int size = file.GetSize();
+  if (size < 0 || size > TDaeFile::kMaxFileBytes) {
+    WriteLog("ERROR: Collada File %s is larger than the 64 MiB a document may hold.", name);
+    return false;
+  }
+  text.resize(size_t(size));
+  if (size > 0 && file.Read(text.data(), unsigned(size)) != unsigned(size)) {
+    WriteLog("ERROR: Collada File %s could not be read.", name);
+    return false;
+  }
+  // The file layer's size is an int; what is left to read tells.
+  char more = 0;
+  if (file.Read(&more, 1) != 0) {
+    WriteLog("ERROR: Collada File %s is larger than the 64 MiB a document may hold.", name);
+    return false;
+  }
+  return true;
+}
+
+template <class Item>
+void Adopt(TContainerItems<Item>& from, TContainerItems<Item>& into) {
+  for (const std::shared_ptr<Item>& item : from.Items()) into.PushBack(item);
+}
+
+}  // namespace
+
+TClassId TDaeFile::ClassId() {
+  static const char id = 0;
+  return &id;
+}
+
+bool TDaeFile::Load() {
+  const int32_t state = GetLoadState();
+  if (state != kAssetNotLoaded) return state == kAssetLoaded;
+  const TString& name = GetName();
+  std::string text;
+  if (!ReadDocument(name, text)) return false;
+  // The parser recurses per nesting level and trusts UTF-8 lead bytes.
+  if (const char* hazard = XmlParseHazard(text.data(), text.size())) {
+    WriteLog("ERROR: Collada File %s cannot be read: %s.", name, hazard);
+    return false;
+  }
+  if (!IsWellFormedUtf8(text.data(), text.size())) {
+    WriteLog("ERROR: Collada File %s is not well-formed UTF-8.", name);
+    return false;
+  }
+  TiXmlDocument document;
+  document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+  std::string().swap(text);
+  const TiXmlElement* root = document.RootElement();
+  if (!root) {
+    WriteLog("ERROR: Collada File %s has no root element.", name);
+    return false;
+  }
+  if (document.Error()) {
+    WriteLog("ERROR: Collada File %s is not well-formed XML: %s at line %d.", name, document.ErrorDesc(),
+             document.ErrorRow());
+    return false;
+  }
+  if (std::string_view(root->Value()) != "COLLADA") {
+    WriteLog("ERROR: Collada File %s missing 'COLLADA' element.", name);
+    return false;
+  }
+
+  auto importer = std::make_unique<TDaeImporter>(name);
+  importer->Load(GetBaseName(), *root);
+  // A load the loader puts back runs again from the start.
+  mCameras.Clear();
+  mModels.Clear();
+  mMeshes.Clear();
+  mAnimations.Clear();
+  Adopt(importer->GetCameras(), mCameras);
+  Adopt(importer->GetModels(), mModels);
+  Adopt(importer->GetMeshes(), mMeshes);
+  Adopt(importer->GetAnimations(), mAnimations);
+  RegisterItems();
+  const bool succeeded = importer->Succeeded();
+  SetLoadState(succeeded ? kAssetLoaded : kAssetFailed);
+  return succeeded;
+}
+
+void RegisterColladaContainers() {
+  SetDaeContainerMaker([](const TString& name) -> std::shared_ptr<TContainerFile> {
+    return std::make_shared<TDaeFile>(name);
+  });
+}

@@ -1,0 +1,100 @@
+#include "collada/daeimporter.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "collada/daereaders.h"
+#include "core/anim/animation.h"
+#include "core/models/camera.h"
+#include "core/models/mesh.h"
+#include "core/models/model.h"
+#include "core/render/effect3d.h"
+#include "core/render/texture.h"
+
+namespace {
+
+// The "meter" of <asset><unit>: only a finite number above 0 counts.
+float ReadUnitScale(const TiXmlElement& root) {
+  const TiXmlElement* asset = root.FirstChildElement("asset");
+  const TiXmlElement* unit = asset ? asset->FirstChildElement("unit") : nullptr;
+  const char* meter = unit ? unit->Attribute("meter") : nullptr;
+  if (!meter) return 1.0f;
+  char* end = nullptr;
+  const float value = std::strtof(meter, &end);
+  return end != meter && std::isfinite(value) && value > 0 ? value : 1.0f;
+}
+
+}  // namespace
+
+void TDaePositionRemap::Finish() {
+  std::stable_sort(mPairs.begin(), mPairs.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+std::vector<uint32_t> TDaePositionRemap::Find(int32_t position) const {
+  std::vector<uint32_t> vertices;
+  auto at = std::lower_bound(mPairs.begin(), mPairs.end(), position,
+                             [](const auto& pair, int32_t wanted) { return pair.first < wanted; });
+  for (; at != mPairs.end() && at->first == position; ++at) vertices.push_back(at->second);
+  return vertices;
+}
+
+TDaeImporter::TDaeImporter(const TString& document) : mSources(document) {}
+
+TDaeImporter::~TDaeImporter() = default;
+
+void TDaeImporter::Load(const TString& baseName, const TiXmlElement& root) {
+  mBaseName = baseName;
+  mRoot = &root;
+  const int32_t slash = baseName.FindChar('/', TFindFlags(kFindBackwards));
+  mTextureFolder = (slash >= 0 ? baseName.Substr(0, slash + 1) : TString()) + "textures";
+  mUnitScale = ReadUnitScale(root);
+
+  // Geometry first, so that every plain mesh exists before a scene or a
+  // skin refers to it.
+  mSucceeded = ReadGeometries() && mSucceeded;
+  mSucceeded = ReadVisualScenes() && mSucceeded;
+  mSucceeded = ReadAnimations() && mSucceeded;
+}
+
+bool TDaeImporter::ReadVisualScenes() { return true; }
+
+bool TDaeImporter::ReadAnimations() { return true; }
+
+const TDaePositionRemap* TDaeImporter::FindVertexRemap(const std::shared_ptr<TMesh>& mesh) const {
+  const auto found = mVertexRemaps.find(mesh);
+  return found == mVertexRemaps.end() ? nullptr : &found->second;
+}
+
+// ---- sources and inputs
+// ----------------------------------------------------------
+
+bool TDaeImporter::ReadSource(const TiXmlElement& source) {
+  bool ok = true;
+  if (const TiXmlElement* array = source.FirstChildElement("float_array")) ok = mSources.ReadFloatArray(*array) && ok;
+  if (const TiXmlElement* array = source.FirstChildElement("int_array")) ok = mSources.ReadIntArray(*array) && ok;
+  if (const TiXmlElement* array = source.FirstChildElement("Name_array")) ok = mSources.ReadNameArray(*array) && ok;
+  if (const TiXmlElement* array = source.FirstChildElement("IDREF_array")) ok = mSources.ReadNameArray(*array) && ok;
+  return mSources.ReadAccessor(source) && ok;
+}
+
+const TDaeAccessor<float>* TDaeImporter::FindPositionAccessor(const TiXmlElement& mesh) const {
+  const TDaeAccessor<float>* found = nullptr;
+  for (const TiXmlElement* vertices = mesh.FirstChildElement("vertices"); vertices;
+       vertices = vertices->NextSiblingElement("vertices"))
+    for (const TiXmlElement* input = vertices->FirstChildElement("input"); input;
+         input = input->NextSiblingElement("input"))
+      if (DaeAttribute(*input, "semantic") == "POSITION") found = FindInputAccessor(*input);
+  return found;
+}
+
+const TDaeAccessor<float>* TDaeImporter::FindInputAccessor(const TiXmlElement& input) const {
+  return mSources.FindFloatAccessor(DaeReference(DaeAttribute(input, "source")));
+}
+
+const TDaeAccessor<TString>* TDaeImporter::FindInputNameAccessor(const TiXmlElement& input) const {
+  return mSources.FindNameAccessor(DaeReference(DaeAttribute(input, "source")));
+}

@@ -1,0 +1,155 @@
+#pragma once
+// TDaeImporter: reads one Collada 1.4 document into engine objects, once,
+// inside TDaeFile::Load. Its passes run in order over the root element:
+// geometries (every primitive element a welded, indexed TMeshImpl), then
+// visual scenes (which read the material libraries for the meshes they
+// place), then animations; each runs even when an earlier one failed, and
+// Succeeded() is the AND of their results.
+//
+// Conventions of the whole import: a reference ("#id") is used without its
+// first character; ids compare exactly; a missing attribute reads as empty;
+// matrices keep the document's element order, with only their translation
+// scaled by the unit scale; positions are scaled, nothing else is; the up
+// axis is not applied. What the document gets wrong in ways a pass can name
+// is dropped with one "Warning:" line, and the rest imports.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "collada/daerecords.h"
+#include "collada/daesourcestore.h"
+#include "core/base/qzlist.h"
+#include "core/base/tstring.h"
+
+class TAnimation;
+class TCamera;
+class TMesh;
+class TModel;
+class TTexture;
+class T3dEffect;
+class TiXmlElement;
+
+// Which output vertices each Collada position index made, in creation order.
+class TDaePositionRemap {
+ public:
+  void Add(int32_t position, uint32_t vertex) { mPairs.emplace_back(position, vertex); }
+  // Sorts once the mesh is built; lookups come after.
+  void Finish();
+  std::vector<uint32_t> Find(int32_t position) const;
+  size_t Size() const { return mPairs.size(); }
+
+ private:
+  std::vector<std::pair<int32_t, uint32_t>> mPairs;
+};
+
+using TDaeMeshEntries = std::vector<TDaeMeshEntry>;
+
+class TDaeImporter {
+ public:
+  // A walk down the node tree goes no deeper than this.
+  static constexpr int kMaxDepth = 256;
+  // A primitive element may weld into at most this many vertices (16-bit indices).
+  static constexpr int kMaxVertices = 65536;
+
+  // document names the file in warnings.
+  explicit TDaeImporter(const TString& document = TString());
+  ~TDaeImporter();
+  TDaeImporter(const TDaeImporter&) = delete;
+  TDaeImporter& operator=(const TDaeImporter&) = delete;
+
+  // The whole import of the root element under the container's base name.
+  void Load(const TString& baseName, const TiXmlElement& root);
+
+  bool Succeeded() const { return mSucceeded; }
+  TQzLinkList<std::shared_ptr<TCamera>>& GetCameras() { return mCameras; }
+  TQzLinkList<std::shared_ptr<TMesh>>& GetMeshes() { return mMeshes; }
+  TQzLinkList<std::shared_ptr<TAnimation>>& GetAnimations() { return mAnimations; }
+  TQzLinkList<std::shared_ptr<TModel>>& GetModels() { return mModels; }
+  const TString& GetTextureFolder() const { return mTextureFolder; }
+  float GetUnitScale() const { return mUnitScale; }
+  TDaeSourceStore& GetSources() { return mSources; }
+  const std::map<TString, TDaeMeshEntries>& GetGeometryMeshes() const { return mGeometryMeshes; }
+  const std::map<TString, std::shared_ptr<TTexture>>& GetImages() const { return mImages; }
+  const std::map<TString, std::shared_ptr<T3dEffect>>& GetEffects() const { return mEffects; }
+  const std::map<TString, TDaeSampler>& GetSamplers() const { return mSamplers; }
+  // The position remap of a mesh this import built; null for any other.
+  const TDaePositionRemap* FindVertexRemap(const std::shared_ptr<TMesh>& mesh) const;
+
+  // ---- passes
+  bool ReadGeometries();
+  // Visual scenes and animations come with skins and scenes; until then
+  // they find nothing to do and succeed.
+  bool ReadVisualScenes();
+  bool ReadAnimations();
+  // Reads images, effects and materials at the first call; then sets effect
+  // to the material's effect when the id is known. Always true.
+  bool ReadMaterialLibraries(std::shared_ptr<T3dEffect>& effect, const TString& materialId);
+
+  // ---- readers
+  // A <source>'s arrays (float, int, Name, IDREF), then its accessor.
+  bool ReadSource(const TiXmlElement& source);
+  // The float accessor of the last POSITION input of the mesh's <vertices>.
+  const TDaeAccessor<float>* FindPositionAccessor(const TiXmlElement& mesh) const;
+  const TDaeAccessor<float>* FindInputAccessor(const TiXmlElement& input) const;
+  const TDaeAccessor<TString>* FindInputNameAccessor(const TiXmlElement& input) const;
+  // The skeleton root of a visual scene: every <skeleton> of the node's
+  // controller instances, then its child nodes, depth first.
+  void FindSkeletonRoot(const TiXmlElement& node, TString& root, const TiXmlElement& scene, int depth = 0) const;
+  // The lowest node of the scene holding both ids (a when they are equal);
+  // empty when no top-level node holds both.
+  void FindCommonAncestor(const TiXmlElement& scene, const TString& a, const TString& b, TString& result) const;
+
+  void Warn(const TString& text) const { mSources.Warn(text); }
+
+ private:
+  // Geometry (daegeometry.cpp).
+  struct TPrimitive;
+  bool ReadMesh(const TiXmlElement& geometry);
+  bool ReadPrimitives(const TString& geometryId, const TiXmlElement& mesh);
+  bool ReadPrimitiveInputs(const TString& geometryId, const TDaeAccessor<float>* positions,
+                           const TiXmlElement& element, int primitiveType);
+  bool BuildMesh(const TString& geometryId, const TPrimitive& primitive);
+  template <class Vertex>
+  void BuildVertices(const TPrimitive& primitive, std::vector<uint16_t>& indices, std::vector<Vertex>& vertices,
+                     TDaePositionRemap& remap, bool& tooMany) const;
+
+  // Materials and effects (daematerials.cpp).
+  bool ReadImages();
+  bool ReadEffects();
+  bool ReadMaterials();
+  bool ReadImageList(const TiXmlElement& element);
+  bool ReadImage(const TiXmlElement& image);
+  bool ReadEffectLibrary(const TiXmlElement& library);
+  bool ReadProfileCommon(const TiXmlElement& effect);
+  bool ReadSurfaces(const TiXmlElement& profile);
+  bool ReadSamplers(const TiXmlElement& profile);
+  bool ReadTechnique(const TiXmlElement& profile, const TString& effectId);
+  bool ReadColorOrTexture(const TiXmlElement& shading, T3dEffect& effect);
+  bool ReadMaterialLibrary(const TiXmlElement& library);
+  bool ReadMaterial(const TiXmlElement& material);
+
+  // Search (daesearch.cpp).
+  void SearchCommonAncestor(const TiXmlElement& node, const TString& a, bool& foundA, const TString& b,
+                            bool& foundB, TString& result, int depth) const;
+
+  TQzLinkList<std::shared_ptr<TCamera>> mCameras;
+  TQzLinkList<std::shared_ptr<TMesh>> mMeshes;
+  TQzLinkList<std::shared_ptr<TAnimation>> mAnimations;
+  TQzLinkList<std::shared_ptr<TModel>> mModels;
+  bool mSucceeded = true;
+  TDaeSourceStore mSources;
+  TString mBaseName;
+  TString mTextureFolder;
+  float mUnitScale = 1.0f;
+  const TiXmlElement* mRoot = nullptr;
+  std::map<TString, std::shared_ptr<TTexture>> mImages;
+  std::map<TString, std::shared_ptr<T3dEffect>> mEffects;
+  std::map<std::shared_ptr<TMesh>, TDaePositionRemap, std::owner_less<std::shared_ptr<TMesh>>> mVertexRemaps;
+  std::map<TString, TDaeMeshEntries> mSceneMeshes;
+  std::map<TString, TDaeMeshEntries> mGeometryMeshes;
+  std::map<TString, TDaeMeshEntries> mControllerMeshes;
+  std::map<TString, TDaeSampler> mSamplers;
+  bool mMaterialsRead = false;
+};

@@ -1,0 +1,153 @@
+#include "collada/daereaders.h"
+
+#include <tinyxml.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <string>
+
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// Walks the tokens of a text between white space; never reads past its end.
+class TTokens {
+ public:
+  explicit TTokens(std::string_view text) : mAt(text.data()), mEnd(text.data() + text.size()) {}
+  bool Next(std::string_view& token) {
+    while (mAt < mEnd && IsSpace(*mAt)) ++mAt;
+    if (mAt == mEnd) return false;
+    const char* start = mAt;
+    while (mAt < mEnd && !IsSpace(*mAt)) ++mAt;
+    token = std::string_view(start, size_t(mAt - start));
+    return true;
+  }
+
+ private:
+  const char* mAt;
+  const char* mEnd;
+};
+
+// strtod and strtol take a sign of their own; from_chars takes only "-".
+std::string_view WithoutPlus(std::string_view token) {
+  if (token.size() > 1 && token[0] == '+' && token[1] != '-') token.remove_prefix(1);
+  return token;
+}
+
+}  // namespace
+
+float ParseDaeFloat(std::string_view token) {
+  token = WithoutPlus(token);
+  float value = 0;
+  const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+  // Out of a float's range: strtof's own answer (infinity or 0 with the sign).
+  if (error == std::errc::result_out_of_range) return std::strtof(std::string(token).c_str(), nullptr);
+  (void)end;
+  return error == std::errc() ? value : 0.0f;
+}
+
+int32_t ParseDaeInt(std::string_view token) {
+  token = WithoutPlus(token);
+  int64_t value = 0;
+  const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+  (void)end;
+  if (error == std::errc::result_out_of_range)
+    return token[0] == '-' ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max();
+  if (error != std::errc()) return 0;
+  if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return int32_t(value);
+}
+
+bool ReadDaeCount(const char* text, int64_t& value) {
+  value = 0;
+  if (!text) return false;
+  std::string_view token(text);
+  while (!token.empty() && IsSpace(token.front())) token.remove_prefix(1);
+  token = WithoutPlus(token);
+  const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+  (void)end;
+  return error == std::errc();
+}
+
+void ReadDaeFloatArrayText(std::vector<float>& array, std::string_view text, size_t count) {
+  array.clear();
+  TTokens tokens(text);
+  std::string_view token;
+  while (array.size() < count && tokens.Next(token)) array.push_back(ParseDaeFloat(token));
+}
+
+void ReadDaeIntListText(std::vector<int32_t>& array, std::string_view text) {
+  array.clear();
+  TTokens tokens(text);
+  std::string_view token;
+  while (tokens.Next(token)) array.push_back(ParseDaeInt(token));
+}
+
+bool ReadDaeNameListText(std::vector<TString>& array, std::string_view text, size_t count) {
+  array.clear();
+  TTokens tokens(text);
+  std::string_view token;
+  while (array.size() < count && tokens.Next(token)) array.emplace_back(token.substr(0, kDaeNameBytes));
+  return array.size() == count;
+}
+
+int ParseDaeParamType(std::string_view type) {
+  // Built at the first call; function-local statics start once, so two
+  // loader threads cannot race it.
+  static const std::map<std::string, int, std::less<>> counts = {
+      {"bool2", 2},    {"bool3", 3},    {"bool4", 4},     {"float2", 2},   {"float3", 3},   {"float4", 4},
+      {"float7", 7},   {"float2x2", 4}, {"float2x3", 6},  {"float2x4", 8}, {"float3x2", 6}, {"float3x3", 9},
+      {"float3x4", 12}, {"float4x2", 8}, {"float4x3", 12}, {"float4x4", 16}, {"int2", 2},     {"int3", 3},
+      {"int4", 4},     {"int2x2", 4},   {"int3x3", 9},    {"int4x4", 16}};
+  // Every other name, the listed single ones among them, counts 1.
+  std::string lower(type);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  const auto found = counts.find(lower);
+  return found == counts.end() ? 1 : found->second;
+}
+
+TMat4 ParseDaeMatrix(std::string_view text, float unitScale) {
+  float m[16] = {};
+  TTokens tokens(text);
+  std::string_view token;
+  for (int k = 0; k < 16 && tokens.Next(token); ++k) m[k] = ParseDaeFloat(token);
+  for (int k : {3, 7, 11}) m[k] *= unitScale;
+  return TMat4(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9], m[10], m[11], m[12], m[13], m[14], m[15]);
+}
+
+TColor ReadDaeColor(const TiXmlElement* element) {
+  float c[4] = {};
+  if (element) {
+    TTokens tokens(DaeText(element->FirstChildElement("color")));
+    std::string_view token;
+    for (int k = 0; k < 4 && tokens.Next(token); ++k) c[k] = ParseDaeFloat(token);
+  }
+  return TColor(c[0], c[1], c[2], c[3]);
+}
+
+float ReadDaeShininess(const TiXmlElement* element) {
+  if (!element) return 0;
+  TTokens tokens(DaeText(element->FirstChildElement("float")));
+  std::string_view token;
+  return tokens.Next(token) ? ParseDaeFloat(token) : 0.0f;
+}
+
+std::string_view DaeAttribute(const TiXmlElement& element, const char* name) {
+  const char* value = element.Attribute(name);
+  return value ? std::string_view(value) : std::string_view();
+}
+
+std::string_view DaeText(const TiXmlElement* element) {
+  const char* text = element ? element->GetText() : nullptr;
+  return text ? std::string_view(text) : std::string_view();
+}
+
+TString DaeReference(std::string_view reference) {
+  if (!reference.empty()) reference.remove_prefix(1);
+  return TString(reference);
+}
