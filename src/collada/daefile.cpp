@@ -76,8 +76,7 @@ bool TDaeFile::Load() {
     return false;
   }
   if (document.Error()) {
-    WriteLog("ERROR: Collada File %s is not well-formed XML: %s at line %d.", name, document.ErrorDesc(),
-             document.ErrorRow());
+    WriteLog("ERROR: Collada File %s is not well-formed XML: %s", name, document.ErrorDesc());
     return false;
   }
   if (std::string_view(root->Value()) != "COLLADA") {
