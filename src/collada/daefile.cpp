@@ -68,6 +68,9 @@ bool TDaeFile::Load() {
     return false;
   }
   TiXmlDocument document;
+  // No row and column tracking: it walks the text again at every node, and
+  // only error messages would use it.
+  document.SetTabSize(0);
   document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
   std::string().swap(text);
   const TiXmlElement* root = document.RootElement();

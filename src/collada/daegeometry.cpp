@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <vector>
 
 #include "collada/daeimporter.h"
 #include "collada/daereaders.h"
@@ -18,13 +18,46 @@ namespace {
 // Texture-coordinate sets beyond this are refused.
 constexpr int kMaxTextureSets = 8;
 
-struct TKeyHash {
-  size_t operator()(const TDaeVertexKey& key) const {
+// The welding map: open addressing over a power-of-two table sized once
+// for the most vertices an element may make, so no vertex allocates.
+class TWeldTable {
+ public:
+  explicit TWeldTable(size_t tuples) {
+    const size_t most = std::min(tuples, size_t(TDaeImporter::kMaxVertices) + 1);
+    size_t size = 16;
+    while (size < 2 * most) size <<= 1;
+    mSlots.resize(size);
+    mMask = size - 1;
+  }
+  // The key's vertex; next when the key is new (added is then set).
+  uint32_t Find(const TDaeVertexKey& key, uint32_t next, bool& added) {
     uint64_t h = uint32_t(key.position);
     h = h * 0x9E3779B97F4A7C15ull ^ uint32_t(key.normal);
     h = h * 0x9E3779B97F4A7C15ull ^ uint32_t(key.texture);
-    return size_t(h ^ (h >> 29));
+    h *= 0x9E3779B97F4A7C15ull;
+    for (size_t at = size_t(h >> 32) & mMask;; at = (at + 1) & mMask) {
+      Slot& slot = mSlots[at];
+      if (slot.vertex == kFree) {
+        slot.key = key;
+        slot.vertex = next;
+        added = true;
+        return next;
+      }
+      if (slot.key == key) {
+        added = false;
+        return slot.vertex;
+      }
+    }
   }
+
+ private:
+  static constexpr uint32_t kFree = 0xFFFFFFFFu;
+  struct Slot {
+    TDaeVertexKey key;
+    uint32_t vertex = kFree;
+  };
+  std::vector<Slot> mSlots;
+  size_t mMask = 0;
 };
 
 float Channel(float value) { return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f); }
@@ -171,18 +204,18 @@ void TDaeImporter::BuildVertices(const TPrimitive& primitive, std::vector<uint16
     return input && input->accessor ? index[base + size_t(input->offset)] : TDaeVertexKey::kAbsent;
   };
 
-  std::unordered_map<TDaeVertexKey, uint32_t, TKeyHash> welded;
-  welded.reserve(k ? n / k : 0);
+  TWeldTable welded(k ? n / k : 0);
   indices.reserve(k ? n / k : 0);
   for (size_t base = 0; k > 0 && base + k <= n; base += k) {
     const TDaeVertexKey key{indexOf(&position, base), indexOf(&second, base), indexOf(texture, base)};
-    auto [at, added] = welded.try_emplace(key, uint32_t(vertices.size()));
+    bool added = false;
+    const uint32_t vertexNumber = welded.Find(key, uint32_t(vertices.size()), added);
     if (added) {
       if (vertices.size() >= size_t(kMaxVertices)) {
         tooMany = true;
         return;
       }
-      remap.Add(key.position, at->second);
+      remap.Add(key.position, vertexNumber);
       Vertex vertex;
       if (const TDaeAccessor<float>* values = position.accessor)
         vertex.position = TVec3(values->Get(key.position, 0), values->Get(key.position, 1),
@@ -205,7 +238,7 @@ void TDaeImporter::BuildVertices(const TPrimitive& primitive, std::vector<uint16
       }
       vertices.push_back(vertex);
     }
-    indices.push_back(uint16_t(at->second));
+    indices.push_back(uint16_t(vertexNumber));
   }
 }
 

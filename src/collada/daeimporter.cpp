@@ -92,9 +92,9 @@ const TDaeAccessor<float>* TDaeImporter::FindPositionAccessor(const TiXmlElement
 }
 
 const TDaeAccessor<float>* TDaeImporter::FindInputAccessor(const TiXmlElement& input) const {
-  return mSources.FindFloatAccessor(DaeReference(DaeAttribute(input, "source")));
+  return mSources.FindFloatAccessor(DaeReferenceView(DaeAttribute(input, "source")));
 }
 
 const TDaeAccessor<TString>* TDaeImporter::FindInputNameAccessor(const TiXmlElement& input) const {
-  return mSources.FindNameAccessor(DaeReference(DaeAttribute(input, "source")));
+  return mSources.FindNameAccessor(DaeReferenceView(DaeAttribute(input, "source")));
 }

@@ -70,10 +70,10 @@ class TDaeImporter {
   const TString& GetTextureFolder() const { return mTextureFolder; }
   float GetUnitScale() const { return mUnitScale; }
   TDaeSourceStore& GetSources() { return mSources; }
-  const std::map<TString, TDaeMeshEntries>& GetGeometryMeshes() const { return mGeometryMeshes; }
-  const std::map<TString, std::shared_ptr<TTexture>>& GetImages() const { return mImages; }
-  const std::map<TString, std::shared_ptr<T3dEffect>>& GetEffects() const { return mEffects; }
-  const std::map<TString, TDaeSampler>& GetSamplers() const { return mSamplers; }
+  const TDaeIdMap<TDaeMeshEntries>& GetGeometryMeshes() const { return mGeometryMeshes; }
+  const TDaeIdMap<std::shared_ptr<TTexture>>& GetImages() const { return mImages; }
+  const TDaeIdMap<std::shared_ptr<T3dEffect>>& GetEffects() const { return mEffects; }
+  const TDaeIdMap<TDaeSampler>& GetSamplers() const { return mSamplers; }
   // The position remap of a mesh this import built; null for any other.
   const TDaePositionRemap* FindVertexRemap(const std::shared_ptr<TMesh>& mesh) const;
 
@@ -144,12 +144,12 @@ class TDaeImporter {
   TString mTextureFolder;
   float mUnitScale = 1.0f;
   const TiXmlElement* mRoot = nullptr;
-  std::map<TString, std::shared_ptr<TTexture>> mImages;
-  std::map<TString, std::shared_ptr<T3dEffect>> mEffects;
+  TDaeIdMap<std::shared_ptr<TTexture>> mImages;
+  TDaeIdMap<std::shared_ptr<T3dEffect>> mEffects;
   std::map<std::shared_ptr<TMesh>, TDaePositionRemap, std::owner_less<std::shared_ptr<TMesh>>> mVertexRemaps;
-  std::map<TString, TDaeMeshEntries> mSceneMeshes;
-  std::map<TString, TDaeMeshEntries> mGeometryMeshes;
-  std::map<TString, TDaeMeshEntries> mControllerMeshes;
-  std::map<TString, TDaeSampler> mSamplers;
+  TDaeIdMap<TDaeMeshEntries> mSceneMeshes;
+  TDaeIdMap<TDaeMeshEntries> mGeometryMeshes;
+  TDaeIdMap<TDaeMeshEntries> mControllerMeshes;
+  TDaeIdMap<TDaeSampler> mSamplers;
   bool mMaterialsRead = false;
 };

@@ -142,7 +142,7 @@ bool TDaeImporter::ReadSurfaces(const TiXmlElement& profile) {
       Warn(TString::Format("surface \"%s\" has no <init_from>; it is left out", sid.CStr()));
       continue;
     }
-    const auto image = mImages.find(TString(DaeText(initFrom)));
+    const auto image = mImages.find(DaeText(initFrom));
     mImages[sid] = image == mImages.end() ? nullptr : image->second;
   }
   return true;
@@ -160,7 +160,7 @@ bool TDaeImporter::ReadSamplers(const TiXmlElement& profile) {
       continue;
     }
     TDaeSampler& record = mSamplers[sid];
-    const auto image = mImages.find(TString(DaeText(source)));
+    const auto image = mImages.find(DaeText(source));
     record.texture = image == mImages.end() ? nullptr : image->second;
     record.filter = ParseDaeFilter(DaeText(sampler->FirstChildElement("magfilter")));
     record.wrapS = ParseDaeWrapMode(DaeText(sampler->FirstChildElement("wrap_s")));
@@ -203,7 +203,7 @@ bool TDaeImporter::ReadColorOrTexture(const TiXmlElement& shading, T3dEffect& ef
   const TiXmlElement* texture = diffuse ? diffuse->FirstChildElement("texture") : nullptr;
   if (texture) {
     material.diffuse = TColor(1, 1, 1, 1);
-    const auto found = mSamplers.find(TString(DaeAttribute(*texture, "texture")));
+    const auto found = mSamplers.find(DaeAttribute(*texture, "texture"));
     const TDaeSampler sampler = found == mSamplers.end() ? TDaeSampler() : found->second;
     effect.SetTexture(sampler.texture);
     effect.SetTextureFilter(sampler.filter);
@@ -227,7 +227,7 @@ bool TDaeImporter::ReadMaterial(const TiXmlElement& material) {
     return true;
   }
   // Shared, not copied: every material of one effect holds the same one.
-  const auto effect = mEffects.find(DaeReference(DaeAttribute(*instance, "url")));
+  const auto effect = mEffects.find(DaeReferenceView(DaeAttribute(*instance, "url")));
   mEffects[id] = effect == mEffects.end() ? nullptr : effect->second;
   return true;
 }

@@ -147,7 +147,9 @@ std::string_view DaeText(const TiXmlElement* element) {
   return text ? std::string_view(text) : std::string_view();
 }
 
-TString DaeReference(std::string_view reference) {
+std::string_view DaeReferenceView(std::string_view reference) {
   if (!reference.empty()) reference.remove_prefix(1);
-  return TString(reference);
+  return reference;
 }
+
+TString DaeReference(std::string_view reference) { return TString(DaeReferenceView(reference)); }

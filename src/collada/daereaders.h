@@ -53,6 +53,7 @@ std::string_view DaeAttribute(const TiXmlElement& element, const char* name);
 std::string_view DaeText(const TiXmlElement* element);
 // A reference ("#id", "source", "url", "target") without its first character.
 TString DaeReference(std::string_view reference);
+std::string_view DaeReferenceView(std::string_view reference);
 
 // The effect pass's name tables: a sampler's <magfilter> (0 point, 1 linear)
 // and <wrap_s>/<wrap_t> (0 clamp, 1 wrap, 2 mirror); unknown text gives 1.

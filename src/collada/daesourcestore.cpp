@@ -78,15 +78,15 @@ template struct TDaeAccessor<TString>;
 // ---- lookups
 // ---------------------------------------------------------------------
 
-const std::vector<float>* TDaeSourceStore::FindFloatArray(const TString& id) const { return FindIn(mFloatArrays, id); }
-const std::vector<int32_t>* TDaeSourceStore::FindIntArray(const TString& id) const { return FindIn(mIntArrays, id); }
-const std::vector<TString>* TDaeSourceStore::FindNameArray(const TString& id) const {
+const std::vector<float>* TDaeSourceStore::FindFloatArray(std::string_view id) const { return FindIn(mFloatArrays, id); }
+const std::vector<int32_t>* TDaeSourceStore::FindIntArray(std::string_view id) const { return FindIn(mIntArrays, id); }
+const std::vector<TString>* TDaeSourceStore::FindNameArray(std::string_view id) const {
   return FindIn(mNameArrays, id);
 }
-const TDaeAccessor<float>* TDaeSourceStore::FindFloatAccessor(const TString& id) const {
+const TDaeAccessor<float>* TDaeSourceStore::FindFloatAccessor(std::string_view id) const {
   return FindIn(mFloatAccessors, id);
 }
-const TDaeAccessor<TString>* TDaeSourceStore::FindNameAccessor(const TString& id) const {
+const TDaeAccessor<TString>* TDaeSourceStore::FindNameAccessor(std::string_view id) const {
   return FindIn(mNameAccessors, id);
 }
 
@@ -119,7 +119,7 @@ template bool TDaeSourceStore::FitToCount(std::vector<float>&, int64_t, const ch
 template bool TDaeSourceStore::FitToCount(std::vector<TString>&, int64_t, const char*);
 
 template <class T>
-bool TDaeSourceStore::ReadArray(const TiXmlElement& element, std::map<TString, std::vector<T>>& arrays,
+bool TDaeSourceStore::ReadArray(const TiXmlElement& element, TDaeIdMap<std::vector<T>>& arrays,
                                 const std::vector<T>*& last) {
   const TString id(DaeAttribute(element, "id"));
   mLast = TLastArray();
@@ -165,7 +165,7 @@ bool TDaeSourceStore::ReadNameArray(const TiXmlElement& element) {
 
 template <class T>
 void TDaeSourceStore::StoreAccessor(const TiXmlElement& accessor, const TString& sourceId,
-                                    const std::vector<T>* array, std::map<TString, TDaeAccessor<T>>& accessors) {
+                                    const std::vector<T>* array, TDaeIdMap<TDaeAccessor<T>>& accessors) {
   accessors.emplace(sourceId, TDaeAccessor<T>(accessor, array));
 }
 
@@ -185,9 +185,9 @@ bool TDaeSourceStore::ReadAccessor(const TiXmlElement& source) {
   }
 
   const TString arrayId = DaeReference(DaeAttribute(*accessor, "source"));
-  const std::vector<float>* floats = FindFloatArray(arrayId);
-  const std::vector<int32_t>* ints = floats ? nullptr : FindIntArray(arrayId);
-  const std::vector<TString>* names = floats || ints ? nullptr : FindNameArray(arrayId);
+  const std::vector<float>* floats = FindFloatArray(arrayId.View());
+  const std::vector<int32_t>* ints = floats ? nullptr : FindIntArray(arrayId.View());
+  const std::vector<TString>* names = floats || ints ? nullptr : FindNameArray(arrayId.View());
   if (!floats && !ints && !names) {
     // An accessor naming its own source means the array the source just read.
     if (arrayId != id) return false;

@@ -6,11 +6,25 @@
 // so accessors point into them.
 #include <cstdint>
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "core/base/tstring.h"
 
 class TiXmlElement;
+
+// Ids compare exactly, byte by byte (no collation); lookups take views, so
+// finding an id makes no string.
+struct TDaeIdLess {
+  using is_transparent = void;
+  bool operator()(const TString& a, const TString& b) const { return a.View() < b.View(); }
+  bool operator()(const TString& a, std::string_view b) const { return a.View() < b; }
+  bool operator()(std::string_view a, const TString& b) const { return a < b.View(); }
+  bool operator()(const TString& a, const char* b) const { return a.View() < std::string_view(b); }
+  bool operator()(const char* a, const TString& b) const { return std::string_view(a) < b.View(); }
+};
+template <class Value>
+using TDaeIdMap = std::map<TString, Value, TDaeIdLess>;
 
 // One <accessor> over one array: element i's param p is the array value at
 // i x stride + positions[p] + offset.
@@ -55,12 +69,12 @@ class TDaeSourceStore {
   // The document's name, for the warnings of the readers.
   explicit TDaeSourceStore(const TString& document = TString()) : mDocument(document) {}
 
-  const std::vector<float>* FindFloatArray(const TString& id) const;
-  const std::vector<int32_t>* FindIntArray(const TString& id) const;
-  const std::vector<TString>* FindNameArray(const TString& id) const;
-  const TDaeAccessor<float>* FindFloatAccessor(const TString& id) const;
-  const TDaeAccessor<TString>* FindNameAccessor(const TString& id) const;
-  bool HasIntAccessor(const TString& id) const { return mIntAccessors.count(id) != 0; }
+  const std::vector<float>* FindFloatArray(std::string_view id) const;
+  const std::vector<int32_t>* FindIntArray(std::string_view id) const;
+  const std::vector<TString>* FindNameArray(std::string_view id) const;
+  const TDaeAccessor<float>* FindFloatAccessor(std::string_view id) const;
+  const TDaeAccessor<TString>* FindNameAccessor(std::string_view id) const;
+  bool HasIntAccessor(std::string_view id) const { return mIntAccessors.find(id) != mIntAccessors.end(); }
   const TLastArray& GetLastArray() const { return mLast; }
 
   // <float_array>, <int_array>, <Name_array> or <IDREF_array>: stored under
@@ -86,19 +100,19 @@ class TDaeSourceStore {
 
  private:
   template <class T>
-  bool ReadArray(const TiXmlElement& element, std::map<TString, std::vector<T>>& arrays,
+  bool ReadArray(const TiXmlElement& element, TDaeIdMap<std::vector<T>>& arrays,
                  const std::vector<T>*& last);
   template <class T>
   void StoreAccessor(const TiXmlElement& accessor, const TString& sourceId, const std::vector<T>* array,
-                     std::map<TString, TDaeAccessor<T>>& accessors);
+                     TDaeIdMap<TDaeAccessor<T>>& accessors);
 
   TString mDocument;
-  std::map<TString, std::vector<int32_t>> mIntArrays;
-  std::map<TString, std::vector<float>> mFloatArrays;
-  std::map<TString, std::vector<TString>> mNameArrays;
-  std::map<TString, TDaeAccessor<float>> mFloatAccessors;
-  std::map<TString, TDaeAccessor<int32_t>> mIntAccessors;
-  std::map<TString, TDaeAccessor<TString>> mNameAccessors;
+  TDaeIdMap<std::vector<int32_t>> mIntArrays;
+  TDaeIdMap<std::vector<float>> mFloatArrays;
+  TDaeIdMap<std::vector<TString>> mNameArrays;
+  TDaeIdMap<TDaeAccessor<float>> mFloatAccessors;
+  TDaeIdMap<TDaeAccessor<int32_t>> mIntAccessors;
+  TDaeIdMap<TDaeAccessor<TString>> mNameAccessors;
   TLastArray mLast;
   int64_t mPadLeft = kPadAllowance;
 };

@@ -111,7 +111,7 @@ TEST_F(ReadersTest, AccessorsPlaceNamedParamsAndSkipUnnamedOnes) {
     std::string accessor = c.accessor;
     accessor.replace(accessor.find("#s-array"), 8, "#" + id + "-array");
     ASSERT_TRUE(importer.ReadSource(*ParsedElement(FloatSource(id.c_str(), "1 2 3 4 5 6", accessor.c_str()))));
-    const TDaeAccessor<float>* read = importer.GetSources().FindFloatAccessor(TString(id));
+    const TDaeAccessor<float>* read = importer.GetSources().FindFloatAccessor(id);
     ASSERT_TRUE(read) << c.accessor;
     EXPECT_EQ(read->positions, c.positions) << c.accessor;
     std::vector<float> element1;
@@ -145,7 +145,7 @@ TEST_F(ReadersTest, AccessorsWithoutCountOrValuesReadDefaultsAndNegativeOnesAreR
     const std::string fields = std::string(field) == "count" ? "count=\"-3\"" : std::string("count=\"2\" ") + field + "=\"-3\"";
     const std::string accessor = "<accessor source=\"#" + id + "-array\" " + fields + ">" + param + "</accessor>";
     EXPECT_FALSE(importer.ReadSource(*ParsedElement(FloatSource(id.c_str(), "1 2", accessor.c_str())))) << field;
-    EXPECT_FALSE(importer.GetSources().FindFloatAccessor(TString(id))) << field;
+    EXPECT_FALSE(importer.GetSources().FindFloatAccessor(id)) << field;
   }
   EXPECT_EQ(LogLines("Warning: Collada File models/odd.dae: the accessor of <source id=\"neg-"), 3) << LogText();
 }
