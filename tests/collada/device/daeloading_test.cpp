@@ -1,8 +1,8 @@
 // ".dae" containers loading on the loader thread beside the graphics device
 // (whose textures load there through its own shared context), while the main
-// thread reads the asset manager and queues more: queued ones, several at
-// once, and ones loaded at once ahead of the queue. Run under
-// ThreadSanitizer as well.
+// thread reads the asset manager and asks for more: queued ones, and several
+// loaded at once while others wait in the queue. Run under ThreadSanitizer
+// as well.
 #include <chrono>
 #include <memory>
 #include <set>
@@ -42,7 +42,6 @@ class DaeLoading : public DaeDeviceTest {
     PutDocument("colours.dae", "models/colours.dae");
     PutDocument("kinds.dae", "models/kinds.dae");
     PutDocument("materials.dae", "models/materials.dae");
-    PutChecker("models/textures/check.png", 0xFFFFFFFFu, 0xFF000000u);
     PutChecker("models/textures/wood.png", 0xFF806040u, 0xFF604020u);
     IndexAssetFolder("assets", TString());
   }
