@@ -49,12 +49,7 @@ class DaeTest : public FileLayerTest {
   }
 
   // A file below the game's data folder, known by its plain name.
-  TString Put(const std::string& name, std::string_view bytes) {
-    std::filesystem::create_directories(std::filesystem::path(Path("assets/" + name)).parent_path());
-    Write("assets/" + name, bytes);
-    SetAlias(TString(name.c_str()), TString(Path("assets/" + name).c_str()));
-    return TString(name.c_str());
-  }
+  TString Put(const std::string& name, std::string_view bytes) { return PutAsset(name, bytes); }
   // Written under the name and loaded before this returns.
   std::shared_ptr<TContainerFile> Load(const std::string& name, std::string_view text) {
     return TContainerFile::Get(Put(name, text), true);

@@ -43,6 +43,14 @@ class FileLayerTest : public ::testing::Test {
   std::string Path(const std::string& relative) const { return mTemp / relative; }
   void Write(const std::string& relative, std::string_view bytes) const { WriteBytes(mTemp.Path() / relative, bytes); }
   std::string LogText() const { return ReadBytes(GetLogPath().CStr()); }
+  // A file below the game's data folder ("assets", its folders made), known
+  // by its plain name.
+  TString PutAsset(const std::string& name, std::string_view bytes) const {
+    std::filesystem::create_directories(std::filesystem::path(Path("assets/" + name)).parent_path());
+    Write("assets/" + name, bytes);
+    SetAlias(TString(name.c_str()), TString(Path("assets/" + name).c_str()));
+    return TString(name.c_str());
+  }
 
   // The whole content of an engine file, or "<not opened>".
   static std::string ReadAll(const TString& name) {

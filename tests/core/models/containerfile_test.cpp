@@ -52,11 +52,7 @@ class ContainerFileTest : public FileLayerTest {
     FileLayerTest::TearDown();
   }
   // A file below the assets folder, known by its plain name.
-  void Put(const std::string& name) {
-    std::filesystem::create_directories(std::filesystem::path(Path("assets/" + name)).parent_path());
-    Write("assets/" + name, "");
-    SetAlias(TString(name.c_str()), TString(Path("assets/" + name).c_str()));
-  }
+  void Put(const std::string& name) { PutAsset(name, ""); }
 
   std::unique_ptr<TAssetManager> manager;
 };

@@ -67,12 +67,7 @@ class ModelFileTest : public FileLayerTest {
   }
 
   // A file below the game's data folder, known by its plain name.
-  TString Put(const std::string& name, std::string_view bytes) {
-    std::filesystem::create_directories(std::filesystem::path(Path("assets/" + name)).parent_path());
-    Write("assets/" + name, bytes);
-    SetAlias(TString(name.c_str()), TString(Path("assets/" + name).c_str()));
-    return TString(name.c_str());
-  }
+  TString Put(const std::string& name, std::string_view bytes) { return PutAsset(name, bytes); }
   TString Put(const std::string& name, const VxProtoBuf::P3dFile& file) { return Put(name, P3dBytes(file)); }
 
   // Written under the name and loaded before this returns.
