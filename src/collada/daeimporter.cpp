@@ -60,10 +60,6 @@ void TDaeImporter::Load(const TString& baseName, const TiXmlElement& root) {
   mSucceeded = ReadAnimations() && mSucceeded;
 }
 
-bool TDaeImporter::ReadVisualScenes() { return true; }
-
-bool TDaeImporter::ReadAnimations() { return true; }
-
 const TDaePositionRemap* TDaeImporter::FindVertexRemap(const std::shared_ptr<TMesh>& mesh) const {
   const auto found = mVertexRemaps.find(mesh);
   return found == mVertexRemaps.end() ? nullptr : &found->second;

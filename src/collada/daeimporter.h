@@ -3,7 +3,8 @@
 // inside TDaeFile::Load. Its passes run in order over the root element:
 // geometries (every primitive element a welded, indexed TMeshImpl), then
 // visual scenes (which read the material libraries for the meshes they
-// place), then animations; each runs even when an earlier one failed, and
+// place, and the skins and skeletons of those meshes), then animations;
+// each runs even when an earlier one failed, and
 // Succeeded() is the AND of their results.
 //
 // Conventions of the whole import: a reference ("#id") is used without its
@@ -21,10 +22,13 @@
 #include "collada/daerecords.h"
 #include "collada/daesourcestore.h"
 #include "core/base/qzlist.h"
+#include "core/models/skeletalanimation.h"
 #include "core/base/tstring.h"
 
 class TAnimation;
+class TBone;
 class TCamera;
+class TSkeleton;
 class TMesh;
 class TModel;
 class TTexture;
@@ -45,6 +49,7 @@ class TDaePositionRemap {
 };
 
 using TDaeMeshEntries = std::vector<TDaeMeshEntry>;
+using TSkeletalAnimationChannel = TSkeletalAnimation::TAnimationChannel;
 
 class TDaeImporter {
  public:
@@ -79,9 +84,10 @@ class TDaeImporter {
 
   // ---- passes
   bool ReadGeometries();
-  // Visual scenes and animations come with skins and scenes; until then
-  // they find nothing to do and succeed.
+  // One model for every <scene> instancing a visual scene with meshes.
   bool ReadVisualScenes();
+  // One skeletal animation "animation" for every <library_animations> with
+  // a whole-matrix channel.
   bool ReadAnimations();
   // Reads images, effects and materials at the first call; then sets effect
   // to the material's effect when the id is known. Always true.
@@ -100,6 +106,16 @@ class TDaeImporter {
   // The lowest node of the scene holding both ids (a when they are equal);
   // empty when no top-level node holds both.
   void FindCommonAncestor(const TiXmlElement& scene, const TString& a, const TString& b, TString& result) const;
+
+  // ---- skins and skeletons (daeskin.cpp)
+  // Appends the controller's skinned entries, each with the skeleton root;
+  // a controller is read once, later instances share its skins. false when
+  // no controller has the id.
+  bool ReadControllers(TDaeMeshEntries& entries, const TString& controllerId, const TString& skeletonRoot);
+  // The skeleton of the joint node tree under the root id, built once.
+  bool ReadJointNodes(std::shared_ptr<TSkeleton>& skeleton, const TString& rootId);
+  // Appends copies of the geometry's entries; false when it has none.
+  bool CopyGeometryMeshes(TDaeMeshEntries& entries, std::string_view geometryId) const;
 
   void Warn(const TString& text) const { mSources.Warn(text); }
 
@@ -130,6 +146,28 @@ class TDaeImporter {
   bool ReadMaterialLibrary(const TiXmlElement& library);
   bool ReadMaterial(const TiXmlElement& material);
 
+  // Skins and skeletons (daeskin.cpp).
+  struct TSkinInput;
+  bool ReadSkin(const TiXmlElement& controller);
+  bool ReadSkinData(const TString& controllerId, const TiXmlElement& skin, const TDaeMeshEntry& geometry);
+  bool BuildSkinMesh(const TString& controllerId, const TSkinInput& input, const TDaeMeshEntry& geometry);
+  bool FindJointRoot(std::shared_ptr<TSkeleton>& skeleton, const TString& rootId, const TiXmlElement& node,
+                     int depth);
+  bool BuildSkeleton(std::shared_ptr<TSkeleton>& skeleton, const TiXmlElement& root, const TString& rootId);
+  bool ReadJointNode(std::vector<TBone>& bones, const TiXmlElement& node, int parent, int depth);
+
+  // Visual scenes (daescene.cpp).
+  bool ReadVisualScene(const TiXmlElement& library);
+  bool ReadNode(const TiXmlElement& scene);
+  bool ReadNodeInstances(const TiXmlElement& node, const TString& sceneId, const TString& skeletonRoot, int depth);
+  bool ReadBindMaterial(const TString& nodeId, const TiXmlElement& instance, const TString& skeletonRoot,
+                        TDaeMeshEntries& entries);
+
+  // Animations (daeanimation.cpp).
+  bool ReadAnimation(const TiXmlElement& library);
+  bool ReadAnimationChannel(const TiXmlElement& animation, std::vector<TSkeletalAnimationChannel>& channels,
+                            float& duration);
+
   // Search (daesearch.cpp).
   void SearchCommonAncestor(const TiXmlElement& node, const TString& a, bool& foundA, const TString& b,
                             bool& foundB, TString& result, int depth) const;
@@ -146,6 +184,7 @@ class TDaeImporter {
   const TiXmlElement* mRoot = nullptr;
   TDaeIdMap<std::shared_ptr<TTexture>> mImages;
   TDaeIdMap<std::shared_ptr<T3dEffect>> mEffects;
+  TDaeIdMap<std::shared_ptr<TSkeleton>> mSkeletons;
   std::map<std::shared_ptr<TMesh>, TDaePositionRemap, std::owner_less<std::shared_ptr<TMesh>>> mVertexRemaps;
   TDaeIdMap<TDaeMeshEntries> mSceneMeshes;
   TDaeIdMap<TDaeMeshEntries> mGeometryMeshes;

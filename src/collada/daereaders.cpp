@@ -2,12 +2,15 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <map>
 #include <string>
+
+#include "collada/daesourcestore.h"
 
 namespace {
 
@@ -118,6 +121,29 @@ TMat4 ParseDaeMatrix(std::string_view text, float unitScale) {
   for (int k = 0; k < 16 && tokens.Next(token); ++k) m[k] = ParseDaeFloat(token);
   for (int k : {3, 7, 11}) m[k] *= unitScale;
   return TMat4(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9], m[10], m[11], m[12], m[13], m[14], m[15]);
+}
+
+bool ReadDaeMatrices(std::vector<TMat4>& matrices, const TDaeAccessor<float>& accessor, float scale) {
+  matrices.clear();
+  if (accessor.positions.size() < 16) return false;
+  int64_t count = accessor.count;
+  // As many elements as start inside the array: a hostile count makes no
+  // more matrices than the document holds values for.
+  if (accessor.array) {
+    const int64_t held = (int64_t(accessor.array->size()) - accessor.offset + accessor.stride - 1) / accessor.stride;
+    count = std::min(count, std::max<int64_t>(held, 0));
+  } else {
+    count = 0;
+  }
+  matrices.reserve(size_t(count));
+  for (int64_t i = 0; i < count; ++i) {
+    float m[16];
+    for (int k = 0; k < 16; ++k) m[k] = accessor.Get(i, size_t(k));
+    for (int k : {3, 7, 11}) m[k] *= scale;
+    matrices.emplace_back(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9], m[10], m[11], m[12], m[13],
+                          m[14], m[15]);
+  }
+  return true;
 }
 
 TColor ReadDaeColor(const TiXmlElement* element) {

@@ -43,6 +43,13 @@ int ParseDaeParamType(std::string_view type);
 // 16 numbers into a matrix, row by row; the 4th, 8th and 12th (the
 // translation of a Collada matrix) scaled by unitScale.
 TMat4 ParseDaeMatrix(std::string_view text, float unitScale);
+// One matrix per accessor element, from its params 0 to 15 row by row, the
+// 4th, 8th and 12th scaled. false (and no matrices) when the accessor does
+// not give 16 params an element. Elements beyond the array's end are not
+// made.
+template <class T>
+struct TDaeAccessor;
+bool ReadDaeMatrices(std::vector<TMat4>& matrices, const TDaeAccessor<float>& accessor, float scale);
 // The <color> child's four numbers; zeros for what is absent.
 TColor ReadDaeColor(const TiXmlElement* element);
 // The <float> child's number; 0 when absent.

@@ -1,0 +1,106 @@
+// Animations: channels that drive a node's whole <matrix> become skeletal
+// animation channels, each key matrix split into translation, scale and
+// rotation. Channels of single components are not understood and skipped.
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "collada/daeimporter.h"
+#include "collada/daereaders.h"
+#include "core/models/skeletalanimation.h"
+
+namespace {
+
+using TChannel = TSkeletalAnimation::TAnimationChannel;
+
+// Translation (the last column, then cleared), per-axis scale (the lengths
+// of the first three columns, then normalised) and the rotation that is left.
+void SplitKey(TMat4 m, TChannel& channel) {
+  channel.translationKeys.emplace_back(m(0, 3), m(1, 3), m(2, 3));
+  m(0, 3) = m(1, 3) = m(2, 3) = 0;
+  float scale[3];
+  for (int c = 0; c < 3; ++c) {
+    TVec4 column(m(0, c), m(1, c), m(2, c), m(3, c));
+    scale[c] = column.Length();
+    if (scale[c] > 0) column.Normalize();
+    m(0, c) = column.x;
+    m(1, c) = column.y;
+    m(2, c) = column.z;
+    m(3, c) = column.w;
+  }
+  channel.scaleKeys.emplace_back(scale[0], scale[1], scale[2]);
+  const TQuat q = TQuat::FromMatrix(m);
+  TVec4 rotation(q.x, q.y, q.z, q.w);
+  if (rotation.Length() > 0) rotation.Normalize();
+  channel.rotationKeys.emplace_back(rotation.x, rotation.y, rotation.z, rotation.w);
+}
+
+}  // namespace
+
+bool TDaeImporter::ReadAnimations() {
+  if (!mRoot) return true;
+  bool ok = true;
+  for (const TiXmlElement* library = mRoot->FirstChildElement("library_animations"); library;
+       library = library->NextSiblingElement("library_animations"))
+    ok = ReadAnimation(*library) && ok;
+  return ok;
+}
+
+bool TDaeImporter::ReadAnimation(const TiXmlElement& library) {
+  std::vector<TChannel> channels;
+  float duration = 0;
+  bool ok = true;
+  // Direct children only: animations nested in an animation are not read.
+  for (const TiXmlElement* animation = library.FirstChildElement("animation"); animation;
+       animation = animation->NextSiblingElement("animation"))
+    ok = ReadAnimationChannel(*animation, channels, duration) && ok;
+  if (!channels.empty())
+    mAnimations.PushBack(std::make_shared<TSkeletalAnimation>("animation", channels, duration));
+  return ok;
+}
+
+bool TDaeImporter::ReadAnimationChannel(const TiXmlElement& animation, std::vector<TChannel>& channels,
+                                        float& duration) {
+  bool ok = true;
+  for (const TiXmlElement* source = animation.FirstChildElement("source"); source;
+       source = source->NextSiblingElement("source"))
+    ok = ReadSource(*source) && ok;
+  for (const TiXmlElement* channel = animation.FirstChildElement("channel"); channel;
+       channel = channel->NextSiblingElement("channel")) {
+    const std::string_view samplerId = DaeReferenceView(DaeAttribute(*channel, "source"));
+    const std::string_view target = DaeAttribute(*channel, "target");
+    size_t at = target.find("/transform");
+    if (at == std::string_view::npos) at = target.find("/matrix");
+    // Only whole matrices: not a translate or rotate element, not one
+    // element of a matrix.
+    if (at == std::string_view::npos || target.find('(', at) != std::string_view::npos) continue;
+    const TiXmlElement* sampler = animation.FirstChildElement("sampler");
+    while (sampler && DaeAttribute(*sampler, "id") != samplerId) sampler = sampler->NextSiblingElement("sampler");
+    if (!sampler) continue;
+    const TDaeAccessor<float>* times = nullptr;
+    const TDaeAccessor<float>* values = nullptr;
+    for (const TiXmlElement* input = sampler->FirstChildElement("input"); input;
+         input = input->NextSiblingElement("input")) {
+      const std::string_view semantic = DaeAttribute(*input, "semantic");
+      if (semantic == "INPUT") times = FindInputAccessor(*input);
+      if (semantic == "OUTPUT") values = FindInputAccessor(*input);
+    }
+    if (!times || !values) continue;
+    const TString node(target.substr(0, at));
+    const int64_t keys = times->array ? times->count : 0;
+    std::vector<TMat4> matrices;
+    if (keys <= 0 || !ReadDaeMatrices(matrices, *values, mUnitScale) || int64_t(matrices.size()) < keys) {
+      Warn(TString::Format("the channel of \"%s\" has %lld key times and %zu key matrices of 16 values; it is "
+                           "left out",
+                           node.CStr(), (long long)keys, matrices.size()));
+      continue;
+    }
+    duration = std::max(duration, times->Get(keys - 1, 0));
+    TChannel& made = channels.emplace_back();
+    made.boneName = node;
+    for (int64_t i = 0; i < keys; ++i) SplitKey(matrices[size_t(i)], made);
+  }
+  return ok;
+}
