@@ -52,11 +52,12 @@ bool TDaeImporter::ReadControllers(TDaeMeshEntries& entries, const TString& cont
          controller = controller->NextSiblingElement("controller")) {
       if (DaeAttribute(*controller, "id") != controllerId.View()) continue;
       const bool read = ReadSkin(*controller);
-      if (const auto made = mControllerMeshes.find(controllerId); made != mControllerMeshes.end()) {
-        append(made->second);
-        return true;
-      }
-      return read;
+      // Known from now on, built or not: a skin that was dropped is not read
+      // (and reported) again for the next instance.
+      const TDaeMeshEntries& made = mControllerMeshes[controllerId];
+      if (made.empty()) return read;
+      append(made);
+      return true;
     }
   return false;
 }

@@ -82,6 +82,13 @@ class DaeTest : public FileLayerTest {
   std::unique_ptr<renderfakes::FakeRenderer<renderfakes::FakeBackend>> mFake;
 };
 
+// Every value within tolerance.
+inline void ExpectMatNear(const TMat4& actual, const TMat4& expected, const std::string& where, float tolerance = 1e-4f) {
+  for (int row = 0; row < 4; ++row)
+    for (int col = 0; col < 4; ++col)
+      EXPECT_NEAR(actual(row, col), expected(row, col), tolerance) << where << " (" << row << ", " << col << ")";
+}
+
 // An element parsed from text, for the readers; the document lives with it.
 struct ParsedElement {
   explicit ParsedElement(const std::string& text) { document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8); }
