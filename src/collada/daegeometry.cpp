@@ -172,7 +172,8 @@ void TDaeImporter::BuildVertices(const TPrimitive& primitive, std::vector<uint16
   };
 
   std::unordered_map<TDaeVertexKey, uint32_t, TKeyHash> welded;
-  welded.reserve(k ? n / k : 0);
+  // Never more keys than vertices may be made, however long the list.
+  welded.reserve(std::min(k ? n / k : 0, size_t(kMaxVertices) + 1));
   indices.reserve(k ? n / k : 0);
   for (size_t base = 0; k > 0 && base + k <= n; base += k) {
     const TDaeVertexKey key{indexOf(&position, base), indexOf(&second, base), indexOf(texture, base)};
