@@ -1,4 +1,4 @@
-# qz_fuzz(<name> SOURCES ... DEPS ... [SEEDS_FROM <program>])
+# qz_fuzz(<name> SOURCES ... DEPS ... [SEEDS_FROM <program>] [SEEDS_IN <folder>...])
 # A libFuzzer target: fuzz/<name>.cpp defines LLVMFuzzerTestOneInput.
 # - QZ_FUZZ builds (clang, scripts/fuzz): fuzz_<name>, linked with libFuzzer.
 # - Normal builds: replay_<name>, which runs every input under fuzz/corpus/<name>
@@ -6,11 +6,13 @@
 #   change replays every corpus.
 # SEEDS_FROM: a program built here that writes larger seeds into the folder it is
 # given (build/fuzz/seeds/<name>); they are replayed and fuzzed beside the
-# checked-in ones. Sources include fuzz/support/ headers as "support/...".
+# checked-in ones. SEEDS_IN: checked-in folders (the tests' documents) read as
+# seeds the same way, never written. Sources include fuzz/support/ headers as
+# "support/...".
 function(qz_fuzz name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SEEDS_FROM" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SEEDS_FROM;SEEDS_IN" ${ARGN})
   set(corpus ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
-  set(dirs ${corpus})
+  set(dirs ${corpus} ${ARG_SEEDS_IN})
   if(ARG_SEEDS_FROM)
     list(GET ARG_SEEDS_FROM 0 generator)
     set(generated ${CMAKE_BINARY_DIR}/fuzz/seeds/${name})
