@@ -242,6 +242,21 @@ void TDaeImporter::BuildVertices(const TPrimitive& primitive, std::vector<uint16
   }
 }
 
+void TDaeImporter::RegisterUnderFreeName(const TString& id, const std::shared_ptr<TMesh>& mesh) {
+  TAssetManager* manager = GetAssetManager();
+  if (!manager) return;
+  // The search goes on from the last name this import took for the id, so a
+  // document of many elements under one id does not start over each time.
+  size_t& suffix = mNameSuffixes[id];
+  TString name = id;
+  for (size_t i = 0; i < suffix; ++i) name += "_";
+  while (manager->FindAsset(name)) {
+    name += "_";
+    ++suffix;
+  }
+  manager->RegisterAsset(name, mesh, false);
+}
+
 bool TDaeImporter::BuildMesh(const TString& geometryId, const TPrimitive& primitive) {
   const bool lit = primitive.color.accessor && !primitive.normal.accessor;
   std::vector<uint16_t> indices;
@@ -277,13 +292,8 @@ bool TDaeImporter::BuildMesh(const TString& geometryId, const TPrimitive& primit
   remap.Finish();
   mVertexRemaps[mesh] = std::move(remap);
 
-  // The mesh keeps the geometry's id as its name; a name some other asset
-  // already holds gets "_" appended until it is free.
-  if (TAssetManager* manager = GetAssetManager()) {
-    TString name = geometryId;
-    while (manager->FindAsset(name)) name += "_";
-    manager->RegisterAsset(name, mesh, false);
-  }
+  // The mesh keeps the geometry's id as its name.
+  RegisterUnderFreeName(geometryId, mesh);
   mGeometryMeshes[geometryId].emplace_back(mesh, primitive.material);
   mMeshes.PushBack(mesh);
   return true;

@@ -168,6 +168,10 @@ class TDaeImporter {
   bool ReadAnimationChannel(const TiXmlElement& animation, std::vector<TSkeletalAnimationChannel>& channels,
                             float& duration);
 
+  // Registers a built mesh under its id, with "_" appended until the name
+  // is free (daegeometry.cpp).
+  void RegisterUnderFreeName(const TString& id, const std::shared_ptr<TMesh>& mesh);
+
   // Search (daesearch.cpp).
   void SearchCommonAncestor(const TiXmlElement& node, const TString& a, bool& foundA, const TString& b,
                             bool& foundB, TString& result, int depth) const;
@@ -191,4 +195,6 @@ class TDaeImporter {
   TDaeIdMap<TDaeMeshEntries> mControllerMeshes;
   TDaeIdMap<TDaeSampler> mSamplers;
   bool mMaterialsRead = false;
+  // The underscores last appended to each id this import registered.
+  TDaeIdMap<size_t> mNameSuffixes;
 };

@@ -8,7 +8,6 @@
 
 #include "collada/daeimporter.h"
 #include "collada/daereaders.h"
-#include "core/assets/assetmanager.h"
 #include "core/models/bone.h"
 #include "core/models/mesh.h"
 #include "core/models/skeleton.h"
@@ -206,11 +205,7 @@ bool TDaeImporter::BuildSkinMesh(const TString& controllerId, const TSkinInput& 
   if (!TSkinMesh::CheckSkin(controllerId, mesh.get(), records.size(), boneNames.size(), inverseBinds.size()))
     return false;
   auto skin = std::make_shared<TSkinMesh>(controllerId, mesh, records, inverseBinds, boneNames);
-  if (TAssetManager* manager = GetAssetManager()) {
-    TString name = controllerId;
-    while (manager->FindAsset(name)) name += "_";
-    manager->RegisterAsset(name, skin, false);
-  }
+  RegisterUnderFreeName(controllerId, skin);
   mControllerMeshes[controllerId].emplace_back(skin, geometry.material);
   mMeshes.PushBack(skin);
   return true;

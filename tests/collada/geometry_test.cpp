@@ -201,6 +201,8 @@ TEST_F(GeometryTest, ASecondContainerWithTheSameGeometryIdRegistersItWithAnUnder
                                                kInputs + "<p>1 0 0 2 0 1 3 0 2</p></triangles>"));
   ASSERT_EQ(importer.GetGeometryMeshes().at("G").size(), 2u);
   for (const auto& mesh : importer.GetMeshes()) EXPECT_EQ(mesh->GetName(), TString("G"));
+  EXPECT_EQ(manager->FindAsset("G"), importer.GetMeshes().Front());
+  EXPECT_EQ(manager->FindAsset("G_"), importer.GetMeshes().Items().back());
 }
 
 TEST_F(GeometryTest, ElementsThatWouldReadOutsideTheirListsAreLeftOutWithAWarning) {
