@@ -18,27 +18,13 @@
 #include "support/devicekit.h"
 #include "support/p3dfixtures.h"
 #include "support/screenshot.h"
+#include "support/viewmatrices.h"
 
 namespace {
 
 constexpr int kShrink = 2;
 constexpr uint32_t kBackground = 0xFF385070, kInk = 0xFF000000;
 constexpr float kPi = 3.14159265f;
-
-// Direct3D's left-handed look-at and perspective, for row vectors.
-TMat4 LookAt(const TVec3& eye, const TVec3& at, const TVec3& up) {
-  TVec3 z = at - eye;
-  z.Normalize();
-  TVec3 x = Cross(up, z);
-  x.Normalize();
-  const TVec3 y = Cross(z, x);
-  return TMat4(x.x, y.x, z.x, 0, x.y, y.y, z.y, 0, x.z, y.z, z.z, 0, -Dot(x, eye), -Dot(y, eye), -Dot(z, eye), 1);
-}
-
-TMat4 Perspective(float fovY, float aspect, float zn, float zf) {
-  const float ys = 1.0f / std::tan(fovY / 2), xs = ys / aspect, q = zf / (zf - zn);
-  return TMat4(xs, 0, 0, 0, 0, ys, 0, 0, 0, 0, q, 1, 0, 0, -zn * q, 0);
-}
 
 TMat4 Translation(const TVec3& t) { return TMat4(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, t.x, t.y, t.z, 1); }
 
