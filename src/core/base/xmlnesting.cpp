@@ -25,6 +25,23 @@ bool IsNameStart(char c) {
 }
 bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':'; }
 
+// The first byte at or after p that is not ASCII, or end; eight bytes at a
+// time, since documents are mostly ASCII.
+const char* SkipAscii(const char* p, const char* end) {
+  for (uint64_t word; end - p >= 8; p += 8) {
+    std::memcpy(&word, p, 8);
+    if (word & 0x8080808080808080ull) break;
+  }
+  while (p < end && static_cast<uint8_t>(*p) < 0x80) ++p;
+  return p;
+}
+
+// The first c at or after p, or end.
+const char* Find(const char* p, const char* end, char c) {
+  const void* found = p < end ? std::memchr(p, c, static_cast<size_t>(end - p)) : nullptr;
+  return found ? static_cast<const char*>(found) : end;
+}
+
 bool StartsWith(const char* p, const char* end, const char* marker) {
   size_t length = std::strlen(marker);
   return static_cast<size_t>(end - p) >= length && std::memcmp(p, marker, length) == 0;
@@ -54,7 +71,7 @@ class Scan {
   Scan(const char* text, size_t size, int limit) : mEnd(text + size), mLimit(limit), mP(text) {}
 
   const char* Run() {
-    for (const char* p = mP; p < mEnd; ++p) {
+    for (const char* p = SkipAscii(mP, mEnd); p < mEnd; p = SkipAscii(p + 1, mEnd)) {
       int n = ParserSequenceLength(static_cast<uint8_t>(*p));
       for (int i = 1; i < n; ++i)
         if (p + i >= mEnd || (static_cast<uint8_t>(p[i]) & 0xC0) != 0x80) return "a UTF-8 sequence is cut short";
@@ -62,13 +79,7 @@ class Scan {
     // With every sequence whole, the parser stops at the first NUL.
     if (const void* nul = std::memchr(mP, 0, static_cast<size_t>(mEnd - mP))) mEnd = static_cast<const char*>(nul);
     if (!CharacterReferencesArePlain()) return "a character reference holds markup";
-    while (mP < mEnd && !mHazard) {
-      if (*mP != '<') {
-        ++mP;
-        continue;
-      }
-      Markup();
-    }
+    while (!mHazard && (mP = Find(mP, mEnd, '<')) < mEnd) Markup();
     return mHazard;
   }
 
@@ -79,8 +90,8 @@ class Scan {
   // mark. Only references made of their digits alone are let through.
   bool CharacterReferencesArePlain() const {
     const char* semicolon = nullptr;  // the first ";" at or after the last search start
-    for (const char* p = mP; p + 1 < mEnd; ++p) {
-      if (p[0] != '&' || p[1] != '#') continue;
+    for (const char* p = Find(mP, mEnd, '&'); p + 1 < mEnd; p = Find(p + 1, mEnd, '&')) {
+      if (p[1] != '#') continue;
       const char* from = p + 2;
       const bool hex = from < mEnd && *from == 'x';
       if (hex) ++from;
@@ -224,11 +235,9 @@ bool IsWellFormedUtf8(const char* text, size_t size) {
   const auto* p = reinterpret_cast<const unsigned char*>(text);
   const unsigned char* end = p + size;
   while (p < end) {
+    p = reinterpret_cast<const unsigned char*>(SkipAscii(reinterpret_cast<const char*>(p), text + size));
+    if (p == end) break;
     const unsigned char lead = *p;
-    if (lead < 0x80) {
-      ++p;
-      continue;
-    }
     // The second byte's range rules out overlong forms, surrogates and code
     // points past U+10FFFF.
     int length = 0;

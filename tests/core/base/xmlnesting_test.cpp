@@ -125,3 +125,23 @@ TEST(XmlNesting, OnlyWellFormedUtf8PassesTheParser) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(XmlNesting, LongAsciiRunsDoNotHideWhatFollowsThem) {
+  // The scans step over ASCII eight bytes at a time: a byte of note at every
+  // place behind such a run is still seen.
+  for (size_t run = 0; run < 24; ++run) {
+    const std::string ascii(run, 'x');
+    const std::string cut = "<a>" + ascii + "\xE2\x82</a>", whole = "<a>" + ascii + "\xE2\x82\xAC</a>";
+    EXPECT_FALSE(IsWellFormedUtf8(cut.data(), cut.size())) << run;
+    EXPECT_TRUE(IsWellFormedUtf8(whole.data(), whole.size())) << run;
+    EXPECT_NE(XmlParseHazard(cut.data(), cut.size() - 4), nullptr) << run;  // the sequence at the very end
+    EXPECT_EQ(XmlParseHazard(whole.data(), whole.size()), nullptr) << run;
+    const std::string reference = "<s>" + ascii + "&#<!--#1;<a/>--></s>", deep = ascii + Nested(4);
+    EXPECT_NE(XmlParseHazard(reference.data(), reference.size()), nullptr) << run;
+    EXPECT_FALSE(Within(deep, 3)) << run;
+  }
+}
+
+}  // namespace
