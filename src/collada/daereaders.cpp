@@ -40,9 +40,65 @@ std::string_view WithoutPlus(std::string_view token) {
   return token;
 }
 
+// Ints reserved before an index list is read.
+constexpr size_t kShortList = 4096;
+
+// The plain tokens that make up nearly every list, read without the
+// library's general conversions; false leaves a token to them.
+
+// An optional "-" and one to nine digits.
+bool ParsePlainInt(std::string_view token, int32_t& value) {
+  const char* p = token.data();
+  const char* end = p + token.size();
+  const bool negative = p < end && *p == '-';
+  if (negative) ++p;
+  if (p == end || end - p > 9) return false;
+  int32_t read = 0;
+  for (; p < end; ++p) {
+    const unsigned digit = unsigned(*p - '0');
+    if (digit > 9) return false;
+    read = read * 10 + int32_t(digit);
+  }
+  value = negative ? -read : read;
+  return true;
+}
+
+// An optional "-", digits, then maybe "." and digits. While the digits make
+// less than 2^24 and there are at most ten places, both the digits and the
+// power of ten are floats exactly, so their quotient is the correctly
+// rounded value, as from_chars gives it.
+bool ParsePlainFloat(std::string_view token, float& value) {
+  static constexpr float kTens[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+  const char* p = token.data();
+  const char* end = p + token.size();
+  const bool negative = p < end && *p == '-';
+  if (negative) ++p;
+  uint32_t digits = 0;
+  int places = -1;  // -1: no "." yet
+  bool digitBefore = false;
+  for (; p < end; ++p) {
+    if (*p == '.') {
+      if (places >= 0 || !digitBefore) return false;
+      places = 0;
+      continue;
+    }
+    const unsigned digit = unsigned(*p - '0');
+    if (digit > 9) return false;
+    digits = digits * 10 + digit;
+    if (digits >= (1u << 24)) return false;
+    if (places >= 0 && ++places > 10) return false;
+    digitBefore = true;
+  }
+  if (!digitBefore || places == 0) return false;
+  const float read = float(digits) / kTens[places < 0 ? 0 : places];
+  value = negative ? -read : read;
+  return true;
+}
+
 }  // namespace
 
 float ParseDaeFloat(std::string_view token) {
+  if (float plain; ParsePlainFloat(token, plain)) return plain;
   token = WithoutPlus(token);
   float value = 0;
   const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
@@ -53,6 +109,7 @@ float ParseDaeFloat(std::string_view token) {
 }
 
 int32_t ParseDaeInt(std::string_view token) {
+  if (int32_t plain; ParsePlainInt(token, plain)) return plain;
   token = WithoutPlus(token);
   int64_t value = 0;
   const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
@@ -78,6 +135,9 @@ bool ReadDaeCount(const char* text, int64_t& value) {
 
 void ReadDaeFloatArrayText(std::vector<float>& array, std::string_view text, size_t count) {
   array.clear();
+  // A number takes two bytes at least, with its separator: a hostile count
+  // reserves no more than the text can fill.
+  array.reserve(std::min(count, text.size() / 2 + 1));
   TTokens tokens(text);
   std::string_view token;
   while (array.size() < count && tokens.Next(token)) array.push_back(ParseDaeFloat(token));
@@ -85,6 +145,8 @@ void ReadDaeFloatArrayText(std::vector<float>& array, std::string_view text, siz
 
 void ReadDaeIntListText(std::vector<int32_t>& array, std::string_view text) {
   array.clear();
+  // Enough for a short list at once; a long one grows from there.
+  array.reserve(std::min(text.size() / 2 + 1, kShortList));
   TTokens tokens(text);
   std::string_view token;
   while (tokens.Next(token)) array.push_back(ParseDaeInt(token));

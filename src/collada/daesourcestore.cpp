@@ -25,8 +25,9 @@ const T& DefaultValue() {
   return value;
 }
 
+// By a view: the maps compare views, so finding makes no string.
 template <class Map>
-auto FindIn(const Map& map, const TString& id) -> const typename Map::mapped_type* {
+auto FindIn(const Map& map, std::string_view id) -> const typename Map::mapped_type* {
   const auto found = map.find(id);
   return found == map.end() ? nullptr : &found->second;
 }
@@ -124,13 +125,10 @@ bool TDaeSourceStore::ReadArray(const TiXmlElement& element, TDaeIdMap<std::vect
   const TString id(DaeAttribute(element, "id"));
   mLast = TLastArray();
   mLast.id = id;
-  const auto found = arrays.find(id);
-  if (found != arrays.end()) {
-    last = &found->second;
-    return true;
-  }
-  std::vector<T>& array = arrays[id];
-  last = &array;
+  const auto [at, added] = arrays.try_emplace(id);
+  last = &at->second;
+  if (!added) return true;
+  std::vector<T>& array = at->second;
   int64_t count = 0;
   ReadDaeCount(element.Attribute("count"), count);  // absent or not a number: 0
   if (count < 0 || count > std::numeric_limits<int32_t>::max()) {
@@ -184,13 +182,13 @@ bool TDaeSourceStore::ReadAccessor(const TiXmlElement& source) {
     return false;
   }
 
-  const TString arrayId = DaeReference(DaeAttribute(*accessor, "source"));
-  const std::vector<float>* floats = FindFloatArray(arrayId.View());
-  const std::vector<int32_t>* ints = floats ? nullptr : FindIntArray(arrayId.View());
-  const std::vector<TString>* names = floats || ints ? nullptr : FindNameArray(arrayId.View());
+  const std::string_view arrayId = DaeReferenceView(DaeAttribute(*accessor, "source"));
+  const std::vector<float>* floats = FindFloatArray(arrayId);
+  const std::vector<int32_t>* ints = floats ? nullptr : FindIntArray(arrayId);
+  const std::vector<TString>* names = floats || ints ? nullptr : FindNameArray(arrayId);
   if (!floats && !ints && !names) {
     // An accessor naming its own source means the array the source just read.
-    if (arrayId != id) return false;
+    if (arrayId != id.View()) return false;
     const int set = (mLast.floats != nullptr) + (mLast.ints != nullptr) + (mLast.names != nullptr);
     if (set != 1) return false;
     floats = mLast.floats;

@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "collada/daereaders.h"
@@ -185,6 +189,46 @@ TEST(DaeReaders, ParamTypesCountTheirComponentsAfterLowerCasing) {
       {"float", 1},  {"FLOAT4X4", 16}, {"float4x4", 16}, {"Float3", 3}, {"float7", 7}, {"int2x2", 4},
       {"bool4", 4},  {"double", 1},    {"name", 1},      {"IDREF", 1},  {"", 1},       {"float3x4", 12}};
   for (const auto& [type, count] : cases) EXPECT_EQ(ParseDaeParamType(type), count) << type;
+}
+
+TEST(DaeReaders, NumbersReadAsTheCLibraryReadsThem) {
+  // Floats: bit for bit what strtof makes of the token, plain decimals (read
+  // on a short path) and every other form alike.
+  auto same = [](const std::string& token) {
+    const float ours = ParseDaeFloat(token), theirs = std::strtof(token.c_str(), nullptr);
+    return std::memcmp(&ours, &theirs, sizeof(float)) == 0;
+  };
+  for (const char* token : {"0", "-0", "1", "0.5", "-0.0533333", "16777215", "16777216", "16777217", "0.1", "3.14159",
+                            "123456.7", "0.0000000001", "0.00000000001", "1.", ".5", "+2.5", "1e3", "-1.25E2",
+                            "1.5abc", "abc", "-", "", "1.2.3", "99999999999999999999"})
+    EXPECT_TRUE(same(token)) << token << ": " << ParseDaeFloat(token);
+  // Mantissas about 2^24 and up to eleven places, signed and not.
+  uint32_t seed = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    const uint32_t digits = i % 4 == 0 ? 16777200u + seed % 40 : seed % (1u << (1 + i % 26));
+    std::string token = std::to_string(digits);
+    const size_t places = size_t(i % 12);
+    if (places > 0) {
+      if (token.size() <= places) token.insert(0, places + 1 - token.size(), '0');
+      token.insert(token.size() - places, ".");
+    }
+    if (i % 3 == 0) token.insert(0, "-");
+    ASSERT_TRUE(same(token)) << token << ": " << ParseDaeFloat(token);
+  }
+
+  // Ints: plain ones as they read; longer or other forms clamped to 32 bits,
+  // a leading "+" taken, the digits before anything else, none as 0.
+  const std::pair<const char*, int32_t> ints[] = {
+      {"0", 0},           {"-0", 0},           {"7", 7},
+      {"-42", -42},       {"007", 7},          {"999999999", 999999999},
+      {"1000000000", 1000000000},              {"2147483647", 2147483647},
+      {"2147483648", std::numeric_limits<int32_t>::max()},
+      {"-2147483649", std::numeric_limits<int32_t>::min()},
+      {"99999999999999999999", std::numeric_limits<int32_t>::max()},
+      {"+5", 5},          {"12abc", 12},       {"abc", 0},
+      {"-", 0},           {"", 0},             {"--3", 0}};
+  for (const auto& [token, value] : ints) EXPECT_EQ(ParseDaeInt(token), value) << token;
 }
 
 TEST(DaeReaders, MatricesScaleOnlyTheirTranslationAndColoursKeepWhatTheTextGives) {
