@@ -68,6 +68,20 @@ TWindowScript::TWindowScript(lua_State* state) : TScript(state) {
   lua_settop(L, 0);
 }
 
+bool TWindowScript::StartMovie(const TString& movie, bool translate, bool allowInput) {
+  CloseMovie();
+  mMovie = std::make_unique<TFlashHost>(movie);
+  if (mMovie->Open(translate, allowInput)) return true;
+  mMovie.reset();
+  return false;
+}
+
+void TWindowScript::CloseMovie() {
+  if (!mMovie) return;
+  mMovie->Close();
+  mMovie.reset();
+}
+
 TWindowScript::~TWindowScript() {
   // The coroutine may still call into this object while it unwinds.
   DeleteChild();

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "core/base/tstring.h"
+#include "core/platform/flashhost.h"
 #include "core/script/script.h"
 #include "core/windows/windowscriptinterface.h"
 
@@ -92,9 +93,13 @@ class TWindowScript : public TScript, public TWindowScriptInterface {
   TWindow* FindUnderCreationParent(const TString& name) const;
 
   int GetWaitState() const { return mWaitState; }
-  // Deletes the movie player, if any. There is no movie player on this
-  // platform, so none is ever made.
-  void CloseMovie() {}
+  // The movie player: at most one. StartMovie replaces any earlier one with
+  // a host for the movie and opens it; a host that does not open is deleted
+  // (on this platform every one: there is no Flash player).
+  bool StartMovie(const TString& movie, bool translate, bool allowInput);
+  TFlashHost* GetMovie() const { return mMovie.get(); }
+  // Closes and deletes the movie player, if any.
+  void CloseMovie();
 
   // The window layer's functions that work on the script's own members
   // (the others live beside them in windowscriptfunctions.cpp).
@@ -120,4 +125,5 @@ class TWindowScript : public TScript, public TWindowScriptInterface {
   std::map<TString, TWindowFactory> mWindowTypes;
   int mWaitState = kNeverResumed;
   bool mLabelLookup = false;
+  std::unique_ptr<TFlashHost> mMovie;
 };

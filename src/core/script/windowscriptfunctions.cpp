@@ -301,12 +301,46 @@ bool QueryJumpToMenuFunction() {
   return state && state->QueryJumpToMenu();
 }
 
-// There is no movie player on this platform: every movie fails to start.
-bool StartMovieFunction(TString, bool, bool) { return false; }
-bool NoMovieFunction() { return false; }
-void StopMovieFunction() {}
-TString GetMovieVariableFunction(TString, TString defaultValue) { return defaultValue; }
-bool SetMovieVariableFunction(TString, TString) { return false; }
+// The movie player belongs to the window script (one per process).
+TWindowScript* MovieScript() {
+  TWindowManager* manager = Manager();
+  return manager ? dynamic_cast<TWindowScript*>(manager->GetScript()) : nullptr;
+}
+
+// The player while its movie plays, else null.
+TFlashHost* PlayingMovie() {
+  TWindowScript* script = MovieScript();
+  TFlashHost* movie = script ? script->GetMovie() : nullptr;
+  return movie && movie->IsPlaying() ? movie : nullptr;
+}
+
+bool StartMovieFunction(TString movie, bool translate, bool allowInput) {
+  TWindowScript* script = MovieScript();
+  return script && script->StartMovie(movie, translate, allowInput);
+}
+
+bool IsMoviePlayingFunction() { return PlayingMovie() != nullptr; }
+
+bool IsMovieReadyFunction() {
+  TWindowScript* script = MovieScript();
+  return script && script->GetMovie();
+}
+
+void StopMovieFunction() {
+  if (TWindowScript* script = MovieScript()) script->CloseMovie();
+}
+
+TString GetMovieVariableFunction(TString name, TString defaultValue) {
+  TFlashHost* movie = PlayingMovie();
+  return movie ? movie->GetVariable(name, defaultValue) : defaultValue;
+}
+
+bool SetMovieVariableFunction(TString name, TString value) {
+  TFlashHost* movie = PlayingMovie();
+  if (!movie) return false;
+  movie->SetVariable(name, value);
+  return true;
+}
 
 bool ImageLoadedFunction(TString name) {
   TImage* image = AsImage(TWindowScript::FindInTopModal(name));
@@ -380,8 +414,8 @@ void TWindowScript::RegisterFunctions() {
   RegisterFunction(L, "PostMessageToParent", &PostMessageToParentFunction);
   RegisterFunction(L, "_GetString", &GetStringFunction);
   RegisterFunction(L, "_StartMovie", &StartMovieFunction);
-  RegisterFunction(L, "_IsMoviePlaying", &NoMovieFunction);
-  RegisterFunction(L, "IsMovieReady", &NoMovieFunction);
+  RegisterFunction(L, "_IsMoviePlaying", &IsMoviePlayingFunction);
+  RegisterFunction(L, "IsMovieReady", &IsMovieReadyFunction);
   RegisterFunction(L, "StopMovie", &StopMovieFunction);
   RegisterFunction(L, "GetMovieVariable", &GetMovieVariableFunction);
   RegisterFunction(L, "SetMovieVariable", &SetMovieVariableFunction);

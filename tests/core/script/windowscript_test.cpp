@@ -396,3 +396,23 @@ TEST_F(WindowScriptTest, AMessagesMetatableIsOutOfTheScriptsReach) {
   EXPECT_FALSE(Run("getmetatable(m).__gc = function() error('finalizer') end"));
   EXPECT_EQ(Eval("m.name"), "x");
 }
+
+namespace {
+
+// No Flash player exists here: every movie fails to start, leaves no player,
+// and the movie functions take the answers of a screen without a movie.
+TEST_F(WindowScriptTest, NoMovieStartsAndTheMovieFunctionsAnswerAsWithoutOne) {
+  StartCoroutine("started = StartMovie('intro.swf', true, false); playing = IsMoviePlaying(); done = true");
+  EXPECT_EQ(Eval("done"), "true");
+  EXPECT_EQ(Eval("started"), "false");
+  EXPECT_EQ(Eval("playing"), "false");
+  for (const char* call : {"_StartMovie('intro.swf', false, true)", "IsMovieReady()", "_IsMoviePlaying()",
+                           "SetMovieVariable('score', '3')"})
+    EXPECT_EQ(Eval(call), "false") << call;
+  EXPECT_EQ(script->GetMovie(), nullptr);
+  EXPECT_EQ(Eval("GetMovieVariable('score', 'none')"), "none");
+  ASSERT_TRUE(Run("StopMovie() StopMovie()"));
+  EXPECT_EQ(script->GetMovie(), nullptr);
+}
+
+}  // namespace
