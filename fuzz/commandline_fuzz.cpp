@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   (void)GetCheatCode(line);
   (void)GetWorkingFolderSwitch(line);
-  uint64_t handle = 0;
+  TString handle;
   (void)GetHostWindowSwitch(line, handle);
   for (const auto& [key, value] : ParseSettingPairs(line)) (void)GetConfig(key, value);
   StoreCommandLineSettings(line);

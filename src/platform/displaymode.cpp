@@ -163,6 +163,16 @@ void TPlatformData::ShowCursor(bool shown) {
   if (sys::gfx::Device* device = mDeviceHooks.GetDevice()) device->ShowCursor(shown);
 }
 
+void TPlatformData::GetCursorImage(std::shared_ptr<TTexture>& texture, int& hotX, int& hotY) {
+  texture = mCursorPicture;
+  hotX = mCursorHotX;
+  hotY = mCursorHotY;
+}
+
+void TPlatformData::ShowSystemArrow() {
+  if (sys::gfx::Device* device = mDeviceHooks.GetDevice()) device->ShowSystemArrow();
+}
+
 void TPlatformData::SetDialogBoxMode(bool on) {
   if (mDialogMode && !on) mDialogModeChanged = true;
   mDialogMode = on;

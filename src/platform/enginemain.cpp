@@ -9,6 +9,7 @@
 #include "core/files/pathalias.h"
 #include "core/gamestate/gamestate.h"
 #include "core/gamestate/pluginmodules.h"
+#include "core/gamestate/portalbridge.h"
 #include "core/platform/platform.h"
 #include "core/prefs/blowfishcipher.h"
 #include "core/render/renderer.h"
@@ -87,12 +88,24 @@ int EngineMain(const char* commandLineText, int showCommand, TGameInitCallback i
   }
   data->SetCallbacks(render, update, event, shutdown);
 
-  // No window system here can host the game in another program's window.
-  uint64_t hostWindow = 0;
-  if (GetHostWindowSwitch(commandLine, hostWindow)) {
-    delete data;
-    return -1;
+  // The host hands over one end of a socket pair in place of a window; a
+  // number naming anything else ends the run as a handle that is no window.
+  TPortalBridge::Reset();
+  TString hostDescriptor;
+  if (GetHostWindowSwitch(commandLine, hostDescriptor)) {
+    auto link = std::make_unique<THostLink>();
+    if (!link->Open(hostDescriptor)) {
+      delete data;
+      return -1;
+    }
+    data->SetHosted(true, false);
+    SetConfig("activex", "1");
+    TPortalBridge::Get().SetTransport(link.get());
+    data->SetHostLink(std::move(link));
   }
+  TPortalBridge::Get().SetCommandLine(commandLine);
+  TPortalBridge::Get().SetupPortalSwitches(commandLine);
+
   const bool hostTest = HasSwitch(commandLine, "--axtest");
   if (hostTest) data->SetHosted(true, true);
 
@@ -111,6 +124,7 @@ int EngineMain(const char* commandLineText, int showCommand, TGameInitCallback i
   SetConfig("startupdir", data->GetStartupFolder());
   if (HasSwitch(commandLine, "--cheat")) SetConfig("cheatcode", GetCheatCode(commandLine));
   for (const auto& [key, value] : ParseSettingPairs(commandLine)) SetConfig(key, value);
+  if (HasSwitch(commandLine, "-pq=")) TPortalBridge::Get().SetupFirstMode();
 
   LoadPluginModules();
   if (TGameState* state = GetGameState()) {
@@ -135,6 +149,7 @@ int EngineMain(const char* commandLineText, int showCommand, TGameInitCallback i
   if (TGameShutdownCallback callback = data->GetShutdownCallback()) callback();
   if (TWindowManager* manager = data->GetWindowManager()) manager->Teardown();
   DeleteGameState();
+  TPortalBridge::Reset();
   ReleasePlatform(facade, data);
   return exitCode;
 }

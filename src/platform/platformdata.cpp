@@ -160,6 +160,7 @@ void TPlatformData::RegisterFrameworkCallbacks() {
 int TPlatformData::RunLoop() { return mFramework.Run(); }
 
 void TPlatformData::FrameMove(float elapsedSeconds) {
+  if (mHostLink) mHostLink->Poll();
   DispatchQueuedEvents();
   if (mUpdate) mUpdate(elapsedSeconds);
   if (TSoundManager* sound = GetSoundManager()) sound->Update();

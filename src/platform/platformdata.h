@@ -13,6 +13,7 @@
 #include "core/platform/platformevent.h"
 #include "core/platform/platformhost.h"
 #include "platform/gfxdevicehooks.h"
+#include "platform/hostlink.h"
 #include "system/app/framework.h"
 #include "system/os/instancelock.h"
 
@@ -50,6 +51,9 @@ class TPlatformData : public TPlatformHost {
   TGameShutdownCallback GetShutdownCallback() const { return mShutdown; }
   void SetHosted(bool hosted, bool hostTest);
   bool IsHosted() const { return mHosted; }
+  // The portal host's link ("-wnd="); its commands are read every frame move.
+  void SetHostLink(std::unique_ptr<THostLink> link) { mHostLink = std::move(link); }
+  THostLink* GetHostLink() const { return mHostLink.get(); }
 
   // Folders: user data, common data and desktop from the game name; "-wd=".
   void SetupDataFolders(const TString& gameName);
@@ -108,6 +112,9 @@ class TPlatformData : public TPlatformHost {
   bool IsLetterbox() override { return mLetterbox; }
   void SetCursorImage(const std::shared_ptr<TTexture>& texture, int hotX, int hotY) override;
   void ShowCursor(bool shown) override;
+  void GetCursorImage(std::shared_ptr<TTexture>& texture, int& hotX, int& hotY) override;
+  void ShowSystemArrow() override;
+  void ReleaseMouseCapture() override { mFramework.CaptureMouse(false); }
   void SetDialogBoxMode(bool on) override;
   bool IsWindowActive() override;
   TStringTable* GetStringTable() override { return mStringTable.get(); }
@@ -172,6 +179,7 @@ class TPlatformData : public TPlatformHost {
   bool mDialogMode = false;
   TString mGameName, mVersion, mInternalName;
   sys::os::InstanceLock mInstanceLock;
+  std::unique_ptr<THostLink> mHostLink;
   int mScreenWidth = 0, mScreenHeight = 0;
   uint32_t mLastPixelShaderVersion = 0;
 

@@ -93,6 +93,20 @@ void TPlatform::ShowCursor(bool shown) {
   if (mHost) mHost->ShowCursor(shown);
 }
 
+void TPlatform::GetCursorImage(std::shared_ptr<TTexture>& texture, int& hotX, int& hotY) {
+  texture.reset();
+  hotX = hotY = 0;
+  if (mHost) mHost->GetCursorImage(texture, hotX, hotY);
+}
+
+void TPlatform::ShowSystemArrow() {
+  if (mHost) mHost->ShowSystemArrow();
+}
+
+void TPlatform::ReleaseMouseCapture() {
+  if (mHost) mHost->ReleaseMouseCapture();
+}
+
 void TPlatform::SetDialogBoxMode(bool on) {
   if (mHost) mHost->SetDialogBoxMode(on);
 }

@@ -66,6 +66,9 @@ class TPlatform {
   bool IsLetterbox();
   void SetCursorImage(const std::shared_ptr<TTexture>& texture, int hotX, int hotY);
   void ShowCursor(bool shown);
+  void GetCursorImage(std::shared_ptr<TTexture>& texture, int& hotX, int& hotY);
+  void ShowSystemArrow();
+  void ReleaseMouseCapture();
   void SetDialogBoxMode(bool on);
   // The game area's offset in the back buffer; the hosted view scale.
   TPoint GetScreenOffset() const;

@@ -48,6 +48,14 @@ class TPlatformHost {
     (void)texture, (void)hotX, (void)hotY;
   }
   virtual void ShowCursor(bool shown) { (void)shown; }
+  // The picture and hot spot last given to SetCursorImage (null before).
+  virtual void GetCursorImage(std::shared_ptr<TTexture>& texture, int& hotX, int& hotY) {
+    texture.reset(), hotX = hotY = 0;
+  }
+  // The window system's own arrow, shown while a portal host holds the game.
+  virtual void ShowSystemArrow() {}
+  // Lets go of a mouse capture the window holds.
+  virtual void ReleaseMouseCapture() {}
   virtual void SetDialogBoxMode(bool on) { (void)on; }
   virtual bool IsWindowActive() { return true; }
   // The localised string table the platform object owns; null without one.

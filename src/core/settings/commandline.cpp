@@ -43,11 +43,10 @@ TString GetWorkingFolderSwitch(const TString& commandLine) {
   return TString(UpTo(rest, ' '));
 }
 
-bool GetHostWindowSwitch(const TString& commandLine, uint64_t& handle) {
+bool GetHostWindowSwitch(const TString& commandLine, TString& handle) {
   std::string_view rest;
   if (!TextAfter(commandLine, "-wnd=", rest)) return false;
-  std::string digits(UpTo(rest, ' '));
-  handle = std::strtoull(digits.c_str(), nullptr, 16);
+  handle = TString(UpTo(rest, ' '));
   return true;
 }
 

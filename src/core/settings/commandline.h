@@ -20,8 +20,9 @@ TString GetCheatCode(const TString& commandLine);
 // one, else up to the next blank.
 TString GetWorkingFolderSwitch(const TString& commandLine);
 
-// "-wnd=": the hexadecimal host window handle; false when the switch is absent.
-bool GetHostWindowSwitch(const TString& commandLine, uint64_t& handle);
+// "-wnd=": the text after it up to the next blank (the host's handle in
+// hexadecimal); false when the switch is absent.
+bool GetHostWindowSwitch(const TString& commandLine, TString& handle);
 
 // The key and value pairs after "options=": each "key=value", ended by the first
 // "&" or blank; reading goes on after an "&", and after a blank as long as the

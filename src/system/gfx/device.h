@@ -170,6 +170,8 @@ class Device {
   // Whether a picture of the device's is the cursor.
   bool HasCursor() const;
   void ShowCursor(bool shown);
+  // The window system's default arrow, shown in place of the picture.
+  void ShowSystemArrow();
 
   // ---- Test switches ----
   // Report that textures must have power-of-two and/or square sizes.

@@ -41,4 +41,10 @@ void Device::ShowCursor(bool shown) {
   mCore->cursorShown = shown;
 }
 
+void Device::ShowSystemArrow() {
+  if (SDL_Cursor* arrow = SDL_GetDefaultCursor()) SDL_SetCursor(arrow);
+  SDL_ShowCursor(SDL_ENABLE);
+  mCore->cursorShown = true;
+}
+
 }  // namespace sys::gfx

@@ -49,9 +49,9 @@ TEST(CommandLine, SwitchValues) {
   EXPECT_EQ(GetWorkingFolderSwitch("-wd=plain rest"), "plain");
   EXPECT_EQ(GetWorkingFolderSwitch("-wd=\"unclosed rest"), "unclosed rest");
   EXPECT_EQ(GetSwitchWord("a -url=http://example.org/x b", "-url="), "http://example.org/x");
-  uint64_t handle = 0;
+  TString handle;
   EXPECT_TRUE(GetHostWindowSwitch("-wnd=1A2b rest", handle));
-  EXPECT_EQ(handle, 0x1a2bu);
+  EXPECT_EQ(handle, "1A2b");
   EXPECT_FALSE(GetHostWindowSwitch("--axtest", handle));
 }
 

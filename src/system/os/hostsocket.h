@@ -1,0 +1,46 @@
+#pragma once
+// The host program's end of the portal link: one end of a connected
+// Unix-domain socket pair (SOCK_SEQPACKET) that the host made and handed to
+// the game it started. Nothing listens and nothing has a file-system name, so
+// only the host can speak. Reads and writes never block.
+#include <cstddef>
+
+namespace sys::os {
+
+class HostSocket {
+ public:
+  enum class AdoptResult {
+    kAdopted,
+    kNotASocket,      // no open descriptor, or not a socket
+    kWrongKind,       // not a Unix-domain SOCK_SEQPACKET socket
+    kNotConnected,    // no peer
+    kForeignPeer,     // the peer runs as another user
+    kFailed,          // the descriptor could not be made non-blocking
+  };
+  enum class IoResult { kDone, kWouldBlock, kClosed, kFailed };
+
+  HostSocket() = default;
+  ~HostSocket() { Close(); }
+  HostSocket(const HostSocket&) = delete;
+  HostSocket& operator=(const HostSocket&) = delete;
+
+  // Takes the descriptor when it is a connected Unix-domain SOCK_SEQPACKET
+  // socket whose peer runs as this process's user, and makes it non-blocking
+  // and close-on-exec. Anything else is left as it was.
+  AdoptResult Adopt(int descriptor);
+  bool IsOpen() const { return mFd >= 0; }
+  void Close();
+
+  // One datagram out.
+  IoResult Send(const void* bytes, size_t size);
+  // One datagram in; size is its whole length, also when it was longer than
+  // the capacity (the rest is discarded).
+  IoResult Receive(void* buffer, size_t capacity, size_t& size);
+
+ private:
+  int mFd = -1;
+};
+
+const char* HostSocketAdoptText(HostSocket::AdoptResult result);
+
+}  // namespace sys::os
