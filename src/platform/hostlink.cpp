@@ -13,7 +13,8 @@ bool THostLink::Open(const TString& descriptorText) {
   char* end = nullptr;
   errno = 0;
   unsigned long long number = std::strtoull(digits.c_str(), &end, 16);
-  if (digits.empty() || end == digits.c_str() || errno == ERANGE || number > INT_MAX) return false;
+  // 0 is no handle, as a window handle of 0 is none.
+  if (digits.empty() || end == digits.c_str() || errno == ERANGE || number == 0 || number > INT_MAX) return false;
   return mSocket.Adopt(static_cast<int>(number)) == sys::os::HostSocket::AdoptResult::kAdopted;
 }
 
