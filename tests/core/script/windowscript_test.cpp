@@ -413,6 +413,16 @@ TEST_F(WindowScriptTest, NoMovieStartsAndTheMovieFunctionsAnswerAsWithoutOne) {
   EXPECT_EQ(Eval("GetMovieVariable('score', 'none')"), "none");
   ASSERT_TRUE(Run("StopMovie() StopMovie()"));
   EXPECT_EQ(script->GetMovie(), nullptr);
+
+  // A splash screen with a movie shows its picture instead, for its time.
+  TestPicture::Register(*assets, "splash.png", 400, 300, false);
+  StartCoroutine("DisplaySplash('intro.swf', 'splash.png', 1000); splashed = true");
+  EXPECT_EQ(Eval("inMovie"), "false");
+  ASSERT_EQ(TopName(), "DisplaySplash");
+  EXPECT_NE(dynamic_cast<TImage*>(Top()->FindChild("splashimage", -1)), nullptr);
+  for (int i = 0; i < 20 && Eval("splashed") == "nil"; ++i) Frame(60);
+  EXPECT_EQ(Eval("splashed"), "true");
+  EXPECT_EQ(Top(), root);
 }
 
 }  // namespace
