@@ -7,6 +7,9 @@
 #include "core/base/log.h"
 #include "core/files/assetindex.h"
 #include "core/files/pathalias.h"
+#include "core/gamestate/dllgamestate.h"
+#include "core/gamestate/gamestate.h"
+#include "core/gamestate/vardominehandler.h"
 #include "core/platform/platform.h"
 #include "core/render/texture.h"
 #include "core/script/windowscript.h"
@@ -38,6 +41,11 @@ void LoadStringTables(TPlatformData& data) {
   }
 }
 
+// The play-statistics handler, its files fixed to the user-data folder of now.
+void AddStatisticsHandler(TPlatformData& data) {
+  TGameState::AddHandler(new TVardomineHandler(data.GetUserDataFolder()));
+}
+
 }  // namespace
 
 void InitialisePlatformFacade(TPlatform& facade, TPlatformData& data) {
@@ -64,7 +72,9 @@ void InitialisePlatformFacade(TPlatform& facade, TPlatformData& data) {
 
   SetConfig("computerid", TString(sys::os::MachineId(std::string(data.GetUserDataFolder().View()))));
   SetDataFolders(data.GetUserDataFolder(), data.GetCommonDataFolder(), data.GetDesktopFolder());
-  BuildAssetIndex(IsEnabled("vardomine"), GetConfig("activex") == "1");
+  const bool statisticsMode = IsEnabled("vardomine");
+  if (statisticsMode) AddStatisticsHandler(data);
+  BuildAssetIndex(statisticsMode, GetConfig("activex") == "1");
   RegisterSystemCursor();
   LoadStringTables(data);
   InstallStatsOverlayText();
@@ -75,5 +85,7 @@ void InitialisePlatformFacade(TPlatform& facade, TPlatformData& data) {
   SetConfig("version", data.GetVersion());
   RegisterOggDataSource();
   if (TAssetManager* assets = data.GetAssetManager()) assets->UpdateLoader();
+  // One statistics handler however many ask for it: two would write every line twice.
+  if (!statisticsMode && FileExists(kStatisticsModuleName)) AddStatisticsHandler(data);
   if (IsEnabled("noflipcenter")) TTexture::SetNoFlipCenter();
 }

@@ -2,7 +2,8 @@
 // The facade's start-up work that needs the platform object: the default
 // memory settings, the command line's "-url=" and "--stringtest", the
 // generator's seed, the machine identifier, the data-folder prefixes, the
-// asset index and the version line.
+// play-statistics handler (for the setting "vardomine" or a file
+// "vardomine.qzmod"), the asset index and the version line.
 class TPlatform;
 class TPlatformData;
 

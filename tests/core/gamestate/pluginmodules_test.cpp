@@ -10,6 +10,7 @@
 #include "core/gamestate/gamestate.h"
 #include "core/gamestate/pluginmodules.h"
 #include "core/platform/platform.h"
+#include "support/keyobserver.h"
 #include "support/logcapture.h"
 #include "support/printers.h"
 #include "support/tempdir.h"
@@ -32,18 +33,6 @@ class PluginCounts {
     return function ? function() : -1;
   }
   sys::os::Module mModule;
-};
-
-class Observer : public TGameStateHandler {
- public:
-  explicit Observer(std::vector<std::string>& seen) : mSeen(seen) {}
-  bool SetState(const char* key, const char*) override {
-    mSeen.push_back(key);
-    return false;
-  }
-
- private:
-  std::vector<std::string>& mSeen;
 };
 
 class PluginTest : public ::testing::Test {
@@ -149,7 +138,7 @@ TEST_F(PluginTest, ModulesUnderADataFolderInsideTheProgramFolderAreRefused) {
 TEST_F(PluginTest, StartUpLoadsEveryModuleOfTheRegistryIntoTheStore) {
   PluginCounts counts(TEST_PLUGIN);
   std::vector<std::string> seen;
-  TGameState::AddHandler(new Observer(seen));  // a built-in handler, there first
+  TGameState::AddHandler(new KeyObserver(seen));  // a built-in handler, there first
   SetAlias("a.qzmod", TEST_PLUGIN);
   SetAlias("vardomine.qzmod", TEST_PLUGIN);
   SetAlias("null.qzmod", TEST_PLUGIN_NULL);
@@ -166,7 +155,7 @@ TEST_F(PluginTest, StartUpLoadsEveryModuleOfTheRegistryIntoTheStore) {
   EXPECT_EQ(seen, (std::vector<std::string>{"plugin-probe", "plain"})) << "the built-in handler is asked first";
   EXPECT_EQ(state->GetState("plugin-last"), "plain=2");
 
-  Observer* later = new Observer(seen);
+  KeyObserver* later = new KeyObserver(seen);
   TGameState::AddHandler(later);
   seen.clear();
   state->SetState("plugin-hidden", "3");
