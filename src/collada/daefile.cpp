@@ -19,25 +19,19 @@ namespace {
 // The whole document; false (with a log line when the file opened) when it
 // cannot be had.
 bool ReadDocument(const TString& name, std::string& text) {
-  TFile file;
-  if (!file.Open(name, kFileRead)) return false;
-  const int size = file.GetSize();
-  if (size < 0 || size > TDaeFile::kMaxFileBytes) {
-    WriteLog("ERROR: Collada File %s is larger than the 64 MiB a document may hold.", name);
-    return false;
+  switch (ReadWholeFile(name, TDaeFile::kMaxFileBytes, text)) {
+    case TReadFileResult::kRead:
+      return true;
+    case TReadFileResult::kCannotOpen:
+      return false;
+    case TReadFileResult::kTooLarge:
+      WriteLog("ERROR: Collada File %s is larger than the 64 MiB a document may hold.", name);
+      return false;
+    case TReadFileResult::kShortRead:
+      break;
   }
-  text.resize(size_t(size));
-  if (size > 0 && file.Read(text.data(), unsigned(size)) != unsigned(size)) {
-    WriteLog("ERROR: Collada File %s could not be read.", name);
-    return false;
-  }
-  // The file layer's size is an int; what is left to read tells.
-  char more = 0;
-  if (file.Read(&more, 1) != 0) {
-    WriteLog("ERROR: Collada File %s is larger than the 64 MiB a document may hold.", name);
-    return false;
-  }
-  return true;
+  WriteLog("ERROR: Collada File %s could not be read.", name);
+  return false;
 }
 
 template <class Item>

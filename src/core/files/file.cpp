@@ -123,11 +123,25 @@ char* FileGets(TFile* file, char* buffer, int n) {
   return readAny ? buffer + count : nullptr;
 }
 
-bool ReadFileText(const TString& path, size_t maxBytes, std::string& text) {
+TReadFileResult ReadWholeFile(const TString& path, size_t maxBytes, std::string& bytes) {
+  bytes.clear();
   TFile file;
-  if (!file.Open(path, kFileRead)) return false;
-  int size = file.GetSize();
-  if (size < 0 || static_cast<size_t>(size) > maxBytes) return false;
-  text.assign(static_cast<size_t>(size), '\0');
-  return size == 0 || file.Read(text.data(), static_cast<unsigned>(size)) == static_cast<unsigned>(size);
+  if (!file.Open(path, kFileRead)) return TReadFileResult::kCannotOpen;
+  const int size = file.GetSize();
+  if (size < 0 || static_cast<size_t>(size) > maxBytes) return TReadFileResult::kTooLarge;
+  bytes.assign(static_cast<size_t>(size), '\0');
+  if (size > 0 && file.Read(bytes.data(), static_cast<unsigned>(size)) != static_cast<unsigned>(size)) {
+    bytes.clear();
+    return TReadFileResult::kShortRead;
+  }
+  char more = 0;
+  if (file.Read(&more, 1) != 0) {
+    bytes.clear();
+    return TReadFileResult::kTooLarge;
+  }
+  return TReadFileResult::kRead;
+}
+
+bool ReadFileText(const TString& path, size_t maxBytes, std::string& text) {
+  return ReadWholeFile(path, maxBytes, text) == TReadFileResult::kRead;
 }

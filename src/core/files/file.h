@@ -55,6 +55,11 @@ void FileUngetc(TFile* file);
 // was nothing left to read.
 char* FileGets(TFile* file, char* buffer, int n);
 
-// Reads a whole file of at most maxBytes; false when it cannot be opened, is
-// larger, or the read comes up short.
+enum class TReadFileResult { kRead, kCannotOpen, kTooLarge, kShortRead };
+
+// Reads a whole file of at most maxBytes. The file layer's size is an int that
+// wraps past 4 GiB, so one byte more than the size is asked for: a file that
+// still has one is too large.
+TReadFileResult ReadWholeFile(const TString& path, size_t maxBytes, std::string& bytes);
+// ReadWholeFile, true only when the file was read.
 bool ReadFileText(const TString& path, size_t maxBytes, std::string& text);

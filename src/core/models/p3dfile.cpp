@@ -28,29 +28,21 @@ void CheckProtobufRuntime() {
 }
 
 // The whole file, or false with a log line naming it.
-bool ReadModelFile(const TString& name, std::unique_ptr<char[]>& bytes, int& size) {
-  TFile file;
-  if (!file.Open(name, kFileRead)) {
-    WriteLog("ERROR: TP3dFile : Failed to open %s", name);
-    return false;
-  }
-  size = file.GetSize();
-  bool tooLarge = size < 0 || size > TP3dFile::kMaxFileBytes;
-  if (!tooLarge) {
-    bytes.reset(new char[size_t(size) + 1]);
-    if (file.Read(bytes.get(), unsigned(size)) != unsigned(size)) {
-      WriteLog("ERROR: TP3dFile : Failed to read %s", name);
+bool ReadModelFile(const TString& name, std::string& bytes) {
+  switch (ReadWholeFile(name, TP3dFile::kMaxFileBytes, bytes)) {
+    case TReadFileResult::kRead:
+      return true;
+    case TReadFileResult::kCannotOpen:
+      WriteLog("ERROR: TP3dFile : Failed to open %s", name);
       return false;
-    }
-    // The file layer's size is an int: past 2 GiB it wraps, and what is left
-    // to read tells.
-    tooLarge = file.Read(bytes.get() + size, 1) != 0;
+    case TReadFileResult::kTooLarge:
+      WriteLog("ERROR: TP3dFile : %s is larger than the 256 MiB a model file may hold", name);
+      return false;
+    case TReadFileResult::kShortRead:
+      break;
   }
-  if (tooLarge) {
-    WriteLog("ERROR: TP3dFile : %s is larger than the 256 MiB a model file may hold", name);
-    return false;
-  }
-  return true;
+  WriteLog("ERROR: TP3dFile : Failed to read %s", name);
+  return false;
 }
 
 // Every element the builder makes something of, in file order.
@@ -72,13 +64,12 @@ bool TP3dFile::Load() {
   }
   VxProtoBuf::P3dFile file;
   {
-    std::unique_ptr<char[]> bytes;
-    int size = 0;
-    if (!ReadModelFile(name, bytes, size)) return false;
+    std::string bytes;
+    if (!ReadModelFile(name, bytes)) return false;
     CheckProtobufRuntime();
     // The runtime's default recursion limit bounds how deeply messages (an
     // effect's next passes among them) may nest.
-    if (!file.ParseFromArray(bytes.get(), size)) {
+    if (!file.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) {
       WriteLog("ERROR: TP3dFile : Failed to parse %s", name);
       return false;
     }

@@ -217,3 +217,30 @@ TEST_F(FileLayerTest, WrappersWorkOnAnOpenedFile) {
   EXPECT_EQ(text, "hello");
   EXPECT_FALSE(ReadFileText("user:w.txt", 4, text));
 }
+
+TEST_F(FileLayerTest, AWholeFileIsReadOnlyWhenItFitsAndNothingIsLeftBehindItsSize) {
+  Write("user/five.txt", "12345");
+  Write("user/empty.txt", "");
+  // Past 4 GiB the layer's int size wraps to what lies beyond; the file is
+  // sparse, so it takes no room.
+  Write("user/wrapped.txt", "12345");
+  std::filesystem::resize_file(Path("user/wrapped.txt"), (uint64_t(1) << 32) + 5);
+  const struct {
+    const char* name;
+    size_t limit;
+    TReadFileResult result;
+    const char* bytes;
+  } cases[] = {
+      {"user:five.txt", 5, TReadFileResult::kRead, "12345"},
+      {"user:five.txt", 4, TReadFileResult::kTooLarge, ""},
+      {"user:empty.txt", 0, TReadFileResult::kRead, ""},
+      {"user:missing.txt", 5, TReadFileResult::kCannotOpen, ""},
+      {"user:wrapped.txt", 64, TReadFileResult::kTooLarge, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = "old";
+    EXPECT_EQ(ReadWholeFile(c.name, c.limit, bytes), c.result);
+    EXPECT_EQ(bytes, c.bytes);
+  }
+}
