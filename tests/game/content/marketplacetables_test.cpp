@@ -2,7 +2,6 @@
 // location's tables keep.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <map>
 #include <set>
 #include <span>

@@ -2,7 +2,6 @@
 // every location's tables keep.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <map>
 #include <set>
 #include <span>
