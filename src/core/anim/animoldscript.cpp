@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/anim/animatedtexture.h"
+#include "core/base/byteorder.h"
 #include "core/base/log.h"
 #include "core/files/file.h"
 
@@ -30,7 +31,7 @@ class TAnmReader {
   int32_t Int() {
     uint8_t bytes[4] = {0, 0, 0, 0};
     Read(bytes, 4);
-    return int32_t(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
+    return int32_t(ReadLittleEndian32(bytes));
   }
   float Float() {
     const uint32_t bits = uint32_t(Int());

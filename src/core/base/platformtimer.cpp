@@ -19,4 +19,6 @@ void SetStart(uint32_t systemMilliseconds) {
 
 void AddHostPause(uint32_t milliseconds) { gHostPauseTotal.fetch_add(milliseconds); }
 
+uint32_t HostPauseTotal() { return gHostPauseTotal.load(); }
+
 }  // namespace platformtimer

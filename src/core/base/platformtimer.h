@@ -11,5 +11,7 @@ uint32_t Now();
 void SetStart(uint32_t systemMilliseconds);
 // Adds a finished host pause.
 void AddHostPause(uint32_t milliseconds);
+// The host pauses added since the start.
+uint32_t HostPauseTotal();
 
 }  // namespace platformtimer

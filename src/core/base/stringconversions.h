@@ -10,6 +10,9 @@
 
 // The integer the text starts with, by the C atoi rules ("12abc" is 12, "abc" 0).
 int StringToInt(const TString& text);
+// The integer the text starts with, held to the 32-bit range instead of
+// wrapping; 0 for null or no number.
+int32_t StringToClampedInt(const char* text);
 // The first code point, or 0.
 uint32_t StringFirstChar(const TString& text);
 // The number the text starts with, by the C atof rules, as a float.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/base/byteorder.h"
 #include "core/base/log.h"
 #include "core/base/mutex.h"
 #include "core/files/file.h"
@@ -23,10 +24,6 @@ TMutex& PackageMutex() {
 std::vector<TFileMapHandler>& Packages() {
   static auto* packages = new std::vector<TFileMapHandler>;
   return *packages;
-}
-
-uint32_t ReadLittleEndian32(const uint8_t* bytes) {
-  return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
 }
 
 bool ReadUInt32(TFile& file, uint32_t& value) {

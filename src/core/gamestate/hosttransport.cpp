@@ -1,29 +1,17 @@
 #include "core/gamestate/hosttransport.h"
 
-namespace {
-
-void PutWord(uint8_t* at, uint32_t word) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(word >> (8 * i));
-}
-
-uint32_t GetWord(const uint8_t* at) {
-  uint32_t word = 0;
-  for (int i = 0; i < 4; ++i) word |= static_cast<uint32_t>(at[i]) << (8 * i);
-  return word;
-}
-
-}  // namespace
+#include "core/base/byteorder.h"
 
 void EncodeHostRecord(const THostRecord& record, uint8_t (&bytes)[kHostRecordSize]) {
-  PutWord(bytes, record.message);
-  PutWord(bytes + 4, record.wParam);
-  PutWord(bytes + 8, record.lParam);
+  WriteLittleEndian32(bytes, record.message);
+  WriteLittleEndian32(bytes + 4, record.wParam);
+  WriteLittleEndian32(bytes + 8, record.lParam);
 }
 
 bool DecodeHostRecord(const uint8_t* bytes, size_t size, THostRecord& record) {
   if (!bytes || size != kHostRecordSize) return false;
-  record.message = GetWord(bytes);
-  record.wParam = GetWord(bytes + 4);
-  record.lParam = GetWord(bytes + 8);
+  record.message = ReadLittleEndian32(bytes);
+  record.wParam = ReadLittleEndian32(bytes + 4);
+  record.lParam = ReadLittleEndian32(bytes + 8);
   return true;
 }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <string_view>
 
 #include "core/base/log.h"
+#include "core/base/stringconversions.h"
 #include "core/gamestate/playtimefile.h"
 #include "core/platform/platform.h"
 #include "core/settings/settings.h"
@@ -27,11 +27,6 @@ int32_t LeadingNumber(std::string_view text) {
     number = std::min<int64_t>(number * 10 + (c - '0'), INT32_MAX);
   }
   return static_cast<int32_t>(number);
-}
-
-// The integer at the start of the text, held to 32 bits.
-int32_t IntegerValue(const TString& text) {
-  return static_cast<int32_t>(std::clamp<long long>(std::strtoll(text.CStr(), nullptr, 10), INT32_MIN, INT32_MAX));
 }
 
 // Only a name inside the user-data folder: no folder part, no way up.
@@ -58,7 +53,7 @@ bool TMetricsGameStateHandler::SetState(const char* keyText, const char* valueTe
   } else if (name == "outputfile") {
     SetOutputFile(value);
   } else if (name.starts_with(kElapsedTime)) {
-    mState.SetTimer(key.Substr(kTimerNameStart), IntegerValue(value));
+    mState.SetTimer(key.Substr(kTimerNameStart), StringToClampedInt(value.CStr()));
   } else {
     mState.ChangeTimer(key, value);
     mState.states[key] = value;

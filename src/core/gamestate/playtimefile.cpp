@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/base/byteorder.h"
 #include "core/base/log.h"
 
 namespace fs = std::filesystem;
@@ -41,7 +42,7 @@ bool ReadPlayTimeFile(const TString& path, uint32_t& ms) {
     WriteLog("Warning: the play time file %s is not 4 bytes long; it is kept as it is and not read", path);
     return false;
   }
-  ms = uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
+  ms = ReadLittleEndian32(bytes);
   return true;
 }
 
@@ -53,8 +54,8 @@ bool WritePlayTimeFile(const TString& path, uint32_t ms) {
     WriteLog("ERROR: the play time cannot be written beside %s: %s", path, std::strerror(errno));
     return false;
   }
-  const uint8_t bytes[kPlayTimeBytes] = {static_cast<uint8_t>(ms), static_cast<uint8_t>(ms >> 8),
-                                         static_cast<uint8_t>(ms >> 16), static_cast<uint8_t>(ms >> 24)};
+  uint8_t bytes[kPlayTimeBytes];
+  WriteLittleEndian32(bytes, ms);
   bool written = write(fd, bytes, sizeof bytes) == static_cast<ssize_t>(sizeof bytes) && fsync(fd) == 0;
   written = close(fd) == 0 && written;
   if (!written || std::rename(partial.c_str(), path.CStr()) != 0) {

@@ -1,16 +1,15 @@
 #include "core/gamestate/portalbridge.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdarg>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
+#include "core/base/byteorder.h"
 #include "core/base/clock.h"
 #include "core/base/log.h"
 #include "core/base/platformtimer.h"
+#include "core/base/stringconversions.h"
 #include "core/gamestate/gamestate.h"
 #include "core/gamestate/hosttransport.h"
 #include "core/gamestate/qelvantuhandler.h"
@@ -25,14 +24,6 @@ TPortalBridge* gBridge = nullptr;
 constexpr uint32_t kScoreBroadcastInterval = 5000;
 // The game-ready text is cut to this buffer, terminating zero included.
 constexpr size_t kGameReadyBuffer = 256;
-
-// The integer at the start of a text, 0 when there is none; clamped to int.
-int32_t LeadingInt(const char* text) {
-  if (!text) return 0;
-  errno = 0;
-  long long value = std::strtoll(text, nullptr, 10);
-  return static_cast<int32_t>(std::clamp<long long>(value, INT_MIN, INT_MAX));
-}
 
 std::string Printf(size_t limit, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
@@ -84,6 +75,8 @@ void TPortalBridge::SetupFirstMode() {
   InstallHandler(false);
 }
 
+uint32_t TPortalBridge::GetHostPauseTotal() const { return platformtimer::HostPauseTotal(); }
+
 TClock& TPortalBridge::GetGameClock() {
   if (!mGameClock) mGameClock = TClock::Create();
   return *mGameClock;
@@ -108,7 +101,7 @@ bool TPortalBridge::SetState(std::string_view key, const char* value, bool& thir
   if (key == "windowmessage") {
     // Any script may write this key; only the host's transport commands.
     if (mDelivering)
-      HostCommand(LeadingInt(value));
+      HostCommand(StringToClampedInt(value));
     else
       WriteLog("windowmessage %s not from the host: ignored", value);
     return true;
@@ -130,7 +123,7 @@ bool TPortalBridge::SetState(std::string_view key, const char* value, bool& thir
       if (at == std::string_view::npos || at + kSwitch.size() + 1 > line.size())
         mCommercialInterval = -1;
       else
-        mCommercialInterval = LeadingInt(value + at + kSwitch.size() + 1);
+        mCommercialInterval = StringToClampedInt(value + at + kSwitch.size() + 1);
     } else if (line.find("-dwe") != std::string_view::npos) {
       thirdMode = true;
     }
@@ -139,25 +132,25 @@ bool TPortalBridge::SetState(std::string_view key, const char* value, bool& thir
   if (key == "level" || key == "sublevel") {
     TGameState* state = GetGameState();
     const bool level = key == "level";
-    mLevel = level ? LeadingInt(value) : (state ? state->GetState("level").ToInt() : 0);
-    mSublevel = level ? (state ? state->GetState("sublevel").ToInt() : 0) : LeadingInt(value);
+    mLevel = level ? StringToClampedInt(value) : (state ? state->GetState("level").ToInt() : 0);
+    mSublevel = level ? (state ? state->GetState("sublevel").ToInt() : 0) : StringToClampedInt(value);
     return false;
   }
   if (key == "pause") {
-    GamePause(LeadingInt(value) != 0);
+    GamePause(StringToClampedInt(value) != 0);
     return false;
   }
   if (key == "mute") {
     // Outside a portal mode the store mutes by itself.
     if (!InPortalMode()) return false;
-    mGameMute = LeadingInt(value) != 0;
+    mGameMute = StringToClampedInt(value) != 0;
     EvaluateMute();
     return true;
   }
   if (key == "breaknow") {
     Break();
   } else if (key == "score") {
-    Score(LeadingInt(value));
+    Score(StringToClampedInt(value));
   } else if (key == "gamemode") {
     GameReady(value);
   } else if (key == "gameover") {
@@ -226,8 +219,7 @@ void TPortalBridge::HostCommand(int32_t command) {
       break;
     case 7:
       mSessionActive = true;
-      mScoreBroadcast = false;
-      mLastScoreBroadcast = 0;
+      mLastScoreBroadcast.reset();
       mGamePaused = false;
       EndHostPause();
       GetGameClock().Stop();
@@ -263,9 +255,7 @@ void TPortalBridge::BeginHostPause() {
 void TPortalBridge::EndHostPause() {
   if (!mHostPaused) return;
   mHostPaused = false;
-  const uint32_t length = sys::os::Milliseconds() - mHostPauseStart;
-  mHostPauseTotal += length;
-  platformtimer::AddHostPause(length);
+  platformtimer::AddHostPause(sys::os::Milliseconds() - mHostPauseStart);
   if (mGamePaused) return;
   GetGameClock().Start();
   if (TPlatform* platform = TPlatform::GetInstance()) {
@@ -326,13 +316,7 @@ void TPortalBridge::SendText(std::string_view text) {
   for (size_t at = 0; at < total; at += 8) {
     uint8_t group[8] = {};
     if (at < text.size()) std::memcpy(group, text.data() + at, std::min<size_t>(8, text.size() - at));
-    THostRecord record;
-    record.message = kHostUserMessage;
-    for (int i = 0; i < 4; ++i) {
-      record.wParam |= static_cast<uint32_t>(group[i]) << (8 * i);
-      record.lParam |= static_cast<uint32_t>(group[4 + i]) << (8 * i);
-    }
-    if (mTransport) mTransport->Post(record);
+    if (mTransport) mTransport->Post({kHostUserMessage, ReadLittleEndian32(group), ReadLittleEndian32(group + 4)});
   }
 }
 
@@ -361,8 +345,7 @@ void TPortalBridge::GameReady(const char* mode) {
 void TPortalBridge::Score(int score) {
   if (!mSessionActive) return;
   const uint32_t now = sys::os::Milliseconds();
-  if (mScoreBroadcast && now - mLastScoreBroadcast < kScoreBroadcastInterval) return;
-  mScoreBroadcast = true;
+  if (mLastScoreBroadcast && now - *mLastScoreBroadcast < kScoreBroadcastInterval) return;
   mLastScoreBroadcast = now;
   PostToHost(Printf(128, "ScoreBroadcast(\"<game><score>%ld</score><time>%ld</time></game>\")",
                     static_cast<long>(score), static_cast<long>(GameSeconds())),

@@ -11,6 +11,7 @@
 // the first or second mode.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,7 +49,8 @@ class TPortalBridge {
   bool IsGamePaused() const { return mGamePaused; }
   bool IsSessionActive() const { return mSessionActive; }
   bool IsMutedByBridge() const { return mMuted; }
-  uint32_t GetHostPauseTotal() const { return mHostPauseTotal; }
+  // What the platform timer leaves out.
+  uint32_t GetHostPauseTotal() const;
   int32_t GetBreakCounter() const { return mBreakCounter; }
   int32_t GetCommercialInterval() const { return mCommercialInterval; }
   // The game clock, made on first use.
@@ -95,7 +97,6 @@ class TPortalBridge {
   std::shared_ptr<TClock> mGameClock;
   bool mHostPaused = false;
   uint32_t mHostPauseStart = 0;
-  uint32_t mHostPauseTotal = 0;
   bool mGamePaused = false;
   bool mHostMute = false;
   bool mGameMute = false;
@@ -108,8 +109,7 @@ class TPortalBridge {
   bool mSessionReadySent = false;
   bool mScoreSubmitted = false;
   int32_t mBreakCounter = 0;
-  bool mScoreBroadcast = false;  // one sent since the session began
-  uint32_t mLastScoreBroadcast = 0;
+  std::optional<uint32_t> mLastScoreBroadcast;  // none sent since the session began
   int32_t mLevel = 0;
   int32_t mSublevel = 0;
   int32_t mCommercialInterval = -1;

@@ -6,16 +6,14 @@
 #include <cstring>
 #include <string>
 
+#include "core/base/byteorder.h"
 #include "core/base/log.h"
 #include "core/files/file.h"
 #include "core/settings/settings.h"
 
 namespace {
 
-uint32_t Read32(const char* p) {
-  const auto* b = reinterpret_cast<const uint8_t*>(p);
-  return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
-}
+uint32_t Read32(const char* p) { return ReadLittleEndian32(reinterpret_cast<const uint8_t*>(p)); }
 
 bool AllDigits(std::string_view s) {
   if (s.empty()) return false;

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/base/byteorder.h"
 #include "core/base/log.h"
 
 namespace {
 
 uint16_t Read16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t Read32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
 
 }  // namespace
 
@@ -19,7 +19,7 @@ TVecFont::TVecFont(std::vector<uint8_t> bytes, const TString& name) : mBytes(std
   }
   mCount = Read16(&mBytes[4]);
   mCodes.resize(size_t(mCount));
-  for (int32_t i = 0; i < mCount; ++i) mCodes[size_t(i)] = Read32(&mBytes[kHeaderSize + kRecordSize * size_t(i)]);
+  for (int32_t i = 0; i < mCount; ++i) mCodes[size_t(i)] = ReadLittleEndian32(&mBytes[kHeaderSize + kRecordSize * size_t(i)]);
 
   // A font without a 'W' has no ascent to measure: 0.
   int32_t w = FindGlyph('W');
@@ -52,8 +52,8 @@ bool TVecFont::Validate(const TString& name) {
       uint32_t previous = 0;
       for (size_t i = 0; i < count && !why; ++i) {
         const uint8_t* record = &mBytes[kHeaderSize + kRecordSize * i];
-        uint32_t code = Read32(record);
-        uint32_t offset = Read32(record + 14);
+        uint32_t code = ReadLittleEndian32(record);
+        uint32_t offset = ReadLittleEndian32(record + 14);
         if (i > 0 && code < previous)
           why = "the glyph codes are not in ascending order";
         else if (offset >= size)
@@ -84,7 +84,7 @@ int32_t TVecFont::FindGlyph(uint32_t code) const {
 
 TOutline TVecFont::GetGlyphOutline(int32_t index) const {
   if (index < 0 || index >= mCount) return {};
-  uint32_t offset = Read32(&mBytes[kHeaderSize + kRecordSize * size_t(index) + 14]);
+  uint32_t offset = ReadLittleEndian32(&mBytes[kHeaderSize + kRecordSize * size_t(index) + 14]);
   return {mBytes.data() + offset, mBytes.size() - offset};
 }
 
