@@ -1,5 +1,6 @@
 #include "platform/enginemain.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "core/assets/assetmanager.h"
@@ -83,6 +84,12 @@ int EngineMain(const char* commandLineText, int showCommand, TGameInitCallback i
 
   TPlatformData* data = CreatePlatformData(commandLine, showCommand, allowMultiple);
   if (data->IsSecondInstance()) {
+    // There is no window of the running copy to bring forward here: say why
+    // this one leaves, on the error output and in the running copy's log.
+    const TString line = TString::Format("Another copy of %s is already running: this copy exits.",
+                                         data->GetGameName().CStr());
+    std::fprintf(stderr, "%s\n", line.CStr());
+    AppendToLogOf(data->GetSpecialFolder(kFolderAppData, data->GetGameName()).CStr(), line);
     delete data;
     return 0;
   }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/base/log.h"
 #include "core/platform/platform.h"
 #include "core/settings/settingsfile.h"
 #include "platform/enginemain.h"
@@ -19,6 +20,7 @@ namespace {
 
 std::string gFolder;
 uint32_t gStart = 0;
+bool gStopping = false;
 
 bool Init(const char* commandLine) {
   std::ofstream(gFolder + "/running-" + std::to_string(getpid())) << commandLine;
@@ -29,7 +31,11 @@ bool Init(const char* commandLine) {
 bool Event(TPlatformEvent*) { return true; }
 void Render() {}
 void Update(float) {
-  if (std::filesystem::exists(gFolder + "/stop")) TPlatform::GetInstance()->Quit(0);
+  if (!gStopping && std::filesystem::exists(gFolder + "/stop")) {
+    gStopping = true;
+    WriteLog("engine helper: stop seen");  // a line after anything another copy logged
+    TPlatform::GetInstance()->Quit(0);
+  }
   if (sys::os::Milliseconds() - gStart > 60000) TPlatform::GetInstance()->Quit(2);
 }
 void Shutdown() {}

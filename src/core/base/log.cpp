@@ -6,6 +6,7 @@
 #include <ctime>
 #include <mutex>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@ namespace {
 std::mutex gLogLock;
 std::string gLogPath;
 uint32_t gWritePosition = 0;
+bool gWrapped = false;
 
 // The ctime text without its newline.
 std::string TimeText() {
@@ -48,6 +50,7 @@ void InitLog(const char* text) {
   gLogPath = folder + "logfile.txt";
   unlink(gLogPath.c_str());
   gWritePosition = 0;
+  gWrapped = false;
 }
 
 void WriteLog(const TString& text) {
@@ -60,11 +63,18 @@ void WriteLog(const TString& text) {
   line += ": ";
   line.append(text.CStr(), static_cast<size_t>(text.ByteLength()));
   line += '\n';
+  // Until the first wrap, lines go to the end of the file, so that a line a
+  // second copy of the program added (why it left) is kept.
+  if (!gWrapped && std::fseek(file, 0, SEEK_END) == 0) {
+    long end = std::ftell(file);
+    if (end > static_cast<long>(gWritePosition)) gWritePosition = static_cast<uint32_t>(end);
+  }
   if (gWritePosition <= kLogWrapLimit) {
     std::fseek(file, static_cast<long>(gWritePosition), SEEK_SET);
   } else {
     std::fseek(file, kLogWrapRestart, SEEK_SET);
     gWritePosition = kLogWrapRestart;
+    gWrapped = true;
     std::fputs(kLogWrapMarker, file);
   }
   std::fwrite(line.data(), 1, line.size(), file);
@@ -72,6 +82,25 @@ void WriteLog(const TString& text) {
   if (position >= 0) gWritePosition = static_cast<uint32_t>(position);
   std::fflush(file);
   std::fclose(file);
+}
+
+void AppendToLogOf(const char* folder, const TString& text) {
+  if (!folder || !*folder) return;
+  std::string path(folder);
+  if (path.back() != '/') path += '/';
+  path += "logfile.txt";
+  // Only a regular file that exists: this run never starts the log itself.
+  int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat info{};
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    std::string line = TimeText() + ": ";
+    line.append(text.CStr(), static_cast<size_t>(text.ByteLength()));
+    line += '\n';
+    ssize_t written = write(fd, line.data(), line.size());
+    (void)written;
+  }
+  close(fd);
 }
 
 TString GetLogPath() {

@@ -19,6 +19,11 @@ void WriteLog(const TString& format, const First& first, const Rest&... rest) {
   WriteLog(FormatString(format, first, rest...));
 }
 
+// Adds one line to the end of the log another run keeps in the folder, when
+// that log exists and is a regular file; nothing is deleted or started. A
+// second copy of the program says there why it left.
+void AppendToLogOf(const char* folder, const TString& text);
+
 // The log file's path; empty while nothing is written.
 TString GetLogPath();
 
