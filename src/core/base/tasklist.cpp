@@ -41,12 +41,13 @@ void TTaskList::Clear() {
   mDeletion.clear();
 }
 
-void TTaskList::Run(int pass) {
+void TTaskList::Run(int pass, const std::function<bool()>& keepGoing) {
   mRunning = true;
   // Nothing but this loop erases entries during a pass (Remove and Clear only
   // mark), so the next position is taken after the run; a task appended by
   // the run is then still reached.
   for (auto it = mTasks.begin(); it != mTasks.end();) {
+    if (keepGoing && !keepGoing()) break;
     TTask* task = *it;
     if (mRemoval.count(task) || !task->IsReady(pass) || task->Run()) {
       ++it;

@@ -1,6 +1,7 @@
 #pragma once
 // TTaskList: owns its tasks and runs them in insertion order. Tasks may add,
 // remove or delete tasks, or clear the list, while it runs.
+#include <functional>
 #include <list>
 #include <unordered_set>
 
@@ -19,7 +20,9 @@ class TTaskList {
   bool Remove(TTask* task);
   // Deletes every task (after the pass when called during one).
   void Clear();
-  void Run(int pass);
+  // Runs the ready tasks in order; with keepGoing, the pass stops before the
+  // next task once it answers false (the rest wait for the next pass).
+  void Run(int pass, const std::function<bool()>& keepGoing = {});
 
   bool Contains(const TTask* task) const;
   size_t GetCount() const { return mTasks.size(); }

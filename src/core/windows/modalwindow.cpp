@@ -60,6 +60,13 @@ bool TModalWindow::OnChar(const TString& text) {
   return true;
 }
 
+void TModalWindow::RunTasks(int mode) {
+  mTasks.Run(mode, [this] {
+    TWindowManager* manager = TWindowManager::Instance();
+    return !manager || manager->GetTopModal() == this;
+  });
+}
+
 bool TModalWindow::OnKeyDown(uint8_t key, int modifiers) {
   // The key code arrives as a byte; named keys have negative codes.
   TString name = GetKeyName(static_cast<int8_t>(key));

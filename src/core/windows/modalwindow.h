@@ -35,9 +35,11 @@ class TModalWindow : public TWindow {
   // Stores a hot key for the button of that name; an empty name removes it.
   virtual void RegisterHotkey(const TString& description, const TString& buttonName);
 
-  // The modal window's own tasks: run by the window manager while it is on top.
+  // The modal window's own tasks: run by the window manager while it is on
+  // top. A task that puts another screen on top ends the pass: the tasks
+  // after it wait until this window is on top again.
   void AddTask(TAnimTask* task) { mTasks.Add(task); }
-  void RunTasks(int mode) { mTasks.Run(mode); }
+  void RunTasks(int mode);
   void ClearTasks() { mTasks.Clear(); }
   TTaskList& GetTaskList() { return mTasks; }
   const std::shared_ptr<TClock>& GetClock() const { return mClock; }

@@ -364,6 +364,30 @@ TEST_F(WindowManagerTest, PushAndPopMoveTheClocksTasksAndFocus) {
   (void)bGrandchild;
 }
 
+TEST_F(WindowManagerTest, ATaskThatOpensAScreenEndsItsScreensPass) {
+  auto* a = Push("a");
+  auto* opener = Add(a, new ProbeWindow("opener"), 0, 0, 10, 10);
+  auto* waiter = Add(a, new ProbeWindow("waiter"), 0, 0, 10, 10);
+  opener->SetAnimTiming(10, TAnimTask::kFromRun);
+  waiter->SetAnimTiming(10, TAnimTask::kFromRun);
+  TModalWindow* dialog = nullptr;
+  opener->onAnimate = [&] {
+    if (!dialog) dialog = Push("dialog");
+  };
+  time.Advance(20);
+  manager->Update(0);
+  // The screen below is covered now: the rest of its tasks wait for it.
+  EXPECT_EQ(opener->animations, 1);
+  EXPECT_EQ(waiter->animations, 0);
+  EXPECT_EQ(manager->GetTopModal(), dialog);
+
+  manager->DoPopModal(dialog->GetSerialString());
+  time.Advance(20);
+  manager->Update(0);
+  EXPECT_EQ(waiter->animations, 1);
+  EXPECT_EQ(opener->animations, 2);
+}
+
 TEST_F(WindowManagerTest, DoPopModalClosesDownToTheNamedWindow) {
   auto* a = Push("a");
   auto* b = Push("b");

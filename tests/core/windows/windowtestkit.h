@@ -192,6 +192,7 @@ class Probe : public Base {
   void OnModalPopped() override { Note("popped"); }
   bool OnAnimate() override {
     ++animations;
+    if (onAnimate) onAnimate();
     return keepAnimating;
   }
   void Draw() override {
@@ -210,6 +211,7 @@ class Probe : public Base {
   int animations = 0;
   float shade = 0;
   std::function<void()> onDraw;
+  std::function<void()> onAnimate;
   std::function<void(TMessage*)> onMessage;
 
  private:
