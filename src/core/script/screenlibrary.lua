@@ -173,16 +173,16 @@ function CustomCreator() end
 function WaitForMessage(timeout, ignoreQueue)
   while true do
     if not ignoreQueue and #gMessageQueue > 0 then return table.remove(gMessageQueue) end
-    local message, command = HandleGetMessage(timeout)
-    if command then
-      -- The message that came with a command is not the script's.
-      gYieldResult = command()
-    elseif #gCommandQueue > 0 then
+    if #gCommandQueue > 0 then
+      -- Calls made while the script was busy run before it waits again: the
+      -- screen one of them opens must not wait for the next message.
       local queued = table.remove(gCommandQueue)
       gYieldResult = queued()
-      if message then table.insert(gMessageQueue, message) end
     else
-      return message
+      local message, command = HandleGetMessage(timeout)
+      if not command then return message end
+      -- The message that came with a command is not the script's.
+      gYieldResult = command()
     end
     -- A command may have waited for screens of its own and noted the close
     -- of the screen our caller waits for: the caller looks before we wait

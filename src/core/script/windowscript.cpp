@@ -271,6 +271,16 @@ void TWindowScript::QueueMessage(TMessage* message, TLuaFunction* command) {
   }
 }
 
+bool TWindowScript::HasQueuedCommands() const {
+  lua_State* L = GetOwnState();
+  if (!L) return false;
+  const int top = lua_gettop(L);
+  ProtectedGetField(L, LUA_GLOBALSINDEX, "gCommandQueue");
+  const bool queued = lua_istable(L, -1) && lua_objlen(L, -1) > 0;
+  lua_settop(L, top);
+  return queued;
+}
+
 bool TWindowScript::InjectFunction() {
   lua_State* L = GetLuaState();
   if (!L) return false;

@@ -93,6 +93,9 @@ class TWindowScript : public TScript, public TWindowScriptInterface {
   TWindow* FindUnderCreationParent(const TString& name) const;
 
   int GetWaitState() const { return mWaitState; }
+  // Whether calls made while the script was busy wait in its queue for its
+  // next wait (a screen asked for then opens only once they run).
+  bool HasQueuedCommands() const;
   // The movie player: at most one. StartMovie replaces any earlier one with
   // a host for the movie and opens it; a host that does not open is deleted
   // (on this platform every one: there is no Flash player).

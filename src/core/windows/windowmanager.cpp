@@ -51,6 +51,7 @@ void TWindowManager::PushModal(TModalWindow* modal) {
       if (window->FindModalParent()) window->OnMouseLeave();
   }
   mModals.push_front(modal);
+  ++mPushCount;
   if (previous) {
     previous->AddChild(modal, false);
     previous->GetClock()->Pause();

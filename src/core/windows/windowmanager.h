@@ -34,6 +34,9 @@ class TWindowManager {
   // Modal stack.
   TModalWindow* GetTopModal() const { return mModals.empty() ? nullptr : mModals.front(); }
   const std::deque<TModalWindow*>& GetModalStack() const { return mModals; }
+  // How many modal windows were ever pushed: a caller tells by it whether a
+  // script it ran opened a screen, also one that has closed again since.
+  uint64_t GetPushCount() const { return mPushCount; }
   TScreen* GetRoot() const { return mRoot; }
   // Installs the root screen: pushes it, sizes it to the current viewport and
   // attaches it.
@@ -112,6 +115,7 @@ class TWindowManager {
   bool mDrawAborted = false;
   uint32_t mFrameTime = 0;
   std::deque<TModalWindow*> mModals;
+  uint64_t mPushCount = 0;
   TQzLinkList<TWindow*> mDestroyed;
   TQzLinkList<TWindow*> mTopWindows;
   bool mTopModalOnly = false;

@@ -202,18 +202,38 @@ TEST_F(WindowScriptTest, ACommandRunsInsideTheCoroutineAndBusyDeliveriesQueue) {
   manager->OnScriptMessage(new TMessage(kButtonPress, "ok"), &command);
   EXPECT_EQ(Eval("finished"), "nil");
   EXPECT_EQ(Eval("#gMessageQueue"), "1");
-  EXPECT_EQ(Eval("#gCommandQueue"), "1");
   lua_getglobal(L(), "where");
   EXPECT_EQ(lua_tothread(L(), -1), script->GetChild()->GetOwnState());
   lua_pop(L(), 1);
-  // The queued command runs first, then the pause waits its time again.
-  Frame(10);
+  // The queued command ran as the command came to wait (in its pause),
+  // and the pause waits its time.
   EXPECT_EQ(Eval("laterRan"), "true");
+  EXPECT_EQ(Eval("#gCommandQueue"), "0");
   Frame(10);
   EXPECT_EQ(Eval("finished"), "true");
   // The button's own message is not the script's; the queued one is.
   EXPECT_EQ(Eval("seen"), "busy ");
   EXPECT_EQ(Eval("#gCommandQueue"), "0");
+}
+
+TEST_F(WindowScriptTest, ACallQueuedByACommandRunsAsTheCommandEnds) {
+  static TLuaFunction* queued = nullptr;
+  RegisterFunction(L(), "DeliverCommand", +[]() { TWindowManager::Instance()->OnScriptMessage(nullptr, queued); });
+  StartCoroutine("while true do WaitForMessage() end");
+  // A button's command that asks for something the script cannot do while
+  // it runs (a screen to open, say): it runs once the command is over, with
+  // no message or frame to wake the script.
+  ASSERT_TRUE(Run("command = function() DeliverCommand() end "
+                  "later = function() laterRan = coroutine.running() ~= nil end"));
+  lua_getglobal(L(), "later");
+  TLuaFunction later(L());
+  queued = &later;
+  lua_getglobal(L(), "command");
+  TLuaFunction command(L());
+  manager->OnScriptMessage(new TMessage(kButtonPress, "ok"), &command);
+  EXPECT_EQ(Eval("laterRan"), "true");
+  EXPECT_EQ(Eval("#gCommandQueue"), "0");
+  EXPECT_EQ(script->GetWaitState(), TWindowScript::kWaiting);
 }
 
 TEST_F(WindowScriptTest, AnInjectedCallLeavesItsResultOnTheCoroutinesStack) {
