@@ -24,8 +24,9 @@ C_PuzzleFrame::C_PuzzleFrame(Family family, int32_t closeDelay, bool helpFirst)
 }
 
 C_PuzzleFrame::~C_PuzzleFrame() {
-  // Gone without a quit: the puzzle is over, and the scene plays on.
-  if (mFamily != Family::kNavigation && mState != kStateQuit)
+  // Gone without a quit or a close of its own (which told the progress
+  // already): the puzzle is over, and the scene plays on.
+  if (mFamily != Family::kNavigation && mState != kStateQuit && !mClosing)
     if (C_PlayerProgress* progress = GetPlayerProgress()) progress->SetScenePuzzleIndex(-1);
 }
 
@@ -147,6 +148,10 @@ void C_PuzzleFrame::OpenHelp() {
 void C_PuzzleFrame::Close() {
   if (mClosing) return;
   mClosing = true;
+  // Told now, not when the window goes: the scene may step on top again
+  // before the closed screen is destroyed, and must see the puzzle as over.
+  if (mFamily != Family::kNavigation && mState != kStateQuit)
+    if (C_PlayerProgress* progress = GetPlayerProgress()) progress->SetScenePuzzleIndex(-1);
   CloseScreenOf(this, false);
 }
 

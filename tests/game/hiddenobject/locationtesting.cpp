@@ -73,7 +73,7 @@ C_HOLogic* LocationTest::OpenVisit() {
         stack->ClickAt(Middle(*ok));
       }
     }
-    stack->Frame(kFrameMs, 0xFF000000);
+    stack->Frame(frameMs, 0xFF000000);
   }
   if (opened->GetState() == C_HOLogic::kStatePlaying) scene = opened;
   return scene;
@@ -84,7 +84,7 @@ C_HOLogic* LocationTest::Reenter() {
   TWindow* map = top ? top->FindChild("ho_map", -1) : nullptr;
   if (!map) return nullptr;
   stack->ClickAt(Middle(*map));
-  for (int n = 0; n < 300 && GetHOLogic(); ++n) stack->Frame(kFrameMs, 0xFF000000);
+  for (int n = 0; n < 300 && GetHOLogic(); ++n) stack->Frame(frameMs, 0xFF000000);
   scene = nullptr;
   if (GetHOLogic()) return nullptr;
   return OpenVisit();
@@ -95,7 +95,7 @@ bool LocationTest::LeaveByMap() {
   TWindow* map = top ? top->FindChild("ho_map", -1) : nullptr;
   if (!map) return false;
   stack->ClickAt(Middle(*map));
-  for (int n = 0; n < 300 && GetHOLogic(); ++n) stack->Frame(kFrameMs, 0xFF000000);
+  for (int n = 0; n < 300 && GetHOLogic(); ++n) stack->Frame(frameMs, 0xFF000000);
   scene = nullptr;
   return !GetHOLogic();
 }
@@ -124,7 +124,7 @@ void LocationTest::Frames(int count) {
         PuzzleBotStep(*puzzle, pointer);
       }
     }
-    stack->Frame(kFrameMs, 0xFF000000);
+    stack->Frame(frameMs, 0xFF000000);
   }
   scene = GetHOLogic();
 }
@@ -175,7 +175,7 @@ bool LocationTest::Use(int32_t item) {
     if (frame % kFramesPerAction == 0 && scene->GetState() == C_HOLogic::kStatePlaying && !HOBot::IsItemFlying() &&
         !bot.UseStep(*scene, item))
       break;
-    stack->Frame(kFrameMs, 0xFF000000);
+    stack->Frame(frameMs, 0xFF000000);
   }
   return !Carried(item) && Settle();
 }
@@ -183,7 +183,7 @@ bool LocationTest::Use(int32_t item) {
 bool LocationTest::Hold(int32_t item) {
   for (int frame = 0; frame < 600 && Bar().GetHeldItem() != item; ++frame) {
     if (frame % 2 == 0 && !bot.HoldStep(*scene, item)) return false;
-    stack->Frame(kFrameMs, 0xFF000000);
+    stack->Frame(frameMs, 0xFF000000);
   }
   return Bar().GetHeldItem() == item;
 }
@@ -196,14 +196,14 @@ void LocationTest::ReleaseOver(int32_t hotspotRow, int frames) {
     return;
   }
   stack->ClickAt(at);
-  for (int n = 0; n < frames; ++n) stack->Frame(kFrameMs, 0xFF000000);
+  for (int n = 0; n < frames; ++n) stack->Frame(frameMs, 0xFF000000);
 }
 
 bool LocationTest::UseAtOnce(int32_t item) {
   for (int frame = 0; frame < 200 && Carried(item); ++frame) {
     if (scene->GetState() == C_HOLogic::kStatePlaying && !HOBot::IsItemFlying() && !bot.UseStep(*scene, item))
       return false;
-    stack->Frame(kFrameMs, 0xFF000000);
+    stack->Frame(frameMs, 0xFF000000);
   }
   return !Carried(item);
 }

@@ -118,6 +118,8 @@ class LocationTest : public ::testing::Test {
   // The window on top of every screen, or null.
   TWindow* Top() const;
 
+  // The time each frame advances the clock; a slow machine's frames are longer.
+  uint32_t frameMs = kFrameMs;
   TempDir profiles;
   std::unique_ptr<GameStack> stack;
   C_HOLogic* scene = nullptr;

@@ -229,7 +229,7 @@ TEST_F(MahjongScreenTest, AllThirtyThreePairsSolveTheBoardWhichClosesTwoHundredT
     ++ticks;
   }
   EXPECT_EQ(ticks, 230);
-  EXPECT_EQ(progress->GetScenePuzzleIndex(), 6) << "kept until the screen has gone";
+  EXPECT_EQ(progress->GetScenePuzzleIndex(), -1) << "cleared as the close is asked for: the scene may step before the screen goes";
   ASSERT_TRUE(FramesUntilClosed(10));
   EXPECT_EQ(progress->GetScenePuzzleIndex(), -1);
   EXPECT_EQ(progress->GetOutcome(), kOutcomeNone);
