@@ -72,7 +72,8 @@ bool StartStack(GameStack& stack, benchmark::State& state) {
 
 // ---- inlay -------------------------------------------------------------------
 
-// A point where the piece shows, and one that drops it with its top-left at (x, y).
+// A point where the piece shows, and where the pointer that holds it there
+// lays it with its top-left at (x, y).
 TPoint Grip(const C_MCG_InlayLogic& inlay, int32_t i) {
   const C_Entity& piece = inlay.GetPieces()[static_cast<size_t>(i)];
   for (int32_t y = 0; y < piece.GetPictureHeight(); ++y)
@@ -83,9 +84,9 @@ TPoint Grip(const C_MCG_InlayLogic& inlay, int32_t i) {
   return TPoint();
 }
 
-TPoint DropAt(const C_MCG_InlayLogic& inlay, int32_t i, int32_t x, int32_t y) {
-  const C_Entity& piece = inlay.GetPieces()[static_cast<size_t>(i)];
-  return TPoint(x + (piece.GetPictureWidth() + 1) / 2 + 10, y + (piece.GetPictureHeight() + 1) / 2 + 10);
+TPoint DropAt(const C_MCG_InlayLogic& inlay, int32_t i, const TPoint& grip, int32_t x, int32_t y) {
+  const TVec2 at = inlay.GetPieces()[static_cast<size_t>(i)].GetPosition();
+  return TPoint(x + grip.x - static_cast<int32_t>(at.x), y + grip.y - static_cast<int32_t>(at.y));
 }
 
 // The palace garden's holes (data/content/inlays.txt), by piece.
@@ -124,24 +125,26 @@ void BM_InlayRelease(benchmark::State& state) {
   }
   constexpr int32_t kLast = 8;
   for (int32_t i = 1; i < kLast; ++i) {
-    inlay->OnMouseDown(Grip(*inlay, i));
-    inlay->OnMouseUp(DropAt(*inlay, i, kGardenHoles[i].x, kGardenHoles[i].y));
+    const TPoint grip = Grip(*inlay, i);
+    inlay->OnMouseDown(grip);
+    inlay->OnMouseUp(DropAt(*inlay, i, grip, kGardenHoles[i].x, kGardenHoles[i].y));
   }
-  const TPoint hole = DropAt(*inlay, kLast, kGardenHoles[kLast].x, kGardenHoles[kLast].y);
+  const TPoint grip = Grip(*inlay, kLast);
+  const TPoint hole = DropAt(*inlay, kLast, grip, kGardenHoles[kLast].x, kGardenHoles[kLast].y);
   int64_t wins = 0;
   for (auto _ : state) {
     state.PauseTiming();
     inlay->SetState(C_PuzzleFrame::kStatePlay);
-    inlay->OnMouseDown(Grip(*inlay, kLast));
+    inlay->OnMouseDown(grip);
     inlay->OnMouseMove(hole);
     state.ResumeTiming();
     inlay->OnMouseUp(hole);
     state.PauseTiming();
     wins += inlay->GetState() == C_PuzzleFrame::kStateWon;
-    // Out again: released on its own place, it goes back to its start.
+    // Out again: let go off the board, it goes back to its start.
     inlay->SetState(C_PuzzleFrame::kStatePlay);
     inlay->OnMouseDown(Grip(*inlay, kLast));
-    inlay->OnMouseUp(hole);
+    inlay->OnMouseUp(TPoint(760, 20));
     state.ResumeTiming();
   }
   state.counters["wins"] = static_cast<double>(wins) / static_cast<double>(state.iterations());

@@ -1,5 +1,7 @@
 #include "game/hiddenobject/puzzles/inlaypuzzle.h"
 
+#include <cmath>
+
 #include "core/render/renderer.h"
 #include "game/content/names/contentnames.h"
 #include "game/content/records.h"
@@ -9,10 +11,9 @@ namespace {
 
 constexpr int32_t kBoardValue = 1;  // the board is entry 0: its recesses paint 1
 
-// One axis of the snap: centred, down to the grid, then into [low, high].
-float SnapAxis(int32_t pointer, int32_t size, int32_t low, int32_t high) {
-  float v = static_cast<float>(pointer) - static_cast<float>(size) / 2.0f;
-  v = static_cast<float>(static_cast<int32_t>(v / C_MCG_InlayLogic::kGrid) * C_MCG_InlayLogic::kGrid);
+// One axis of the snap: the nearest grid line, then into [low, high].
+float SnapAxis(float v, int32_t size, int32_t low, int32_t high) {
+  v = std::floor(v / C_MCG_InlayLogic::kGrid + 0.5f) * C_MCG_InlayLogic::kGrid;
   if (v < static_cast<float>(low)) v = static_cast<float>(low);
   const int32_t end = static_cast<int32_t>(v + static_cast<float>(size));
   if (end > high) v -= static_cast<float>(end - high);
@@ -71,11 +72,23 @@ void C_MCG_InlayLogic::RefreshClickPlane(bool load) {
   PaintEntities(GetClickPlane(), mPieces, false, false, false);
 }
 
-TVec2 C_MCG_InlayLogic::SnapPiecePosition(int32_t index, const TPoint& point) const {
+TVec2 C_MCG_InlayLogic::SnapPlace(int32_t index, const TVec2& topLeft) const {
   if (!IsValidPiece(index)) return TVec2();
   const C_MCGButtonEntity& piece = mPieces[static_cast<size_t>(index)];
-  return TVec2(SnapAxis(point.x, piece.GetPictureWidth(), kDropLeft, kDropRight),
-               SnapAxis(point.y, piece.GetPictureHeight(), kDropTop, kDropBottom));
+  return TVec2(SnapAxis(topLeft.x, piece.GetPictureWidth(), kDropLeft, kDropRight),
+               SnapAxis(topLeft.y, piece.GetPictureHeight(), kDropTop, kDropBottom));
+}
+
+TVec2 C_MCG_InlayLogic::GrabOffset(int32_t index) const {
+  if (index == SelectedPiece()) return mGrab;
+  if (!IsValidPiece(index)) return TVec2();
+  const C_MCGButtonEntity& piece = mPieces[static_cast<size_t>(index)];
+  return TVec2(static_cast<float>(piece.GetPictureWidth()) / 2.0f, static_cast<float>(piece.GetPictureHeight()) / 2.0f);
+}
+
+TVec2 C_MCG_InlayLogic::SnapPiecePosition(int32_t index, const TPoint& point) const {
+  const TVec2 grab = GrabOffset(index);
+  return SnapPlace(index, TVec2(static_cast<float>(point.x) - grab.x, static_cast<float>(point.y) - grab.y));
 }
 
 int32_t C_MCG_InlayLogic::SelectedPiece() const {
@@ -93,8 +106,11 @@ bool C_MCG_InlayLogic::OnMouseDown(TPoint point) {
   if (!IsValidPiece(index)) return false;
   C_MCGButtonEntity& piece = mPieces[static_cast<size_t>(index)];
   if (piece.IsDisabled()) return false;
-  piece.SetPosition(SnapPiecePosition(index, point));
+  // Held where it was taken: the point of the piece under the pointer stays
+  // under it, give or take the grid.
+  mGrab = TVec2(static_cast<float>(point.x) - piece.GetPosition().x, static_cast<float>(point.y) - piece.GetPosition().y);
   piece.SetSelected(true);
+  piece.SetPosition(SnapPiecePosition(index, point));
   piece.SetState(C_ButtonEntity::kClicked);
   return false;
 }

@@ -35,10 +35,15 @@ class C_MCG_InlayLogic : public C_PuzzleFrame {
   // pictures, then the pieces, each with its list index + 1; with load the
   // masks are read first.
   void RefreshClickPlane(bool load);
-  // Where piece index lies for the pointer: centred on it, snapped down to
-  // the grid, then kept inside the drop area (left and top first, so a piece
-  // wider than the area ends at right - width).
+  // Where piece index lies for the pointer: held at the point where it was
+  // taken (a piece not held, at its centre), then snapped as SnapPlace does.
   TVec2 SnapPiecePosition(int32_t index, const TPoint& point) const;
+  // A top-left corner of piece index moved to the nearest grid point, then
+  // kept inside the drop area (left and top first, so a piece wider than the
+  // area ends at right - width).
+  TVec2 SnapPlace(int32_t index, const TVec2& topLeft) const;
+  // Where the pointer holds piece index, from its top-left corner.
+  TVec2 GrabOffset(int32_t index) const;
   // Both lists anew from the screen's element table; nothing without one.
   void BuildPieces();
 
@@ -57,6 +62,7 @@ class C_MCG_InlayLogic : public C_PuzzleFrame {
   const char* mName;
   std::vector<C_MCGButtonEntity> mPieces;
   std::vector<C_PictureEntity> mPictures;
+  TVec2 mGrab;  // the held piece's offset from its top-left corner to the pointer
 };
 
 // The first forge's inlay: table 4, the help opens first.

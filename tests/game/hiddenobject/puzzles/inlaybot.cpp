@@ -21,13 +21,12 @@ bool FitsAt(const C_Entity& piece, int32_t left, int32_t top) {
   return true;
 }
 
-// A pointer point whose snap places the piece at (left, top).
-std::optional<TPoint> PointerFor(const Inlay& screen, int32_t index, int32_t left, int32_t top) {
-  const C_Entity& piece = screen.GetPieces()[static_cast<size_t>(index)];
-  const TPoint point(left + (piece.GetPictureWidth() + 1) / 2 + 10, top + (piece.GetPictureHeight() + 1) / 2 + 10);
-  const TVec2 placed = screen.SnapPiecePosition(index, point);
+// The pointer point that lays the piece, taken at grip, at (left, top).
+std::optional<TPoint> PointerFor(const Inlay& screen, int32_t index, const TPoint& grip, int32_t left, int32_t top) {
+  const TVec2 placed = screen.SnapPlace(index, TVec2(static_cast<float>(left), static_cast<float>(top)));
   if (placed.x != static_cast<float>(left) || placed.y != static_cast<float>(top)) return std::nullopt;
-  return point;
+  const TVec2 at = screen.GetPieces()[static_cast<size_t>(index)].GetPosition();
+  return TPoint(left + grip.x - static_cast<int32_t>(at.x), top + grip.y - static_cast<int32_t>(at.y));
 }
 
 // A point where the piece shows (the plane holds its value there).
@@ -59,7 +58,7 @@ bool InlayBotStep(C_MCG_InlayLogic& screen, const PuzzlePointer& pointer) {
     for (int32_t top = Inlay::kDropTop; top + h <= Inlay::kDropBottom; top += Inlay::kGrid)
       for (int32_t left = Inlay::kDropLeft + Inlay::kGrid / 2; left + w <= Inlay::kDropRight; left += Inlay::kGrid) {
         if (!FitsAt(piece, left, top)) continue;
-        const std::optional<TPoint> target = PointerFor(screen, index, left, top);
+        const std::optional<TPoint> target = PointerFor(screen, index, *grip, left, top);
         if (!target) continue;
         pointer.move(*grip);
         pointer.down(*grip);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -107,10 +108,10 @@ class InlayTest : public ::testing::Test {
     const TRect r = window.GetScreenRect();
     return TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   }
-  // A pointer point that places piece i with its top-left at (x, y).
-  static TPoint PointFor(const C_MCG_InlayLogic& inlay, int32_t i, int32_t x, int32_t y) {
-    const C_Entity& piece = inlay.GetPieces()[static_cast<size_t>(i)];
-    return TPoint(x + (piece.GetPictureWidth() + 1) / 2 + 10, y + (piece.GetPictureHeight() + 1) / 2 + 10);
+  // The pointer point that lays piece i, held at grip, with its top-left at (x, y).
+  static TPoint PointFor(const C_MCG_InlayLogic& inlay, int32_t i, const TPoint& grip, int32_t x, int32_t y) {
+    const TVec2 at = inlay.GetPieces()[static_cast<size_t>(i)].GetPosition();
+    return TPoint(x + grip.x - static_cast<int32_t>(at.x), y + grip.y - static_cast<int32_t>(at.y));
   }
   // A point where piece i shows.
   static TPoint Grip(const C_MCG_InlayLogic& inlay, int32_t i) {
@@ -125,7 +126,7 @@ class InlayTest : public ::testing::Test {
   }
   // Press on piece i, carry it so that its top-left lands on (x, y), release.
   void Carry(const C_MCG_InlayLogic& inlay, int32_t i, int32_t x, int32_t y) {
-    const TPoint from = Grip(inlay, i), to = PointFor(inlay, i, x, y);
+    const TPoint from = Grip(inlay, i), to = PointFor(inlay, i, from, x, y);
     stack.Pointer(kEventMouseMove, from);
     stack.Pointer(kEventMouseDown, from);
     stack.Pointer(kEventMouseMove, to);
@@ -162,18 +163,19 @@ TEST_F(InlayTest, ThePieceIsCentredOnThePointerSnappedToTheGridAndKeptInTheDropA
   // Piece 6 is 60 x 88.
   ASSERT_EQ(inlay->GetPieces()[6].GetPictureWidth(), 60);
   ASSERT_EQ(inlay->GetPieces()[6].GetPictureHeight(), 88);
+  // Not held, a piece is placed by its middle (30, 44 from its corner).
   const struct {
     TPoint pointer;
     float x, y;
   } cases[] = {
-      {{300, 300}, 240, 240},  // 270,256 down to the grid
+      {{300, 300}, 280, 240},  // 270,256 to the nearest grid point
       {{110, 300}, 100, 240},  // left: 80 -> 100, not on the grid
       {{-50, -50}, 100, 120},  // off the screen: left and top
-      {{300, 130}, 240, 120},  // top
+      {{300, 130}, 280, 120},  // top
       {{690, 300}, 640, 240},  // right edge reached exactly
       {{720, 300}, 640, 240},  // right: 680 + 60 > 700
-      {{300, 440}, 240, 360},  // 396 -> 360, 448 inside
-      {{300, 470}, 240, 362},  // bottom: 400 + 88 > 450
+      {{300, 420}, 280, 360},  // 376 -> 360, 448 inside
+      {{300, 470}, 280, 362},  // bottom: 440 + 88 > 450
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.pointer.x << "," << c.pointer.y);
@@ -186,20 +188,40 @@ TEST_F(InlayTest, ThePieceIsCentredOnThePointerSnappedToTheGridAndKeptInTheDropA
   EXPECT_EQ(inlay->SnapPiecePosition(0, {790, 590}).y, 450.0f - 185.0f);
 }
 
-TEST_F(InlayTest, APressMakesThePieceJumpUnderThePointerBeforeAnyMove) {
+TEST_F(InlayTest, APieceIsHeldWhereItWasTakenAndFitsWhereItIsDrawn) {
+  const content::Inlays inlays = ReadInlays();
+  const content::InlayBoard& board = inlays.boards[1];  // the palace garden's
   C_MCG_InlayLogic* inlay = Open(kPG);
   ASSERT_NE(inlay, nullptr);
-  const TPoint grip = Grip(*inlay, 3);
-  stack.Pointer(kEventMouseDown, grip);
   const C_MCGButtonEntity& piece = inlay->GetPieces()[3];
+  // Taken near its top-left corner, far from its middle.
+  const TPoint grip = Grip(*inlay, 3);
+  const TVec2 start = piece.GetPosition();
+  const TVec2 held(static_cast<float>(grip.x) - start.x, static_cast<float>(grip.y) - start.y);
+  stack.Pointer(kEventMouseDown, grip);
   EXPECT_TRUE(piece.IsSelected());
   EXPECT_EQ(piece.GetState(), C_ButtonEntity::kClicked);
-  const TVec2 snapped = inlay->SnapPiecePosition(3, grip);
-  EXPECT_EQ(piece.GetPosition().x, snapped.x);
-  EXPECT_EQ(piece.GetPosition().y, snapped.y);
-  EXPECT_NE(piece.GetPosition().x, piece.GetStartPosition().x);
+  EXPECT_EQ(inlay->GrabOffset(3).x, held.x);
+  EXPECT_EQ(inlay->GrabOffset(3).y, held.y);
+  // Wherever it is carried, the point taken stays under the pointer to the
+  // nearest grid point: never more than half a step away.
+  for (const TPoint to : {TPoint(333, 251), TPoint(421, 299), TPoint(290, 377)}) {
+    stack.Pointer(kEventMouseMove, to);
+    EXPECT_LE(std::abs(piece.GetPosition().x + held.x - static_cast<float>(to.x)), C_MCG_InlayLogic::kGrid / 2) << to.x;
+    EXPECT_LE(std::abs(piece.GetPosition().y + held.y - static_cast<float>(to.y)), C_MCG_InlayLogic::kGrid / 2) << to.y;
+  }
+  // Let go where it is drawn over its recess, it stays there.
+  const TPoint hole(HoleOf(board, 3).holeX, HoleOf(board, 3).holeY);
+  const TPoint drop(hole.x + grip.x - static_cast<int32_t>(start.x), hole.y + grip.y - static_cast<int32_t>(start.y));
+  stack.Pointer(kEventMouseMove, drop);
+  EXPECT_EQ(piece.GetPosition().x, static_cast<float>(hole.x));
+  EXPECT_EQ(piece.GetPosition().y, static_cast<float>(hole.y));
+  stack.Pointer(kEventMouseUp, drop);
+  EXPECT_FALSE(piece.IsSelected());
+  EXPECT_EQ(piece.GetPosition().x, static_cast<float>(hole.x));
+  EXPECT_EQ(piece.GetPosition().y, static_cast<float>(hole.y));
+  EXPECT_EQ(gSounds, std::vector<std::string>{"050"});
   // The board does not move, and a press on empty space holds nothing.
-  stack.Pointer(kEventMouseUp, grip);
   stack.Pointer(kEventMouseDown, {760, 20});
   EXPECT_EQ(inlay->SelectedPiece(), -1);
 }
@@ -272,7 +294,7 @@ TEST_F(InlayTest, APieceHeldWhileTheHelpOpensFollowsAndDropsAfterPlayResumes) {
   C_MCG_InlayLogic* inlay = Open(kPG);
   ASSERT_NE(inlay, nullptr);
   const C_MCGButtonEntity& piece = inlay->GetPieces()[5];
-  const TPoint grip = Grip(*inlay, 5), target = PointFor(*inlay, 5, HoleOf(board, 5).holeX, HoleOf(board, 5).holeY);
+  const TPoint grip = Grip(*inlay, 5), target = PointFor(*inlay, 5, grip, HoleOf(board, 5).holeX, HoleOf(board, 5).holeY);
   stack.Pointer(kEventMouseDown, grip);
   inlay->SendGameMessage("startofhelp");
   stack.Pointer(kEventMouseMove, target);

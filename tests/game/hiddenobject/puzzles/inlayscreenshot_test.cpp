@@ -4,6 +4,7 @@
 // compared with the expected picture on a quarter-size copy.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "core/platform/platform.h"
@@ -52,8 +53,15 @@ TEST(InlayScreenShot, TheGardensBoardWithAPieceCarried) {
       }
     }
   ASSERT_NE(grip, TPoint());
+  const TVec2 start = piece.GetPosition();
   stack.Pointer(kEventMouseDown, grip);
-  stack.Pointer(kEventMouseMove, TPoint(420, 330));
+  const TPoint pointer(420, 330);
+  stack.Pointer(kEventMouseMove, pointer);
+  // The point of the piece that was taken is under the pointer, to the grid.
+  EXPECT_LE(std::abs(piece.GetPosition().x + static_cast<float>(grip.x) - start.x - static_cast<float>(pointer.x)),
+            C_MCG_InlayLogic::kGrid / 2);
+  EXPECT_LE(std::abs(piece.GetPosition().y + static_cast<float>(grip.y) - start.y - static_cast<float>(pointer.y)),
+            C_MCG_InlayLogic::kGrid / 2);
   for (int n = 0; n < 3; ++n) ASSERT_TRUE(stack.Frame(16, 0xFF000000));
   ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
   Screenshot shot = Shrink(CaptureBackBuffer(*stack.device, kWidth, kHeight), kShrink);
