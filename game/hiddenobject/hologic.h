@@ -227,6 +227,10 @@ class C_HOLogic : public C_General {
   void InitBubble();
   void ShowBubble(const TString& label, bool longHold);
   void ShowErrorBubble();
+  // Takes the bubble off the screen at once.
+  void EndBubble();
+  // Whether no other screen lies above the scene's own.
+  bool IsOnTop();
   void DrawBubble(uint32_t time);
   void DrawHeads();
   void PlayHead(int32_t kind);
@@ -312,8 +316,13 @@ class C_HOLogic : public C_General {
   // Makes the entity of one element row and puts it in its list.
   void BuildElement(const SceneElement& element);
   void RebindMessages();
-  // Runs "DoModal('<script>')" in this window; true when a screen opened.
+  // Runs "DoModal('<script>')" in this window; true when a screen opened,
+  // or will open: a screen script busy just now runs the call at its next
+  // wait, and the scene holds its step until then.
   bool OpenModalScript(const char* script);
+  // Whether a screen asked for while the screen script was busy has still
+  // not opened.
+  bool IsScreenOnItsWay();
   // Shows the tutorial's skip button where the screen script put it, or
   // hides it out of the way.
   void ShowTutorialSkip(bool show);
@@ -374,6 +383,7 @@ class C_HOLogic : public C_General {
   HOTutorialState mTutorial;
   // A reaction's puzzle that waits for its dialog to close (-1 none).
   int32_t mQueuedPuzzle = -1;
+  bool mScreenOnItsWay = false;
   // The close-up hotspot whose window is open (-1 none).
   int32_t mCloseUpHotspot = -1;
   // Raised by the frame when a fade or a landing may have completed the

@@ -59,6 +59,11 @@ void C_HOLogic::ShowBubble(const TString& label, bool longHold) {
   mBubble.shownAt = Now();
 }
 
+void C_HOLogic::EndBubble() {
+  mBubble.shown = 0;
+  mBubble.shownAt = 0;
+}
+
 void C_HOLogic::ShowErrorBubble() {
   TPlatform* platform = TPlatform::GetInstance();
   if (!platform) return;

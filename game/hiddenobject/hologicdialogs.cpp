@@ -28,6 +28,14 @@ bool C_HOLogic::CanOpenScreenNow() const {
   return !lua || !lua->IsSuspended() || lua->GetWaitState() == TWindowScript::kWaiting;
 }
 
+bool C_HOLogic::IsScreenOnItsWay() {
+  if (!mScreenOnItsWay) return false;
+  TWindowManager* manager = TWindowManager::Instance();
+  const auto* lua = manager ? dynamic_cast<const TWindowScript*>(manager->GetScript()) : nullptr;
+  mScreenOnItsWay = lua && lua->GetWaitState() != TWindowScript::kEnded && lua->HasQueuedCommands();
+  return mScreenOnItsWay;
+}
+
 bool C_HOLogic::OpenModalScript(const char* script) {
   TWindowManager* manager = TWindowManager::Instance();
   TWindowScriptInterface* lua = manager ? manager->GetScript() : nullptr;
@@ -37,12 +45,23 @@ bool C_HOLogic::OpenModalScript(const char* script) {
     WriteLog("Warning: \"%s\" is missing; it does not open", script);
     return false;
   }
+  // What the bubble said was about the scene: it goes with the screen above.
+  EndBubble();
   const TModalWindow* before = manager->GetTopModal();
+  const uint64_t pushes = manager->GetPushCount();
+  const bool queued = !CanOpenScreenNow();
   lua->PushParent(this);
   const bool ran = lua->DoLuaString(TString::Format("DoModal('%s')", script));
   lua->PopParent();
+  if (ran && queued) {
+    mScreenOnItsWay = true;
+    return true;
+  }
   TModalWindow* top = manager->GetTopModal();
-  if (ran && top && top != before && !top->GetChildren().IsEmpty()) return true;
+  const bool leftEmpty = top && top != before && top->GetChildren().IsEmpty();
+  // Run from inside the screen script, the call returns only once the
+  // screen has closed again: it opened all the same.
+  if (ran && manager->GetPushCount() != pushes && !leftEmpty) return true;
   // A script that is missing or failed leaves an empty screen above the scene,
   // and may have taken the message function before it failed.
   if (top && top != before) manager->DoPopModal(top->GetSerialString());

@@ -3,6 +3,7 @@
 #include "core/render/renderer.h"
 #include "core/render/texture.h"
 #include "core/sprites/sprite.h"
+#include "core/windows/windowmanager.h"
 #include "game/content/names/contentnames.h"
 #include "game/hiddenobject/hologic.h"
 #include "game/shell/fxsprite.h"
@@ -90,7 +91,8 @@ void C_HOLogic::Draw() {
   }
   if (mInventoryOpen) UpdateInventoryArrows(true);
 
-  if (mTutorial.active) DrawTutorial(t);
+  // The tutorial speaks of the scene: a screen opened above it hides it.
+  if (mTutorial.active && IsOnTop()) DrawTutorial(t);
   if (C_GameAssets* overlay = GetGameAssets()) overlay->UpdateEffects(t);
 
   if (mState == kStatePenalty) {
@@ -102,4 +104,9 @@ void C_HOLogic::Draw() {
     }
   }
   StepFade(t, kHOCover);
+}
+
+bool C_HOLogic::IsOnTop() {
+  TWindowManager* manager = TWindowManager::Instance();
+  return !manager || manager->GetTopModal() == FindModalParent();
 }

@@ -334,7 +334,12 @@ bool C_HOLogic::OnKeyDown(uint8_t key, int) {
       CollectAllListed();
     }
   }
-  if (c == 27 && mState == kStatePlaying && !mFinishPending) ClickMenu();
+  if (c == 27 && mState == kStatePlaying && !mFinishPending) {
+    ClickMenu();
+    // The key's own Escape character follows it: it must not reach the
+    // pause it has just opened, whose cancel button would close it again.
+    if (TWindowManager* manager = TWindowManager::Instance()) manager->SetSwallowNextChar();
+  }
   return false;
 }
 

@@ -22,6 +22,9 @@ void LandFlights(bool show) {
 
 bool C_HOLogic::OnAnimate() {
   Invalidate();
+  // A screen asked for is not there yet: the state that waits for it would
+  // take it for closed.
+  if (IsScreenOnItsWay()) return true;
   PrepareGoalEffects();
   C_PlayerProgress* progress = GetPlayerProgress();
 

@@ -17,8 +17,10 @@
 #include "core/script/windowscript.h"
 #include "core/widgets/text.h"
 #include "core/windows/screen.h"
+#include "core/windows/windowmanager.h"
 #include "game/app/gameentry.h"
 #include "game/content/names/contentnames.h"
+#include "game/content/tables.h"
 #include "game/hiddenobject/hobot.h"
 #include "game/hiddenobject/hologic.h"
 #include "game/hiddenobject/scenevisibility.h"
@@ -26,6 +28,7 @@
 #include "game/shell/playerprogress.h"
 #include "game/shell/usersettings.h"
 #include "support/gamestack.h"
+#include "support/screenshot.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -308,6 +311,55 @@ TEST_F(HOCaveBot, TheSecondVisitFindsWhatNeedsNoReactionAndIsThereAfterARestart)
   const std::string log = stack->ReadLog();
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_EQ(log.find("Lua Error"), std::string::npos) << log;
+}
+
+// A new game's tutorial followed by the bot through the real screen up to
+// its puzzle: once the cave's spinning picture is above the scene, none of
+// the tutorial's panel shows through it; its next page shows once the
+// puzzle has gone.
+TEST_F(HOCaveBot, TheTutorialsPuzzleShowsNoneOfTheTutorial) {
+  RegisterGameWindowTypes();
+  NewGameAt(kVisit1);
+  ASSERT_TRUE(stack->script->DoLuaString("dofile('scripts/hogame.lua')"));
+  C_HOLogic* scene = GetHOLogic();
+  ASSERT_NE(scene, nullptr);
+  stack->DrainLoader();
+  // Where the fourth page's panel lies, left of the puzzle's rings.
+  const TPoint panel(gTutorialHints[4].pos.x + 20, gTutorialHints[4].pos.y + 20);
+  const auto pixel = [&] {
+    stack->Frame(kFrameMs, 0xFF000000);
+    return CaptureBackBuffer(*stack->device, 800, 600).At(panel.x, panel.y);
+  };
+  uint32_t panelColour = 0;
+  bool puzzleUp = false;
+  for (int n = 0; n < 6000 && !puzzleUp; ++n) {
+    const HOTutorialState& t = scene->GetTutorial();
+    if (n % kFramesPerAction == 0) {
+      if (TWindow* yes = stack->root->FindChild("tutorialyes", -1)) {
+        stack->ClickAt(Middle(*yes));
+      } else if (TWindow* ok = stack->root->FindChild("ingamedialogok", -1)) {
+        stack->ClickAt(Middle(*ok));
+      } else if (t.step == 4 && t.stepShown && !t.stepDone) {
+        panelColour = pixel();
+        bot.TutorialStep(*scene);
+      } else if (!HOBot::IsItemFlying()) {
+        bot.TutorialStep(*scene);
+      }
+    }
+    Frame();
+    puzzleUp = scene->GetTutorial().step == 5 && stack->manager->GetTopModal() != scene->FindModalParent();
+  }
+  ASSERT_TRUE(puzzleUp) << "step " << scene->GetTutorial().step << "\n" << stack->ReadLog();
+  ASSERT_NE(panelColour, 0u);
+  for (int n = 0; n < 30; ++n) Frame();
+  EXPECT_TRUE(scene->GetTutorial().active);
+  EXPECT_NE(pixel(), panelColour) << "the tutorial's panel shows through the puzzle";
+  // Gone again (its help too), the puzzle leaves the tutorial's next page.
+  while (stack->manager->GetTopModal() != scene->FindModalParent())
+    stack->manager->DoPopModal(stack->manager->GetTopModal()->GetSerialString());
+  for (int n = 0; n < 30; ++n) Frame();
+  EXPECT_EQ(scene->GetTutorial().step, 5);
+  EXPECT_TRUE(scene->GetTutorial().panelShown);
 }
 
 }  // namespace

@@ -69,6 +69,25 @@ TEST_F(HOGameScript, TheRealScreenHasEveryWindowTheSceneLooksForAndItsListPoints
   EXPECT_EQ(GetPlayerProgress()->GetOutcome(), kOutcomeToMap);
 }
 
+// The strip's menu control opens the pause at once, with the bag closed or
+// open: its command runs while the screen script is busy, and the screen
+// it asks for opens as the command ends.
+TEST_F(HOGameScript, TheMenuControlOpensThePause) {
+  WordVisit();
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_GT(TicksUntil(C_HOLogic::kStatePlaying), 0);
+  for (bool bagOpen : {false, true}) {
+    SCOPED_TRACE(bagOpen ? "bag open" : "bag closed");
+    scene->ShowInventoryBar(bagOpen);
+    ClickWindow("ho_menu");
+    ASSERT_EQ(TopName(), "scripts/pause.lua");
+    ClickWindow("resume");
+    ASSERT_EQ(TopName(), "hogame");
+    EXPECT_GT(TicksUntil(C_HOLogic::kStatePlaying), -1);
+  }
+  EXPECT_FALSE(LogHas("did not open"));
+}
+
 // Every visit has its tables; a stage that has none is reported and can
 // only be left, never won.
 TEST_F(HOGameScript, AStageWithoutItsTableIsReportedAndNeverWon) {

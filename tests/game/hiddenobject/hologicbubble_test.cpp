@@ -113,6 +113,24 @@ TEST_F(HOBubble, ShowsOnlyWhilePlaying) {
   }
 }
 
+TEST_F(HOBubble, AScreenOpenedAboveTheSceneTakesTheBubbleAway) {
+  data.Write("scripts/pause.lua", ReadWholeFile(QZ_DATA_SCRIPTS "/pause.lua"));
+  Play();
+  // Named where the pointer rests, as a hotspot is on a press.
+  scene->ShowBubble("hs_a", true);
+  Tick();
+  ASSERT_TRUE(OnScreen());
+  scene->ClickMenu();
+  ASSERT_EQ(TopName(), "scripts/pause.lua");
+  EXPECT_FALSE(OnScreen());
+  // Back on top with the pointer still: nothing renews it.
+  ClickWindow("resume");
+  ASSERT_EQ(TopName(), "hogame");
+  Tick();
+  EXPECT_FALSE(OnScreen());
+  EXPECT_EQ(scene->GetBubble().shown, 0);
+}
+
 TEST_F(HOBubble, AUselessClickShowsOneOfThreeRemarksByTheSeededRandom) {
   Play();
   std::set<std::string> seen;

@@ -173,14 +173,30 @@ TEST_F(HOInput, TesterKeysOnlyWithTheCheatSwitch) {
 }
 
 TEST_F(HOInput, EscapeOpensThePauseWhilePlaying) {
-  data.Write("scripts/pause.lua", "dofile('scripts/screenparts.lua') MakeDialog{ ScreenText('p', 0, 0, 10, 10, '') }");
+  data.Write("scripts/pause.lua", ReadWholeFile(QZ_DATA_SCRIPTS "/pause.lua"));
   Play();
+  // As the platform hands Escape on: the key, then its character.
+  auto escape = [this] {
+    manager->HandleEvent(Event(kEventKeyDown, 700, 300, 27));
+    manager->HandleEvent(Event(kEventChar, 700, 300, 27));
+    manager->HandleEvent(Event(kEventKeyUp, 700, 300, 27));
+    Tick();
+  };
   scene->SetState(C_HOLogic::kStatePenalty);
-  scene->OnKeyDown(27, 0);
+  escape();
   EXPECT_NE(TopName(), "scripts/pause.lua");
-  scene->SetState(C_HOLogic::kStatePlaying);
-  scene->OnKeyDown(27, 0);
-  EXPECT_EQ(TopName(), "scripts/pause.lua");
+  for (bool bagOpen : {false, true}) {
+    SCOPED_TRACE(bagOpen ? "bag open" : "bag closed");
+    scene->SetState(C_HOLogic::kStatePlaying);
+    scene->ShowInventoryBar(bagOpen);
+    escape();
+    // The character that follows the key does not cancel the pause it opened.
+    ASSERT_EQ(TopName(), "scripts/pause.lua");
+    escape();
+    EXPECT_EQ(TopName(), "hogame") << "Escape in the pause goes back to the visit";
+    EXPECT_EQ(scene->GetState(), C_HOLogic::kStatePlaying);
+  }
+  EXPECT_FALSE(LogHas("did not open"));
 }
 
 TEST_F(HOInput, AReleaseThroughTheWindowManagerReachesTheScene) {
