@@ -18,6 +18,25 @@ bool OnArrow(int x, int y, int w, int h) {
   return fy >= neck && fy < bottom && std::abs(fx - cx) <= shaftHalf;
 }
 
+// Whether (x, y) lies within half a stroke of the segment a-b.
+bool NearSegment(float x, float y, float ax, float ay, float bx, float by, float half) {
+  const float dx = bx - ax, dy = by - ay;
+  const float t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+  const float ex = x - (ax + t * dx), ey = y - (ay + t * dy);
+  return ex * ex + ey * ey <= half * half;
+}
+
+// Whether (x, y) lies on a tick filling the middle of a w x h box: a short
+// stroke down to the right, then a long one up to the top right.
+bool OnTick(int x, int y, int w, int h) {
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  const float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
+  const float half = std::max(1.0f, std::min(fw, fh) * 0.07f);
+  const float knuckleX = fw * 0.42f, knuckleY = fh * 0.72f;
+  return NearSegment(fx, fy, fw * 0.22f, fh * 0.50f, knuckleX, knuckleY, half) ||
+         NearSegment(fx, fy, knuckleX, knuckleY, fw * 0.78f, fh * 0.26f, half);
+}
+
 }  // namespace
 
 bool ParseMark(std::string_view value, Mark& mark) {
@@ -25,6 +44,8 @@ bool ParseMark(std::string_view value, Mark& mark) {
     mark = Mark::kNone;
   } else if (value == "arrow") {
     mark = Mark::kArrow;
+  } else if (value == "tick") {
+    mark = Mark::kTick;
   } else {
     return false;
   }
@@ -33,10 +54,11 @@ bool ParseMark(std::string_view value, Mark& mark) {
 
 void DrawMark(Mark mark, std::vector<uint32_t>& pixels, const std::vector<uint8_t>& inside, int width, int height,
               uint32_t colour, uint32_t edge) {
-  if (mark != Mark::kArrow) return;
+  if (mark == Mark::kNone) return;
   const auto at = [width](int x, int y) { return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x); };
   const auto on = [&](int x, int y) {
-    return x >= 0 && y >= 0 && x < width && y < height && OnArrow(x, y, width, height);
+    if (x < 0 || y < 0 || x >= width || y >= height) return false;
+    return mark == Mark::kArrow ? OnArrow(x, y, width, height) : OnTick(x, y, width, height);
   };
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
@@ -44,7 +66,7 @@ void DrawMark(Mark mark, std::vector<uint32_t>& pixels, const std::vector<uint8_
       if (on(x, y)) {
         pixels[at(x, y)] = colour;
       } else if (on(x - 1, y) || on(x + 1, y) || on(x, y - 1) || on(x, y + 1)) {
-        // A dark edge keeps the arrow readable on a light tile.
+        // A dark edge keeps the mark readable on a light picture.
         pixels[at(x, y)] = edge;
       }
     }

@@ -1,16 +1,17 @@
 #pragma once
-// Marks drawn over a stand-in picture where a player has to tell which way
-// it is turned: "mark=arrow" on a look puts an arrow pointing to the
-// picture's top in the middle of its shape.
+// Marks drawn over a stand-in picture: "mark=arrow" puts an arrow pointing to
+// the picture's top in the middle of its shape, where a player has to tell
+// which way it is turned; "mark=tick" a tick, where a box has to show that it
+// is switched on.
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 namespace content {
 
-enum class Mark { kNone, kArrow };
+enum class Mark { kNone, kArrow, kTick };
 
-// "none" or "arrow"; false for anything else.
+// "none", "arrow" or "tick"; false for anything else.
 bool ParseMark(std::string_view value, Mark& mark);
 
 // Tints the mark into the width x height pixels (0xAARRGGBB) in colour, with

@@ -34,6 +34,7 @@ constexpr const char* kLooks =
     "look caption size=90x30 shape=rounded label=none\n"
     "look ring size=50x50 shape=ring fill=40,80,200 text=255,255,255 outline=2 label=none\n"
     "look tile size=60x60 shape=rect fill=40,40,160 text=255,255,0 label=none mark=arrow\n"
+    "look box size=40x40 shape=rounded fill=200,200,200 text=0,160,0 label=none mark=tick\n"
     "look twin size=200x80 shape=twin textsize=20\n"
     "look jigsaw size=90x60 shape=jigsaw fill=40,160,40 text=255,255,0 outline=2\n"
     "look straight size=41x41 shape=pathstraight fill=200,200,200 text=10,10,10 outline=2 label=none\n"
@@ -370,6 +371,39 @@ TEST_F(ContentGen, AnArrowMarkPointsUpWithinTheShape) {
   EXPECT_GT(widths[26], widths[14]) << "the head narrows to its point at the top";
   EXPECT_EQ(widths[5], 0);
   EXPECT_EQ(widths[55], 0);
+}
+
+// A ticked box's tick: in the label's colour, a short stroke down to its
+// lowest point left of the middle and a long one up to the top right, and no
+// change to the outline.
+TEST_F(ContentGen, ATickMarkRisesToTheRightFromALowPointLeftOfTheMiddle) {
+  content::Descriptions descriptions;
+  std::string error;
+  ASSERT_TRUE(content::LoadDescriptions(Files(), descriptions, error)) << error;
+  content::LabelFont font;
+  ASSERT_TRUE(font.Open(descriptions.fontPath, error)) << error;
+  const content::Look& look = descriptions.looks.looks.at("box");
+  content::Look plainLook = look;
+  plainLook.mark = content::Mark::kNone;
+  const content::Image plain = content::DrawPicture(plainLook, "b", "", 40, 40, font);
+  const content::Image ticked = content::DrawPicture(look, "b", "", 40, 40, font);
+  EXPECT_EQ(content::MaskOf(plain), content::MaskOf(ticked));
+  int count = 0, lowestY = -1, lowestX = 0, highestY = 40, highestX = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) {
+      if (ticked.At(x, y) != 0xFF00A000u) continue;
+      ++count;
+      if (y > lowestY) lowestY = y, lowestX = x;
+      if (y < highestY) highestY = y, highestX = x;
+    }
+  EXPECT_GT(count, 60);
+  EXPECT_LT(lowestX, 20) << "the low point is left of the middle";
+  EXPECT_GT(lowestY, 24);
+  EXPECT_GT(highestX, 26) << "the long stroke ends at the top right";
+  EXPECT_LT(highestY, 14);
+  // The top left and the bottom right stay plain.
+  EXPECT_EQ(ticked.At(8, 8), plain.At(8, 8));
+  EXPECT_EQ(ticked.At(32, 32), plain.At(32, 32));
 }
 
 // A frame is only its rim, as wide as the outline, with a darker outer line:
