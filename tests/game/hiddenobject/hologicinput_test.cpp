@@ -268,16 +268,32 @@ TEST_F(HOCarried, TheItemTheHotspotTakesIsUsedUp) {
   EXPECT_EQ(GetHotspotClickId(TPoint(510, 210)), 0) << "the used hotspot leaves the plane";
 }
 
-TEST_F(HOCarried, AnItemOfTheHotspotsGroupFitsToo) {
+// The candle's group against a hotspot that takes another item by its code:
+// the code and the group's number differ, so only the sub-code decides.
+class HOGroupedItem : public HOCarried, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HOGroupedItem, FitsByTheHotspotsSubCodeOnly) {
+  const bool bySubCode = GetParam();
   int32_t group = -1;
   const int32_t candle = GroupedItem(group);
   ASSERT_NE(candle, -1);
-  const int32_t other = candle == RealItem() ? RealItem(1) : RealItem();
-  Play(other, group, {candle});
+  int32_t other = -1;
+  for (int skip = 0; other == -1 || other == candle || other == group; ++skip) other = RealItem(skip);
+  // With the group as its code instead, the hotspot must not take the candle.
+  if (bySubCode)
+    Play(other, group, {candle});
+  else
+    Play(group, group + 1, {candle});
   UseOnHotspot(0);
-  EXPECT_FALSE(Bar().IsCarried(candle));
-  EXPECT_EQ(GetPlayerProgress()->GetElementState(1), kElemStateRemoved);
+  for (int n = 0; n < 200 && Bar().IsBusy(); ++n) Tick();  // one that does not fit flies back
+  EXPECT_EQ(Bar().IsCarried(candle), !bySubCode);
+  EXPECT_EQ(GetPlayerProgress()->GetElementState(1) == kElemStateRemoved, bySubCode);
 }
+
+INSTANTIATE_TEST_SUITE_P(Carried, HOGroupedItem, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "SubCodeIsTheGroup" : "OnlyTheCodeIsTheGroup");
+                         });
 
 TEST_F(HOCarried, AWrongItemFliesBackToTheEndOfTheBar) {
   const int32_t key = RealItem(), other = RealItem(1), third = RealItem(2);

@@ -205,6 +205,29 @@ TEST_F(ProgressSaving, AnItemListedTwiceIsCarriedOnceWithALogLine) {
   EXPECT_EQ(log.Text().find("damaged"), std::string::npos);
 }
 
+// A player at 99 gems who finds a gem worth two (five rewards taken) shows
+// and saves 100, never 101: a save above 100 would be taken as damaged.
+TEST_F(ProgressSaving, ADoubleGemAtNinetyNineShowsAndSavesAHundred) {
+  C_PlayerProgress saved(stages.data(), &random);
+  Play(saved);
+  MemoryStore store;
+  saved.SaveTo(store);
+  store.ints["showgem"] = 99;
+  store.ints["foundgem"] = 99;
+  store.ints["rewardcounter"] = 5;
+  C_PlayerProgress player(stages.data(), &random);
+  ASSERT_TRUE(player.LoadFrom(store));
+  ASSERT_EQ(player.GetGemIncrement(), 2);
+  player.AddGem(46);
+  EXPECT_EQ(player.GetShownGems(), 100);
+  MemoryStore again;
+  player.SaveTo(again);
+  EXPECT_EQ(again.ints["showgem"], 100);
+  C_PlayerProgress loaded(stages.data(), &random);
+  EXPECT_TRUE(loaded.LoadFrom(again));
+  EXPECT_EQ(loaded.GetShownGems(), 100);
+}
+
 TEST_F(ProgressSaving, DamagedValuesGiveANewGameWithALogLine) {
   using Damage = std::function<void(MemoryStore&)>;
   const struct {
