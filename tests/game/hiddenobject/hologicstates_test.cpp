@@ -251,6 +251,27 @@ TEST_F(HOFlights, TheLastFindEndsTheVisitOnlyOnceItsFlightHasLanded) {
   EXPECT_TRUE(bar.IsCarried(item));
 }
 
+// Every listed item found: a close-up hotspot still shown keeps the visit
+// from its end, except the plan kind (group 17000), which may stay.
+TEST_F(HOStates, OnlyThePlansCloseUpMayStayShownAtTheEnd) {
+  for (const int32_t group : {17000, 17001, 17002}) {
+    SCOPED_TRACE(group);
+    SceneElement closeUp = Row(1, kElemHotspotState, "hs_plan", 9000);
+    closeUp.group = group;
+    stages.SetElements(kWordStage, {Item(0, "a"), closeUp});
+    NewGame(kWordStage);
+    Want({0});
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_GT(TicksUntil(C_HOLogic::kStatePlaying), 0);
+    ASSERT_FALSE(scene->GetHotspotEntities()[0].IsHidden());
+    GetPlayerProgress()->RegisterFoundElement(0);
+    for (const FindListEntry& entry : scene->GetFindList()) const_cast<FindListEntry&>(entry).remaining = 0;
+    EXPECT_EQ(scene->IsSceneComplete(), group == 17000);
+    scene->SendGameMessage("quit");
+    ASSERT_TRUE(TicksUntilClosed());
+  }
+}
+
 TEST_F(HOStates, OtherMessagesChangeNothing) {
   Play();
   for (const char* message : {"", "QUIT", "endofwindialog ", "back"}) scene->SendGameMessage(message);
