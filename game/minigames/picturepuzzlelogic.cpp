@@ -156,6 +156,9 @@ void C_MG_PicturePuzzleLogic::Draw() {
 
 bool C_MG_PicturePuzzleLogic::OnMouseDown(TPoint point) {
   if (mState != kMGStatePlay) return false;
+  // A release lost to a dialog leaves a piece in hand: the next release
+  // drops it, and no second piece is taken meanwhile.
+  if (GetHeldPiece() >= 0) return false;
   const int32_t index = GetClickId(point) - 1;
   if (!IsValidPiece(index)) return false;
   C_ButtonEntity& piece = mPieces[static_cast<size_t>(index)];

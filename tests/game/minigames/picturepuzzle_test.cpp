@@ -182,6 +182,24 @@ TEST_F(PicturePuzzleTest, AMirroredPieceLetGoOnItsPlaceStaysLooseWhereItWasDropp
   EXPECT_EQ(game->GetState(), C_MiniGame::kMGStatePlay);
 }
 
+TEST_F(PicturePuzzleTest, APieceStillHeldAfterTheHelpIsDroppedByTheNextReleaseAndNoSecondIsTaken) {
+  ASSERT_NE(OpenInPlay(kFirstBoard), nullptr);
+  Take(0, TPoint(300, 300));
+  ASSERT_EQ(game->GetHeldPiece(), 0);
+  // The help opens over the board and takes the release.
+  game->SendGameMessage("startofhelp");
+  stack.Pointer(kEventMouseUp, TPoint(300, 300));
+  game->SendGameMessage("endofhelp");
+  ASSERT_TRUE(FramesUntilState(*game, C_MiniGame::kMGStatePlay, 3));
+  ASSERT_EQ(game->GetHeldPiece(), 0);
+  Take(1, TPoint(420, 320));
+  EXPECT_FALSE(game->GetPiece(1).IsSelected()) << "a second piece is not taken";
+  EXPECT_EQ(game->GetHeldPiece(), 0);
+  stack.Pointer(kEventMouseUp, TPoint(420, 320));
+  EXPECT_EQ(game->GetHeldPiece(), -1) << "nothing follows the pointer with no button down";
+  EXPECT_FALSE(game->GetPiece(0).IsSelected());
+}
+
 TEST_F(PicturePuzzleTest, TheOverPictureShowsExactlyWhereLettingGoPlacesThePiece) {
   ASSERT_NE(OpenInPlay(kFirstBoard), nullptr);
   const C_ButtonEntity& piece = game->GetPiece(0);
