@@ -82,7 +82,12 @@ class C_MG_MemoryLogic : public C_MiniGame {
 
  protected:
   void StepState() override;
-  bool IsPlayState(int32_t state) const override { return state == kMGStatePlay || state == kStateReplay; }
+  // Every state in which the help button is there: the help holds the game,
+  // and after it the tune plays from its first orb.
+  bool IsPlayState(int32_t state) const override {
+    return state == kMGStatePlay || state == kStateReplay || state == kStateSequenceDone || state == kStateAfterWrong ||
+           state == kStateWrong || state == kStateWrongFlash;
+  }
   // After the help the current tune plays again.
   int32_t PlayStateAfterHelp() const override { return kStateReplay; }
 

@@ -292,6 +292,43 @@ TEST_F(MemoryGame, HelpDuringPlayReplaysTheTuneFromItsFirstOrbEvenWithAJewelHove
   EXPECT_EQ(game->GetState(), Memory::kStateSequenceDone);
 }
 
+// Help opened while the next tune waits or while a wrong answer rings: the
+// game holds while the help is open, and then plays that tune from its
+// first orb, never behind the help.
+TEST_F(MemoryGame, HelpHoldsTheGameWhileATuneWaitsOrAWrongAnswerRings) {
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_TRUE(ReachReplay());
+  ASSERT_TRUE(PlayTune());
+  const auto helpOverAndBack = [&](int32_t sequence) {
+    ASSERT_TRUE(stack.script->DoLuaString("SendGameMessage('startofhelp')"));
+    const size_t sounds = game->sounds.size();
+    Frame(200);
+    EXPECT_EQ(game->GetState(), C_MiniGame::kMGStateHelp) << "held while the help is open";
+    EXPECT_EQ(game->sounds.size(), sounds) << "nothing plays behind the help";
+    ASSERT_TRUE(stack.script->DoLuaString("SendGameMessage('endofhelp')"));
+    Frame();
+    EXPECT_EQ(game->GetState(), Memory::kStateReplay);
+    EXPECT_EQ(game->GetSequenceIndex(), sequence);
+    Frame();
+    EXPECT_EQ(LitOrbs(), std::vector<int32_t>{Tune().slots[0]}) << "from its first orb";
+    EXPECT_EQ(Tune().index, 0);
+  };
+  // The first tune played back: the next one waits.
+  const MemorySequence first = Tune();
+  for (int32_t i = 0; i < first.length; ++i) ClickOrb(first.slots[i]);
+  ASSERT_EQ(game->GetState(), Memory::kStateSequenceDone);
+  helpOverAndBack(1);
+  // A wrong answer: help before the orbs ring, and while they ring.
+  for (const int32_t during : {Memory::kStateWrong, Memory::kStateWrongFlash}) {
+    SCOPED_TRACE(during);
+    ASSERT_TRUE(PlayTune());
+    ClickOrb((Tune().slots[0] + 1) % 5);
+    ASSERT_TRUE(FramesUntilState(*game, during, 100));
+    helpOverAndBack(1);
+    EXPECT_EQ(LitOrbs().size(), 1u) << "the ringing does not go on";
+  }
+}
+
 TEST_F(MemoryGame, TheBotWatchesEachTuneAndPlaysItBackToAWinThroughThePointer) {
   ASSERT_NE(Open(), nullptr);
   const PuzzlePointer pointer{[&](const TPoint& p) { stack.Pointer(kEventMouseDown, p); },
