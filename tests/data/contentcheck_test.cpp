@@ -395,8 +395,9 @@ TEST_F(ContentCheck, NamesTheShellOpensByItselfAreCheckedToo) {
 }
 
 TEST_F(ContentCheck, ControlsThatDrawTheirOwnTextHaveNoLabelDrawnIn) {
-  // Buttons with a text window over them, and the profile lines under the
-  // player's name, in every face; other pictures still show their label.
+  // Buttons with a text window over them, the profile lines under the
+  // player's name, in every face, and the help pages under their texts;
+  // other pictures still show their label.
   const struct {
     const char* name;
     bool plain;
@@ -407,6 +408,7 @@ TEST_F(ContentCheck, ControlsThatDrawTheirOwnTextHaveNoLabelDrawnIn) {
       {"graphics/menu_help/button_close", true},       {"buttons/profile_line_name", true},
       {"buttons/profile_line_name_click.png", true},   {"buttons/profile_line_del_button", false},
       {"buttons/profile_line_del_button_over.png", false}, {"graphics/menu_main/sun", false},
+      {"graphics/menu_help/mg_help_bg", true},         {"graphics/menu_help/help_bg", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
