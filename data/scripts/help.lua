@@ -1,8 +1,10 @@
 -- How to play, in one page; a screen that names its own help texts (string
 -- labels in gMG_HelpTitleStringID and gMG_HelpBodyStringID) shows those.
 
-local kFont = { "fonts/default.mvec", 20, { 1, 1, 1, 1 } }
-local kTitleFont = { "fonts/default.mvec", 28, { 1, 0.9, 0.55, 1 } }
+-- Dark text on the light page; the button keeps its white label.
+local kFont = { "fonts/default.mvec", 20, { 0.16, 0.11, 0.06, 1 } }
+local kTitleFont = { "fonts/default.mvec", 28, { 0.5, 0.25, 0.04, 1 } }
+local kButtonFont = { "fonts/default.mvec", 20, { 1, 1, 1, 1 } }
 
 MakeDialog{
   Window{ name = "helpdialog", x = 100, y = 60, w = 600, h = 480,
@@ -16,7 +18,7 @@ MakeDialog{
     Button{ name = "close", x = 210, y = 410, w = 180, h = 48, default = true, cancel = true, command = function() CloseWindow() end,
             graphics = { "graphics/menu_help/button_close", "graphics/menu_help/button_close_over",
                          "graphics/menu_help/button_close_click" },
-            Text{ name = "close_label", x = 0, y = 0, w = 180, h = 48, label = "#Back", font = kFont,
+            Text{ name = "close_label", x = 0, y = 0, w = 180, h = 48, label = "#Back", font = kButtonFont,
                   flags = kHAlignCenter + kVAlignCenter } },
   },
 }

@@ -2,8 +2,10 @@
 -- screen put into gMG_HelpTitleStringID and gMG_HelpBodyStringID. Closing it
 -- tells the screen, which waits meanwhile.
 
-local kFont = { "fonts/default.mvec", 20, { 1, 1, 1, 1 } }
-local kTitleFont = { "fonts/default.mvec", 28, { 1, 0.9, 0.55, 1 } }
+-- Dark text on the light page; the button keeps its white label.
+local kFont = { "fonts/default.mvec", 20, { 0.16, 0.11, 0.06, 1 } }
+local kTitleFont = { "fonts/default.mvec", 28, { 0.5, 0.25, 0.04, 1 } }
+local kButtonFont = { "fonts/default.mvec", 20, { 1, 1, 1, 1 } }
 
 local function Close()
   CloseWindow()
@@ -20,7 +22,7 @@ MakeDialog{
     Button{ name = "close", x = 160, y = 290, w = 180, h = 48, default = true, cancel = true, command = Close,
             graphics = { "graphics/menu_help/button_close", "graphics/menu_help/button_close_over",
                          "graphics/menu_help/button_close_click" },
-            Text{ name = "close_label", x = 0, y = 0, w = 180, h = 48, label = "#OK", font = kFont,
+            Text{ name = "close_label", x = 0, y = 0, w = 180, h = 48, label = "#OK", font = kButtonFont,
                   flags = kHAlignCenter + kVAlignCenter } },
   },
 }

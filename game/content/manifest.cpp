@@ -73,6 +73,13 @@ void ManifestBuilder::Add(AssetKind kind, const std::string& name, const std::st
   Merge(MakeNeed(kind, name, std::string(), from));
 }
 
+void ManifestBuilder::Instructions(const std::string& label, const std::string& from) {
+  if (label.empty()) return;
+  AssetNeed need = MakeNeed(AssetKind::kLabel, label, std::string(), from);
+  need.text = kInstructionsText;
+  Merge(std::move(need));
+}
+
 void ManifestBuilder::Merge(AssetNeed need) {
   if (!IsDataFolderName(need.name)) {
     mErrors.push_back("\"" + need.name + "\" (" + need.from + "): names stay inside the data folder");
@@ -99,6 +106,7 @@ void ManifestBuilder::Merge(AssetNeed need) {
     if (same.label.empty()) same.label = need.label;
     if (same.look.empty()) same.look = need.look;
     if (!same.inner) same.inner = need.inner;
+    if (same.text.empty()) same.text = need.text;
   }
   if (same.size.IsSet() && same.max.IsSet() && (same.size.width > same.max.width || same.size.height > same.max.height))
     mErrors.push_back(where + ": its size does not fit the room it has");

@@ -45,6 +45,9 @@ class ManifestBuilder {
                 const std::string& from, AssetSize size = {}, AssetSize max = {});
   // Sounds, music, animations, effects, scripts, fonts, data files, labels.
   void Add(AssetKind kind, const std::string& name, const std::string& from);
+  // A label whose text tells the player what to do: a help page's body, a
+  // tutorial step.
+  void Instructions(const std::string& label, const std::string& from);
   // A need written out in full (a layout description's line).
   void Need(AssetNeed need) { Merge(std::move(need)); }
   // A source that cannot name its content reports why; the export fails.

@@ -67,7 +67,6 @@ void AddColorGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, co
   for (int32_t colour = 1; colour <= 6; ++colour) b.Add(AssetKind::kEffect, ColorSplashEffect(colour), from);
   b.Add(AssetKind::kSound, SoundEffectAsset(kColorFlightSound), from);
   b.Add(AssetKind::kSound, SoundEffectAsset(kColorFloodSound), from);
-  for (const char* label : {kColorHelpTitleLabel, kColorHelpBodyLabel, kColorHelpShortLabel, kColorSuccessLabel,
-                            kColorFailLabel})
-    b.Add(AssetKind::kLabel, label, from);
+  AddMiniGameHelp(b, kColorHelpTitleLabel, kColorHelpBodyLabel, from);
+  for (const char* label : {kColorSuccessLabel, kColorFailLabel}) b.Add(AssetKind::kLabel, label, from);
 }

@@ -20,8 +20,6 @@ void AddDifferenceGameRows(ManifestBuilder& b, std::span<const SceneElement> row
   b.Add(AssetKind::kEffect, kDifferenceFoundEffect, from + ": a difference found");
   b.Add(AssetKind::kEffect, kDifferenceHintEffect, from + ": the hint");
   b.Add(AssetKind::kSound, SoundEffectAsset(kDifferenceFoundSound), from + ": a difference found");
-  b.Add(AssetKind::kLabel, kDifferenceHelpTitleLabel, from + ": the help");
-  b.Add(AssetKind::kLabel, kDifferenceHelpBodyLabel, from + ": the help");
-  b.Add(AssetKind::kLabel, std::string(kDifferenceHelpBodyLabel) + "_short", from + ": the short help");
+  AddMiniGameHelp(b, kDifferenceHelpTitleLabel, kDifferenceHelpBodyLabel, from + ": the help");
   for (const char* label : kDifferenceSuccessLabels) b.Add(AssetKind::kLabel, label, from + ": the result dialog");
 }

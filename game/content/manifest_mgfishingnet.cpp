@@ -49,7 +49,6 @@ void AddFishingnetGameRows(ManifestBuilder& b, std::span<const SceneElement> row
   b.Picture(kFishingnetRopePicture, "fishingrope", "", game, {kFishingnetRopeMinWidth, kFishingnetRopeHeight});
   b.Variant(kFishingnetRopePicture, kFishingnetRedEnding, game);
   b.Add(AssetKind::kSound, SoundEffectAsset(kFishingnetGrabSound), game);
-  for (const char* label : {kFishingnetHelpTitleLabel, kFishingnetHelpBodyLabel, kFishingnetHelpShortLabel,
-                            kFishingnetSuccessLabel})
-    b.Add(AssetKind::kLabel, label, game);
+  AddMiniGameHelp(b, kFishingnetHelpTitleLabel, kFishingnetHelpBodyLabel, game);
+  b.Add(AssetKind::kLabel, kFishingnetSuccessLabel, game);
 }

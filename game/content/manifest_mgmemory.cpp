@@ -28,7 +28,6 @@ void AddMemoryGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, c
     b.Picture(kMemoryLampPictures[i], ColourLook(kMemoryOrbColours[i]), "", screen, kLampSize);
   b.Picture(kMemoryGreyLamp, ColourLook("grey"), "", screen, kLampSize);
   b.Add(AssetKind::kEffect, kMemoryPearlEffect, screen);
-  for (const char* label : {kMemoryHelpTitleLabel, kMemoryHelpBodyLabel, kMemorySuccessLabel})
-    b.Add(AssetKind::kLabel, label, screen);
-  b.Add(AssetKind::kLabel, std::string(kMemoryHelpBodyLabel) + "_short", screen);
+  AddMiniGameHelp(b, kMemoryHelpTitleLabel, kMemoryHelpBodyLabel, screen);
+  b.Add(AssetKind::kLabel, kMemorySuccessLabel, screen);
 }

@@ -55,6 +55,6 @@ void AddMikadoGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, c
   b.Add(AssetKind::kEffect, kMikadoLeafEffect, game);
   b.Add(AssetKind::kSound, SoundEffectAsset(kMikadoCutSound), game);
   b.Add(AssetKind::kSound, SoundEffectAsset(kMikadoGateSound), game);
-  for (const char* label : {kMikadoHelpTitleLabel, kMikadoHelpBodyLabel, kMikadoHelpShortLabel, kMikadoSuccessLabel})
-    b.Add(AssetKind::kLabel, label, game);
+  AddMiniGameHelp(b, kMikadoHelpTitleLabel, kMikadoHelpBodyLabel, game);
+  b.Add(AssetKind::kLabel, kMikadoSuccessLabel, game);
 }

@@ -23,7 +23,6 @@ void AddPathfinderGameRows(ManifestBuilder& b, std::span<const SceneElement> row
   b.Add(AssetKind::kEffect, kPathfinderDustEffect, game);
   b.Add(AssetKind::kSound, SoundEffectAsset(kPathfinderTurnSound), game);
   b.Add(AssetKind::kSound, SoundEffectAsset(kPathfinderRollSound), game);
-  for (const char* label : {kPathfinderHelpTitleLabel, kPathfinderHelpBodyLabel, kPathfinderHelpShortLabel,
-                            kPathfinderSuccessLabel})
-    b.Add(AssetKind::kLabel, label, game);
+  AddMiniGameHelp(b, kPathfinderHelpTitleLabel, kPathfinderHelpBodyLabel, game);
+  b.Add(AssetKind::kLabel, kPathfinderSuccessLabel, game);
 }

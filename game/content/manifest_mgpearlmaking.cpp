@@ -51,7 +51,6 @@ void AddPearlmakingGameRows(ManifestBuilder& b, std::span<const SceneElement> ro
   b.Add(AssetKind::kSound, SoundEffectAsset(kPearlmakingTakeSound), game);
   b.Add(AssetKind::kSound, SoundEffectAsset(kPearlmakingPlaceSound), game);
   b.Add(AssetKind::kEffect, kPearlmakingPlaceEffect, game);
-  for (const char* label : {kPearlmakingHelpTitleLabel, kPearlmakingHelpBodyLabel, kPearlmakingHelpShortLabel,
-                            kPearlmakingSuccessLabel})
-    b.Add(AssetKind::kLabel, label, game);
+  AddMiniGameHelp(b, kPearlmakingHelpTitleLabel, kPearlmakingHelpBodyLabel, game);
+  b.Add(AssetKind::kLabel, kPearlmakingSuccessLabel, game);
 }

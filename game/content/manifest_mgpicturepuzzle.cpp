@@ -22,7 +22,6 @@ void AddPicturePuzzleGameRows(ManifestBuilder& b, std::span<const SceneElement> 
   b.Add(AssetKind::kEffect, kPicturePuzzlePlacedEffect, from + ": a piece placed");
   b.Add(AssetKind::kSound, SoundEffectAsset(kPicturePuzzleGrabSound), from + ": a piece taken up or turned");
   b.Add(AssetKind::kSound, SoundEffectAsset(kPicturePuzzlePlacedSound), from + ": a piece placed");
-  for (const char* label : {kPicturePuzzleHelpTitleLabel, kPicturePuzzleHelpBodyLabel, kPicturePuzzleHelpShortLabel})
-    b.Add(AssetKind::kLabel, label, from + ": the help");
+  AddMiniGameHelp(b, kPicturePuzzleHelpTitleLabel, kPicturePuzzleHelpBodyLabel, from + ": the help");
   for (const char* label : kPicturePuzzleSuccessLabels) b.Add(AssetKind::kLabel, label, from + ": the result dialog");
 }

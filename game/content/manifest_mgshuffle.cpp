@@ -25,7 +25,6 @@ void AddShuffleGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, 
   b.Add(AssetKind::kSound, SoundEffectAsset(kShuffleSelectSound), game);
   b.Add(AssetKind::kSound, SoundEffectAsset(kShuffleLockSound), game);
   b.Add(AssetKind::kEffect, kShuffleLockEffect, game);
-  for (const char* label :
-       {kShuffleHelpTitleLabel, kShuffleHelpBodyLabel, kShuffleHelpShortLabel, kShuffleSuccessLabel})
-    b.Add(AssetKind::kLabel, label, game);
+  AddMiniGameHelp(b, kShuffleHelpTitleLabel, kShuffleHelpBodyLabel, game);
+  b.Add(AssetKind::kLabel, kShuffleSuccessLabel, game);
 }

@@ -65,7 +65,6 @@ void AddSuperposeGameRows(ManifestBuilder& b, std::span<const SceneElement> rows
   for (const char* sound : {kSuperposeToolSound, kSuperposeOverlayCleanSound, kSuperposeDustSound,
                             kSuperposePlacedSound, kSuperposeChestOpenSound})
     b.Add(AssetKind::kSound, SoundEffectAsset(sound), from);
-  for (const char* label : {kSuperposeHelpTitleLabel, kSuperposeHelpBodyLabel, kSuperposeHelpShortLabel,
-                            kSuperposeSuccessLabel})
-    b.Add(AssetKind::kLabel, label, from);
+  AddMiniGameHelp(b, kSuperposeHelpTitleLabel, kSuperposeHelpBodyLabel, from);
+  b.Add(AssetKind::kLabel, kSuperposeSuccessLabel, from);
 }

@@ -44,7 +44,6 @@ void AddThreadbeadsGameRows(ManifestBuilder& b, std::span<const SceneElement> ro
   b.Add(AssetKind::kEffect, kThreadbeadsRevealEffect, game);
   for (const char* sound : {kThreadbeadsRevealSound, kThreadbeadsCompleteSound})
     b.Add(AssetKind::kSound, SoundEffectAsset(sound), game);
-  for (const char* label : {kThreadbeadsHelpTitleLabel, kThreadbeadsHelpBodyLabel, kThreadbeadsHelpShortLabel,
-                            kThreadbeadsSuccessLabel})
-    b.Add(AssetKind::kLabel, label, game);
+  AddMiniGameHelp(b, kThreadbeadsHelpTitleLabel, kThreadbeadsHelpBodyLabel, game);
+  b.Add(AssetKind::kLabel, kThreadbeadsSuccessLabel, game);
 }

@@ -1,5 +1,11 @@
 #include "game/content/manifestminigames.h"
 
+void AddMiniGameHelp(ManifestBuilder& b, const char* title, const char* body, const std::string& from) {
+  b.Add(AssetKind::kLabel, title, from);
+  b.Instructions(body, from);
+  b.Instructions(std::string(body) + "_short", from);
+}
+
 bool AddMiniGameRows(ManifestBuilder& b, const StageRecord& stage, std::span<const SceneElement> rows,
                      const std::string& from) {
   switch (stage.kind) {

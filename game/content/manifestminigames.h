@@ -11,6 +11,11 @@
 bool AddMiniGameRows(ManifestBuilder& b, const StageRecord& stage, std::span<const SceneElement> rows,
                      const std::string& from);
 
+// A game's help page: the title, and the body in full and in short (the body's
+// label with "_short" appended, as the games name the short one), whose texts
+// tell the player what to do.
+void AddMiniGameHelp(ManifestBuilder& b, const char* title, const char* body, const std::string& from);
+
 // The rules, one per game.
 void AddColorGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, const std::string& from);
 void AddMemoryGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, const std::string& from);

@@ -48,7 +48,7 @@ void AddShellNames(ManifestBuilder& b) {
     b.Add(AssetKind::kEffect, effect, "a solved puzzle's celebration");
   for (const char* hint : kMapHintLabels) b.Add(AssetKind::kLabel, hint, "the map's hints");
   b.Add(AssetKind::kLabel, kMapHelpTitleLabel, "the map's help page");
-  b.Add(AssetKind::kLabel, kMapHelpBodyLabel, "the map's help page");
+  b.Instructions(kMapHelpBodyLabel, "the map's help page");
   for (const RewardPieceLabels& piece : kRewardPieceLabels) {
     b.Add(AssetKind::kLabel, piece.title, "the reward dialog");
     b.Add(AssetKind::kLabel, piece.body, "the reward dialog");
@@ -264,6 +264,7 @@ void AddRewardNames(ManifestBuilder& b) {
     b.Add(AssetKind::kLabel, reward.textId, from);
     b.Picture(reward.head, "portrait", BaseName(reward.head), from);
   }
+  b.Instructions(kRewardHelpBodyLabel, "the reward screen's help page");
 }
 
 void AddEncyclopediaNames(ManifestBuilder& b) {
@@ -349,7 +350,7 @@ void AddCreditsAndTutorialNames(ManifestBuilder& b) {
     b.Add(AssetKind::kLabel, gCreditsLines[i].personKey, RowOrigin("gCreditsLines", i));
   }
   for (size_t i = 0; i < std::size(gTutorialHints); ++i)
-    b.Add(AssetKind::kLabel, gTutorialHints[i].textId, RowOrigin("gTutorialHints", i));
+    b.Instructions(gTutorialHints[i].textId, RowOrigin("gTutorialHints", i));
 }
 
 }  // namespace
@@ -441,6 +442,8 @@ void AddInlayPuzzleNames(ManifestBuilder& b) {
       b.Pictures(pictures, row.interactive ? "inlaypiece" : "inlayboard", RowLabel(row), RowOrigin(board.table, i), {},
                  RoomInGameArea(row.pos));
     }
+  b.Add(AssetKind::kLabel, kInlayHelpTitleLabel, "the inlays' help");
+  b.Instructions(kInlayHelpBodyLabel, "the inlays' help");
 }
 
 // The mahjong board: its eight tiles showing their number, the two frames
@@ -455,7 +458,8 @@ void AddMahjongNames(ManifestBuilder& b) {
   b.Add(AssetKind::kScript, kMahjongScript, from);
   b.Add(AssetKind::kEffect, kMahjongDustEffect, "a pair taken from the mahjong board");
   b.Add(AssetKind::kLabel, kMahjongFailLabel, "a mahjong board without a free pair");
-  for (const char* label : {"mcg_mahjong", "mcg_help_mahjong"}) b.Add(AssetKind::kLabel, label, "the mahjong's help");
+  b.Add(AssetKind::kLabel, kMahjongHelpTitleLabel, "the mahjong's help");
+  b.Instructions(kMahjongHelpBodyLabel, "the mahjong's help");
 }
 
 // The spinning pictures: the background layer, centred on the centre of
@@ -499,6 +503,8 @@ void AddSpinPuzzleNames(ManifestBuilder& b) {
       }
     }
   }
+  b.Add(AssetKind::kLabel, kSpinHelpTitleLabel, "the spinning pictures' help");
+  b.Instructions(kSpinHelpBodyLabel, "the spinning pictures' help");
 }
 
 std::vector<ManifestSource> GetManifestSources() {

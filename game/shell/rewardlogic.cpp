@@ -4,11 +4,13 @@
 #include "core/render/renderer.h"
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
+#include "game/content/names/contentnames.h"
 #include "game/content/records.h"
 #include "game/shell/clickplanes.h"
 #include "game/shell/playerprogress.h"
 #include "game/shell/rewarddialog.h"
 #include "game/shell/screenclosing.h"
+#include "game/shell/scriptcall.h"
 
 namespace {
 
@@ -62,9 +64,8 @@ void C_RewardLogic::UpdateRewardButtons() {
 }
 
 void C_RewardLogic::SetHelpText() {
-  TWindowManager* manager = TWindowManager::Instance();
-  if (manager && manager->GetScript())
-    manager->GetScript()->DoLuaString("gMG_HelpTitleStringID = 'help'; gMG_HelpBodyStringID = 'rewardscreen_help';");
+  SetScriptGlobal("gMG_HelpTitleStringID", kMapHelpTitleLabel);
+  SetScriptGlobal("gMG_HelpBodyStringID", kRewardHelpBodyLabel);
 }
 
 void C_RewardLogic::ShowReward(bool show, int32_t index) {

@@ -36,8 +36,7 @@ void C_SelectionMap::Init(const TWindowStyle& style) {
   SetAnimTiming(16, 1);
   if (TModalWindow* modal = FindModalParent()) modal->SetDefaultFocus(this);
   mWallpaperChoice = -1;
-  SetScriptGlobal("gMG_HelpTitleStringID", kMapHelpTitleLabel);
-  SetScriptGlobal("gMG_HelpBodyStringID", kMapHelpBodyLabel);
+  SetHelpText();
   C_PlayerProgress* progress = GetPlayerProgress();
   int32_t count = 0;
   const SceneElement* rows = progress ? progress->GetStageElements(count) : nullptr;
@@ -225,10 +224,16 @@ void C_SelectionMap::SendGameMessage(const TString& message) {
     if (mState == kStateIdle) Leave(kExitQuit);
   } else if (message == "back") {
     RebuildClickMasks();
+    SetHelpText();
     StartFade(false, kCover);
   } else {
     HandleWallpaperMessage(message, mWallpaperChoice, this);
   }
+}
+
+void C_SelectionMap::SetHelpText() {
+  SetScriptGlobal("gMG_HelpTitleStringID", kMapHelpTitleLabel);
+  SetScriptGlobal("gMG_HelpBodyStringID", kMapHelpBodyLabel);
 }
 
 void C_SelectionMap::ShowLocationName(const TString& nameKey) {

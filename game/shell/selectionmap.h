@@ -47,6 +47,9 @@ class C_SelectionMap : public C_General {
   void ShowHint(int32_t kind, const TPoint& mouse);
   void ShowLocationName(const TString& nameKey);
   void RebuildClickMasks();
+  // Names the map's help page for the help dialog; again when a screen that
+  // named its own (the reward screen) hands the map back.
+  void SetHelpText();
 
   const C_SelectionMapState& GetMapState() const { return mMap; }
   const std::vector<C_SelectionMapButtonEntity>& GetLocationButtons() const { return mLocationButtons; }

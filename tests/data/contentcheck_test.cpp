@@ -1,7 +1,9 @@
 // The content check: every name the game can open (the manifest exporter's
 // list, made afresh from the tables, the shell and the screen scripts) opens
 // through the file layer from the program's data folder, with the size the
-// game relies on, and every label has a row in the string table.
+// game relies on, and every label has a row in the string table; a label
+// whose text tells the player what to do (a help page, a tutorial step) says
+// more than a stand-in.
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 #include <vorbis/vorbisfile.h>
@@ -13,6 +15,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -107,6 +110,18 @@ long OggFrames(const std::string& bytes) {
   const long frames = static_cast<long>(ov_pcm_total(&file, -1));
   ov_clear(&file);
   return frames;
+}
+
+// Whether a text that should tell the player what to do says nothing: empty,
+// the label itself, words and a number ("Tutorial hint 2."), or too short for
+// a sentence.
+bool SaysNothing(const std::string& label, const std::string& text) {
+  static const std::regex numbered("[A-Za-z_ ]*[0-9]+[.!]?");
+  if (text.empty() || text == label || std::regex_match(text, numbered)) return true;
+  std::istringstream in(text);
+  size_t words = 0;
+  for (std::string word; in >> word;) ++words;
+  return words < 4;
 }
 
 class ContentCheck : public ::testing::Test {
@@ -243,8 +258,15 @@ class ContentCheck : public ::testing::Test {
       problems.push_back(stringsFile + " does not load");
       return;
     }
-    for (const AssetNeed& need : needs)
-      if (need.kind == AssetKind::kLabel && !table.Has(TString(need.name))) Problem(need, "no row in data/strings.xml");
+    for (const AssetNeed& need : needs) {
+      if (need.kind != AssetKind::kLabel) continue;
+      if (!table.Has(TString(need.name))) {
+        Problem(need, "no row in data/strings.xml");
+      } else if (need.text == kInstructionsText) {
+        const std::string text = table.GetRaw(TString(need.name)).CStr();
+        if (SaysNothing(need.name, text)) Problem(need, "tells the player nothing: \"" + text + "\"");
+      }
+    }
   }
 
   // Whether the one problem found is about this name.
@@ -269,6 +291,39 @@ TEST_F(ContentCheck, EveryNameTheGameCanOpenOpensWithTheSizeItNeeds) {
 TEST_F(ContentCheck, EveryLabelHasARowInTheStringTable) {
   CheckLabels();
   EXPECT_TRUE(problems.empty()) << Report();
+  // Among them the help pages and the tutorial's steps, which must say what to do.
+  std::set<std::string> instructions;
+  for (const AssetNeed& need : needs)
+    if (need.kind == AssetKind::kLabel && need.text == kInstructionsText) instructions.insert(need.name);
+  for (const char* label : {"tutorial_02", "tutorial_05", "tutorial_09", "help_progresscreen", "rewardscreen_help",
+                            "mcg_help_spinningpict", "mcg_help_inlay", "mcg_help_mahjong", "mg_help_musicmemory",
+                            "mg_help_musicmemory_short", "mg_help_comparison1_short", "mg_help_picturecreator"})
+    EXPECT_TRUE(instructions.count(label)) << label;
+}
+
+TEST_F(ContentCheck, AHelpOrTutorialTextThatSaysNothingIsListed) {
+  // A copy of the string table with one text changed; only that label is reported.
+  const std::string strings = ReadWholeFile(std::string(QZ_DATA_DIR) + "/strings.xml");
+  const struct {
+    const char* label;
+    const char* text;
+  } cases[] = {{"tutorial_04", "Tutorial hint 4."}, {"mg_help_mikado", "mg_help_mikado"},
+               {"mcg_help_inlay", ""},             {"help_progresscreen", "Help page 2"},
+               {"mg_help_wayfinder_short", "Turn tiles."}};
+  std::filesystem::create_directories("extra");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string cell = "<Data ss:Type=\"String\">" + std::string(c.label) + "</Data></Cell><Cell><Data ss:Type=\"String\">";
+    const size_t at = strings.find(cell);
+    ASSERT_NE(at, std::string::npos);
+    const size_t text = at + cell.size(), end = strings.find("</Data>", text);
+    std::ofstream("extra/strings_changed.xml", std::ios::binary)
+        << strings.substr(0, text) + c.text + strings.substr(end);
+    IndexAssetFolder("extra", ".");
+    problems.clear();
+    CheckLabels("strings_changed.xml");
+    EXPECT_TRUE(OnlyProblemIs(c.label));
+  }
 }
 
 TEST_F(ContentCheck, AMissingOrMisSizedFileIsListed) {
@@ -341,7 +396,8 @@ TEST_F(ContentCheck, NamesTheShellOpensByItselfAreCheckedToo) {
 
 TEST_F(ContentCheck, ControlsThatDrawTheirOwnTextHaveNoLabelDrawnIn) {
   // Buttons with a text window over them, the profile lines under the
-  // player's name, in every face, and the options page under its controls;
+  // player's name, in every face, the options page under its controls and
+  // the help pages under their texts;
   // other pictures still show their label.
   const struct {
     const char* name;
@@ -353,7 +409,8 @@ TEST_F(ContentCheck, ControlsThatDrawTheirOwnTextHaveNoLabelDrawnIn) {
       {"graphics/menu_help/button_close", true},       {"buttons/profile_line_name", true},
       {"buttons/profile_line_name_click.png", true},   {"buttons/profile_line_del_button", false},
       {"buttons/profile_line_del_button_over.png", false}, {"graphics/menu_main/sun", false},
-      {"graphics/menu_options/options_bg", true},
+      {"graphics/menu_options/options_bg", true},      {"graphics/menu_help/mg_help_bg", true},
+      {"graphics/menu_help/help_bg", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -20,6 +20,10 @@ std::string Where(const AssetNeed& need) { return need.from.empty() ? need.name 
 
 std::string SizeText(const AssetSize& size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
 
+// "label=none": a picture that carries no label, such as a page a screen
+// writes its own text on; the same word as a look's "label=none".
+constexpr std::string_view kNoLabel = "none";
+
 // One picture with the files that follow it.
 struct Family {
   AssetNeed picture;
@@ -114,6 +118,7 @@ bool PlanPictures(const std::vector<AssetNeed>& needs, const Descriptions& descr
     if (made.count(AssetFile(need)) && !followers.count(AssetFile(need))) continue;
     Family family;
     family.picture = need;
+    if (family.picture.label == kNoLabel) family.picture.label.clear();
     auto look = descriptions.looks.looks.find(need.look);
     if (look == descriptions.looks.looks.end()) {
       error = Where(need) + ": the looks describe no \"" + need.look + "\"";

@@ -116,6 +116,7 @@ std::string* TextField(AssetNeed& need, std::string_view key) {
   if (key == "label") return &need.label;
   if (key == "of") return &need.of;
   if (key == "state") return &need.state;
+  if (key == "text") return &need.text;
   if (key == "from") return &need.from;
   return nullptr;
 }
@@ -187,6 +188,7 @@ std::string FormatNeed(const AssetNeed& need) {
   AppendSize(out, "size", need.size);
   AppendSize(out, "max", need.max);
   if (need.inner > 0) out += " inner=" + std::to_string(need.inner);
+  AppendKey(out, "text", need.text);
   AppendKey(out, "from", need.from);
   return out;
 }

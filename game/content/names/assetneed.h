@@ -7,7 +7,11 @@
 //   <kind> <name> [key=value ...]
 //
 // Values holding blanks, quotes or backslashes are quoted ("a \"b\" c").
-// Keys: look, label, of, state, size=<w>x<h>, max=<w>x<h>, inner=<pixels>, from.
+// Keys: look, label, of, state, size=<w>x<h>, max=<w>x<h>, inner=<pixels>,
+// text, from. A picture's "label=none" draws no label (a page a screen writes
+// its own text on). A label's "text=instructions" marks a text that tells the
+// player what to do (a help page, a tutorial step): the content check wants
+// more than a stand-in such as "Tutorial hint 2." there.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -52,6 +56,7 @@ struct AssetNeed {
   AssetSize size;     // the size the game relies on, when it relies on one
   AssetSize max;      // the most room the picture has, when bounded
   int32_t inner = 0;  // ring pictures: the radius of the hole in the middle
+  std::string text;   // labels: "instructions" when the text tells what to do
   std::string from;   // where the name comes from, for messages
 
   bool operator==(const AssetNeed&) const = default;
@@ -73,6 +78,9 @@ std::string PictureFileOf(const std::string& picture);
 bool IsDataFolderName(std::string_view name);
 // The state word of a picture ending ("_over.png" -> "over").
 std::string VariantState(std::string_view ending);
+
+// The text a label says what to do with (AssetNeed::text).
+inline constexpr const char* kInstructionsText = "instructions";
 
 std::string FormatNeed(const AssetNeed& need);
 std::string FormatManifest(const std::vector<AssetNeed>& needs);

@@ -115,6 +115,8 @@ inline constexpr const char* kDeleteConfirmLabel = "deleteconfirm";
 inline constexpr const char* kMapHintLabels[] = {"sm_encyclopedia", "sm_magicpearls", "sm_jewelrybag"};
 inline constexpr const char* kMapHelpTitleLabel = "help";
 inline constexpr const char* kMapHelpBodyLabel = "help_progresscreen";
+// The help page the reward screen names (its title is the map's).
+inline constexpr const char* kRewardHelpBodyLabel = "rewardscreen_help";
 
 // The reward dialog's title and text of jewellery pieces 1-5.
 struct RewardPieceLabels {
@@ -257,6 +259,8 @@ inline constexpr const char* kMahjongSelectPicture = "graphics/mcg_mahjong/mcg_m
 inline constexpr const char* kMahjongBackgroundWindow = "mcg_mahjong_bg";
 inline constexpr const char* kMahjongDustEffect = "effects/mcg_mahjong_dust.lua";
 inline constexpr const char* kMahjongFailLabel = "mcg_mahjong_fail";
+inline constexpr const char* kMahjongHelpTitleLabel = "mcg_mahjong";
+inline constexpr const char* kMahjongHelpBodyLabel = "mcg_help_mahjong";
 // "" for a kind outside 1-8.
 inline std::string MahjongTilePicture(int32_t kind) {
   return kind >= 1 && kind <= kMahjongTileKinds ? kMahjongTilePrefix + std::to_string(kind) : std::string();
@@ -287,7 +291,13 @@ struct SceneRowFiles {
 };
 SceneRowFiles GetSceneRowFiles(const SceneElement& row, int32_t stageKind);
 
-// ---- the spinning pictures -------------------------------------------------------
+// ---- the spinning pictures and the inlays -----------------------------------------
+
+// The help page of every spinning picture, and of every inlay.
+inline constexpr const char* kSpinHelpTitleLabel = "mcg_spinningpict";
+inline constexpr const char* kSpinHelpBodyLabel = "mcg_help_spinningpict";
+inline constexpr const char* kInlayHelpTitleLabel = "mcg_inlay";
+inline constexpr const char* kInlayHelpBodyLabel = "mcg_help_inlay";
 
 // Ring k of a board is the band between radius k and radius k + 1 around the
 // centre of rotation, from the innermost ring out; its picture is twice the

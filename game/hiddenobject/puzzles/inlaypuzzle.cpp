@@ -29,7 +29,7 @@ void C_MCG_InlayLogic::Init(const TWindowStyle& style) {
   InitFrameStart(style, false);
   BuildPieces();
   RefreshClickPlane(true);
-  InitFrameEnd("mcg_inlay", "mcg_help_inlay");
+  InitFrameEnd(kInlayHelpTitleLabel, kInlayHelpBodyLabel);
   if (mPieces.empty()) CloseUnplayable(mName);
 }
 

@@ -38,7 +38,7 @@ void C_MCG_MahjongLogic::Init(const TWindowStyle& style) {
     highlight->SetPicturePath(TString(highlight == &mHover ? kMahjongHoverPicture : kMahjongSelectPicture));
     highlight->SetId(0).SetTag(-1).SetHidden(true);
   }
-  InitFrameEnd("mcg_mahjong", "mcg_help_mahjong");
+  InitFrameEnd(kMahjongHelpTitleLabel, kMahjongHelpBodyLabel);
 }
 
 void C_MCG_MahjongLogic::SetBackground() {

@@ -12,8 +12,6 @@
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
-constexpr const char* kHelpTitle = "mcg_spinningpict";
-constexpr const char* kHelpBody = "mcg_help_spinningpict";
 
 }  // namespace
 
@@ -32,7 +30,7 @@ C_SpinPuzzle::C_SpinPuzzle(const SpinBoard& board)
 void C_SpinPuzzle::Init(const TWindowStyle& style) {
   InitFrameStart(style, mBoard.normalPointer);
   BuildRings();
-  InitFrameEnd(kHelpTitle, kHelpBody);
+  InitFrameEnd(kSpinHelpTitleLabel, kSpinHelpBodyLabel);
   mLastDragSound = 0;
   // Nothing to turn: nobody could ever win or leave the board.
   if (mRings.empty()) CloseUnplayable(GetClassName());

@@ -395,7 +395,10 @@ TEST(ManifestText, EveryNeedSurvivesItsTextForm) {
   AssetNeed label;
   label.kind = AssetKind::kLabel;
   label.name = "windowtitle";
-  const std::vector<AssetNeed> needs = {picture, variant, label};
+  AssetNeed help = label;
+  help.name = "mg_help_mikado";
+  help.text = kInstructionsText;
+  const std::vector<AssetNeed> needs = {picture, variant, label, help};
   std::vector<AssetNeed> read;
   std::string error;
   ASSERT_TRUE(ParseManifest(FormatManifest(needs), read, error)) << error;

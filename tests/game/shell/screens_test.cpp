@@ -21,6 +21,7 @@
 #include "game/app/gameentry.h"
 #include "game/shell/general.h"
 #include "game/shell/playerprogress.h"
+#include "game/shell/selectionmap.h"
 #include "game/shell/usersettings.h"
 #include "support/logcapture.h"
 
@@ -149,6 +150,29 @@ TEST_F(ScreensTest, TheHelpDialogShowsTheTextsTheScreenNames) {
     CloseAll();
     for (int i = 0; i < 3; ++i) Frame();  // the script hears of the closing
   }
+}
+
+// The reward screen names its own help page over the map; once it hands the
+// map back, the map's help shows the map's page again.
+TEST_F(ScreensTest, TheMapsHelpIsTheMapsAgainAfterTheRewardScreen) {
+  C_PlayerProgress* progress = CreatePlayerProgress();
+  for (int i = kStageCount - 1; i >= 0; --i)
+    if (gStageTable[i].kind == kStageSelectionMap) progress->SetCurrentStageIndex(i);
+  ASSERT_TRUE(Run("PushModal('mapscreen') MakeDialog{ SelectionMapWindow{ name = 'map' } }"));
+  auto* map = dynamic_cast<C_SelectionMap*>(Top()->FindChild("map", -1));
+  ASSERT_NE(map, nullptr);
+  const std::string mapPage = "help help_progresscreen";
+  const char* const pageNow = "gMG_HelpTitleStringID .. ' ' .. gMG_HelpBodyStringID";
+  EXPECT_EQ(Eval(pageNow), mapPage);
+  ASSERT_TRUE(Run("PushModal('rewardscreen') MakeDialog{ MenuRewardWindow{ name = 'reward' } }"));
+  ASSERT_NE(Top()->FindChild("reward", -1), nullptr);
+  EXPECT_EQ(Eval(pageNow), "help rewardscreen_help");
+  manager->DoPopModal(Top()->GetSerialString());
+  Frame();
+  map->SendGameMessage("back");
+  EXPECT_EQ(Eval(pageNow), mapPage);
+  CloseAll();
+  DeletePlayerProgress();
 }
 
 TEST_F(ScreensTest, ScriptsCannotReadThePreferencesKey) {

@@ -342,6 +342,48 @@ TEST_F(ContentGen, ALabelShowsOnThePicture) {
             content::DrawPicture(caption, "go", "", 120, 40, font, &over).pixels);
 }
 
+// "label=none" in the manifest, as the layouts write it for a page that a
+// screen writes its own text on, draws the picture without a label; any
+// other word, even one that begins with "none", is a label.
+TEST_F(ContentGen, LabelNoneInTheManifestDrawsNoLabel) {
+  std::vector<AssetNeed> needs;
+  std::string error;
+  ASSERT_TRUE(ParseManifest("picture graphics/t/page look=button label=none size=120x40\n"
+                            "picture graphics/t/word look=button label=nonesuch size=120x40\n"
+                            "picture graphics/t/bare look=button size=120x40\n"
+                            "big graphics/t/page_big of=graphics/t/page\n",
+                            needs, error))
+      << error;
+  content::RunReport report;
+  ASSERT_TRUE(Generate(needs, report, error)) << error;
+  content::Descriptions descriptions;
+  ASSERT_TRUE(content::LoadDescriptions(Files(), descriptions, error)) << error;
+  content::LabelFont font;
+  ASSERT_TRUE(font.Open(descriptions.fontPath, error)) << error;
+  const content::Look& look = descriptions.looks.looks.at("button");
+  const struct {
+    const char* file;
+    const char* name;
+    const char* label;
+    int scale;
+  } cases[] = {
+      {"graphics/t/page.png", "graphics/t/page", "", 1},
+      {"graphics/t/page_big.png", "graphics/t/page", "", 2},
+      {"graphics/t/word.png", "graphics/t/word", "nonesuch", 1},
+      {"graphics/t/bare.png", "graphics/t/bare", "", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const Decoded made = ReadPng(Data(c.file));
+    const content::Image expected = content::DrawPicture(look, c.name, c.label, 120 * c.scale, 40 * c.scale, font);
+    ASSERT_EQ(made.width, expected.width);
+    EXPECT_TRUE(made.pixels == expected.pixels);
+  }
+  // The literal word would have shown: the plain page differs from "none" drawn in.
+  EXPECT_NE(content::DrawPicture(look, "graphics/t/page", "none", 120, 40, font).pixels,
+            content::DrawPicture(look, "graphics/t/page", "", 120, 40, font).pixels);
+}
+
 // A turning tile's arrow: in the label's colour, pointing to the top (more
 // of it in the upper half, its head wider than its shaft), and no change to
 // the outline the mask is made from.

@@ -1,7 +1,9 @@
 // The cave's spinning picture from the build's data folder, headless on the
 // offscreen device: the board over the background layer with its four rings
 // at their seeded start angles, compared with the expected picture on a
-// quarter-size copy. The help the cave opens first is closed before the shot.
+// quarter-size copy. The help the cave opens first is closed before the shot;
+// that help page itself, the puzzle's rules dark on the light page with no
+// word of the stand-in page under them, is compared at full size.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +13,7 @@
 #include "core/windows/modalwindow.h"
 #include "core/windows/screen.h"
 #include "core/windows/windowmanager.h"
+#include "game/content/names/contentnames.h"
 #include "game/hiddenobject/puzzles/spinpuzzle.h"
 #include "game/shell/playerprogress.h"
 #include "support/gamestack.h"
@@ -48,6 +51,43 @@ TEST(SpinScreenShot, TheCavesBoardAtASeededStart) {
   Screenshot shot = Shrink(CaptureBackBuffer(*stack.device, kWidth, kHeight), kShrink);
   EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/spin_maiacave.png",
                               {16, shot.width * shot.height / 200}));
+  stack.Stop();
+  DeletePlayerProgress();
+}
+
+// The rectangle the help dialog covers (scripts/mg_help.lua).
+constexpr int kHelpLeft = 150, kHelpTop = 100, kHelpWidth = 500, kHelpHeight = 360;
+
+TEST(SpinScreenShot, TheHelpTheCaveOpensFirstShowsTheRules) {
+  GameStack stack;
+  GameStackOptions options;
+  options.width = kWidth;
+  options.height = kHeight;
+  options.dataFolder = QZ_BUILD_DATA;
+  ASSERT_TRUE(stack.Start(options)) << stack.GetError();
+  stack.manager->RegisterWindowType("MCG_SpinMaiacaveWindow", C_MCG_SpinMCLogic::Create);
+  C_PlayerProgress* progress = CreatePlayerProgress();
+  progress->SetCurrentStageIndex(2);
+  progress->SetScenePuzzleIndex(0);
+  ASSERT_TRUE(stack.script->DoLuaString("DoModal('scripts/mcg_spin_maiacave.lua')"));
+  ASSERT_NE(stack.root->FindChild("mcg_spin_maiacave", -1), nullptr) << stack.ReadLog();
+  ASSERT_TRUE(stack.Frame(16, 0xFF000000));
+  ASSERT_NE(stack.root->FindChild("mghelpdialog", -1), nullptr);
+  ASSERT_EQ(static_cast<TScript*>(stack.script)
+                ->TScript::DoLuaString("return gMG_HelpTitleStringID .. ' ' .. gMG_HelpBodyStringID", -1, 1),
+            0);
+  EXPECT_EQ(std::string(stack.script->PopString().CStr()), std::string(kSpinHelpTitleLabel) + " " + kSpinHelpBodyLabel);
+  stack.DrainLoader();
+  for (int n = 0; n < 10; ++n) ASSERT_TRUE(stack.Frame(16, 0xFF000000));
+  ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
+  const Screenshot whole = CaptureBackBuffer(*stack.device, kWidth, kHeight);
+  Screenshot shot;
+  shot.width = kHelpWidth;
+  shot.height = kHelpHeight;
+  for (int y = kHelpTop; y < kHelpTop + kHelpHeight; ++y)
+    for (int x = kHelpLeft; x < kHelpLeft + kHelpWidth; ++x) shot.pixels.push_back(whole.At(x, y));
+  EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/spin_maiacave_help.png",
+                              {16, 100}));
   stack.Stop();
   DeletePlayerProgress();
 }

@@ -1,0 +1,50 @@
+// The help page a mini-game's help button opens: the game's title and its
+// full rules, dark on the light page, readable, with no word of the stand-in
+// page drawn under them; compared with the expected picture of the dialog at
+// full size.
+#include "core/render/texture.h"
+#include "game/content/names/contentnames.h"
+#include "game/minigames/threadbeadslogic.h"
+#include "minigametesting.h"
+#include "support/screenshot.h"
+#include "system/gfx/device.h"
+
+namespace {
+
+// The rectangle the help dialog covers (scripts/mg_help.lua).
+constexpr int kLeft = 150, kTop = 100, kWidth = 500, kHeight = 360;
+
+Screenshot Crop(const Screenshot& shot, int left, int top, int width, int height) {
+  Screenshot part;
+  part.width = width;
+  part.height = height;
+  for (int y = top; y < top + height; ++y)
+    for (int x = left; x < left + width; ++x) part.pixels.push_back(shot.At(x, y));
+  return part;
+}
+
+// The thread beads have the longest rules of the games.
+TEST_F(MiniGameTest, TheHelpButtonsPageShowsTheGamesRules) {
+  int32_t stage = -1;
+  for (int32_t i = 0; i < kStageCount && stage < 0; ++i)
+    if (gStageTable[i].kind == kStageMGThreadbeads) stage = i;
+  ASSERT_GE(stage, 0);
+  OpenStage(stage, GetStageScreenScript(kStageMGThreadbeads));
+  stack.DrainLoader();
+  auto* game = FindGame<C_MG_ThreadbeadsLogic>("mg_threadbeadswindow");
+  ASSERT_NE(game, nullptr) << stack.ReadLog();
+  ASSERT_TRUE(ReachPlay(*game, C_MG_ThreadbeadsLogic::kStateSettle));
+  ASSERT_TRUE(FramesUntilState(*game, C_MiniGame::kMGStatePlay, 400));
+  ASSERT_TRUE(ClickWindow("mg_helpbutton"));
+  ASSERT_NE(Find("mghelpdialog"), nullptr);
+  EXPECT_EQ(Global("gMG_HelpTitleStringID"), kThreadbeadsHelpTitleLabel);
+  EXPECT_EQ(Global("gMG_HelpBodyStringID"), kThreadbeadsHelpBodyLabel);
+  stack.DrainLoader();
+  Frame(10);
+  ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
+  const Screenshot shot = Crop(CaptureBackBuffer(*stack.device, 800, 600), kLeft, kTop, kWidth, kHeight);
+  EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/help_threadbeads.png",
+                              {16, 100}));
+}
+
+}  // namespace
