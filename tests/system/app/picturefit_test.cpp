@@ -2,16 +2,8 @@
 // way back through it.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
+#include "appprinters.h"
 #include "system/app/picturefit.h"
-
-namespace sys::app {
-inline std::ostream& operator<<(std::ostream& out, const PictureRect& r) {
-  return out << "(" << r.x << ", " << r.y << ") " << r.width << "x" << r.height;
-}
-inline std::ostream& operator<<(std::ostream& out, const Point& p) { return out << "(" << p.x << ", " << p.y << ")"; }
-}  // namespace sys::app
 
 using namespace sys::app;
 
@@ -57,7 +49,7 @@ TEST(PictureFit, ThePointerMapsBackToTheBackBufferPixelUnderIt) {
   // picture is larger than the back buffer.
   for (const PictureRect& larger : {FitPicture(800, 600, 1024, 768), FitPicture(800, 600, 1920, 1080)})
     for (Point p : {Point{0, 0}, Point{1, 1}, Point{250, 150}, Point{799, 599}, Point{400, 300}})
-      EXPECT_EQ(WindowToBackBuffer(BackBufferToWindow(p, larger, 800, 600), larger, 800, 600), p) << larger;
+      EXPECT_EQ(WindowToBackBuffer(BackBufferToWindow(p, larger, 800, 600), larger, 800, 600), p) << ::testing::PrintToString(larger);
   EXPECT_EQ(BackBufferToWindow({0, 0}, FitPicture(800, 600, 1000, 500), 800, 600), (Point{166, 0}));
 
   // Without a picture the pointer is taken as it is.
