@@ -439,6 +439,8 @@ DeviceError Device::Clear(uint32_t flags, uint32_t color, float z, uint32_t sten
   DeviceCore& core = *mCore;
   if (flags == 0 || (flags & ~uint32_t(kClearTarget | kClearZBuffer | kClearStencil)) != 0) return kGfxInvalidCall;
   if (core.lost) return kDeviceOk;
+  // A frame may start with its clear, before its scene.
+  core.FollowDrawable();
   // glClear honours the scissor test and the depth mask; this clear does not.
   glDisable(GL_SCISSOR_TEST);
   GLbitfield bits = 0;

@@ -110,7 +110,7 @@ class Device {
   // resized window), frames are drawn off screen and shown scaled into
   // `destination` (window pixels, right and bottom exclusive; the whole
   // window when null), the rest of the window black. The drawable is looked
-  // at again at every BeginScene.
+  // at again at every BeginScene and every Clear of the back buffer.
   DeviceError Present(const Rect* destination = nullptr);
   // Copies the back buffer's pixels (x, y)..(x + width, y + height), rows from
   // the top, into engine pixels with alpha 255; pitch in pixels. Parts

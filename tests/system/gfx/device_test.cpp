@@ -260,10 +260,12 @@ TEST_F(GfxTest, FramesFollowTheWindowsSize) {
   ASSERT_EQ(device->EndScene(), kDeviceOk);
   ASSERT_EQ(device->Present(), kDeviceOk);
 
+  // The program's frame starts with its clear, before the scene.
   SDL_SetWindowSize(window, 128, 96);
+  Clear(kBlack);
+  EXPECT_NE(drawingTo(), 0);
   ASSERT_EQ(device->BeginScene(), kDeviceOk);
   EXPECT_NE(drawingTo(), 0);
-  Clear(kBlack);
   DrawRect(0, 0, 64, 48, kRed);
   EXPECT_EQ(Pixel(63, 47), kRed);
   EXPECT_EQ(device->BackBufferWidth(), 64);
