@@ -70,7 +70,7 @@ void TPlatformData::CreateWindowAndDevice(int width, int height, bool fullScreen
 
   if (!HasWindow()) {
     TString title = GetConfig("windowtitle", "Skarnet Application");
-    if (!mFramework.CreateWindow(std::string(title.View()), mBackBufferWidth, mBackBufferHeight)) {
+    if (!mFramework.CreateWindow(std::string(title.View()), mBackBufferWidth, mBackBufferHeight, fullScreen)) {
       WriteLog("ERROR: the game window could not be created");
       mFramework.Quit(-1);
       return;

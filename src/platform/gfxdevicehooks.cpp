@@ -61,8 +61,9 @@ void TGfxDeviceHooks::DestroyDevice() {
 
 bool TGfxDeviceHooks::IsDeviceLost() { return mDevice && mDevice->CheckState() != sys::kDeviceOk; }
 
-void TGfxDeviceHooks::Present(SDL_Window*) {
+void TGfxDeviceHooks::Present(SDL_Window*, const sys::app::PictureRect& picture) {
   if (!mDevice) return;
-  sys::DeviceError error = mDevice->Present();
+  const sys::gfx::Rect destination{picture.x, picture.y, picture.x + picture.width, picture.y + picture.height};
+  sys::DeviceError error = mDevice->Present(&destination);
   if (error != sys::kDeviceOk && error != sys::kGfxDeviceLost) LogDxError(error, "platformdata", __LINE__);
 }

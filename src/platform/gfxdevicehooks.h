@@ -17,7 +17,7 @@ class TGfxDeviceHooks : public sys::app::DeviceHooks {
   bool ResetDevice(const sys::app::DeviceSettings& settings) override;
   void DestroyDevice() override;
   bool IsDeviceLost() override;
-  void Present(SDL_Window* window) override;
+  void Present(SDL_Window* window, const sys::app::PictureRect& picture) override;
 
   sys::gfx::Device* GetDevice() const { return mDevice.get(); }
 

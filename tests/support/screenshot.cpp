@@ -1,5 +1,8 @@
 #include "support/screenshot.h"
 
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
 #include <png.h>
 
 #include <algorithm>
@@ -53,6 +56,22 @@ Screenshot CaptureBackBuffer(sys::gfx::Device& device, int width, int height) {
     ADD_FAILURE() << "the back buffer cannot be read";
     return {};
   }
+  for (uint32_t& pixel : shot.pixels) pixel |= kOpaque;
+  return shot;
+}
+
+Screenshot CaptureWindow(int width, int height) {
+  if (width <= 0 || height <= 0) return {};
+  Screenshot shot{width, height, std::vector<uint32_t>(size_t(width) * size_t(height))};
+  GLint reading = 0;
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &reading);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, shot.pixels.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(reading));
+  // OpenGL's rows run from the bottom.
+  for (int row = 0; row < height / 2; ++row)
+    std::swap_ranges(shot.pixels.begin() + ptrdiff_t(row) * width, shot.pixels.begin() + ptrdiff_t(row + 1) * width,
+                     shot.pixels.begin() + ptrdiff_t(height - 1 - row) * width);
   for (uint32_t& pixel : shot.pixels) pixel |= kOpaque;
   return shot;
 }

@@ -27,6 +27,11 @@ struct Screenshot {
 // The device's back buffer, opaque; empty (with a test failure) when it cannot be read.
 Screenshot CaptureBackBuffer(sys::gfx::Device& device, int width, int height);
 
+// What the window of the current OpenGL context shows: the last frame
+// presented on it, bars included (the offscreen driver's windows keep it),
+// width x height pixels from its top-left corner, opaque.
+Screenshot CaptureWindow(int width, int height);
+
 // Each pixel the mean of a factor x factor block, opaque; a part block at the
 // right or bottom edge is left out.
 Screenshot Shrink(const Screenshot& shot, int factor);

@@ -2,6 +2,8 @@
 // The graphics device as the app layer sees it. The layer owns the window and
 // decides when a device is made, adapted, lost, restored and destroyed; what a
 // device is belongs to whoever implements these hooks (the OpenGL device).
+#include "system/app/picturefit.h"
+
 struct SDL_Window;
 
 namespace sys::app {
@@ -9,7 +11,7 @@ namespace sys::app {
 struct DeviceSettings {
   int width = 0;            // back buffer, in pixels
   int height = 0;
-  bool fullScreen = false;  // desktop full screen: the back buffer is stretched over the display
+  bool fullScreen = false;  // desktop full screen: the back buffer is shown scaled over the display
   int multisample = 0;      // samples asked for; after creation, the samples obtained
 };
 
@@ -30,8 +32,9 @@ class DeviceHooks {
   virtual void DestroyDevice() = 0;
   // Asked before every frame: true when the device was lost and must be reset.
   virtual bool IsDeviceLost() { return false; }
-  // Shows the finished frame on the window.
-  virtual void Present(SDL_Window* window) = 0;
+  // Shows the finished frame on the window, the back buffer scaled into
+  // `picture` (window pixels) and the rest of the window black.
+  virtual void Present(SDL_Window* window, const PictureRect& picture) = 0;
 };
 
 }  // namespace sys::app

@@ -58,10 +58,9 @@ void EventTranslator::DetachWindow() {
   mTracker = MouseTracker();
 }
 
-void EventTranslator::SetBackBuffer(int width, int height, bool stretched) {
+void EventTranslator::SetBackBuffer(int width, int height) {
   mBackBufferWidth = width;
   mBackBufferHeight = height;
-  mStretched = stretched;
 }
 
 void EventTranslator::SetWindowSize(int width, int height) {
@@ -69,16 +68,16 @@ void EventTranslator::SetWindowSize(int width, int height) {
   mWindowHeight = height;
 }
 
+PictureRect EventTranslator::Picture() const {
+  return FitPicture(mBackBufferWidth, mBackBufferHeight, mWindowWidth, mWindowHeight);
+}
+
 Point EventTranslator::ToBackBuffer(Point window) const {
-  if (!mStretched || mWindowWidth <= 0 || mWindowHeight <= 0) return window;
-  return {static_cast<int>(int64_t{window.x} * mBackBufferWidth / mWindowWidth),
-          static_cast<int>(int64_t{window.y} * mBackBufferHeight / mWindowHeight)};
+  return WindowToBackBuffer(window, Picture(), mBackBufferWidth, mBackBufferHeight);
 }
 
 Point EventTranslator::ToWindow(Point backBuffer) const {
-  if (!mStretched || mBackBufferWidth <= 0 || mBackBufferHeight <= 0) return backBuffer;
-  return {static_cast<int>(int64_t{backBuffer.x} * mWindowWidth / mBackBufferWidth),
-          static_cast<int>(int64_t{backBuffer.y} * mWindowHeight / mBackBufferHeight)};
+  return BackBufferToWindow(backBuffer, Picture(), mBackBufferWidth, mBackBufferHeight);
 }
 
 int EventTranslator::Modifiers() const { return ShiftControl(mKeyMod); }

@@ -9,23 +9,21 @@
 
 #include "system/app/message.h"
 #include "system/app/mousetracker.h"
+#include "system/app/picturefit.h"
 
 namespace sys::app {
-
-struct Point {
-  int x = 0;
-  int y = 0;
-};
 
 class EventTranslator {
  public:
   // A new main window: shown, active, its client area `width` x `height`.
   void AttachWindow(uint32_t windowId, int width, int height);
   void DetachWindow();
-  // The back buffer the program draws. When `stretched` (desktop full screen)
-  // it covers the whole window, so pointer positions are scaled to it.
-  void SetBackBuffer(int width, int height, bool stretched);
+  // The back buffer the program draws. It is shown fitted into the window
+  // (FitPicture), so pointer positions are mapped back through that fit.
+  void SetBackBuffer(int width, int height);
   void SetWindowSize(int width, int height);
+  // Where the back buffer is shown in the window now.
+  PictureRect Picture() const;
 
   // Appends the messages one event makes (none, one, or a key and its character).
   void Translate(const SDL_Event& event, uint32_t now, std::vector<Message>& out);
@@ -62,7 +60,6 @@ class EventTranslator {
   int mWindowHeight = 0;
   int mBackBufferWidth = 0;
   int mBackBufferHeight = 0;
-  bool mStretched = false;
   MouseTracker mTracker;
 };
 

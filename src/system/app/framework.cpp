@@ -37,14 +37,15 @@ void Framework::Shutdown() {
   mInitialised = false;
 }
 
-bool Framework::CreateWindow(const std::string& title, int width, int height) {
+bool Framework::CreateWindow(const std::string& title, int width, int height, bool fullScreen) {
   if (mWindow.Handle()) return true;
   if (!Init()) return false;
   DeviceSettings settings;
   settings.width = width;
   settings.height = height;
+  settings.fullScreen = fullScreen;
   if (mHooks) mHooks->PrepareWindow(settings);
-  if (!mWindow.Create(title, width, height)) return false;
+  if (!mWindow.Create(title, width, height, fullScreen)) return false;
   mWindowMultisample = 0;
   mSettings = settings;
   AttachWindow();
@@ -54,14 +55,20 @@ bool Framework::CreateWindow(const std::string& title, int width, int height) {
 void Framework::AttachWindow() {
   Size size = mWindow.ClientSize();
   mTranslator.AttachWindow(mWindow.Id(), size.width, size.height);
-  mTranslator.SetBackBuffer(mSettings.width, mSettings.height, mSettings.fullScreen);
+  mTranslator.SetBackBuffer(mSettings.width, mSettings.height);
 }
 
 void Framework::ApplyMode() {
   mWindow.ApplyMode(mSettings, mClipInFullScreen);
   Size size = mWindow.ClientSize();
   mTranslator.SetWindowSize(size.width, size.height);
-  mTranslator.SetBackBuffer(mSettings.width, mSettings.height, mSettings.fullScreen);
+  mTranslator.SetBackBuffer(mSettings.width, mSettings.height);
+}
+
+PictureRect Framework::GetPicture() const {
+  int width = 0, height = 0;
+  if (mWindow.Handle()) SDL_GL_GetDrawableSize(mWindow.Handle(), &width, &height);
+  return FitPicture(mSettings.width, mSettings.height, width, height);
 }
 
 // ---- device life cycle ----
@@ -267,7 +274,7 @@ void Framework::RunFrame() {
   bool draw = mState == DeviceState::kReady && !mTranslator.IsMinimized();
   if (draw) {
     if (mFrameRender) mFrameRender(mTotalTime, elapsed);
-    mHooks->Present(mWindow.Handle());
+    mHooks->Present(mWindow.Handle(), GetPicture());
   }
 
   // Where the swap does not wait for the display, hold the pace here.

@@ -59,9 +59,10 @@ class Framework {
   // Confine the pointer to the window while in full screen.
   void SetClipCursorInFullScreen(bool clip) { mClipInFullScreen = clip; }
 
-  // The window, shown at once with the client size given. False when it
-  // cannot be made (logged).
-  bool CreateWindow(const std::string& title, int width, int height);
+  // The window, shown at once with the client size given, or covering the
+  // display when it starts in full screen. False when it cannot be made
+  // (logged).
+  bool CreateWindow(const std::string& title, int width, int height, bool fullScreen = false);
   AppWindow& Window() { return mWindow; }
   const AppWindow& Window() const { return mWindow; }
 
@@ -98,7 +99,10 @@ class Framework {
   bool IsActive() const { return mTranslator.IsActive(); }
   bool IsMinimized() const { return mTranslator.IsMinimized(); }
 
-  // The pointer in back-buffer pixels.
+  // Where the back buffer is shown in the window: fitted into it, centred,
+  // with bars on the spare sides.
+  PictureRect GetPicture() const;
+  // The pointer in back-buffer pixels (outside the back buffer on the bars).
   Point GetMousePosition() const { return mTranslator.MousePosition(); }
   // Moves the pointer (a mouse-move message follows).
   void SetMousePosition(Point position);

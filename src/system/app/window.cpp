@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include "system/app/applog.h"
+#include "system/app/desktopfullscreen.h"
 
 namespace sys::app {
 
@@ -20,21 +21,42 @@ void ApplyIcon(SDL_Window* window, const std::vector<uint32_t>& pixels, int widt
 
 }  // namespace
 
-bool AppWindow::Create(const std::string& title, int width, int height) {
+bool AppWindow::Create(const std::string& title, int width, int height, bool fullScreen) {
   mTitle = title;
-  SDL_Window* window = MakeAnother(width, height);
+  SDL_Window* window = nullptr;
+  bool covers = false;
+  if (!fullScreen) {
+    window = MakeAnother(width, height);
+  } else if (DesktopFullScreenWorks()) {
+    window = Make(SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(0, &bounds) == 0) {
+      window = Make(bounds.x, bounds.y, bounds.w, bounds.h, 0);
+      covers = true;
+    } else {
+      window = MakeAnother(width, height);
+    }
+  }
   if (!window) return false;
   Replace(window);
+  if (covers) {
+    mCoversDisplay = true;
+    mWindowedX = mWindowedY = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  }
   return true;
 }
 
 SDL_Window* AppWindow::MakeAnother(int width, int height) const {
+  return Make(SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, 0);
+}
+
+SDL_Window* AppWindow::Make(int x, int y, int width, int height, uint32_t flags) const {
   if (width <= 0 || height <= 0) {
     LogLine("Window creation failed: bad size %dx%d", width, height);
     return nullptr;
   }
-  SDL_Window* window = SDL_CreateWindow(mTitle.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
-                                        height, SDL_WINDOW_OPENGL);
+  SDL_Window* window = SDL_CreateWindow(mTitle.c_str(), x, y, width, height, SDL_WINDOW_OPENGL | flags);
   if (!window) {
     LogLine("Window creation failed: %s", SDL_GetError());
     return nullptr;
@@ -45,6 +67,7 @@ SDL_Window* AppWindow::MakeAnother(int width, int height) const {
 
 void AppWindow::Replace(SDL_Window* window) {
   if (mWindow && mWindow != window) SDL_DestroyWindow(mWindow);
+  if (mWindow != window) mCoversDisplay = false;
   mWindow = window;
 }
 
@@ -53,7 +76,9 @@ void AppWindow::Destroy() { Replace(nullptr); }
 void AppWindow::ApplyMode(const DeviceSettings& settings, bool clipInFullScreen) {
   if (!mWindow) return;
   if (settings.fullScreen) {
-    if (SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    if (mCoversDisplay || !DesktopFullScreenWorks()) {
+      CoverDisplay();
+    } else if (SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
       LogLine("Full screen failed: %s", SDL_GetError());
     }
     SDL_SetWindowGrab(mWindow, clipInFullScreen ? SDL_TRUE : SDL_FALSE);
@@ -62,6 +87,26 @@ void AppWindow::ApplyMode(const DeviceSettings& settings, bool clipInFullScreen)
   SDL_SetWindowGrab(mWindow, SDL_FALSE);
   if (SDL_SetWindowFullscreen(mWindow, 0) != 0) LogLine("Leaving full screen failed: %s", SDL_GetError());
   SDL_SetWindowSize(mWindow, settings.width, settings.height);
+  if (mCoversDisplay) {
+    SDL_SetWindowPosition(mWindow, mWindowedX, mWindowedY);
+    mCoversDisplay = false;
+  }
+}
+
+// Full screen without anyone to carry it out: the window takes the display's
+// place and size itself (a window without a window manager has no frame).
+void AppWindow::CoverDisplay() {
+  int display = SDL_GetWindowDisplayIndex(mWindow);
+  SDL_Rect bounds;
+  if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) {
+    LogLine("Full screen failed: %s", SDL_GetError());
+    return;
+  }
+  if (!mCoversDisplay) SDL_GetWindowPosition(mWindow, &mWindowedX, &mWindowedY);
+  SDL_SetWindowPosition(mWindow, bounds.x, bounds.y);
+  SDL_SetWindowSize(mWindow, bounds.w, bounds.h);
+  SDL_RaiseWindow(mWindow);
+  mCoversDisplay = true;
 }
 
 bool AppWindow::SetIcon(const uint32_t* pixels, int width, int height) {

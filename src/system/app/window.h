@@ -1,6 +1,8 @@
 #pragma once
 // The program's one window: made with a title and a client size, never
 // resizable by the user, switched between a window and desktop full screen.
+// Where SDL's desktop full screen is not carried out (X11 without a window
+// manager), the window itself is moved over the whole display and back.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,7 +30,9 @@ class AppWindow {
   AppWindow(const AppWindow&) = delete;
   AppWindow& operator=(const AppWindow&) = delete;
 
-  bool Create(const std::string& title, int width, int height);
+  // A window of the client size given, or, in full screen, one that covers
+  // the display from the start (and gets that size when it leaves it).
+  bool Create(const std::string& title, int width, int height, bool fullScreen = false);
   // A second window with the same title and icon, for a device that needs a
   // window made with other attributes; Replace then makes it the window.
   SDL_Window* MakeAnother(int width, int height) const;
@@ -37,6 +41,8 @@ class AppWindow {
 
   // Full screen covers the window's display; a window gets the settings' size.
   void ApplyMode(const DeviceSettings& settings, bool clipInFullScreen);
+  // Whether the window covers the display by its own size and place.
+  bool CoversDisplay() const { return mCoversDisplay; }
   // The picture in engine pixels (0xAARRGGBB words, rows top down); kept for
   // windows made later.
   bool SetIcon(const uint32_t* pixels, int width, int height);
@@ -51,7 +57,13 @@ class AppWindow {
   Borders FrameBorders() const;
 
  private:
+  SDL_Window* Make(int x, int y, int width, int height, uint32_t flags) const;
+  void CoverDisplay();
+
   SDL_Window* mWindow = nullptr;
+  bool mCoversDisplay = false;
+  int mWindowedX = 0;  // where the window goes back to from covering the display
+  int mWindowedY = 0;
   std::string mTitle;
   std::vector<uint32_t> mIcon;
   int mIconWidth = 0;

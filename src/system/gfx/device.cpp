@@ -232,15 +232,8 @@ DeviceError DeviceCore::Reset(const DeviceParams& wanted) {
 // drawable has another size; Present then scales it onto the window.
 DeviceError DeviceCore::UseBackBuffer(const DeviceParams& wanted) {
   SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+  DropBackFramebuffer();
   bool needed = drawableWidth != wanted.backBufferWidth || drawableHeight != wanted.backBufferHeight;
-  if (backFramebuffer) {
-    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-    gl.DeleteFramebuffers(1, &backFramebuffer);
-    GLuint buffers[] = {backColor, backDepth};
-    gl.DeleteRenderbuffers(2, buffers);
-    backFramebuffer = backColor = backDepth = 0;
-    framebuffer = 0;
-  }
   if (!needed) return kDeviceOk;
   TakeGlError();
   gl.GenFramebuffers(1, &backFramebuffer);
@@ -256,10 +249,43 @@ DeviceError DeviceCore::UseBackBuffer(const DeviceParams& wanted) {
   gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, backDepth);
   gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, backDepth);
   framebuffer = backFramebuffer;
-  GLenum error = TakeGlError();
-  if (error != GL_NO_ERROR) return ErrorFromGl(error);
-  if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return kGfxFramebufferIncomplete;
-  return kDeviceOk;
+  DeviceError result = kDeviceOk;
+  if (GLenum error = TakeGlError(); error != GL_NO_ERROR)
+    result = ErrorFromGl(error);
+  else if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    result = kGfxFramebufferIncomplete;
+  if (result != kDeviceOk) DropBackFramebuffer();
+  return result;
+}
+
+void DeviceCore::DropBackFramebuffer() {
+  if (!backFramebuffer) return;
+  gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl.DeleteFramebuffers(1, &backFramebuffer);
+  GLuint buffers[] = {backColor, backDepth};
+  gl.DeleteRenderbuffers(2, buffers);
+  backFramebuffer = backColor = backDepth = 0;
+  framebuffer = 0;
+}
+
+// The window may have been resized, or made full screen by the window system,
+// since the last frame: drawing moves to or from the back-buffer framebuffer.
+// A frame that starts inside a render target waits for the next one.
+void DeviceCore::FollowDrawable() {
+  if (target) return;
+  int width = 0, height = 0;
+  SDL_GL_GetDrawableSize(window, &width, &height);
+  if (width <= 0 || height <= 0) return;  // minimised, or not known yet
+  bool needed = width != params.backBufferWidth || height != params.backBufferHeight;
+  if (needed == (backFramebuffer != 0)) {
+    drawableWidth = width;
+    drawableHeight = height;
+    return;
+  }
+  // Without the framebuffer the frame goes to the window as it is.
+  UseBackBuffer(params);
+  gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  dirty |= kDirtyViewport | kDirtyScissor;
 }
 
 void DeviceCore::FencePresentedFrame() {
@@ -307,11 +333,7 @@ DeviceCore::~DeviceCore() {
   if (registry) DeleteDeadObjects();
   toonProgram.Destroy();
   if (whiteTexture) glDeleteTextures(1, &whiteTexture);
-  if (backFramebuffer) {
-    gl.DeleteFramebuffers(1, &backFramebuffer);
-    GLuint buffers[] = {backColor, backDepth};
-    gl.DeleteRenderbuffers(2, buffers);
-  }
+  DropBackFramebuffer();
   loader.reset();
   SDL_GL_MakeCurrent(window, nullptr);
   SDL_GL_DeleteContext(context);
@@ -401,6 +423,7 @@ DeviceError Device::BeginScene() {
   if (core.lost) return kGfxDeviceLost;
   if (core.inScene) return kGfxInvalidCall;
   core.DeleteDeadObjects();
+  core.FollowDrawable();
   core.inScene = true;
   return kDeviceOk;
 }
@@ -416,6 +439,8 @@ DeviceError Device::Clear(uint32_t flags, uint32_t color, float z, uint32_t sten
   DeviceCore& core = *mCore;
   if (flags == 0 || (flags & ~uint32_t(kClearTarget | kClearZBuffer | kClearStencil)) != 0) return kGfxInvalidCall;
   if (core.lost) return kDeviceOk;
+  // A frame may start with its clear, before its scene.
+  core.FollowDrawable();
   // glClear honours the scissor test and the depth mask; this clear does not.
   glDisable(GL_SCISSOR_TEST);
   GLbitfield bits = 0;
@@ -439,15 +464,27 @@ DeviceError Device::Clear(uint32_t flags, uint32_t color, float z, uint32_t sten
   return ErrorFromGl(TakeGlError());
 }
 
-DeviceError Device::Present() {
+DeviceError Device::Present(const Rect* destination) {
   DeviceCore& core = *mCore;
   if (core.lost) return kGfxDeviceLost;
   if (core.backFramebuffer) {
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(core.window, &width, &height);
+    Rect to = destination ? *destination : Rect{0, 0, width, height};
+    const int backWidth = core.params.backBufferWidth, backHeight = core.params.backBufferHeight;
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, core.backFramebuffer);
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
-    gl.BlitFramebuffer(0, 0, core.params.backBufferWidth, core.params.backBufferHeight, 0, 0, core.drawableWidth,
-                       core.drawableHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    if (to.left > 0 || to.top > 0 || to.right < width || to.bottom < height) {
+      glClearColor(0.0f, 0.0f, 0.0f, 1.0f);  // the bars
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (to.right > to.left && to.bottom > to.top) {
+      bool sameSize = to.right - to.left == backWidth && to.bottom - to.top == backHeight;
+      // The window's rows run from the bottom.
+      gl.BlitFramebuffer(0, 0, backWidth, backHeight, to.left, height - to.bottom, to.right, height - to.top,
+                         GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+    }
     core.dirty |= kDirtyScissor;
     SDL_GL_SwapWindow(core.window);
     gl.BindFramebuffer(GL_FRAMEBUFFER, core.framebuffer);

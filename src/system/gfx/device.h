@@ -105,8 +105,13 @@ class Device {
   // colour, depth to z, stencil to the value, regardless of the scissor and
   // of the depth-write state.
   DeviceError Clear(uint32_t flags, uint32_t color, float z, uint32_t stencil);
-  // Shows the back buffer; its contents are undefined afterwards.
-  DeviceError Present();
+  // Shows the back buffer; its contents are undefined afterwards. When the
+  // window's drawable has another size than the back buffer (full screen, a
+  // resized window), frames are drawn off screen and shown scaled into
+  // `destination` (window pixels, right and bottom exclusive; the whole
+  // window when null), the rest of the window black. The drawable is looked
+  // at again at every BeginScene and every Clear of the back buffer.
+  DeviceError Present(const Rect* destination = nullptr);
   // Copies the back buffer's pixels (x, y)..(x + width, y + height), rows from
   // the top, into engine pixels with alpha 255; pitch in pixels. Parts
   // outside the back buffer are zero. Reads the back buffer even while a

@@ -68,6 +68,8 @@ struct DeviceCore {
   void InitContextState();
   void ResetStates();
   DeviceError UseBackBuffer(const DeviceParams& params);
+  void DropBackFramebuffer();
+  void FollowDrawable();
   DeviceError BindTarget(const std::shared_ptr<Texture>& target);
   void DeleteDeadObjects();
   bool IsMainContextCurrent() const { return SDL_GL_GetCurrentContext() == context; }
@@ -109,7 +111,8 @@ struct DeviceCore {
   bool inScene = false;
 
   // Drawn into instead of the window when the window's drawable is not the
-  // back-buffer size (full screen at desktop size); shown scaled.
+  // back-buffer size (full screen at desktop size, a resized window); shown
+  // scaled.
   GLuint backFramebuffer = 0, backColor = 0, backDepth = 0;
   int drawableWidth = 0, drawableHeight = 0;
 

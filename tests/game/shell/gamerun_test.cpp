@@ -13,16 +13,21 @@
 #include <vector>
 
 #include "core/platform/platform.h"
+#include "core/prefs/prefsdb.h"
+#include "core/widgets/button.h"
 #include "core/windows/modalwindow.h"
 #include "game/content/tables.h"
 #include "game/hiddenobject/scenevisibility.h"
 #include "game/shell/playerprogress.h"
+#include "game/shell/usersettings.h"
 #include "support/readfile.h"
+#include "support/screenshot.h"
 #include "support/sdlinput.h"
 #include "support/tempdir.h"
 #include "system/gfx/device.h"
 #include "platform/gfxdevicehooks.h"
 #include "platform/platformdata.h"
+#include "system/app/picturefit.h"
 #include "tests/game/shell/storywalk.h"
 
 namespace {
@@ -104,6 +109,146 @@ TEST_F(GameRun, StartsOnTheMainMenuWithItsPictureAndTextAndQuitEndsWithZero) {
   const std::string log = Log();
   EXPECT_EQ(log.find("Lua Error"), std::string::npos) << log;
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+}
+
+// Where the window shows a point of the game: through the letterbox offset
+// and the fit of the back buffer into the window.
+sys::app::Point OnWindow(const TPoint& game) {
+  TPlatformData* data = GetPlatformData();
+  const TPoint offset = data->GetScreenOffset();
+  const sys::app::DeviceSettings& back = data->GetFramework().GetDeviceSettings();
+  return sys::app::BackBufferToWindow({game.x + offset.x, game.y + offset.y}, data->GetFramework().GetPicture(),
+                                      back.width, back.height);
+}
+
+TPoint Middle(TWindow* window) {
+  const TRect rect = window->GetScreenRect();
+  return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+// The check box picture of a toggle: left of its label, which takes no
+// clicks.
+TPoint Box(TWindow* toggle) {
+  TWindow* label = toggle->FindChild(toggle->GetName() + "_label", -1);
+  if (!label) return Middle(toggle);
+  const TRect rect = toggle->GetScreenRect(), text = label->GetScreenRect();
+  return {(rect.left + text.left) / 2, (text.top + text.bottom) / 2};
+}
+
+// A player's click on a control of the top screen, where the window shows it.
+bool ClickOnWindow(const std::string& name, TPoint (*where)(TWindow*) = Middle) {
+  TWindow* window = FindInTop(name);
+  if (!window) return false;
+  const sys::app::Point at = OnWindow(where(window));
+  SdlInput input(WindowId());
+  input.MoveTo(at.x, at.y);
+  input.Button(SDL_BUTTON_LEFT, true);
+  input.Button(SDL_BUTTON_LEFT, false);
+  return true;
+}
+
+// Whether the window shows the game point as the back buffer has it (the
+// window holds the frame before; call from a render on a still screen).
+bool ShownAsDrawn(const TPoint& game) {
+  const sys::app::Size size = GetPlatformData()->GetFramework().Window().ClientSize();
+  const Screenshot shown = CaptureWindow(size.width, size.height);
+  const sys::app::Point at = OnWindow(game);
+  if (at.x < 0 || at.y < 0 || at.x >= shown.width || at.y >= shown.height) return false;
+  uint32_t drawn = 0;
+  const TPoint offset = GetPlatformData()->GetScreenOffset();
+  GetGraphicsDevice()->ReadBackBuffer(game.x + offset.x, game.y + offset.y, 1, 1, &drawn, 1);
+  const uint32_t seen = shown.At(at.x, at.y);
+  for (int shift : {0, 8, 16})
+    if (std::abs(int((seen >> shift) & 0xFF) - int((drawn >> shift) & 0xFF)) > 8) return false;
+  return true;
+}
+
+bool FullScreenBoxTicked() {
+  TWindow* box = FindInTop("fullscreen");
+  return box && box->IsKindOf(TButton::ClassId()) && static_cast<TButton*>(box)->GetToggleState();
+}
+
+// The player's first start: full screen, whose box in the options says so;
+// unticking it gives a window of the game's size, ticking it the whole
+// display again, and a window resized by hand shows the game fitted with
+// bars; every click is made where the window shows its control.
+TEST_F(GameRun, FullScreenAndAResizedWindowShowTheGameAndTakeClicksWhereItIsDrawn) {
+  enum Phase { kMenu, kOptions, kUnticked, kTicked, kResized, kClosed, kDone };
+  int phase = kMenu, since = 0;
+  std::vector<std::string> failures;
+  auto expect = [&](bool ok, const std::string& what) {
+    if (!ok) failures.push_back(what + " (phase " + std::to_string(phase) + ")");
+  };
+  sys::app::Size desktop;
+  auto client = [] { return GetPlatformData()->GetFramework().Window().ClientSize(); };
+  auto next = [&](int n) {
+    ++phase;
+    since = n;
+  };
+  const TPoint menuGround(300, 560), dialogGround(640, 480);  // flat parts, away from edges
+  gDriver.maxUpdates = 3000;
+  gDriver.onRender = [&](int n) {
+
+    if (n < since + 40) return;  // fades and the pointer's hover are over
+    switch (phase) {
+      case kMenu:
+        if (TopName() != "mainmenu" || !MenuPlayer::MenuReady()) return;
+        desktop = GetPlatformData()->GetFramework().Window().DesktopSize();
+        expect(GetUserSettings()->IsFullScreen(), "a first start is full screen");
+        expect(client().width == desktop.width && client().height == desktop.height, "the window covers the display");
+        expect(ShownAsDrawn(menuGround), "the full-screen menu is shown scaled");
+        expect(ClickOnWindow("options"), "the menu has its options button");
+        next(n);
+        break;
+      case kOptions:
+        if (!FindInTop("fullscreen")) return;
+        expect(FullScreenBoxTicked(), "the box says full screen");
+        expect(ShownAsDrawn(dialogGround), "the options are shown scaled");
+        ClickOnWindow("fullscreen", Box);
+        next(n);
+        break;
+      case kUnticked:
+        expect(!GetUserSettings()->IsFullScreen(), "unticked: a window");
+        expect(!FullScreenBoxTicked(), "the box says so");
+        expect(client().width == 800 && client().height == 600, "of the game's size");
+        expect(GetUserSettings()->GetPrefs()->GetInt("fullscreen", 1, kPrefsGlobals) == 0, "and it is kept");
+        expect(ShownAsDrawn(dialogGround), "the window shows the options");
+        ClickOnWindow("fullscreen", Box);
+        next(n);
+        break;
+      case kTicked:
+        expect(GetUserSettings()->IsFullScreen(), "ticked: full screen again");
+        expect(FullScreenBoxTicked(), "the box says so");
+        expect(client().width == desktop.width && client().height == desktop.height, "over the whole display");
+        expect(ShownAsDrawn(dialogGround), "the options are shown scaled again");
+        ClickOnWindow("fullscreen", Box);
+        next(n);
+        break;
+      case kResized:
+        if (client().width != 1000) {
+          expect(!GetUserSettings()->IsFullScreen(), "a window to resize");
+          SDL_SetWindowSize(GetPlatformData()->GetFramework().Window().Handle(), 1000, 500);
+          since = n;
+          return;
+        }
+        expect(ShownAsDrawn(dialogGround), "the resized window shows the options fitted");
+        expect(CaptureWindow(1000, 500).At(60, 250) == 0xFF000000u, "with a bar at the side");
+        expect(ClickOnWindow("ok"), "the options have their OK button");
+        next(n);
+        break;
+      case kClosed:
+        expect(!FindInTop("fullscreen") && TopName() == "mainmenu", "OK closed the options");
+        expect(ShownAsDrawn(menuGround), "the resized window shows the menu fitted");
+        TPlatform::GetInstance()->Quit(0);
+        next(n);
+        break;
+      default:
+        break;
+    }
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(phase, kDone) << "the run ended early";
+  EXPECT_EQ(failures, std::vector<std::string>{});
 }
 
 TEST_F(GameRun, LosingTheFocusFreezesTheTopScreensClockUntilItComesBack) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "appprinters.h"
 #include "gldevice.h"
 #include "support/pinlibraries.h"
 #include "support/sdlinput.h"
@@ -247,6 +248,44 @@ TEST_F(FrameworkTest, ModeChangesKeepTheWindowAndResetTheDevice) {
   EXPECT_EQ(Take(), Journal{"acceptance"});
   EXPECT_TRUE(framework.HasDevice());
   EXPECT_FALSE(framework.IsFullScreen());
+}
+
+// Each frame goes to the device with where it is shown: the back buffer
+// fitted into the window as it is now, resized or full screen.
+TEST_F(FrameworkTest, FramesAreShownFittedIntoTheWindowWhateverItsSize) {
+  ASSERT_TRUE(framework.CreateDevice(Settings(800, 600)));
+  RunFrames(1);
+  EXPECT_EQ(device.lastPicture, (PictureRect{0, 0, 800, 600}));
+  SDL_SetWindowSize(framework.Window().Handle(), 1000, 500);
+  RunFrames(1);
+  EXPECT_EQ(device.lastPicture, (PictureRect{166, 0, 667, 500})) << "bars left and right";
+  SDL_SetWindowSize(framework.Window().Handle(), 640, 640);
+  RunFrames(1);
+  EXPECT_EQ(device.lastPicture, (PictureRect{0, 80, 640, 480})) << "bars above and below";
+
+  // The game's size again on leaving full screen.
+  ASSERT_TRUE(framework.CreateDevice(Settings(800, 600, true)));
+  ASSERT_TRUE(framework.CreateDevice(Settings(800, 600)));
+  RunFrames(1);
+  EXPECT_EQ(device.lastPicture, (PictureRect{0, 0, 800, 600}));
+}
+
+// A program that starts in full screen gets a window that covers the display
+// from the start, and the game's size when it leaves full screen.
+TEST_F(FrameworkTest, AWindowMadeForFullScreenCoversTheDisplay) {
+  Journal otherJournal;
+  GlDevice otherDevice(otherJournal);
+  Framework other(&otherDevice);
+  ASSERT_TRUE(other.CreateWindow("full screen", 800, 600, true));
+  const Size desktop = other.Window().DesktopSize();
+  EXPECT_EQ(other.Window().ClientSize().width, desktop.width);
+  EXPECT_EQ(other.Window().ClientSize().height, desktop.height);
+  ASSERT_TRUE(other.CreateDevice(Settings(800, 600, true)));
+  EXPECT_TRUE(other.IsFullScreen());
+  EXPECT_EQ(other.Window().ClientSize().width, desktop.width);
+  ASSERT_TRUE(other.CreateDevice(Settings(800, 600)));
+  EXPECT_EQ(other.Window().ClientSize().width, 800);
+  EXPECT_EQ(other.Window().ClientSize().height, 600);
 }
 
 TEST_F(FrameworkTest, AltEnterLeavesTheToggleToTheProgram) {

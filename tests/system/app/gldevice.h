@@ -63,7 +63,8 @@ class GlDevice : public sys::app::DeviceHooks {
     return lost;
   }
 
-  void Present(SDL_Window* window) override {
+  void Present(SDL_Window* window, const sys::app::PictureRect& picture) override {
+    lastPicture = picture;
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window, &width, &height);
     uint8_t pixel[4] = {};
@@ -80,6 +81,7 @@ class GlDevice : public sys::app::DeviceHooks {
   bool reportLost = false;
   int presents = 0;
   uint32_t lastPixel = 0;  // 0xRRGGBB
+  sys::app::PictureRect lastPicture;  // where the last frame was to be shown
 
  private:
   std::vector<std::string>& mJournal;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "appprinters.h"
 #include "support/pinlibraries.h"
 #include "support/sdlinput.h"
 #include "support/steppedtime.h"
@@ -234,6 +235,55 @@ TEST_F(MessagesTest, MouseButtonsMovesAndWheel) {
   }
   EXPECT_EQ(framework.GetMousePosition().x, 120);
   EXPECT_EQ(framework.GetModifiers(), kModShift);
+}
+
+// The window resized by the window system (or a user without one): the
+// 800 x 600 picture is shown fitted into it, and pointer positions come back
+// in back-buffer pixels, outside the back buffer on the bars.
+TEST_F(MessagesTest, PointerIsMappedBackThroughAResizedWindow) {
+  struct Case {
+    const char* what;
+    Point window, backBuffer;
+  };
+  struct Shape {
+    int width, height;
+    PictureRect picture;
+    std::vector<Case> cases;
+  } shapes[] = {
+      {1000, 500, {166, 0, 667, 500},
+       {{"the middle", {499, 250}, {400, 300}},
+        {"the left bar", {100, 250}, {-79, 300}},
+        {"the picture's last pixel", {832, 499}, {799, 599}}}},
+      {800, 800, {0, 100, 800, 600},
+       {{"the bar above", {400, 99}, {400, -1}}, {"the picture's top row", {400, 100}, {400, 0}}}},
+      {800, 600, {0, 0, 800, 600}, {{"back at the game's size", {123, 456}, {123, 456}}}},
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+    SDL_SetWindowSize(framework.Window().Handle(), shape.width, shape.height);
+    Pump();
+    EXPECT_EQ(framework.GetPicture(), shape.picture);
+    for (const Case& c : shape.cases) {
+      input.MoveTo(c.window.x, c.window.y);
+      input.Button(SDL_BUTTON_LEFT, true);
+      std::vector<Message> got = Pump();
+      ASSERT_EQ(got.size(), 2u) << c.what;
+      for (const Message& m : got) {
+        EXPECT_EQ(m.x, c.backBuffer.x) << c.what;
+        EXPECT_EQ(m.y, c.backBuffer.y) << c.what;
+      }
+      input.Button(SDL_BUTTON_LEFT, false);
+      Pump();
+    }
+  }
+  // The program places the pointer in back-buffer pixels.
+  SDL_SetWindowSize(framework.Window().Handle(), 1000, 500);
+  Pump();
+  framework.SetMousePosition({250, 150});
+  std::vector<Message> got = Pump();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].x, 250);
+  EXPECT_EQ(got[0].y, 150);
 }
 
 TEST_F(MessagesTest, HoverAfterRestRepeatsOnlyWhileRequested) {

@@ -220,6 +220,69 @@ TEST_F(GfxTest, BackBufferSmallerThanTheWindowIsShownScaled) {
   EXPECT_TRUE(Near(shown[1], kBlack, 2, false));
 }
 
+// A window of another aspect: the back buffer is shown at the place given,
+// scaled, and the rest of the window is black.
+TEST_F(GfxTest, BackBufferIsShownWhereItFitsWithBlackBars) {
+  Close();
+  Open(32, 24, 80, 48);
+  Clear(kGreen);
+  DrawRect(0, 0, 16, 24, kRed);  // left half
+  ASSERT_EQ(device->EndScene(), kDeviceOk);
+  const Rect fitted{8, 0, 72, 48};
+  ASSERT_EQ(device->Present(&fitted), kDeviceOk);
+  // (The offscreen window is single-buffered: what was shown stays readable.)
+  struct Probe {
+    const char* what;
+    int x;
+    uint32_t colour;
+  } probes[] = {
+      {"the left bar", 4, kBlack},  {"the picture's left half", 12, kRed},
+      {"its right half", 60, kGreen}, {"the right bar", 76, kBlack},
+  };
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  for (const Probe& probe : probes) {
+    uint32_t shown = 0;
+    glReadPixels(probe.x, 24, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &shown);
+    EXPECT_TRUE(Near(shown, probe.colour, 2, false)) << probe.what;
+  }
+}
+
+// The window resized while the device lives: the next frame is drawn off
+// screen and shown scaled; back at the back buffer's size it goes straight
+// to the window again.
+TEST_F(GfxTest, FramesFollowTheWindowsSize) {
+  auto drawingTo = [] {
+    GLint framebuffer = -1;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    return framebuffer;
+  };
+  EXPECT_EQ(drawingTo(), 0) << "the window has the back buffer's size";
+  ASSERT_EQ(device->EndScene(), kDeviceOk);
+  ASSERT_EQ(device->Present(), kDeviceOk);
+
+  // The program's frame starts with its clear, before the scene.
+  SDL_SetWindowSize(window, 128, 96);
+  Clear(kBlack);
+  EXPECT_NE(drawingTo(), 0);
+  ASSERT_EQ(device->BeginScene(), kDeviceOk);
+  EXPECT_NE(drawingTo(), 0);
+  DrawRect(0, 0, 64, 48, kRed);
+  EXPECT_EQ(Pixel(63, 47), kRed);
+  EXPECT_EQ(device->BackBufferWidth(), 64);
+  ASSERT_EQ(device->EndScene(), kDeviceOk);
+  ASSERT_EQ(device->Present(), kDeviceOk);
+  uint32_t shown = 0;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadPixels(2, 2, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &shown);
+  EXPECT_TRUE(Near(shown, kRed, 2, false)) << "the frame reached the window";
+
+  SDL_SetWindowSize(window, 64, 48);
+  ASSERT_EQ(device->BeginScene(), kDeviceOk);
+  EXPECT_EQ(drawingTo(), 0);
+  Clear(kBlue);
+  EXPECT_EQ(Pixel(10, 10), kBlue);
+}
+
 TEST_F(GfxTest, VideoMemoryExhaustionHasItsOwnCode) {
   device->SetVideoMemoryLimitForTests(64 * 64 * 4 + 100);
   auto first = MakeTexture(64, 64);
