@@ -64,7 +64,10 @@ class SceneReaction {
   // douse: the first matching flame hidden with state 7, with its sound.
   // The flame, or null.
   C_Entity* Douse(const Match& flames);
-  // open: hotspots shown with state 4; enable also clears their disabled flag.
+  // open: hotspots shown with state 4. Hotspots are built enabled and only
+  // a use disables one (as it fades): enable clears that flag, so a hotspot
+  // used up before takes items again; without it such a hotspot shows but
+  // takes nothing.
   C_Entity* Open(const Match& hotspots, Which which = kEvery, SoundMode sound = kSilent, bool enable = false);
   // close: hotspots hidden with state 5.
   void Close(const Match& hotspots, Which which = kEvery);

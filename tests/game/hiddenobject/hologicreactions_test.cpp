@@ -445,6 +445,11 @@ TEST_F(HOReactions, VerbsChangeTheirEntitiesAndRecordTheirStates) {
     EXPECT_FALSE(ById(scene->GetHotspotEntities(), id)->IsDisabled()) << id;
     EXPECT_EQ(state(id), kElemStateHotspotShown);
   }
+  // Without enable, a hotspot used up before shows and takes nothing.
+  ById(scene->GetHotspotEntities(), 14)->SetDisabled(true);
+  r.Open(Code(7));
+  EXPECT_FALSE(ById(scene->GetHotspotEntities(), 14)->IsHidden());
+  EXPECT_TRUE(ById(scene->GetHotspotEntities(), 14)->IsDisabled());
   r.Close(Code(8));
   EXPECT_TRUE(ById(scene->GetHotspotEntities(), 16)->IsHidden());
   EXPECT_EQ(state(16), kElemStateHotspotHidden);
