@@ -1,26 +1,43 @@
 // The whole story played by the story bot from a new profile to the closing
 // map, headless, in one run of the game (the game-run test's walk without
 // its restarts): the bot clicks through every visit, puzzle, mini-game,
-// cut-scene, dialog and map as a player does, at the engine's own pace.
+// cut-scene, dialog and map as a player does. The game's clock advances by
+// one frame's time each frame without waiting for it, so the walk takes the
+// processor time of its frames; "--real-time" runs the game at its own pace
+// instead, waiting out every frame's period as a player's machine does.
 // Reports the total wall time, each stage's time (its screens from its first
 // entry to the next stage's, dialogs and the map after it included) with the
-// frames it took, and the slowest stage. Goal: the whole story in under 10
-// minutes on llvmpipe.
+// frames it took, the slowest stage and the processor time of all threads.
+// Goals, on llvmpipe: the whole story in under 5 minutes on the stepped clock
+// (8 cores), and in under 10 at the engine's own pace.
 //
-// Run by hand: build/bench/bench_storybot (headless unless a video driver is
-// named). The exit code is 0 when the walk reached the closing map cleanly.
+// Run by hand: build/bench/bench_storybot [--real-time] (headless unless a
+// video driver is named). The exit code is 0 when the walk reached the
+// closing map cleanly.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+
+#include <sys/resource.h>
 
 #include "core/base/threadnumber.h"
 #include "game/content/tables.h"
 #include "support/tempdir.h"
 #include "tests/game/shell/storywalk.h"
 
-int main() {
+int main(int argc, char** argv) {
+  bool realTime = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--real-time") == 0) {
+      realTime = true;
+    } else {
+      std::fprintf(stderr, "usage: %s [--real-time]\n", argv[0]);
+      return 2;
+    }
+  }
   RegisterThreadNumber();
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -34,6 +51,7 @@ int main() {
 
   storywalk::StoryWalk walk;
   storywalk::gDriver.maxUpdates = 400000;  // the whole story in one run
+  storywalk::gDriver.realTime = realTime;
   storywalk::gDriver.onUpdate = [&](int n) {
     if (n == 1) storywalk::UseAWindow();
     walk.Step(n);
@@ -60,9 +78,14 @@ int main() {
     if (t.seconds > slowest.second) slowest = {t.stage, t.seconds};
     frames += t.updates;
   }
-  std::printf("\nstages %zu, total %.1f s (%.1f min), %ld frames, slowest stage %d (%s) %.1f s\n",
-              walk.stageSeconds.size(), total, total / 60.0, frames, slowest.first,
+  std::printf("\n%s clock: stages %zu, total %.1f s (%.1f min), %ld frames, slowest stage %d (%s) %.1f s\n",
+              realTime ? "real-time" : "stepped", walk.stageSeconds.size(), total, total / 60.0, frames, slowest.first,
               slowest.first >= 0 ? gStageTable[slowest.first].name : "-", slowest.second);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+  std::printf("processor time of all threads: user %.1f s, system %.1f s\n", seconds(usage.ru_utime),
+              seconds(usage.ru_stime));
   std::printf("reached the closing map: %s; failures %zu\n", walk.finished ? "yes" : "no", walk.failures.size() + walk.bot.failures.size());
   for (const std::string& failure : walk.failures) std::printf("  %s\n", failure.c_str());
   for (const std::string& failure : walk.bot.failures) std::printf("  bot: %s\n", failure.c_str());

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -10,6 +11,13 @@
 #include "system/os/timer.h"
 
 namespace sys::app {
+namespace {
+
+std::atomic<Framework::FramePacer> gPacer{nullptr};
+
+}  // namespace
+
+void Framework::SetFramePacer(FramePacer pacer) { gPacer.store(pacer, std::memory_order_release); }
 
 Framework::Framework(DeviceHooks* hooks) : mHooks(hooks) {}
 
@@ -278,9 +286,11 @@ void Framework::RunFrame() {
   }
 
   // Where the swap does not wait for the display, hold the pace here.
-  auto period = draw ? std::chrono::microseconds(1000000 / kFramesPerSecond)
-                     : std::chrono::microseconds(kMinimizedSleepMs * 1000);
-  std::this_thread::sleep_until(frameStart + period);
+  const uint32_t period = draw ? 1000000 / kFramesPerSecond : kMinimizedSleepMs * 1000;
+  if (FramePacer pacer = gPacer.load(std::memory_order_acquire))
+    pacer(period);
+  else
+    std::this_thread::sleep_until(frameStart + std::chrono::microseconds(period));
 }
 
 // ---- mouse ----

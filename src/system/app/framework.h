@@ -32,6 +32,10 @@ class Framework {
   using FrameCallback = std::function<void(double totalSeconds, float elapsedSeconds)>;
   // True: the message was handled, the layer does nothing more with it.
   using MessageCallback = std::function<bool(const Message&)>;
+  // Ends a frame in place of the wait for the rest of its period (in
+  // microseconds). Tests that step the clock by hand set one, so that a run
+  // costs its processor time only; null restores the wait.
+  using FramePacer = void (*)(uint32_t periodMicroseconds);
 
   static constexpr int kFramesPerSecond = 60;
   static constexpr uint32_t kMinimizedSleepMs = 50;
@@ -56,6 +60,8 @@ class Framework {
   void SetMessageCallback(MessageCallback callback) { mMessage = std::move(callback); }
   void SetFrameMoveCallback(FrameCallback callback) { mFrameMove = std::move(callback); }
   void SetModifySettingsCallback(ModifySettingsCallback callback) { mModifySettings = std::move(callback); }
+  // For every framework in the process.
+  static void SetFramePacer(FramePacer pacer);
   // Confine the pointer to the window while in full screen.
   void SetClipCursorInFullScreen(bool clip) { mClipInFullScreen = clip; }
 

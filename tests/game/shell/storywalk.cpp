@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 #include "core/platform/platform.h"
 #include "core/prefs/prefsdb.h"
@@ -31,6 +32,7 @@
 #include "platform/platformdata.h"
 #include "support/pinlibraries.h"
 #include "support/sdlinput.h"
+#include "support/steppedframes.h"
 
 namespace storywalk {
 
@@ -92,9 +94,16 @@ bool Contains(const std::vector<int>& list, int value) { return std::find(list.b
 int RunGame() {
   gDriver.updates = gDriver.renders = 0;
   gDriver.stuck.clear();
+  // A restarted game finds the clock later than the last run left it, as a
+  // monotonic clock would be.
+  static uint32_t clockAt = 100000;
+  std::optional<SteppedFrames> stepped;
+  if (!gDriver.realTime) stepped.emplace(clockAt);
   LoadSettingsXml();
   SetGameSettings();
-  return EngineMain("--multiple", 1, GameInit, GameEvent, TestRender, TestUpdate, GameShutdown, false);
+  const int code = EngineMain("--multiple", 1, GameInit, GameEvent, TestRender, TestUpdate, GameShutdown, false);
+  if (stepped) clockAt = stepped->Now() + 1000;
+  return code;
 }
 
 TModalWindow* Top() {

@@ -51,11 +51,16 @@ struct Driver {
   int renders = 0;
   int maxUpdates = 20000;  // a run that takes more has gone wrong
   std::string stuck;  // where a run that did not end was
+  // The game's clock advances by one frame's time each frame, with no wait
+  // for the frame's period, and goes on from run to run; realTime runs the
+  // game at its own pace on the monotonic clock instead.
+  bool realTime = false;
 };
 extern Driver gDriver;
 
 // One run of the program's entry, as main does it, on the data folder
-// "assets" beside the program; the game's exit code. A run of more than
+// "assets" beside the program, on the driver's clock; the game's exit code.
+// A run of more than
 // gDriver.maxUpdates updates ends with 9 and says where it stood in
 // gDriver.stuck.
 int RunGame();

@@ -10,6 +10,7 @@
 #include "gldevice.h"
 #include "support/pinlibraries.h"
 #include "support/sdlinput.h"
+#include "support/steppedframes.h"
 #include "support/steppedtime.h"
 #include "system/app/applog.h"
 #include "system/app/framework.h"
@@ -173,6 +174,30 @@ TEST_F(FrameworkTest, TimeStandsStillWhilePaused) {
   EXPECT_FLOAT_EQ(elapsedTimes[2], 0.0f);
   EXPECT_FLOAT_EQ(elapsedTimes[3], 0.0f);
   EXPECT_DOUBLE_EQ(totals[3], 0.05);
+}
+
+// A pacer ends each frame in place of the wait: a frame drawn ends after a
+// sixtieth of a second on the stepped clock, a minimised one after its
+// longer sleep, and the frame after it sees that much time gone.
+TEST_F(FrameworkTest, APacerEndsEachFrameInPlaceOfTheWaitForItsPeriod) {
+  ASSERT_TRUE(framework.CreateDevice(Settings(800, 600)));
+  std::vector<uint32_t> clock;
+  {
+    SteppedFrames frames;
+    onFrameMove = [&] {
+      clock.push_back(frames.Now());
+      if (clock.size() == 4) input.Window(SDL_WINDOWEVENT_MINIMIZED);  // read before frame 5
+      if (clock.size() == 6) framework.Quit(0);
+    };
+    framework.Run();
+    EXPECT_EQ(frames.Frames(), 6);
+  }
+  EXPECT_EQ(clock, (std::vector<uint32_t>{100000, 100016, 100033, 100049, 100066, 100116}));
+  ASSERT_EQ(elapsedTimes.size(), 6u);
+  EXPECT_FLOAT_EQ(elapsedTimes[1], 0.016f);
+  EXPECT_FLOAT_EQ(elapsedTimes[2], 0.017f);
+  EXPECT_FLOAT_EQ(elapsedTimes[5], 0.05f);
+  EXPECT_EQ(device.presents, 4);
 }
 
 TEST_F(FrameworkTest, SimulatedLossLosesAndRestoresOnce) {
