@@ -294,9 +294,10 @@ void AddInventoryNames(ManifestBuilder& b) {
     const InventoryItemRecord& item = gInventoryItems[i];
     if (!*item.itemId || !*item.picture) continue;  // a placeholder row stands for no item
     const std::string from = RowOrigin("gInventoryItems", i);
-    // The bar shows the picture, "_over" under the mouse and "_big" in flight.
+    // The bar shows the picture, "_over" under the mouse and "_big" in flight;
+    // on the bar each item keeps to its own position.
     const std::string picture = GraphicsPicture(item.picture);
-    b.Picture(picture, "object", item.itemId, from);
+    b.Picture(picture, "object", item.itemId, from, {}, {kInventoryPictureMaxWidth, kInventoryPictureMaxHeight});
     b.Variant(picture, "_over", from);
     b.Big(picture, from);
     // The bar names the item under the pointer.
