@@ -363,6 +363,19 @@ TEST_F(ContentCheck, ControlsThatDrawTheirOwnTextHaveNoLabelDrawnIn) {
   }
 }
 
+TEST_F(ContentCheck, EveryLocationOnTheMapShowsItsName) {
+  // A name too long for the circle at the smallest size is left out, and
+  // the circle shows nothing but its colour.
+  for (const SceneElement& row : gSelectionMapElements) {
+    if (row.kind != kElemPiece) continue;
+    const std::string picture = SelectionMapPictures(row).picture;
+    SCOPED_TRACE(picture);
+    const std::optional<bool> plain = MiddleIsPlain(picture);
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_FALSE(*plain);
+  }
+}
+
 TEST_F(ContentCheck, EveryInventoryItemFitsItsPlaceOnTheBar) {
   // The bar lays the carried items one position after another from its
   // corner: a picture wider than a position lies over its neighbour, and one
