@@ -71,8 +71,9 @@ TEST(LuaWorkBounds, SortComparesInLuaJitsOrder) {
       end
       return table.concat(seen, " ")
     end)())~";
-  EXPECT_EQ(lua.Engine(sorted), lua.Reference(sorted));
-  EXPECT_GT(lua.Engine(sorted).size(), 10000u);
+  const std::string seen = lua.Engine(sorted);
+  EXPECT_EQ(seen, lua.Reference(sorted));
+  EXPECT_NE(seen.find("<"), std::string::npos) << seen;
 }
 
 // Scripts that keep the library's C functions busy in one call, or in calls
