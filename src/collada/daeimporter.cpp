@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "collada/daereaders.h"
+#include "core/base/log.h"
 #include "core/anim/animation.h"
 #include "core/models/camera.h"
 #include "core/models/mesh.h"
@@ -42,9 +43,24 @@ std::vector<uint32_t> TDaePositionRemap::Find(int32_t position) const {
   return vertices;
 }
 
-TDaeImporter::TDaeImporter(const TString& document) : mSources(document) {}
+TDaeImporter::TDaeImporter(const TString& document, int64_t documentBytes)
+    : mAllowance(kMadeAllowance + kMadeBytesPerDocumentByte * std::clamp<int64_t>(documentBytes, 0, int64_t(1) << 40)),
+      mDocument(document),
+      mSources(document) {}
 
 TDaeImporter::~TDaeImporter() = default;
+
+bool TDaeImporter::Spend(int64_t bytes) {
+  if (mRefused) return false;
+  if (bytes >= 0 && bytes <= mAllowance - mMadeBytes) {
+    mMadeBytes += bytes;
+    return true;
+  }
+  mRefused = true;
+  WriteLog("ERROR: Collada File %s would make more than the %lld MiB its size allows; it is refused.", mDocument,
+           (long long)(mAllowance >> 20));
+  return false;
+}
 
 void TDaeImporter::Load(const TString& baseName, const TiXmlElement& root) {
   mBaseName = baseName;
@@ -58,6 +74,8 @@ void TDaeImporter::Load(const TString& baseName, const TiXmlElement& root) {
   mSucceeded = ReadGeometries() && mSucceeded;
   mSucceeded = ReadVisualScenes() && mSucceeded;
   mSucceeded = ReadAnimations() && mSucceeded;
+  mSucceeded = mSucceeded && !mRefused;
+  mSampledKeys.clear();
 }
 
 const TDaePositionRemap* TDaeImporter::FindVertexRemap(const std::shared_ptr<TMesh>& mesh) const {
