@@ -99,8 +99,9 @@ class TDaeImporter {
   // Takes bytes from the allowance; false, with the import refused and one
   // log line, when not that many are left.
   bool Spend(int64_t bytes);
-  // The name a mesh of the id takes when k meshes this import knows of hold
-  // the names before it.
+  // The k-th name (from 0) a mesh of the id may register under: the id,
+  // then the id with k "_" up to kUnderscoreNames, then the id, that many
+  // "_" and k.
   static TString RegistrationName(const TString& id, size_t k);
   TQzLinkList<std::shared_ptr<TCamera>>& GetCameras() { return mCameras; }
   TQzLinkList<std::shared_ptr<TMesh>>& GetMeshes() { return mMeshes; }
