@@ -16,9 +16,10 @@
 
 namespace {
 
-// A model's mesh data: the list the importer builds and the model's copy,
-// each an item of a linked list.
-constexpr int64_t kModelMeshBytes = 2 * (int64_t(sizeof(TModel::TModelMeshData)) + 2 * int64_t(sizeof(void*)));
+// A model's mesh data: in the list the importer builds and in the model's
+// copy, each an allocated item of a linked list (two links and the
+// allocator's header).
+constexpr int64_t kModelMeshBytes = 2 * (int64_t(sizeof(TModel::TModelMeshData)) + 4 * int64_t(sizeof(void*)));
 
 }  // namespace
 

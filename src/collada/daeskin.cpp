@@ -44,13 +44,16 @@ namespace {
 // skin's copy and its output vertex; per bone its matrices and name.
 constexpr int64_t kSkinVertexBytes = 2 * int64_t(sizeof(TVertexWeights)) + int64_t(sizeof(TVertex));
 constexpr int64_t kSkinBoneBytes = int64_t(sizeof(TBoneMatrices)) + int64_t(sizeof(TString));
+// A mesh entry copied into a growing list: its place, the room the list
+// grows into and its copy while the list moves.
+constexpr int64_t kEntryBytes = 3 * int64_t(sizeof(TDaeMeshEntry));
 
 }  // namespace
 
 bool TDaeImporter::CopyGeometryMeshes(TDaeMeshEntries& entries, std::string_view geometryId) {
   const auto found = mGeometryMeshes.find(geometryId);
   if (found == mGeometryMeshes.end()) return false;
-  if (!Spend(int64_t(found->second.size()) * int64_t(sizeof(TDaeMeshEntry)))) return false;
+  if (!Spend(int64_t(found->second.size()) * kEntryBytes)) return false;
   entries.insert(entries.end(), found->second.begin(), found->second.end());
   return true;
 }
@@ -73,7 +76,7 @@ const TiXmlElement* TDaeImporter::FindController(std::string_view id) {
 bool TDaeImporter::ReadControllers(TDaeMeshEntries& entries, const TString& controllerId,
                                    const TString& skeletonRoot) {
   auto append = [&](const TDaeMeshEntries& skinned) {
-    if (!Spend(int64_t(skinned.size()) * int64_t(sizeof(TDaeMeshEntry)))) return false;
+    if (!Spend(int64_t(skinned.size()) * kEntryBytes)) return false;
     for (TDaeMeshEntry entry : skinned) {
       entry.skeleton = skeletonRoot;
       entries.push_back(std::move(entry));
