@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "collada/daeimporter.h"
@@ -100,9 +102,11 @@ bool TDaeImporter::ReadAnimationChannel(const TiXmlElement& animation, std::vect
   for (const TiXmlElement* source = animation.FirstChildElement("source"); source;
        source = source->NextSiblingElement("source"))
     ok = ReadSource(*source) && ok;
-  // The samplers by id, indexed at the first channel.
+  // The samplers by id, indexed at the first channel, and the accessors of
+  // each sampler a channel named, found once.
   TDaeIdIndex samplers;
   bool indexed = false;
+  std::map<const TiXmlElement*, std::pair<const TDaeAccessor<float>*, const TDaeAccessor<float>*>> inputs;
   for (const TiXmlElement* channel = animation.FirstChildElement("channel"); channel && !mRefused;
        channel = channel->NextSiblingElement("channel")) {
     const std::string_view samplerId = DaeReferenceView(DaeAttribute(*channel, "source"));
@@ -123,14 +127,16 @@ bool TDaeImporter::ReadAnimationChannel(const TiXmlElement& animation, std::vect
     ++mSearchSteps;
     const TiXmlElement* sampler = samplers.Find(samplerId);
     if (!sampler) continue;
-    const TDaeAccessor<float>* times = nullptr;
-    const TDaeAccessor<float>* values = nullptr;
-    for (const TiXmlElement* input = sampler->FirstChildElement("input"); input;
-         input = input->NextSiblingElement("input")) {
-      const std::string_view semantic = DaeAttribute(*input, "semantic");
-      if (semantic == "INPUT") times = FindInputAccessor(*input);
-      if (semantic == "OUTPUT") values = FindInputAccessor(*input);
-    }
+    const auto [found, added] = inputs.try_emplace(sampler);
+    auto& [times, values] = found->second;
+    if (added)
+      for (const TiXmlElement* input = sampler->FirstChildElement("input"); input;
+           input = input->NextSiblingElement("input")) {
+        ++mSearchSteps;
+        const std::string_view semantic = DaeAttribute(*input, "semantic");
+        if (semantic == "INPUT") times = FindInputAccessor(*input);
+        if (semantic == "OUTPUT") values = FindInputAccessor(*input);
+      }
     if (!times || !values) continue;
     const TString node(target.substr(0, at));
     // Channels of one sampler share its split keys; each holds a copy.

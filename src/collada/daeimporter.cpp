@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
+#include <vector>
 
 #include "collada/daereaders.h"
-#include "core/base/log.h"
 #include "core/anim/animation.h"
+#include "core/base/log.h"
 #include "core/models/camera.h"
 #include "core/models/mesh.h"
 #include "core/models/model.h"
@@ -62,6 +64,30 @@ bool TDaeImporter::Spend(int64_t bytes) {
   return false;
 }
 
+bool TDaeImporter::CheckIdLengths(const TiXmlElement& root) {
+  // Without recursion: the element tree may be as deep as the parser went.
+  std::vector<const TiXmlElement*> pending{&root};
+  while (!pending.empty()) {
+    const TiXmlElement* element = pending.back();
+    pending.pop_back();
+    size_t longest = 0;
+    for (const char* id : {"id", "sid", "url", "source", "target", "symbol", "material", "texture"})
+      longest = std::max(longest, DaeAttribute(*element, id).size());
+    const std::string_view name = element->Value();
+    if (name == "skeleton" || name == "init_from" || name == "source") longest = std::max(longest, DaeText(element).size());
+    if (longest > kMaxIdBytes) {
+      mRefused = true;
+      WriteLog("ERROR: Collada File %s has an id or reference of %zu bytes, longer than the %zu an id may be; it is "
+               "refused.",
+               mDocument, longest, kMaxIdBytes);
+      return false;
+    }
+    for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+      pending.push_back(child);
+  }
+  return true;
+}
+
 void TDaeImporter::Load(const TString& baseName, const TiXmlElement& root) {
   mBaseName = baseName;
   mRoot = &root;
@@ -69,6 +95,10 @@ void TDaeImporter::Load(const TString& baseName, const TiXmlElement& root) {
   mTextureFolder = (slash >= 0 ? baseName.Substr(0, slash + 1) : TString()) + "textures";
   mUnitScale = ReadUnitScale(root);
 
+  if (!CheckIdLengths(root)) {
+    mSucceeded = false;
+    return;
+  }
   // Geometry first, so that every plain mesh exists before a scene or a
   // skin refers to it.
   mSucceeded = ReadGeometries() && mSucceeded;

@@ -20,7 +20,9 @@
 // one allowance that grows with the document's size: a document whose
 // references multiply past it is refused whole, with one "ERROR:" line.
 // Lookups by id go through indexes built once, so no reference walks the
-// document again.
+// document again; ids and references longer than kMaxIdBytes refuse the
+// document, so that comparing and copying them stays cheap however often
+// they are named.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -75,6 +77,10 @@ class TDaeImporter {
   // Meshes registered under one id take the id with up to this many "_"
   // appended; later ones take the id, as many "_" and their number.
   static constexpr size_t kUnderscoreNames = 8;
+  // The longest id or reference (an "id", "sid", "url", "source", "target",
+  // "symbol", "material" or "texture", or the text of a <skeleton>,
+  // <init_from> or sampler <source>) a document may hold.
+  static constexpr size_t kMaxIdBytes = 1024;
 
   // document names the file in warnings; documentBytes (its size) sets the
   // allowance.
@@ -111,6 +117,7 @@ class TDaeImporter {
   float GetUnitScale() const { return mUnitScale; }
   TDaeSourceStore& GetSources() { return mSources; }
   const TDaeIdMap<TDaeMeshEntries>& GetGeometryMeshes() const { return mGeometryMeshes; }
+  const TDaeIdMap<TDaeMeshEntries>& GetSceneMeshes() const { return mSceneMeshes; }
   const TDaeIdMap<std::shared_ptr<TTexture>>& GetImages() const { return mImages; }
   const TDaeIdMap<std::shared_ptr<T3dEffect>>& GetEffects() const { return mEffects; }
   const TDaeIdMap<TDaeSampler>& GetSamplers() const { return mSamplers; }
@@ -204,7 +211,8 @@ class TDaeImporter {
   bool ReadNode(const TiXmlElement& scene);
   // The model of one <scene>'s visual scene.
   bool BuildModel(const TString& sceneId, const TDaeMeshEntries& entries);
-  bool ReadNodeInstances(const TiXmlElement& node, const TString& sceneId, const TString& skeletonRoot, int depth);
+  // One node and its children, their entries appended to the scene's.
+  bool ReadNodeInstances(const TiXmlElement& node, TDaeMeshEntries& entries, const TString& skeletonRoot, int depth);
   bool ReadBindMaterial(const TString& nodeId, const TiXmlElement& instance, const TString& skeletonRoot,
                         TDaeMeshEntries& entries);
 
@@ -223,6 +231,10 @@ class TDaeImporter {
   // or the allowance has no room.
   const TSampledKeys* SampleKeys(const TString& node, const TDaeAccessor<float>& times,
                                  const TDaeAccessor<float>& values);
+
+  // false, with the import refused and its line, when an id or reference
+  // is longer than kMaxIdBytes.
+  bool CheckIdLengths(const TiXmlElement& root);
 
   // Registers a built mesh under the first free name of its id (see
   // RegistrationName); false when the allowance has no room for the name

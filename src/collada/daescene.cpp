@@ -88,19 +88,19 @@ bool TDaeImporter::ReadNode(const TiXmlElement& scene) {
   TString skeletonRoot;
   for (const TiXmlElement* node = scene.FirstChildElement("node"); node; node = node->NextSiblingElement("node"))
     FindSkeletonRoot(*node, skeletonRoot, index, 0);
-  const TString sceneId(DaeAttribute(scene, "id"));
+  // Found once: every node of the scene appends to it.
+  TDaeMeshEntries& entries = mSceneMeshes[TString(DaeAttribute(scene, "id"))];
   bool ok = true;
   for (const TiXmlElement* node = scene.FirstChildElement("node"); node && !mRefused;
        node = node->NextSiblingElement("node"))
-    ok = ReadNodeInstances(*node, sceneId, skeletonRoot, 0) && ok;
+    ok = ReadNodeInstances(*node, entries, skeletonRoot, 0) && ok;
   return ok;
 }
 
-bool TDaeImporter::ReadNodeInstances(const TiXmlElement& node, const TString& sceneId, const TString& skeletonRoot,
+bool TDaeImporter::ReadNodeInstances(const TiXmlElement& node, TDaeMeshEntries& entries, const TString& skeletonRoot,
                                      int depth) {
   if (depth >= kMaxDepth || mRefused) return true;
   const TString nodeId(DaeAttribute(node, "id"));
-  TDaeMeshEntries& entries = mSceneMeshes[sceneId];
   bool ok = true;
   for (const TiXmlElement* instance = node.FirstChildElement("instance_controller"); instance;
        instance = instance->NextSiblingElement("instance_controller"))
@@ -109,7 +109,7 @@ bool TDaeImporter::ReadNodeInstances(const TiXmlElement& node, const TString& sc
        instance = instance->NextSiblingElement("instance_geometry"))
     ok = ReadBindMaterial(nodeId, *instance, TString(), entries) && ok;
   for (const TiXmlElement* child = node.FirstChildElement("node"); child; child = child->NextSiblingElement("node"))
-    ok = ReadNodeInstances(*child, sceneId, skeletonRoot, depth + 1) && ok;
+    ok = ReadNodeInstances(*child, entries, skeletonRoot, depth + 1) && ok;
   return ok;
 }
 
@@ -127,12 +127,13 @@ bool TDaeImporter::ReadBindMaterial(const TString& nodeId, const TiXmlElement& i
     CopyGeometryMeshes(entries, url.View());
   const TiXmlElement* bind = instance.FirstChildElement("bind_material");
   const TiXmlElement* common = bind ? bind->FirstChildElement("technique_common") : nullptr;
-  // The first <instance_material> of each symbol, looked up by symbol.
-  std::vector<std::pair<std::string_view, std::string_view>> targets;
+  // The first <instance_material> of each symbol, looked up by symbol; the
+  // entries bound to one share its target.
+  std::vector<std::pair<std::string_view, TString>> targets;
   if (common) {
     for (const TiXmlElement* material = common->FirstChildElement("instance_material"); material;
          material = material->NextSiblingElement("instance_material"))
-      targets.emplace_back(DaeAttribute(*material, "symbol"), DaeAttribute(*material, "target"));
+      targets.emplace_back(DaeAttribute(*material, "symbol"), DaeReference(DaeAttribute(*material, "target")));
     std::stable_sort(targets.begin(), targets.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     mSearchSteps += int64_t(targets.size());
@@ -144,7 +145,7 @@ bool TDaeImporter::ReadBindMaterial(const TString& nodeId, const TiXmlElement& i
     ++mSearchSteps;
     const auto target = std::lower_bound(targets.begin(), targets.end(), entry.material.View(),
                                          [](const auto& pair, std::string_view symbol) { return pair.first < symbol; });
-    if (target != targets.end() && target->first == entry.material.View()) entry.material = DaeReference(target->second);
+    if (target != targets.end() && target->first == entry.material.View()) entry.material = target->second;
   }
   return true;
 }

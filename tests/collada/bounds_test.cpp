@@ -37,9 +37,9 @@ std::string Numbered(int count, const std::string& prefix) {
 }
 
 // Geometry "<id>": `elements` one-triangle <triangles> over one position
-// source (its ids begin with the prefix), element k with the material
-// symbol "m<k>".
-std::string Geometry(const std::string& id, int elements, std::string prefix = std::string()) {
+// source (its ids begin with the prefix, else the id), element k with the
+// material symbol "m<k>" (or all with the one given).
+std::string Geometry(const std::string& id, int elements, const char* symbol = nullptr, std::string prefix = "") {
   if (prefix.empty()) prefix = id;
   std::string text = "<geometry id=\"" + id + "\"><mesh><source id=\"" + prefix + "-p\"><float_array id=\"" + prefix +
                      "-pa\" count=\"9\">0 0 0 1 0 0 0 1 0</float_array><technique_common><accessor source=\"#" +
@@ -48,7 +48,8 @@ std::string Geometry(const std::string& id, int elements, std::string prefix = s
                      "<vertices id=\"" + prefix + "-v\"><input semantic=\"POSITION\" source=\"#" + prefix +
                      "-p\"/></vertices>";
   for (int k = 0; k < elements; ++k)
-    text += "<triangles count=\"1\" material=\"m" + std::to_string(k) + "\"><input semantic=\"VERTEX\" source=\"#" +
+    text += "<triangles count=\"1\" material=\"" + (symbol ? std::string(symbol) : "m" + std::to_string(k)) +
+            "\"><input semantic=\"VERTEX\" source=\"#" +
             prefix + "-v\" offset=\"0\"/><p>0 1 2</p></triangles>";
   return text + "</mesh></geometry>";
 }
@@ -176,7 +177,7 @@ TEST_F(BoundsTest, AnAccessorGivesNoMoreMatricesThanItsArrayHoldsValuesFor) {
   EXPECT_EQ(Skins(binds)[0]->GetBoneNames().size(), 3u);
 }
 
-TEST_F(BoundsTest, ASharedSamplerAndASkinAreReadOnceForAll) {
+TEST_F(BoundsTest, ASharedSamplerSkinOrMaterialTargetIsReadOnceForAll) {
   // 200 channels of one sampler of 1,000 keys: split once, then a copy for
   // each channel in the list and in the animation.
   TDaeImporter& shared = Import(Animation({1000, 16000, 1000, 16, 200}));
@@ -198,6 +199,20 @@ TEST_F(BoundsTest, ASharedSamplerAndASkinAreReadOnceForAll) {
   ASSERT_EQ(skins.size(), 300u);
   EXPECT_EQ(skins.back()->GetVertexWeights()[2].bones[0], 0);
   EXPECT_EQ(skins.back()->GetVertexWeights()[2].weights[0], 1.0f);
+
+  // 300 meshes bound to one long target share its text.
+  const std::string target(1000, 't');
+  TDaeImporter& bound = Import(Collada(
+      "<library_geometries>" + Geometry("G", 300, "m") + "</library_geometries><library_visual_scenes>"
+      "<visual_scene id=\"S\"><node id=\"n\"><instance_geometry url=\"#G\"><bind_material><technique_common>"
+      "<instance_material symbol=\"m\" target=\"#" + target + "\"/></technique_common></bind_material>"
+      "</instance_geometry></node></visual_scene></library_visual_scenes>"));
+  const TDaeMeshEntries& entries = bound.GetSceneMeshes().at("S");
+  ASSERT_EQ(entries.size(), 300u);
+  for (const TDaeMeshEntry& entry : entries) {
+    EXPECT_EQ(entry.material.View(), target);
+    EXPECT_EQ(entry.material.View().data(), entries.front().material.View().data());
+  }
 }
 
 TEST_F(BoundsTest, ReferencesThatMultiplyPastTheAllowanceAreRefusedWhole) {
@@ -205,15 +220,12 @@ TEST_F(BoundsTest, ReferencesThatMultiplyPastTheAllowanceAreRefusedWhole) {
     const char* what;
     std::string document;
   };
-  const std::string named =
-      Collada("<library_geometries>" + Geometry(std::string(100000, 'x'), 1000, "g") + "</library_geometries>");
   const Case cases[] = {
       {"instances of a geometry of many meshes", Instanced(200, 5000)},
       {"scenes of one visual scene", Instanced(1000, 1, 1000)},
       {"channels of one sampler", Animation({20000, 320000, 20000, 16, 100})},
       {"meshes of one skin", Skinned({100, 5000, 16})},
       {"models of one skeleton", Skinned({1, 2, 16}, 300, 2000)},
-      {"meshes of one long id", named},
   };
   int logs = 0;
   for (const Case& c : cases) {
@@ -245,6 +257,40 @@ TEST_F(BoundsTest, ReferencesThatMultiplyPastTheAllowanceAreRefusedWhole) {
   EXPECT_FALSE(fewer.Refused());
   ASSERT_EQ(fewer.GetModels().Size(), 1u);
   EXPECT_EQ(fewer.GetModels().Front()->GetMeshList().Size(), 10000u);
+}
+
+TEST_F(BoundsTest, IdsAndReferencesLongerThanTheirLimitRefuseTheDocument) {
+  const std::string longest(TDaeImporter::kMaxIdBytes, 'x'), longer = longest + "x";
+  struct Case {
+    const char* what;
+    std::string document;
+  };
+  const Case cases[] = {
+      {"geometry id", Collada("<library_geometries>" + Geometry(longer, 1) + "</library_geometries>")},
+      {"instance url", Collada("<library_visual_scenes><visual_scene id=\"S\"><node><instance_geometry url=\"#" +
+                               longest + "\"/></node></visual_scene></library_visual_scenes>")},
+      {"skeleton", Collada("<library_visual_scenes><visual_scene><node><instance_controller url=\"#c\"><skeleton>#" +
+                           longest + "</skeleton></instance_controller></node></visual_scene></library_visual_scenes>")},
+      {"image file", Collada("<library_images><image id=\"i\"><init_from>" + longer + "</init_from></image>"
+                             "</library_images>")},
+  };
+  int logs = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InitLog(Path("long" + std::to_string(logs++) + ".log").c_str());
+    TDaeImporter& importer = Import(c.document);
+    EXPECT_TRUE(importer.Refused());
+    EXPECT_TRUE(importer.GetMeshes().IsEmpty());
+    EXPECT_EQ(LogLines("ERROR: Collada File models/test.dae has an id or reference of 1025 bytes, longer than the "
+                       "1024 an id may be; it is refused.\n"),
+              1)
+        << LogText();
+  }
+  // An id of the longest length imports, and registers under itself.
+  TDaeImporter& importer = Import(Collada("<library_geometries>" + Geometry(longest, 2, nullptr, "g") + "</library_geometries>"));
+  EXPECT_FALSE(importer.Refused());
+  ASSERT_EQ(importer.GetMeshes().Size(), 2u);
+  EXPECT_EQ(manager->FindAsset(TString(std::string_view(longest))), importer.GetMeshes().Front());
 }
 
 TEST_F(BoundsTest, ManyMeshesOfOneIdRegisterUnderShortNamesOfTheirOwn) {
@@ -279,7 +325,7 @@ TEST_F(BoundsTest, IdsNamedAgainAndAgainAreLookedUpWithoutWalkingTheDocumentAgai
   character.insert(character.find("<node id=\"Character\">"), nodes);
   character.insert(character.find("</COLLADA>"), Repeat(n, "<scene><instance_visual_scene url=\"#Scene\"/></scene>"));
 
-  std::string controllers, instances, samplers, channels, bindings;
+  std::string controllers, instances, samplers, channels, bindings, inputs, named;
   for (int i = 0; i < n; ++i) {
     const std::string k = std::to_string(i);
     controllers += "<controller id=\"c" + k + "\"/>";
@@ -287,6 +333,8 @@ TEST_F(BoundsTest, IdsNamedAgainAndAgainAreLookedUpWithoutWalkingTheDocumentAgai
     samplers += "<sampler id=\"s" + k + "\"/>";
     channels += "<channel source=\"#none\" target=\"b/transform\"/>";
     bindings += "<instance_material symbol=\"m" + k + "\" target=\"#t" + k + "\"/>";
+    inputs += "<input semantic=\"X" + k + "\" source=\"#t\"/>";
+    named += "<channel source=\"#s\" target=\"b" + k + "/transform\"/>";
   }
   struct Case {
     const char* what;
@@ -303,6 +351,9 @@ TEST_F(BoundsTest, IdsNamedAgainAndAgainAreLookedUpWithoutWalkingTheDocumentAgai
                "<visual_scene id=\"S\">" + nodes + instances + "</visual_scene></library_visual_scenes>")},
       {"channels of a missing sampler",
        Collada("<library_animations><animation>" + samplers + channels + "</animation></library_animations>")},
+      {"channels of a sampler of many inputs",
+       Collada("<library_animations><animation><sampler id=\"s\">" + inputs + "</sampler>" + named +
+               "</animation></library_animations>")},
       {"scenes of a missing skeleton root", character},
       {"materials bound to many meshes",
        Collada("<library_geometries>" + Geometry("G", n) + "</library_geometries><library_visual_scenes>"
