@@ -204,7 +204,8 @@ class TDaeImporter {
                      TSkinBinds& binds);
   bool BuildSkinMesh(const TString& controllerId, const TSkinBinds& binds, const TDaeMeshEntry& geometry);
   bool BuildSkeleton(std::shared_ptr<TSkeleton>& skeleton, const TiXmlElement& root, const TString& rootId);
-  bool ReadJointNode(std::vector<TBone>& bones, const TiXmlElement& node, int parent, int depth);
+  // cut is set when nodes lie deeper than walks go (they are left out).
+  bool ReadJointNode(std::vector<TBone>& bones, const TiXmlElement& node, int parent, int depth, bool& cut);
 
   // Visual scenes (daescene.cpp).
   bool ReadVisualScene(const TiXmlElement& library);

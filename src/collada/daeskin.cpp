@@ -323,16 +323,20 @@ bool TDaeImporter::ReadJointNodes(std::shared_ptr<TSkeleton>& skeleton, const TS
 bool TDaeImporter::BuildSkeleton(std::shared_ptr<TSkeleton>& skeleton, const TiXmlElement& root,
                                  const TString& rootId) {
   std::vector<TBone> bones;
-  const bool ok = ReadJointNode(bones, root, -1, 0);
+  bool cut = false;
+  const bool ok = ReadJointNode(bones, root, -1, 0, cut);
+  // Once for the skeleton, however many nodes lie too deep.
+  if (cut) Warn(TString::Format("joint nodes are nested deeper than %d; the deeper ones are left out", kMaxDepth));
   const TString name = bones.empty() ? TString("NOT_A_BONE") : bones.front().GetName();
   skeleton = std::make_shared<TSkeleton>(name, bones);
   mSkeletons[rootId] = skeleton;
   return ok;
 }
 
-bool TDaeImporter::ReadJointNode(std::vector<TBone>& bones, const TiXmlElement& node, int parent, int depth) {
+bool TDaeImporter::ReadJointNode(std::vector<TBone>& bones, const TiXmlElement& node, int parent, int depth,
+                                 bool& cut) {
   if (depth >= kMaxDepth) {
-    Warn(TString::Format("joint nodes are nested deeper than %d; the deeper ones are left out", kMaxDepth));
+    cut = true;
     return true;
   }
   const std::string_view id = DaeAttribute(node, "id");
@@ -346,6 +350,6 @@ bool TDaeImporter::ReadJointNode(std::vector<TBone>& bones, const TiXmlElement& 
                      matrix ? ParseDaeMatrix(DaeText(matrix), mUnitScale) : TMat4());
   bool ok = true;
   for (const TiXmlElement* child = node.FirstChildElement("node"); child; child = child->NextSiblingElement("node"))
-    ok = ReadJointNode(bones, *child, index, depth + 1) && ok;
+    ok = ReadJointNode(bones, *child, index, depth + 1, cut) && ok;
   return ok;
 }
