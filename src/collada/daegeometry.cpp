@@ -140,11 +140,14 @@ bool TDaeImporter::ReadPrimitiveInputs(const TString& geometryId, const TDaeAcce
     ReadDaeCount(input->Attribute("offset"), offset);
     ReadDaeCount(input->Attribute("set"), set);
     if (semantic != "VERTEX" && semantic != "TEXCOORD" && semantic != "NORMAL" && semantic != "COLOR") continue;
-    // An offset outside the tuple would read outside the index list.
+    // An offset outside the tuple would read outside the index list. Without
+    // its positions an element has nothing to draw: it goes with them.
     if (offset < 0 || offset >= primitive.inputCount) {
-      Warn(TString::Format("<%s> of \"%s\": the %.*s input's offset %lld lies outside its %d inputs; it is left out",
-                           kind, geometryId.CStr(), int(semantic.size()), semantic.data(), (long long)offset,
-                           primitive.inputCount));
+      const bool positionsOut = semantic == "VERTEX";
+      Warn(TString::Format("<%s> of \"%s\": the %.*s input's offset %lld lies outside its %d inputs; %s", kind,
+                           geometryId.CStr(), int(semantic.size()), semantic.data(), (long long)offset,
+                           primitive.inputCount, positionsOut ? "the element is left out" : "it is left out"));
+      if (positionsOut) return false;
       continue;
     }
     const TDaeInput read{semantic == "VERTEX" ? positions : FindInputAccessor(*input), int32_t(offset)};
