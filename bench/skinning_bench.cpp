@@ -128,8 +128,8 @@ void BM_PoseManyBones(benchmark::State& state) {
   TSkeleton skeleton("many", bones);
   auto clock = TClock::Create();
   TQzLinkList<std::shared_ptr<TAnimationInstance>> playing;
-  playing.PushBack(std::make_shared<TAnimationInstance>(
-      std::make_shared<TSkeletalAnimation>("bend", channels, 2.0f), clock));
+  playing.PushBack(
+      std::make_shared<TAnimationInstance>(std::make_shared<TSkeletalAnimation>("bend", channels, 2.0f), clock));
   uint32_t ms = 0;
   double spent = 0;
   for (auto _ : state) {

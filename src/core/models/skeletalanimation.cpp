@@ -100,10 +100,9 @@ void TSkeletalAnimation::Save(VxProtoBuf::SkeletalAnimation& message) const {
 float TSkeletalAnimation::GetKeyRate() const { return static_cast<float>(mKeyCount) / GetDuration(); }
 
 int TSkeletalAnimation::FindChannel(const TString& bone) const {
-  auto first = std::lower_bound(mChannelsByName.begin(), mChannelsByName.end(), bone,
-                                [this](int channel, const TString& name) {
-                                  return NameBefore(mChannels[channel].boneName, name);
-                                });
+  auto first = std::lower_bound(
+      mChannelsByName.begin(), mChannelsByName.end(), bone,
+      [this](int channel, const TString& name) { return NameBefore(mChannels[channel].boneName, name); });
   if (first == mChannelsByName.end() || !(mChannels[*first].boneName == bone)) return -1;
   return *first;
 }

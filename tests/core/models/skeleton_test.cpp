@@ -282,7 +282,9 @@ TEST_F(SkeletonAnimations, BindChannelsToBonesOnceWhenFirstPlayed) {
         if (TString(channelNodes[c]) == TString(nodes[b])) first = int(c);
       const TBone& bone = many.GetBone(int(b));
       ASSERT_EQ(bone.HasLocalPose(), first >= 0) << when << ", bone " << nodes[b];
-      if (first >= 0) EXPECT_EQ(bone.GetTranslation(), TVec3(float(first), 0, 0)) << when << ", bone " << nodes[b];
+      if (first >= 0) {
+        EXPECT_EQ(bone.GetTranslation(), TVec3(float(first), 0, 0)) << when << ", bone " << nodes[b];
+      }
     }
   };
   const int driven = 6;  // all but "tail" and "Leg"
@@ -301,8 +303,8 @@ TEST_F(SkeletonAnimations, BindChannelsToBonesOnceWhenFirstPlayed) {
   TSkeleton copy = many;
   copy.ApplyAnimations(playing);
   EXPECT_EQ(animation->lookups, int(nodes.size()));
-  auto other = std::make_shared<CountingAnimation>("wave", std::vector<Channel>{Still("tail", {0, 0, 0, 1}, {7, 7, 7})},
-                                                   1.0f);
+  auto other =
+      std::make_shared<CountingAnimation>("wave", std::vector<Channel>{Still("tail", {0, 0, 0, 1}, {7, 7, 7})}, 1.0f);
   Play(other, 1);
   many.ApplyAnimations(playing);
   many.ApplyAnimations(playing);
