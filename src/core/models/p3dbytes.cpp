@@ -28,8 +28,10 @@ constexpr int64_t Block(int64_t n) { return n <= 0 ? 0 : std::max<int64_t>(32, (
 // An object made by std::make_shared, with its control block.
 constexpr int64_t Shared(int64_t n) { return Block(n + 16); }
 
-// A TString's buffer for a text of that length (none for an empty one).
-constexpr int64_t TextBytes(int64_t length) { return length ? Block(sizeof(TStringBuffer)) + Block(length + 1) : 0; }
+// A TString's buffer for a text of that length (an empty one has one too).
+constexpr int64_t TextBytes(int64_t length) {
+  return Block(sizeof(TStringBuffer)) + Block(std::max<int64_t>(length + 1, 16));
+}
 
 // One element's pointer in a repeated message or string field, with the room
 // the array doubles into and the old array while it moves.
@@ -57,6 +59,11 @@ constexpr int64_t Registration(int64_t baseName, int64_t name) {
 }
 // A container list's node.
 constexpr int64_t kListNode = Block(2 * sizeof(void*) + sizeof(std::shared_ptr<TAsset>));
+// Strings made from a name while it is looked up or logged, alive at once
+// (an item name and its pieces, a log line and its copy).
+constexpr int64_t kPassingTexts = 3;
+// A texture asset with its data, registration and queued load.
+constexpr int64_t kTextureAsset = 1024;
 // A map node of a skeleton's bone maps.
 constexpr int64_t kBoneMapNode = Block(32 + sizeof(TString) + sizeof(int));
 
@@ -110,7 +117,7 @@ enum TMessage : uint8_t {
 enum TKind : uint8_t { kSubMessage, kString, kPackedVarint, kPackedFloat, kEnum, kVarint, kFixed32 };
 
 // What a string becomes.
-enum TText : uint8_t { kKept, kEngineString, kItemName, kTextureName };
+enum TText : uint8_t { kEngineString, kItemName, kMeshLookup, kTextureName };
 
 struct TField {
   uint32_t number;
@@ -119,7 +126,7 @@ struct TField {
   TMessage message = kMessageCount;
   // Engine bytes an occurrence (an element, for a repeated field) builds.
   int64_t built = 0;
-  TText text = kKept;
+  TText text = kEngineString;
   // An enum's values run from 1 to this; any other is kept as an unknown
   // field.
   uint64_t enumLast = 0;
@@ -135,7 +142,9 @@ constexpr TField Text(uint32_t number, TText text, bool repeated = false, int64_
   return {number, kString, repeated, kMessageCount, built, text};
 }
 constexpr TField Scalar(uint32_t number, TKind kind) { return {number, kind}; }
-constexpr TField Enum(uint32_t number, uint64_t last) { return {number, kEnum, false, kMessageCount, 0, kKept, last}; }
+constexpr TField Enum(uint32_t number, uint64_t last) {
+  return {number, kEnum, false, kMessageCount, 0, kEngineString, last};
+}
 
 const TField kP3dFileFields[] = {Each(1, kSkeletalAnimation, kAnimationBuilt), Each(2, kCamera, kCameraBuilt),
                                  Each(3, kMesh, kMeshBuilt), Each(4, kSkin, kSkinBuilt), Each(5, kModel, kModelBuilt)};
@@ -161,7 +170,7 @@ const TField kSkinFields[] = {Text(1, kItemName), Each(2, kVertexSkinData, 2 * s
 const TField kVertexSkinDataFields[] = {{1, kPackedVarint, true}, {2, kPackedFloat, true}};
 const TField kModelFields[] = {Text(1, kItemName), Each(2, kMeshData, kMeshEntryBuilt),
                                Sub(3, kSkeleton, kSkeletonBuilt), Sub(4, kMat4)};
-const TField kMeshDataFields[] = {Text(1, kKept), Scalar(2, kVarint), Sub(3, kEffect, kEffectBuilt),
+const TField kMeshDataFields[] = {Text(1, kMeshLookup), Scalar(2, kVarint), Sub(3, kEffect, kEffectBuilt),
                                   Text(4, kEngineString)};
 const TField kSkeletonFields[] = {Text(1, kEngineString), Each(2, kBone, kBoneBuilt)};
 const TField kBoneFields[] = {Text(1, kEngineString), Text(2, kEngineString), Scalar(3, kVarint), Sub(5, kVec3),
@@ -243,7 +252,7 @@ class TWireScan {
   // A message's records from p to end, the message at that depth.
   bool Message(TMessage message, const uint8_t* p, const uint8_t* end, int depth);
 
-  int64_t Cost() const { return mCost; }
+  int64_t Cost() const { return mCost + mPassing[0] + mPassing[1]; }
 
  private:
   // Up to five bytes, the value kept to 32 bits.
@@ -300,10 +309,13 @@ class TWireScan {
   bool Unknown(uint32_t tag, const uint8_t*& p, const uint8_t* end, int depth);
   // outOfRange: an enum value the enum does not have.
   bool Known(const TField& field, uint32_t wire, const uint8_t*& p, const uint8_t* end, int depth, bool& outOfRange);
-  int64_t TextBuilt(TText text, int64_t length) const;
+  // What the builders keep of a string.
+  int64_t TextBuilt(TText text, int64_t length);
 
   int64_t mBaseNameBytes;
   int64_t mCost = 0;
+  // The two names whose passing strings take the most.
+  int64_t mPassing[2] = {0, 0};
 };
 
 bool TWireScan::Unknown(uint32_t tag, const uint8_t*& p, const uint8_t* end, int depth) {
@@ -333,18 +345,28 @@ bool TWireScan::Unknown(uint32_t tag, const uint8_t*& p, const uint8_t* end, int
   }
 }
 
-int64_t TWireScan::TextBuilt(TText text, int64_t length) const {
+int64_t TWireScan::TextBuilt(TText text, int64_t length) {
+  const int64_t itemName = mBaseNameBytes + length + 2;
+  // Besides what it becomes, a name passes through strings that look it up
+  // or log it: a few at a time, of one name or two (a log line may hold two).
+  const int64_t passing = kPassingTexts * Block(itemName + 8);
+  if (passing > mPassing[0]) {
+    mPassing[1] = mPassing[0];
+    mPassing[0] = passing;
+  } else {
+    mPassing[1] = std::max(mPassing[1], passing);
+  }
   switch (text) {
-    case kKept:
-      return 0;
     case kEngineString:
       return TextBytes(length);
     case kItemName:
       return TextBytes(length) + Registration(mBaseNameBytes, length);
+    case kMeshLookup:
+      return 0;
     case kTextureName:
-      // The names it is looked for under, beside the file and alone. A
-      // texture is made only for a picture the game has, once.
-      return 2 * TextBytes(mBaseNameBytes + length + 1);
+      // Looked for beside the file and alone; a texture is made when a
+      // picture is found (its pixels come later, from the picture).
+      return kTextureAsset + TextBytes(itemName);
   }
   return 0;
 }

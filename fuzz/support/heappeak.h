@@ -1,0 +1,53 @@
+#pragma once
+// The most heap in use at once since a HeapPeak was made, from the
+// AddressSanitizer allocator's hooks (all threads together). Without the
+// sanitizer nothing is counted and Measuring() is false.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QZ_HEAP_PEAK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QZ_HEAP_PEAK 1
+#endif
+#endif
+
+#ifdef QZ_HEAP_PEAK
+#include <sanitizer/allocator_interface.h>
+#endif
+
+class HeapPeak {
+ public:
+  // Once a process, before the first HeapPeak.
+  static void InstallHooks() {
+#ifdef QZ_HEAP_PEAK
+    sInstalled = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
+#endif
+  }
+
+  HeapPeak() : mBase(sInUse.load()) { sPeak.store(mBase); }
+
+  bool Measuring() const { return sInstalled; }
+  // Bytes beyond what was in use at the start, at the most.
+  int64_t Bytes() const { return sPeak.load() - mBase; }
+
+ private:
+#ifdef QZ_HEAP_PEAK
+  static void OnMalloc(const volatile void*, size_t size) {
+    const int64_t now = sInUse.fetch_add(int64_t(size)) + int64_t(size);
+    int64_t peak = sPeak.load();
+    while (now > peak && !sPeak.compare_exchange_weak(peak, now)) {
+    }
+  }
+  static void OnFree(const volatile void* p) {
+    sInUse.fetch_sub(int64_t(__sanitizer_get_allocated_size(const_cast<const void*>(p))));
+  }
+#endif
+
+  static inline std::atomic<int64_t> sInUse{0};
+  static inline std::atomic<int64_t> sPeak{0};
+  static inline bool sInstalled = false;
+  int64_t mBase;
+};
