@@ -1,7 +1,9 @@
 #pragma once
 // The most heap in use at once since a HeapPeak was made, from the
-// AddressSanitizer allocator's hooks (all threads together). Without the
-// sanitizer nothing is counted and Measuring() is false.
+// AddressSanitizer allocator's hooks (all threads together), each block
+// counted at the size glibc's allocator would give it, as the model file
+// scan counts them. Without the sanitizer nothing is counted and
+// Measuring() is false.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -35,14 +37,15 @@ class HeapPeak {
 
  private:
 #ifdef QZ_HEAP_PEAK
+  static int64_t Block(size_t size) { return size < 24 ? 32 : int64_t((size + 8 + 15) & ~size_t(15)); }
   static void OnMalloc(const volatile void*, size_t size) {
-    const int64_t now = sInUse.fetch_add(int64_t(size)) + int64_t(size);
+    const int64_t now = sInUse.fetch_add(Block(size)) + Block(size);
     int64_t peak = sPeak.load();
     while (now > peak && !sPeak.compare_exchange_weak(peak, now)) {
     }
   }
   static void OnFree(const volatile void* p) {
-    sInUse.fetch_sub(int64_t(__sanitizer_get_allocated_size(const_cast<const void*>(p))));
+    sInUse.fetch_sub(Block(__sanitizer_get_allocated_size(const_cast<const void*>(p))));
   }
 #endif
 

@@ -71,8 +71,9 @@ constexpr int64_t kAnimationBuilt = Shared(sizeof(TSkeletalAnimation)) + kListNo
 constexpr int64_t kCameraBuilt = Shared(sizeof(TCameraImpl)) + kListNode;
 // The mesh, its vertex and index arrays and the copy of the indices.
 constexpr int64_t kMeshBuilt = Shared(sizeof(TMeshImpl)) + 3 * 32 + kListNode;
-// The skin and its ten arrays (those the builder fills and the skin's copies).
-constexpr int64_t kSkinBuilt = Shared(sizeof(TSkinMesh)) + 10 * 32 + kListNode;
+// The skin and its ten arrays (those the builder fills and the skin's copies),
+// and the name of its mesh, which is built also when the skin has none.
+constexpr int64_t kSkinBuilt = Shared(sizeof(TSkinMesh)) + 10 * 32 + kListNode + TextBytes(0);
 constexpr int64_t kModelBuilt = Shared(sizeof(TSkinnedModel)) + kListNode;
 // Two of everything: the builder's and the one kept, alive together.
 constexpr int64_t kChannelBuilt = 2 * sizeof(TSkeletalAnimation::TAnimationChannel) + 6 * 32 + 2 * sizeof(int);
@@ -447,7 +448,7 @@ bool Takes(const TField& field, uint32_t wire) {
 bool TWireScan::Message(TMessage message, const uint8_t* p, const uint8_t* end, int depth) {
   const TMessageCost& cost = kMessages[message];
   bool keepsUnknown = false;
-  uint32_t repeatedSeen = 0;
+  uint32_t seen = 0;
   while (p < end) {
     const uint8_t* record = p;
     uint32_t tag;
@@ -467,10 +468,9 @@ bool TWireScan::Message(TMessage message, const uint8_t* p, const uint8_t* end, 
     if (!unknown) {
       // An enum value outside the enum is kept as an unknown field.
       if (!Known(*field, wire, p, end, depth, unknown)) return false;
-      if (field->repeated && !(repeatedSeen & (1u << index))) {
-        repeatedSeen |= 1u << index;
+      if (field->repeated && !(seen & (1u << index)))
         mCost += field->kind == kPackedVarint || field->kind == kPackedFloat ? kPackedBase : kRepeatedBase;
-      }
+      seen |= 1u << index;
     } else if (!Unknown(tag, p, end, depth)) {
       return false;
     }
@@ -479,6 +479,14 @@ bool TWireScan::Message(TMessage message, const uint8_t* p, const uint8_t* end, 
       keepsUnknown = true;
       mCost += kUnknownPerByte * (p - record);
     }
+  }
+  // The builders make an engine string of a name the message does not have
+  // too.
+  for (int index = 0; index < cost.fieldCount; ++index) {
+    const TField& field = cost.fields[index];
+    if (field.kind == kString && !field.repeated && !(seen & (1u << index)) &&
+        (field.text == kEngineString || field.text == kItemName))
+      mCost += TextBuilt(field.text, 0);
   }
   return true;
 }
