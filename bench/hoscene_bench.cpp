@@ -8,7 +8,8 @@
 //   CPU time (llvmpipe's rasteriser threads are not in it).
 // - BM_GalleonFrame: one frame of the galleon's first visit (stage 57),
 //   whose water slides over the whole scene under the splash effect; the
-//   goal is a frame under 10 ms.
+//   goal is a frame under 10 ms of wall time (ms/frame, the rasteriser's
+//   threads included; cpu_ms/frame is the main thread's share of it).
 // - BM_CaveInit: the screen's Init, every item's picture and mask read and
 //   the click planes painted, from a closed screen each time (nothing of the
 //   scene's kept); open_ms is the whole screen script around it.
@@ -568,8 +569,9 @@ void BM_DialogReturn(benchmark::State& state) {
   state.counters["reaction_ms"] = prepare * 1e3 / double(rounds);
 }
 
-// One visit of the seven locations from entering its stage to its first
-// drawn frame: the new game's progress made, the screen opened and built
+// One of the 39 visits of the thirteen newer locations (gLocationVisits:
+// every location but the cave, the garden and the first forge), from
+// entering its stage to its first drawn frame: the new game's progress made, the screen opened and built
 // (pictures through the loader, masks, effects, ambient sounds), one frame
 // drawn and finished.
 void BM_VisitOpen(benchmark::State& state) {

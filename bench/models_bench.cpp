@@ -4,14 +4,16 @@
 // from one model file through TContainerFile::Get.
 // - BM_CrowdOnDevice: whole frames on the offscreen device (cleared, drawn,
 //   presented; every kFrames frames a pixel is read back, which waits until
-//   they are drawn). ms/frame is the wall time; cpu_ms/frame the main
+//   they are drawn), the inked crowd and the plain one taking turns batch by
+//   batch. ink1_ and ink0_ ms/frame are the wall time; cpu_ms/frame the main
 //   thread's CPU time; draws_cpu_ms/frame the main thread's CPU time inside
 //   the ten model draws (posing, skinning, outlines, batching and handing
-//   the vertices to the driver, whose vertex stage runs on this thread).
+//   the vertices to the driver, whose vertex stage runs on this thread);
+//   ink_cost the inked crowd's wall time over the plain one's.
 // - BM_CrowdOnNullBackend: the same draws on the null back end, so only the
 //   engine's own work counts (posing, skinning, the batch copy and the
 //   outlines).
-// Each runs with the ink pass (ink:1) and without it (ink:0).
+// The null back end runs with the ink pass (ink:1) and without it (ink:0).
 // Goals: ms/frame under 16; the engine's own part under 4 ms.
 //
 // Run by hand: build/bench/bench_models (headless unless SDL_VIDEODRIVER is set).
@@ -80,9 +82,10 @@ VxProtoBuf::P3dFile CrowdFile(const std::string& ramp) {
 // before it.
 class Crowd {
  public:
-  explicit Crowd(bool withRamp) {
+  // name: the container's file name, so that two crowds load apart.
+  explicit Crowd(bool withRamp, const char* name = "crowd/crowd.p3d") {
     RegisterContainerAssetKinds();
-    SetAlias("crowd/crowd.p3d", TString((mFolder.Path() / "crowd.p3d").string()));
+    SetAlias(name, TString((mFolder.Path() / "crowd.p3d").string()));
     std::string ramp;
     if (withRamp) {
       ramp = "crowd/ramp.png";
@@ -91,7 +94,7 @@ class Crowd {
       SavePng(TString(ramp), 1.0f, 4, 1, sizeof bands, reinterpret_cast<const uint8_t*>(bands));
     }
     WriteBytes(mFolder.Path() / "crowd.p3d", P3dBytes(CrowdFile(ramp)));
-    container = TContainerFile::Get("crowd/crowd.p3d", true);
+    container = TContainerFile::Get(name, true);
     if (!container || container->GetLoadState() != kAssetLoaded) return;
     for (int k = 0; k < kCharacters; ++k) {
       const TString id = TString::Format("%d", k);
@@ -187,6 +190,9 @@ void RegisterMainThread() {
   (void)registered;
 }
 
+// The two crowds, inked and not, take turns batch by batch on one device
+// (which goes first alternates), so that both see the same machine: a
+// case run after the other would meet other load.
 void BM_CrowdOnDevice(benchmark::State& state) {
   RegisterMainThread();
   DeviceStack stack;
@@ -194,18 +200,20 @@ void BM_CrowdOnDevice(benchmark::State& state) {
     state.SkipWithError("no graphics device");
     return;
   }
-  Crowd crowd(true);
-  if (!crowd.ok) {
+  Crowd inked(true, "crowd/inked.p3d"), plain(true, "crowd/plain.p3d");
+  if (!inked.ok || !plain.ok) {
     state.SkipWithError("the crowd did not load");
     return;
   }
-  if (state.range(0) == 0) crowd.DropInk();
+  plain.DropInk();
   TRenderer* renderer = stack.renderer;
   sys::gfx::Device* device = stack.device;
   uint32_t pixel = 0, ms = 0;
-  double wall = 0, cpu = 0, draws = 0;
-  int64_t frames = 0;
-  for (auto _ : state) {
+  struct Totals {
+    double wall = 0, cpu = 0, draws = 0;
+    int64_t frames = 0;
+  } totals[2];  // [0] without ink, [1] with it
+  const auto batch = [&](Crowd& crowd, Totals& t) {
     const double cpuStart = ThreadCpuMs();
     const auto wallStart = std::chrono::steady_clock::now();
     for (int f = 0; f < kFrames; ++f) {
@@ -215,23 +223,44 @@ void BM_CrowdOnDevice(benchmark::State& state) {
       renderer->Begin3d();
       const double drawStart = ThreadCpuMs();
       crowd.Draw(renderer);
-      draws += ThreadCpuMs() - drawStart;
+      t.draws += ThreadCpuMs() - drawStart;
       renderer->End3d();
       renderer->EndDraw();
       device->Present();
     }
     device->ReadBackBuffer(0, 0, 1, 1, &pixel, 1);  // waits until the frames are drawn
-    cpu += ThreadCpuMs() - cpuStart;
-    wall += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
-    frames += kFrames;
+    t.cpu += ThreadCpuMs() - cpuStart;
+    t.wall += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+    t.frames += kFrames;
+  };
+  // One batch of each unmeasured: pictures uploaded, caches filled.
+  Totals warm[2];
+  batch(inked, warm[1]);
+  batch(plain, warm[0]);
+  bool inkFirst = true;
+  for (auto _ : state) {
+    if (inkFirst) {
+      batch(inked, totals[1]);
+      batch(plain, totals[0]);
+    } else {
+      batch(plain, totals[0]);
+      batch(inked, totals[1]);
+    }
+    inkFirst = !inkFirst;
   }
   benchmark::DoNotOptimize(pixel);
-  if (frames == 0) return;
-  state.counters["ms/frame"] = wall / double(frames);
-  state.counters["cpu_ms/frame"] = cpu / double(frames);
-  state.counters["draws_cpu_ms/frame"] = draws / double(frames);
+  for (int ink = 0; ink < 2; ++ink) {
+    const Totals& t = totals[ink];
+    if (t.frames == 0) return;
+    const std::string key = ink ? "ink1_" : "ink0_";
+    state.counters[key + "ms/frame"] = t.wall / double(t.frames);
+    state.counters[key + "cpu_ms/frame"] = t.cpu / double(t.frames);
+    state.counters[key + "draws_cpu_ms/frame"] = t.draws / double(t.frames);
+  }
+  state.counters["ink_cost"] = totals[1].wall / totals[0].wall;  // with ink over without, same frames
 }
-BENCHMARK(BM_CrowdOnDevice)->Arg(1)->Arg(0)->ArgName("ink")->Unit(benchmark::kMillisecond)->UseRealTime();
+// 30 rounds of 2 x 10 frames: 300 frames of each case.
+BENCHMARK(BM_CrowdOnDevice)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 
 void BM_CrowdOnNullBackend(benchmark::State& state) {
   RegisterMainThread();

@@ -1,7 +1,8 @@
 // A generated 20 MB model file (plain meshes, skins, models with skeletons,
 // skeletal animations) loaded whole through TContainerFile::Get (read, parsed
 // and every item built and registered), beside the protobuf runtime's own
-// parse of the same bytes from memory, in turns. Both run as jobs of the
+// parse of the same bytes from memory: one unmeasured run of each, then 21
+// rounds in which they take turns at going first. Both run as jobs of the
 // loader thread, whose lowered priority then weighs on both alike on a busy
 // machine. Counters:
 //   parse_MBps  the bare parse
@@ -123,26 +124,41 @@ void BM_LoadBesideParse(benchmark::State& state) {
   const TString name = "bench/bench.p3d";
   SetAlias(name, TString((folder.Path() / "bench.p3d").string()));
 
-  Clock::duration parsing{}, loading{};
-  for (auto _ : state) {
-    auto start = Clock::now();
-    {
-      auto parse = std::make_shared<ParseJob>(bytes);
-      parse->WaitUntilLoaded();
-      if (parse->GetLoadState() != kAssetLoaded) state.SkipWithError("the file does not parse");
-    }
-    parsing += Clock::now() - start;
-
-    start = Clock::now();
+  const auto parseOnce = [&]() -> Clock::duration {
+    const auto start = Clock::now();
+    auto parse = std::make_shared<ParseJob>(bytes);
+    parse->WaitUntilLoaded();
+    if (parse->GetLoadState() != kAssetLoaded) state.SkipWithError("the file does not parse");
+    return Clock::now() - start;
+  };
+  const auto loadOnce = [&]() -> Clock::duration {
+    const auto start = Clock::now();
     {
       std::shared_ptr<TContainerFile> container = TContainerFile::Get(name, true);
       if (!container || container->GetLoadState() != kAssetLoaded) state.SkipWithError("the file did not load");
-      benchmark::DoNotOptimize(container->GetModels().Size());
+      else benchmark::DoNotOptimize(container->GetModels().Size());
     }
-    loading += Clock::now() - start;
+    const Clock::duration took = Clock::now() - start;
     // The loader lets go of the finished container, so the next Get makes a
     // new one.
     manager.UpdateLoader();
+    return took;
+  };
+  // One of each unmeasured: the file in the page cache, the heap grown to
+  // what both need; neither meets a cold start the other did not.
+  parseOnce();
+  loadOnce();
+  Clock::duration parsing{}, loading{};
+  bool parseFirst = true;
+  for (auto _ : state) {
+    if (parseFirst) {
+      parsing += parseOnce();
+      loading += loadOnce();
+    } else {
+      loading += loadOnce();
+      parsing += parseOnce();
+    }
+    parseFirst = !parseFirst;
   }
   const size_t total = bytes.size() * state.iterations();
   const double parse = MBps(total, parsing), load = MBps(total, loading);
@@ -152,7 +168,8 @@ void BM_LoadBesideParse(benchmark::State& state) {
   state.counters["ratio"] = parse > 0 ? load / parse : 0;
   ClearAliases();
 }
-BENCHMARK(BM_LoadBesideParse)->Unit(benchmark::kMillisecond)->UseRealTime();
+// 21 rounds of each, taking turns at going first.
+BENCHMARK(BM_LoadBesideParse)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(21);
 
 }  // namespace
 

@@ -1,9 +1,13 @@
 // CPU skinning of a 50,000-vertex mesh with 4 influences a vertex over a
-// chain of 60 bones, positions and normals, on one thread:
+// chain of 60 bones, positions and normals, on one thread, and the posing of
+// skeletons of many bones from an animation:
 // - BM_Skin: TSkinMesh::Skin after the skeleton's pose (the bone matrices
 //   and every vertex);
 // - BM_BindPoseCopy: the same vertices copied as they are, the least a frame
-//   can spend on them.
+//   can spend on them;
+// - BM_PoseManyBones: a frame's pose of a skeleton of 60 to 50,000 bones
+//   from one animation that drives them all (the cost of a frame grows with
+//   the bones, not with bones times channels).
 // "vertices_per_ms" counts vertices; the goal for BM_Skin is 10,000 or more.
 //
 // Run by hand: build/bench/bench_skinning
@@ -16,6 +20,9 @@
 #include <memory>
 #include <vector>
 
+#include "core/anim/animationinstance.h"
+#include "core/base/clock.h"
+#include "core/models/skeletalanimation.h"
 #include "core/models/skeleton.h"
 #include "core/models/skinmesh.h"
 
@@ -102,6 +109,40 @@ void BM_BindPoseCopy(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_BindPoseCopy)->Unit(benchmark::kMillisecond);
+
+// The pose of a skeleton of n bones from one animation with a channel for
+// each, the channels in the reverse order of the bones: a frame's
+// ApplyAnimations and UpdatePose. "bones_per_ms" counts bones.
+void BM_PoseManyBones(benchmark::State& state) {
+  const int count = int(state.range(0));
+  std::vector<TBone> bones;
+  std::vector<TSkeletalAnimation::TAnimationChannel> channels;
+  for (int b = 0; b < count; ++b) {
+    const TString node = TString::Format("node%d", b);
+    bones.emplace_back(TString::Format("bone%d", b), node, b - 1, TMat4());
+    channels.push_back({TString::Format("node%d", count - 1 - b),
+                        {TQuat(0, 0, 0, 1), TQuat(0, 0, 0.1f, 0.995f)},
+                        {TVec3(0, 1, 0), TVec3(0, 1, 0)},
+                        {TVec3(1, 1, 1), TVec3(1, 1, 1)}});
+  }
+  TSkeleton skeleton("many", bones);
+  auto clock = TClock::Create();
+  TQzLinkList<std::shared_ptr<TAnimationInstance>> playing;
+  playing.PushBack(
+      std::make_shared<TAnimationInstance>(std::make_shared<TSkeletalAnimation>("bend", channels, 2.0f), clock));
+  uint32_t ms = 0;
+  double spent = 0;
+  for (auto _ : state) {
+    clock->SetTime(ms = (ms + 16) % 2000);
+    const auto start = std::chrono::steady_clock::now();
+    skeleton.ApplyAnimations(playing);
+    skeleton.UpdatePose();
+    spent += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    benchmark::DoNotOptimize(skeleton.GetBone(count - 1).GetPoseMatrix()(0, 3));
+  }
+  state.counters["bones_per_ms"] = spent > 0 ? double(state.iterations()) * count / spent : 0;
+}
+BENCHMARK(BM_PoseManyBones)->Arg(60)->Arg(2000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

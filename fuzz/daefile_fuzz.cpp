@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const TiXmlElement* root = ParseAsTheContainerDoes(text, document);
   // A document the container refuses never loads.
   if (!root && container->GetLoadState() == kAssetLoaded) __builtin_trap();
-  auto importer = std::make_unique<TDaeImporter>(kName);
+  auto importer = std::make_unique<TDaeImporter>(kName, int64_t(size));
   std::vector<std::shared_ptr<T3dEffect>> effects{nullptr};
   if (root) {
     importer->Load(static_cast<TContainerFileImpl&>(*container).GetBaseName(), *root);

@@ -1,9 +1,15 @@
-// Host records through the record reader and the portal handler, mixed with
-// the game's own keys and the passing of time. The input: one byte choosing
-// the command line, then chunks of a kind byte, a length byte and that many
-// bytes. Every text the bridge posts must be whole (ended by its zero in its
-// last record) and one of the host's event texts.
+// Host records through the host link and the portal handler, mixed with the
+// game's own keys and the passing of time. The input: one byte choosing the
+// command line, then chunks of a kind byte, a length byte and that many
+// bytes. A host datagram goes through a real socket pair and is read as the
+// link reads it; the host never closes, so the link must stay open. Every
+// text the bridge posts must be whole (ended by its zero in its last record)
+// and one of the host's event texts.
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -16,6 +22,7 @@
 #include "core/gamestate/hosttransport.h"
 #include "core/gamestate/portalbridge.h"
 #include "core/platform/platform.h"
+#include "platform/hostlink.h"
 #include "system/os/timer.h"
 
 namespace {
@@ -78,6 +85,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bridge.SetupPortalSwitches(line);
     if (std::string_view(line).find("-pq=") != std::string_view::npos) bridge.SetupFirstMode();
     bridge.SetTransport(&transport);
+    // [0] the host's end, [1] the game's, which the link takes.
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends) != 0) std::abort();
+    char descriptor[16];
+    std::snprintf(descriptor, sizeof descriptor, "%x", ends[1]);
+    THostLink link;
+    if (!link.Open(descriptor)) std::abort();
     TGameState* state = GetGameState();
     state->SetState("cmdline", line);
 
@@ -88,11 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const uint8_t* bytes = data + at + 2;
       at += 2 + length;
       switch (kind % 4) {
-        case 0: {  // a datagram from the host
-          THostRecord record;
-          if (DecodeHostRecord(bytes, length, record)) bridge.DeliverHostRecord(record);
+        case 0:  // a datagram from the host
+          if (send(ends[0], bytes, length, MSG_DONTWAIT | MSG_NOSIGNAL) != static_cast<ssize_t>(length)) std::abort();
+          (void)link.Poll();
+          if (!link.IsOpen()) std::abort();
           break;
-        }
         case 1: {  // a game key, with the rest as its value
           if (length == 0) break;
           const char* key = kKeys[bytes[0] % (sizeof kKeys / sizeof *kKeys)];
@@ -118,6 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     DeleteGameState();
     TPortalBridge::Reset();
+    close(ends[0]);
   }
   sys::os::SetMillisecondSource(nullptr);
   return 0;

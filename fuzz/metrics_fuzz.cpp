@@ -8,7 +8,11 @@
 // file), those bytes, then lines taken in pairs as key and value. Byte 0x01
 // stands for LF inside a key or value. Keys of the harness itself: "!" steps
 // the clock by the value's ms, "?" reads the value's key, "?q" asks the three
-// queries, "$specs" sets the machine's specification text.
+// queries, "$specs" sets the machine's specification text, "$link" plants a
+// link to the file outside under the value's name in the folder and "$fifo" a
+// FIFO that no one reads (a writer that waits for a reader hangs the run).
+// The engine's own files in the folder keep their bytes.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -38,6 +42,8 @@ namespace {
 fs::path gRoot, gUser, gVictim;
 const char* const kVictimText = "a file of the player's outside the user-data folder";
 std::atomic<uint32_t> gNow{0};
+const char* const kEngineFiles[] = {"prefsdb.dat", "logfile.txt", "machineid.txt"};
+const char* const kEngineFileText = "the engine's own bytes";
 
 void Check(bool condition) {
   if (!condition) std::abort();
@@ -86,6 +92,13 @@ void Run(TGameState& state, const std::string& key, const std::string& value) {
     (void)state.QueryJumpToMenu();
   } else if (key == "$specs") {
     SetConfig("specs", TString(value));
+  } else if (key == "$link" || key == "$fifo") {
+    if (value.empty() || value == "." || value == ".." || value.find('/') != std::string::npos) return;
+    std::error_code ignored;
+    if (key == "$link")
+      fs::create_symlink(gVictim, gUser / value, ignored);
+    else
+      (void)mkfifo((gUser / value).c_str(), 0600);
   } else {
     state.SetState(TString(key), TString(value));
   }
@@ -117,6 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzInput input(data, size);
   const uint8_t timeBytes = input.Byte();
   if (timeBytes != 255) std::ofstream(gUser / "time.dat", std::ios::binary) << input.Take(timeBytes % 9);
+  for (const char* name : kEngineFiles) std::ofstream(gUser / name, std::ios::binary) << kEngineFileText;
 
   const TString folder(gUser.string());
   TGameState::AddHandler(new TVardomineHandler(folder));
@@ -135,8 +149,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DeleteGameState();
   ClearConfig();
 
-  for (const auto& entry : fs::directory_iterator(gUser))
-    if (entry.is_regular_file() && entry.path().filename() != "time.dat") CheckLines(entry.path());
+  std::set<fs::path> engineFiles;
+  for (const char* name : kEngineFiles) {
+    engineFiles.insert(name);
+    Check(fs::is_regular_file(fs::symlink_status(gUser / name)) && ReadFile(gUser / name) == kEngineFileText);
+  }
+  for (const auto& entry : fs::directory_iterator(gUser)) {
+    const fs::path name = entry.path().filename();
+    if (fs::is_regular_file(entry.symlink_status()) && name != "time.dat" && !engineFiles.count(name))
+      CheckLines(entry.path());
+  }
   Check(ReadFile(gVictim) == kVictimText);
   Check(std::set<fs::path>(fs::directory_iterator(gVictim.parent_path()), fs::directory_iterator()) ==
         std::set<fs::path>{gVictim});

@@ -2,11 +2,15 @@
 // file, loaded through TContainerFile::Get on the loader thread, then every
 // model drawn posed by all of the file's animations at odd times (skins
 // deformed, meshes hung from bones) under a fixed camera on the null back
-// end, and every drawn mesh's outline built.
+// end, and every drawn mesh's outline built. Under AddressSanitizer the load
+// never holds more heap than the file's bytes and what the scan of its
+// records told (nothing more for a file it refuses).
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/anim/animationinstance.h"
 #include "core/base/clock.h"
@@ -14,12 +18,20 @@
 #include "core/models/containerfile.h"
 #include "core/models/mesh.h"
 #include "core/models/model.h"
+#include "core/models/p3dbytes.h"
+#include "core/models/p3dfile.h"
 #include "core/render/silhouette.h"
 #include "support/fuzz3dfile.h"
+#include "support/heappeak.h"
 
 namespace {
 
 const TString kName = "fuzz/model.p3d";
+// The items' base name.
+const TString kBaseName = "fuzz/model";
+// What a load takes beside the file and its messages and items: the loader's
+// job, the file's handle, log lines.
+constexpr int64_t kSlack = 256 << 10;
 
 // Every entry's outline at the pose just drawn.
 void BuildOutlines(TModel& model) {
@@ -29,8 +41,8 @@ void BuildOutlines(TModel& model) {
     const auto* plain = dynamic_cast<const TMeshImpl*>(entry.mesh.get());
     TSilhouette silhouette(2.0f, TColor(0, 0, 0, 1));
     int count = 0;
-    silhouette.BuildLines(vertices, entry.mesh->GetVertexCount(), entry.mesh->GetIndices(),
-                          entry.mesh->GetIndexCount(), count, plain ? plain->GetPrimitiveType() : kTriangleList);
+    silhouette.BuildLines(vertices, entry.mesh->GetVertexCount(), entry.mesh->GetIndices(), entry.mesh->GetIndexCount(),
+                          count, plain ? plain->GetPrimitiveType() : kTriangleList);
   }
 }
 
@@ -40,12 +52,28 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The main thread is 0, as the game's start makes it, so the loader thread
   // is told apart from it.
   RegisterThreadNumber();
+  HeapPeak::InstallHooks();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Fuzz3dFile engine(kName, "model.p3d");
-  std::shared_ptr<TContainerFile> container = engine.Get(data, size);
+  const TP3dCost cost =
+      MeasureP3dBytes(std::string_view(reinterpret_cast<const char*>(data), size), size_t(kBaseName.ByteLength()));
+  std::shared_ptr<TContainerFile> container;
+  {
+    HeapPeak peak;
+    container = engine.Get(data, size);
+    // The lists wait for the load.
+    (void)container->GetModels();
+    const bool parsed = cost.wellFormed && cost.heapBytes <= TP3dFile::MaxHeapBytes(int64_t(size));
+    const int64_t bound = int64_t(size) + kSlack + (parsed ? cost.heapBytes : 0);
+    if (peak.Measuring() && peak.Bytes() > bound) {
+      std::fprintf(stderr, "loaded in %lld bytes of heap, the file and its scan allow %lld\n", (long long)peak.Bytes(),
+                   (long long)bound);
+      __builtin_trap();
+    }
+  }
 
   std::shared_ptr<TClock> clock = TClock::Create();
   TQzLinkList<std::shared_ptr<TAnimationInstance>> playing;

@@ -10,8 +10,8 @@ local function Label(name, x, y, w, h, font, align, label)
                flags = (align or kHAlignCenter) + kVAlignCenter }
 end
 
-local function StripButton(name, x, y, w, h, label, command)
-  return Button{ name = name, x = x, y = y, w = w, h = h, command = command,
+local function StripButton(name, x, y, w, h, label, command, graphics)
+  return Button{ name = name, x = x, y = y, w = w, h = h, command = command, graphics = graphics,
                  Text{ name = name .. "_label", x = 0, y = 0, w = w, h = h, label = label, font = kSmallFont,
                        flags = kHAlignCenter + kVAlignCenter } }
 end
@@ -44,8 +44,13 @@ local function OpenScene()
   table.insert(items, StripButton("gui_invleft", 120, 530, 18, 40, "#<", function() ClickInvLeft() end))
   table.insert(items, StripButton("gui_invright", 618, 530, 18, 40, "#>", function() ClickInvRight() end))
   table.insert(items, Label("gui_hinttxt", 730, 498, 64, 14, kSmallFont, kHAlignCenter, "ho_hint"))
-  table.insert(items, StripButton("ho_map", 628, 578, 82, 20, "ho_map", function() ClickMap() end))
-  table.insert(items, StripButton("ho_menu", 714, 578, 82, 20, "ho_menu", function() ClickMenu() end))
+  -- The map and menu buttons lie below the bag and the hint, clear of the
+  -- circles within which the scene takes a click for them (33 pixels around
+  -- (672, 545) and (762, 547)), each on a picture of its own.
+  table.insert(items, StripButton("ho_map", 628, 580, 82, 18, "ho_map", function() ClickMap() end,
+                                  { "graphics/gui/gui_map", "graphics/gui/gui_map_over", "graphics/gui/gui_map_click" }))
+  table.insert(items, StripButton("ho_menu", 714, 580, 82, 18, "ho_menu", function() ClickMenu() end,
+                                  { "graphics/gui/gui_menu", "graphics/gui/gui_menu_over", "graphics/gui/gui_menu_click" }))
   table.insert(items, Label("mousepos", 0, 0, 260, 16, kSmallFont, kHAlignLeft))
   table.insert(items, ScreenCover("fadebg"))
   -- The tutorial's skip button lies on the scene, on the strip's edge clear

@@ -40,6 +40,8 @@ const Rules* RulesOf(const LocationRecord& location) {
                                                                                           : nullptr;
 }
 bool In(std::span<const int32_t> list, int32_t value) { return std::find(list.begin(), list.end(), value) != list.end(); }
+// The codes of the hotspots that open a navigation board when clicked.
+bool IsBoardCode(int32_t code) { return (code >= 1004 && code <= 1006) || (code >= 1011 && code <= 1014) || code == 1020; }
 // Navigation hotspots of every board's location share one hint.
 constexpr std::string_view kBoardHint = "hs_palacehall1_ornament";
 // The two effect scripts effect rows attach; every other file lies in the location's folder.
@@ -179,7 +181,7 @@ void CheckRow(const LocationTableSet& set, const LocationRecord& location, const
     const std::string word = std::string("hs_") + location.hotspotWord;
     const bool named = StartsWith(name, word) && name.size() > word.size() + 2 && name[word.size()] >= '1' &&
                        name[word.size()] <= rules.lastVisit && name[word.size() + 1] == '_';
-    const bool board = ((row.code >= 1004 && row.code <= 1014) || row.code == 1020) && name == kBoardHint;
+    const bool board = IsBoardCode(row.code) && name == kBoardHint;
     if (!named && !board && !Has(set.oddities.borrowedHotspots, name))
       f.Add("names", where, "hotspot name \"" + std::string(name) + "\"");
   }
@@ -332,8 +334,16 @@ int32_t StepThatTakes(const LocationTableSet& set, int32_t item, int32_t from, i
 void CheckItemsBeforeNeed(const LocationTableSet& set, const LocationVisit& visit, Findings& f) {
   for (int32_t i = 0; i < visit.elementCount; ++i) {
     const SceneElement& hotspot = visit.elements[i];
-    if (hotspot.kind != kElemHotspot || hotspot.code < 0 || hotspot.code >= static_cast<int32_t>(set.inventory.size()))
+    if (hotspot.kind != kElemHotspot) continue;
+    // Every hotspot takes an item of the game, unless a click on it opens a
+    // board or it is one of the few that take none.
+    const bool item = hotspot.code >= 0 && hotspot.code < static_cast<int32_t>(set.inventory.size()) &&
+                      *set.inventory[static_cast<size_t>(hotspot.code)].itemId != '\0';
+    if (!item) {
+      if (!IsBoardCode(hotspot.code) && !Has(set.oddities.itemlessHotspots, hotspot.name))
+        f.Add("items", Where(visit, i), "hotspot code " + std::to_string(hotspot.code) + " names no item of the game");
       continue;
+    }
     const StageRecord& own = set.stages[static_cast<size_t>(visit.stage)];
     if (Yields(own, hotspot.code) || YieldsGroup(set, own, hotspot.subCode)) continue;
     int32_t kept = -1, lost = -1;
@@ -459,6 +469,9 @@ LocationTableSet GetGameLocationTables() {
   // the cave's crate, the port's crate the clearing's, the atrium's wall the
   // palace hall's safe.
   set.oddities.borrowedHotspots = {"hs_maiacave1_crate", "hs_clearing2_crate", "hs_palacehall1_safe"};
+  // The sanctum's boy and the secret room's portal take no item: they name
+  // themselves until a reaction closes them.
+  set.oddities.itemlessHotspots = {"hs_sanctum1_boy", "hs_secretroom1_portal"};
   return set;
 }
 

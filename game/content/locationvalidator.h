@@ -32,6 +32,7 @@ struct LocationOddities {
   std::vector<std::string> decorativeItems;  // find ids of items that are not interactive
   std::vector<std::string> crowdedFindIds;   // find ids shared by more than eight rows
   std::vector<std::string> borrowedHotspots; // hotspot names of another location, borne for the same remark
+  std::vector<std::string> itemlessHotspots; // hotspot names that take no item: a remark a reaction closes
 };
 
 struct LocationTableSet {

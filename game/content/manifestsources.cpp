@@ -145,7 +145,21 @@ void AddHOScreenNames(ManifestBuilder& b) {
 
 // ---- the stage table ---------------------------------------------------------
 
-// The selection map's rows, as the map screen builds them.
+// What the map's controls show, by group: the encyclopedia's highlight, the
+// continue button, the jewellery bag and the pearls' area (never drawn).
+const char* MapControlCaption(int32_t group) {
+  switch (group) {
+    case 1: return "Encyclopedia";
+    case 2: return "Continue";
+    case 3: return "Jewels";
+    case 4: return "Pearls";
+    default: return "";
+  }
+}
+
+// The selection map's rows, as the map screen builds them. A location shows
+// its place's name, which its layout line gives (the text of the row's name
+// label); the bowl the locations lie in fills its room and shows none.
 void AddSelectionMapRows(ManifestBuilder& b, std::span<const SceneElement> rows, const char* table) {
   for (size_t i = 0; i < rows.size(); ++i) {
     const SceneElement& row = rows[i];
@@ -155,11 +169,12 @@ void AddSelectionMapRows(ManifestBuilder& b, std::span<const SceneElement> rows,
       // Centred on its position and hovered within the radius: the picture
       // is the hover circle's square.
       const int32_t side = 2 * kLocationHoverRadius;
-      b.Pictures(pictures, "location", RowLabel(row), from, {side, side});
+      b.Pictures(pictures, "location", "", from, {side, side});
       if (*row.name) b.Add(AssetKind::kLabel, row.name, from);
+    } else if (row.kind == kElemButton) {
+      b.Pictures(pictures, "button", MapControlCaption(row.group), from, {}, RoomInGameArea(row.pos));
     } else {
-      b.Pictures(pictures, row.kind == kElemButton ? "button" : "picture", RowLabel(row), from, {},
-                 RoomInGameArea(row.pos));
+      b.Pictures(pictures, "map", "", from, RoomInGameArea(row.pos));
     }
   }
 }
@@ -242,9 +257,11 @@ void AddProfileListNames(ManifestBuilder& b) {
       if (other.kind != row.kind && other.pos.x > row.pos.x)
         room = TighterBound(room, {other.pos.x - row.pos.x, room.height});
     }
-    // A name line shows the player's name over its picture.
-    const char* look = row.kind == kElemPiece ? "textbutton" : "button";
-    b.Pictures(ProfileListPictures(row), look, RowLabel(row), RowOrigin("gProfileListElements", i), {}, room);
+    // A name line shows the player's name over its picture; a delete button
+    // says what it does.
+    const bool line = row.kind == kElemPiece;
+    b.Pictures(ProfileListPictures(row), line ? "textbutton" : "button", line ? RowLabel(row) : "Delete",
+               RowOrigin("gProfileListElements", i), {}, room);
   }
 }
 
@@ -295,9 +312,10 @@ void AddInventoryNames(ManifestBuilder& b) {
     const InventoryItemRecord& item = gInventoryItems[i];
     if (!*item.itemId || !*item.picture) continue;  // a placeholder row stands for no item
     const std::string from = RowOrigin("gInventoryItems", i);
-    // The bar shows the picture, "_over" under the mouse and "_big" in flight.
+    // The bar shows the picture, "_over" under the mouse and "_big" in flight;
+    // on the bar each item keeps to its own position.
     const std::string picture = GraphicsPicture(item.picture);
-    b.Picture(picture, "object", item.itemId, from);
+    b.Picture(picture, "object", item.itemId, from, {}, {kInventoryPictureMaxWidth, kInventoryPictureMaxHeight});
     b.Variant(picture, "_over", from);
     b.Big(picture, from);
     // The bar names the item under the pointer.

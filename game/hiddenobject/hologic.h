@@ -384,6 +384,10 @@ class C_HOLogic : public C_General {
   // A reaction's puzzle that waits for its dialog to close (-1 none).
   int32_t mQueuedPuzzle = -1;
   bool mScreenOnItsWay = false;
+  // False once the scene is destroyed: a screen run from inside the screen
+  // script may end the visit (its way to the main menu) before the call
+  // that opened it returns.
+  std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
   // The close-up hotspot whose window is open (-1 none).
   int32_t mCloseUpHotspot = -1;
   // Raised by the frame when a fade or a landing may have completed the

@@ -70,6 +70,7 @@ C_HOLogic::C_HOLogic() {
 }
 
 C_HOLogic::~C_HOLogic() {
+  *mAlive = false;
   if (C_GameAssets* overlay = GetGameAssets()) overlay->StopAmbientSounds();
   StopRowSounds(-1);
   for (const std::shared_ptr<TFxSprite>* effect : {&mHintCircle, &mGoalEffectA, &mGoalEffectB, &mTiltEffect})

@@ -50,9 +50,11 @@ bool C_HOLogic::OpenModalScript(const char* script) {
   const TModalWindow* before = manager->GetTopModal();
   const uint64_t pushes = manager->GetPushCount();
   const bool queued = !CanOpenScreenNow();
+  const std::shared_ptr<bool> alive = mAlive;
   lua->PushParent(this);
   const bool ran = lua->DoLuaString(TString::Format("DoModal('%s')", script));
   lua->PopParent();
+  if (!*alive) return ran;  // the screen ended the visit; nothing of it is left
   if (ran && queued) {
     mScreenOnItsWay = true;
     return true;

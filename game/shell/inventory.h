@@ -10,6 +10,7 @@
 
 #include "core/base/mathtypes.h"
 #include "core/base/tstring.h"
+#include "game/content/names/contentnames.h"
 #include "game/shell/bezierpath.h"
 #include "game/shell/buttonentity.h"
 #include "game/shell/pictureentity.h"
@@ -18,8 +19,8 @@ struct SceneElement;
 
 constexpr int kInventoryItemCount = 122;
 constexpr int kInventoryPageSize = 8;
-constexpr float kInventoryBarX = 138, kInventoryBarY = 520;  // position 0 of the bar
-constexpr float kInventoryBarSpacing = 60;
+constexpr float kInventoryBarX = kInventoryBarLeft, kInventoryBarY = kInventoryBarTop;  // position 0 of the bar
+constexpr float kInventoryBarSpacing = kInventoryBarStep;
 constexpr int32_t kInventoryZoomX = 400, kInventoryZoomY = 180;
 constexpr int32_t kInventoryBagX = 632, kInventoryBagY = 505;  // the bag button's (672, 545) less 40
 

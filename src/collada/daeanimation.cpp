@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "collada/daeimporter.h"
@@ -14,6 +16,10 @@
 namespace {
 
 using TChannel = TSkeletalAnimation::TAnimationChannel;
+
+// One key of a channel. A channel holds its keys twice: in the importer's
+// channel list and in the animation's copy of it.
+constexpr int64_t kKeyBytes = int64_t(sizeof(TQuat)) + 2 * int64_t(sizeof(TVec3));
 
 // Translation (the last column, then cleared), per-axis scale (the lengths
 // of the first three columns, then normalised) and the rotation that is left.
@@ -42,7 +48,7 @@ void SplitKey(TMat4 m, TChannel& channel) {
 bool TDaeImporter::ReadAnimations() {
   if (!mRoot) return true;
   bool ok = true;
-  for (const TiXmlElement* library = mRoot->FirstChildElement("library_animations"); library;
+  for (const TiXmlElement* library = mRoot->FirstChildElement("library_animations"); library && !mRefused;
        library = library->NextSiblingElement("library_animations"))
     ok = ReadAnimation(*library) && ok;
   return ok;
@@ -53,12 +59,41 @@ bool TDaeImporter::ReadAnimation(const TiXmlElement& library) {
   float duration = 0;
   bool ok = true;
   // Direct children only: animations nested in an animation are not read.
-  for (const TiXmlElement* animation = library.FirstChildElement("animation"); animation;
+  for (const TiXmlElement* animation = library.FirstChildElement("animation"); animation && !mRefused;
        animation = animation->NextSiblingElement("animation"))
     ok = ReadAnimationChannel(*animation, channels, duration) && ok;
-  if (!channels.empty())
+  if (!channels.empty() && !mRefused)
     mAnimations.PushBack(std::make_shared<TSkeletalAnimation>("animation", channels, duration));
   return ok;
+}
+
+const TDaeImporter::TSampledKeys* TDaeImporter::SampleKeys(const TString& node, const TDaeAccessor<float>& times,
+                                                           const TDaeAccessor<float>& values) {
+  const auto [at, added] = mSampledKeys.try_emplace({&times, &values});
+  TSampledKeys* sampled = &at->second;
+  if (!added) return sampled->keys.rotationKeys.empty() ? nullptr : sampled;
+  // As many keys as the time array holds times for.
+  const int64_t keys = times.HeldElements(times.positions.empty() ? 0 : times.positions[0]);
+  const int64_t matrices = CountDaeMatrices(values);
+  const char* fault = DaeMatrixFault(values);
+  if (keys > 0 && fault) {
+    Warn(TString::Format("the channel of \"%s\" reads its key matrices from %s; it is left out", node.CStr(), fault));
+    return nullptr;
+  }
+  if (keys <= 0 || matrices < keys) {
+    Warn(TString::Format("the channel of \"%s\" has %lld key times and %lld key matrices of 16 values; it is left "
+                         "out",
+                         node.CStr(), (long long)keys, (long long)matrices));
+    return nullptr;
+  }
+  if (!Spend(keys * kKeyBytes)) return nullptr;
+  TChannel& made = sampled->keys;
+  made.rotationKeys.reserve(size_t(keys));
+  made.translationKeys.reserve(size_t(keys));
+  made.scaleKeys.reserve(size_t(keys));
+  for (int64_t i = 0; i < keys; ++i) SplitKey(ReadDaeMatrix(values, i, mUnitScale), made);
+  sampled->lastTime = times.Get(keys - 1, 0);
+  return sampled;
 }
 
 bool TDaeImporter::ReadAnimationChannel(const TiXmlElement& animation, std::vector<TChannel>& channels,
@@ -67,7 +102,12 @@ bool TDaeImporter::ReadAnimationChannel(const TiXmlElement& animation, std::vect
   for (const TiXmlElement* source = animation.FirstChildElement("source"); source;
        source = source->NextSiblingElement("source"))
     ok = ReadSource(*source) && ok;
-  for (const TiXmlElement* channel = animation.FirstChildElement("channel"); channel;
+  // The samplers by id, indexed at the first channel, and the accessors of
+  // each sampler a channel named, found once.
+  TDaeIdIndex samplers;
+  bool indexed = false;
+  std::map<const TiXmlElement*, std::pair<const TDaeAccessor<float>*, const TDaeAccessor<float>*>> inputs;
+  for (const TiXmlElement* channel = animation.FirstChildElement("channel"); channel && !mRefused;
        channel = channel->NextSiblingElement("channel")) {
     const std::string_view samplerId = DaeReferenceView(DaeAttribute(*channel, "source"));
     const std::string_view target = DaeAttribute(*channel, "target");
@@ -76,31 +116,35 @@ bool TDaeImporter::ReadAnimationChannel(const TiXmlElement& animation, std::vect
     // Only whole matrices: not a translate or rotate element, not one
     // element of a matrix.
     if (at == std::string_view::npos || target.find('(', at) != std::string_view::npos) continue;
-    const TiXmlElement* sampler = animation.FirstChildElement("sampler");
-    while (sampler && DaeAttribute(*sampler, "id") != samplerId) sampler = sampler->NextSiblingElement("sampler");
-    if (!sampler) continue;
-    const TDaeAccessor<float>* times = nullptr;
-    const TDaeAccessor<float>* values = nullptr;
-    for (const TiXmlElement* input = sampler->FirstChildElement("input"); input;
-         input = input->NextSiblingElement("input")) {
-      const std::string_view semantic = DaeAttribute(*input, "semantic");
-      if (semantic == "INPUT") times = FindInputAccessor(*input);
-      if (semantic == "OUTPUT") values = FindInputAccessor(*input);
+    if (!indexed) {
+      for (const TiXmlElement* sampler = animation.FirstChildElement("sampler"); sampler;
+           sampler = sampler->NextSiblingElement("sampler"))
+        samplers.Add(DaeAttribute(*sampler, "id"), *sampler);
+      samplers.Finish();
+      mSearchSteps += int64_t(samplers.Size());
+      indexed = true;
     }
+    ++mSearchSteps;
+    const TiXmlElement* sampler = samplers.Find(samplerId);
+    if (!sampler) continue;
+    const auto [found, added] = inputs.try_emplace(sampler);
+    auto& [times, values] = found->second;
+    if (added)
+      for (const TiXmlElement* input = sampler->FirstChildElement("input"); input;
+           input = input->NextSiblingElement("input")) {
+        ++mSearchSteps;
+        const std::string_view semantic = DaeAttribute(*input, "semantic");
+        if (semantic == "INPUT") times = FindInputAccessor(*input);
+        if (semantic == "OUTPUT") values = FindInputAccessor(*input);
+      }
     if (!times || !values) continue;
     const TString node(target.substr(0, at));
-    const int64_t keys = times->array ? times->count : 0;
-    std::vector<TMat4> matrices;
-    if (keys <= 0 || !ReadDaeMatrices(matrices, *values, mUnitScale) || int64_t(matrices.size()) < keys) {
-      Warn(TString::Format("the channel of \"%s\" has %lld key times and %zu key matrices of 16 values; it is "
-                           "left out",
-                           node.CStr(), (long long)keys, matrices.size()));
-      continue;
-    }
-    duration = std::max(duration, times->Get(keys - 1, 0));
-    TChannel& made = channels.emplace_back();
+    // Channels of one sampler share its split keys; each holds a copy.
+    const TSampledKeys* sampled = SampleKeys(node, *times, *values);
+    if (!sampled || !Spend(2 * int64_t(sampled->keys.rotationKeys.size()) * kKeyBytes)) continue;
+    duration = std::max(duration, sampled->lastTime);
+    TChannel& made = channels.emplace_back(sampled->keys);
     made.boneName = node;
-    for (int64_t i = 0; i < keys; ++i) SplitKey(matrices[size_t(i)], made);
   }
   return ok;
 }

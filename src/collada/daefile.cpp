@@ -66,6 +66,7 @@ bool TDaeFile::Load() {
   // only error messages would use it.
   document.SetTabSize(0);
   document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+  const int64_t bytes = int64_t(text.size());
   std::string().swap(text);
   const TiXmlElement* root = document.RootElement();
   if (!root) {
@@ -81,13 +82,18 @@ bool TDaeFile::Load() {
     return false;
   }
 
-  auto importer = std::make_unique<TDaeImporter>(name);
+  auto importer = std::make_unique<TDaeImporter>(name, bytes);
   importer->Load(GetBaseName(), *root);
   // A load the loader puts back runs again from the start.
   mCameras.Clear();
   mModels.Clear();
   mMeshes.Clear();
   mAnimations.Clear();
+  // A refused document leaves nothing behind (its line is in the log).
+  if (importer->Refused()) {
+    SetLoadState(kAssetFailed);
+    return false;
+  }
   Adopt(importer->GetCameras(), mCameras);
   Adopt(importer->GetModels(), mModels);
   Adopt(importer->GetMeshes(), mMeshes);

@@ -22,7 +22,8 @@ class TDaeFile : public TContainerFileImpl {
   // built stays and is registered all the same). A file that does not open
   // fails without a log line; one that is too large, not well-formed, nested
   // deeper than the parser may go, empty or not rooted in <COLLADA> fails
-  // with one "ERROR: Collada File ..." line.
+  // with one "ERROR: Collada File ..." line, and so does one whose import
+  // would make more than its allowance (the container then holds nothing).
   bool Load() override;
 };
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "collada/daeimporter.h"
@@ -122,6 +123,7 @@ bool TDaeImporter::ReadPrimitives(const TString& geometryId, const TiXmlElement&
 
 bool TDaeImporter::ReadPrimitiveInputs(const TString& geometryId, const TDaeAccessor<float>* positions,
                                        const TiXmlElement& element, int primitiveType) {
+  if (mRefused) return false;
   const char* kind = KindName(primitiveType);
   TPrimitive primitive;
   primitive.type = primitiveType;
@@ -138,11 +140,14 @@ bool TDaeImporter::ReadPrimitiveInputs(const TString& geometryId, const TDaeAcce
     ReadDaeCount(input->Attribute("offset"), offset);
     ReadDaeCount(input->Attribute("set"), set);
     if (semantic != "VERTEX" && semantic != "TEXCOORD" && semantic != "NORMAL" && semantic != "COLOR") continue;
-    // An offset outside the tuple would read outside the index list.
+    // An offset outside the tuple would read outside the index list. Without
+    // its positions an element has nothing to draw: it goes with them.
     if (offset < 0 || offset >= primitive.inputCount) {
-      Warn(TString::Format("<%s> of \"%s\": the %.*s input's offset %lld lies outside its %d inputs; it is left out",
-                           kind, geometryId.CStr(), int(semantic.size()), semantic.data(), (long long)offset,
-                           primitive.inputCount));
+      const bool positionsOut = semantic == "VERTEX";
+      Warn(TString::Format("<%s> of \"%s\": the %.*s input's offset %lld lies outside its %d inputs; %s", kind,
+                           geometryId.CStr(), int(semantic.size()), semantic.data(), (long long)offset,
+                           primitive.inputCount, positionsOut ? "the element is left out" : "it is left out"));
+      if (positionsOut) return false;
       continue;
     }
     const TDaeInput read{semantic == "VERTEX" ? positions : FindInputAccessor(*input), int32_t(offset)};
@@ -242,19 +247,31 @@ void TDaeImporter::BuildVertices(const TPrimitive& primitive, std::vector<uint16
   }
 }
 
-void TDaeImporter::RegisterUnderFreeName(const TString& id, const std::shared_ptr<TMesh>& mesh) {
+TString TDaeImporter::RegistrationName(const TString& id, size_t k) {
+  if (k == 0) return id;
+  std::string name(id.View());
+  name.append(std::min(k, kUnderscoreNames), '_');
+  // Past the plain forms a number keeps the name short and its own.
+  if (k > kUnderscoreNames) name += std::to_string(k);
+  return TString(name);
+}
+
+bool TDaeImporter::RegisterUnderFreeName(const TString& id, const std::shared_ptr<TMesh>& mesh) {
   TAssetManager* manager = GetAssetManager();
-  if (!manager) return;
-  // The search goes on from the last name this import took for the id, so a
-  // document of many elements under one id does not start over each time.
-  size_t& suffix = mNameSuffixes[id];
-  TString name = id;
-  for (size_t i = 0; i < suffix; ++i) name += "_";
-  while (manager->FindAsset(name)) {
-    name += "_";
-    ++suffix;
+  if (!manager) return true;
+  // The search goes on from the names this import already knows are taken,
+  // so a document of many elements under one id never starts over. The
+  // name stays in the registry, and the container registers the mesh again
+  // under its base name.
+  size_t& taken = mNameSuffixes[id];
+  for (;; ++taken) {
+    const TString name = RegistrationName(id, taken);
+    if (manager->FindAsset(name)) continue;
+    if (!Spend(int64_t(name.ByteLength() + mBaseName.ByteLength() + id.ByteLength()))) return false;
+    manager->RegisterAsset(name, mesh, false);
+    ++taken;
+    return true;
   }
-  manager->RegisterAsset(name, mesh, false);
 }
 
 bool TDaeImporter::BuildMesh(const TString& geometryId, const TPrimitive& primitive) {
@@ -293,7 +310,7 @@ bool TDaeImporter::BuildMesh(const TString& geometryId, const TPrimitive& primit
   mVertexRemaps[mesh] = std::move(remap);
 
   // The mesh keeps the geometry's id as its name.
-  RegisterUnderFreeName(geometryId, mesh);
+  if (!RegisterUnderFreeName(geometryId, mesh)) return false;
   mGeometryMeshes[geometryId].emplace_back(mesh, primitive.material);
   mMeshes.PushBack(mesh);
   return true;

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
+#include <vector>
 
 #include "collada/daereaders.h"
 #include "core/anim/animation.h"
+#include "core/base/log.h"
 #include "core/models/camera.h"
 #include "core/models/mesh.h"
 #include "core/models/model.h"
@@ -42,9 +45,48 @@ std::vector<uint32_t> TDaePositionRemap::Find(int32_t position) const {
   return vertices;
 }
 
-TDaeImporter::TDaeImporter(const TString& document) : mSources(document) {}
+TDaeImporter::TDaeImporter(const TString& document, int64_t documentBytes)
+    : mAllowance(kMadeAllowance + kMadeBytesPerDocumentByte * std::clamp<int64_t>(documentBytes, 0, int64_t(1) << 40)),
+      mDocument(document),
+      mSources(document) {}
 
 TDaeImporter::~TDaeImporter() = default;
+
+bool TDaeImporter::Spend(int64_t bytes) {
+  if (mRefused) return false;
+  if (bytes >= 0 && bytes <= mAllowance - mMadeBytes) {
+    mMadeBytes += bytes;
+    return true;
+  }
+  mRefused = true;
+  WriteLog("ERROR: Collada File %s would make more than the %lld MiB its size allows; it is refused.", mDocument,
+           (long long)(mAllowance >> 20));
+  return false;
+}
+
+bool TDaeImporter::CheckIdLengths(const TiXmlElement& root) {
+  // Without recursion: the element tree may be as deep as the parser went.
+  std::vector<const TiXmlElement*> pending{&root};
+  while (!pending.empty()) {
+    const TiXmlElement* element = pending.back();
+    pending.pop_back();
+    size_t longest = 0;
+    for (const char* id : {"id", "sid", "url", "source", "target", "symbol", "material", "texture"})
+      longest = std::max(longest, DaeAttribute(*element, id).size());
+    const std::string_view name = element->Value();
+    if (name == "skeleton" || name == "init_from" || name == "source") longest = std::max(longest, DaeText(element).size());
+    if (longest > kMaxIdBytes) {
+      mRefused = true;
+      WriteLog("ERROR: Collada File %s has an id or reference of %zu bytes, longer than the %zu an id may be; it is "
+               "refused.",
+               mDocument, longest, kMaxIdBytes);
+      return false;
+    }
+    for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+      pending.push_back(child);
+  }
+  return true;
+}
 
 void TDaeImporter::Load(const TString& baseName, const TiXmlElement& root) {
   mBaseName = baseName;
@@ -53,11 +95,17 @@ void TDaeImporter::Load(const TString& baseName, const TiXmlElement& root) {
   mTextureFolder = (slash >= 0 ? baseName.Substr(0, slash + 1) : TString()) + "textures";
   mUnitScale = ReadUnitScale(root);
 
+  if (!CheckIdLengths(root)) {
+    mSucceeded = false;
+    return;
+  }
   // Geometry first, so that every plain mesh exists before a scene or a
   // skin refers to it.
   mSucceeded = ReadGeometries() && mSucceeded;
   mSucceeded = ReadVisualScenes() && mSucceeded;
   mSucceeded = ReadAnimations() && mSucceeded;
+  mSucceeded = mSucceeded && !mRefused;
+  mSampledKeys.clear();
 }
 
 const TDaePositionRemap* TDaeImporter::FindVertexRemap(const std::shared_ptr<TMesh>& mesh) const {

@@ -185,26 +185,31 @@ TMat4 ParseDaeMatrix(std::string_view text, float unitScale) {
   return TMat4(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9], m[10], m[11], m[12], m[13], m[14], m[15]);
 }
 
+const char* DaeMatrixFault(const TDaeAccessor<float>& accessor) {
+  if (accessor.positions.size() < 16) return "fewer than 16 values each";
+  // The 16 positions rise, so they span positions[15] - positions[0] + 1.
+  if (int64_t(accessor.stride) <= int64_t(accessor.positions[15]) - int64_t(accessor.positions[0]))
+    return "elements that overlap, their stride shorter than the 16 values of one";
+  return nullptr;
+}
+
+int64_t CountDaeMatrices(const TDaeAccessor<float>& accessor) {
+  return DaeMatrixFault(accessor) ? 0 : accessor.HeldElements(accessor.positions[15]);
+}
+
+TMat4 ReadDaeMatrix(const TDaeAccessor<float>& accessor, int64_t element, float scale) {
+  float m[16];
+  for (int k = 0; k < 16; ++k) m[k] = accessor.Get(element, size_t(k));
+  for (int k : {3, 7, 11}) m[k] *= scale;
+  return TMat4(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9], m[10], m[11], m[12], m[13], m[14], m[15]);
+}
+
 bool ReadDaeMatrices(std::vector<TMat4>& matrices, const TDaeAccessor<float>& accessor, float scale) {
   matrices.clear();
-  if (accessor.positions.size() < 16) return false;
-  int64_t count = accessor.count;
-  // As many elements as start inside the array: a hostile count makes no
-  // more matrices than the document holds values for.
-  if (accessor.array) {
-    const int64_t held = (int64_t(accessor.array->size()) - accessor.offset + accessor.stride - 1) / accessor.stride;
-    count = std::min(count, std::max<int64_t>(held, 0));
-  } else {
-    count = 0;
-  }
+  if (DaeMatrixFault(accessor)) return false;
+  const int64_t count = CountDaeMatrices(accessor);
   matrices.reserve(size_t(count));
-  for (int64_t i = 0; i < count; ++i) {
-    float m[16];
-    for (int k = 0; k < 16; ++k) m[k] = accessor.Get(i, size_t(k));
-    for (int k : {3, 7, 11}) m[k] *= scale;
-    matrices.emplace_back(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9], m[10], m[11], m[12], m[13],
-                          m[14], m[15]);
-  }
+  for (int64_t i = 0; i < count; ++i) matrices.push_back(ReadDaeMatrix(accessor, i, scale));
   return true;
 }
 

@@ -43,12 +43,20 @@ int ParseDaeParamType(std::string_view type);
 // 16 numbers into a matrix, row by row; the 4th, 8th and 12th (the
 // translation of a Collada matrix) scaled by unitScale.
 TMat4 ParseDaeMatrix(std::string_view text, float unitScale);
-// One matrix per accessor element, from its params 0 to 15 row by row, the
-// 4th, 8th and 12th scaled. false (and no matrices) when the accessor does
-// not give 16 params an element. Elements beyond the array's end are not
-// made.
 template <class T>
 struct TDaeAccessor;
+// Why the accessor cannot give a matrix an element: fewer than 16 params,
+// or a stride shorter than the 16 values of one (the elements would overlap
+// and make more matrices than the array holds values for); null when it can.
+const char* DaeMatrixFault(const TDaeAccessor<float>& accessor);
+// How many matrices the accessor gives: its elements whose 16 values lie
+// inside the array; 0 when it has a fault.
+int64_t CountDaeMatrices(const TDaeAccessor<float>& accessor);
+// Element i of the accessor from its params 0 to 15 row by row, the 4th,
+// 8th and 12th scaled.
+TMat4 ReadDaeMatrix(const TDaeAccessor<float>& accessor, int64_t element, float scale);
+// Every matrix the accessor gives (CountDaeMatrices); false, and no
+// matrices, when it has a fault.
 bool ReadDaeMatrices(std::vector<TMat4>& matrices, const TDaeAccessor<float>& accessor, float scale);
 // The <color> child's four numbers; zeros for what is absent.
 TColor ReadDaeColor(const TiXmlElement* element);

@@ -1,24 +1,38 @@
 // The skeleton root of a visual scene: the lowest node holding every
-// skeleton its controller instances name. Each walk stops at kMaxDepth.
+// skeleton its controller instances name. The scene is indexed once, and
+// each <skeleton> is looked up in the index, so no id walks the scene again.
+// Each walk stops at kMaxDepth.
 #include <tinyxml.h>
 
 #include "collada/daeimporter.h"
 #include "collada/daereaders.h"
 
-void TDaeImporter::FindSkeletonRoot(const TiXmlElement& node, TString& root, const TiXmlElement& scene,
+TDaeNodeIndex TDaeImporter::IndexScene(const TiXmlElement& scene) const {
+  TDaeNodeIndex index;
+  index.AddScene(scene, kMaxDepth);
+  index.Finish();
+  mSearchSteps += int64_t(index.Size());
+  return index;
+}
+
+void TDaeImporter::FindSkeletonRoot(const TiXmlElement& node, TString& root, const TiXmlElement& scene) const {
+  FindSkeletonRoot(node, root, IndexScene(scene), 0);
+}
+
+void TDaeImporter::FindSkeletonRoot(const TiXmlElement& node, TString& root, const TDaeNodeIndex& scene,
                                     int depth) const {
   if (depth >= kMaxDepth) return;
   for (const TiXmlElement* instance = node.FirstChildElement("instance_controller"); instance;
        instance = instance->NextSiblingElement("instance_controller"))
     for (const TiXmlElement* skeleton = instance->FirstChildElement("skeleton"); skeleton;
          skeleton = skeleton->NextSiblingElement("skeleton")) {
-      const TString id = DaeReference(DaeText(skeleton));
+      const std::string_view id = DaeReferenceView(DaeText(skeleton));
       if (root.IsEmpty()) {
-        root = id;
+        root = TString(id);
         continue;
       }
-      TString common;
-      FindCommonAncestor(scene, id, root, common);
+      ++mSearchSteps;
+      TString common = scene.CommonAncestor(id, root.View());
       if (common.IsNotEmpty()) root = common;
     }
   for (const TiXmlElement* child = node.FirstChildElement("node"); child; child = child->NextSiblingElement("node"))
@@ -27,31 +41,6 @@ void TDaeImporter::FindSkeletonRoot(const TiXmlElement& node, TString& root, con
 
 void TDaeImporter::FindCommonAncestor(const TiXmlElement& scene, const TString& a, const TString& b,
                                       TString& result) const {
-  if (a == b) {
-    result = a;
-    return;
-  }
-  result = TString();
-  for (const TiXmlElement* node = scene.FirstChildElement("node"); node; node = node->NextSiblingElement("node")) {
-    bool foundA = false, foundB = false;
-    SearchCommonAncestor(*node, a, foundA, b, foundB, result, 0);
-    if (foundA && foundB) return;
-  }
-}
-
-void TDaeImporter::SearchCommonAncestor(const TiXmlElement& node, const TString& a, bool& foundA, const TString& b,
-                                        bool& foundB, TString& result, int depth) const {
-  if (depth >= kMaxDepth) return;
-  const std::string_view id = DaeAttribute(node, "id");
-  if (id == a.View()) foundA = true;
-  if (id == b.View()) foundB = true;
-  for (const TiXmlElement* child = node.FirstChildElement("node"); child && !(foundA && foundB);
-       child = child->NextSiblingElement("node")) {
-    bool childA = false, childB = false;
-    SearchCommonAncestor(*child, a, childA, b, childB, result, depth + 1);
-    foundA = foundA || childA;
-    foundB = foundB || childB;
-  }
-  // Deeper nodes get here first, so the lowest node holding both wins.
-  if (foundA && foundB && result.IsEmpty()) result = TString(id);
+  result = IndexScene(scene).CommonAncestor(a.View(), b.View());
+  ++mSearchSteps;
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "collada/daeimporter.h"
+#include "collada/daeindex.h"
 #include "collada/daereaders.h"
 #include "core/models/bone.h"
 #include "core/models/mesh.h"
@@ -24,41 +25,74 @@ struct TDaeImporter::TSkinInput {
   int tupleLength = 0;
   int jointPlace = 0;
   int weightPlace = 0;
+  // Set when the skin has all its meshes need.
+  bool complete = false;
 };
 
-bool TDaeImporter::CopyGeometryMeshes(TDaeMeshEntries& entries, std::string_view geometryId) const {
+// What every mesh of one skin shares, made once.
+struct TDaeImporter::TSkinBinds {
+  std::vector<TMat4> inverseBinds;
+  std::vector<TString> boneNames;
+  // The kept influences of every Collada position a mesh of the geometry was
+  // made from, ordered by position.
+  std::vector<std::pair<int32_t, TVertexWeights>> positions;
+};
+
+namespace {
+
+// What a skin mesh holds of its own: per vertex the importer's record, the
+// skin's copy and its output vertex; per bone its matrices and name.
+constexpr int64_t kSkinVertexBytes = 2 * int64_t(sizeof(TVertexWeights)) + int64_t(sizeof(TVertex));
+constexpr int64_t kSkinBoneBytes = int64_t(sizeof(TBoneMatrices)) + int64_t(sizeof(TString));
+// A mesh entry copied into a growing list: its place, the room the list
+// grows into and its copy while the list moves.
+constexpr int64_t kEntryBytes = 3 * int64_t(sizeof(TDaeMeshEntry));
+
+}  // namespace
+
+bool TDaeImporter::CopyGeometryMeshes(TDaeMeshEntries& entries, std::string_view geometryId) {
   const auto found = mGeometryMeshes.find(geometryId);
   if (found == mGeometryMeshes.end()) return false;
+  if (!Spend(int64_t(found->second.size()) * kEntryBytes)) return false;
   entries.insert(entries.end(), found->second.begin(), found->second.end());
   return true;
+}
+
+const TiXmlElement* TDaeImporter::FindController(std::string_view id) {
+  if (!mControllerIndex) {
+    mControllerIndex = std::make_unique<TDaeIdIndex>();
+    for (const TiXmlElement* library = mRoot->FirstChildElement("library_controllers"); library;
+         library = library->NextSiblingElement("library_controllers"))
+      for (const TiXmlElement* controller = library->FirstChildElement("controller"); controller;
+           controller = controller->NextSiblingElement("controller"))
+        mControllerIndex->Add(DaeAttribute(*controller, "id"), *controller);
+    mControllerIndex->Finish();
+    mSearchSteps += int64_t(mControllerIndex->Size());
+  }
+  ++mSearchSteps;
+  return mControllerIndex->Find(id);
 }
 
 bool TDaeImporter::ReadControllers(TDaeMeshEntries& entries, const TString& controllerId,
                                    const TString& skeletonRoot) {
   auto append = [&](const TDaeMeshEntries& skinned) {
+    if (!Spend(int64_t(skinned.size()) * kEntryBytes)) return false;
     for (TDaeMeshEntry entry : skinned) {
       entry.skeleton = skeletonRoot;
       entries.push_back(std::move(entry));
     }
-  };
-  if (const auto known = mControllerMeshes.find(controllerId); known != mControllerMeshes.end()) {
-    append(known->second);
     return true;
-  }
-  for (const TiXmlElement* library = mRoot->FirstChildElement("library_controllers"); library;
-       library = library->NextSiblingElement("library_controllers"))
-    for (const TiXmlElement* controller = library->FirstChildElement("controller"); controller;
-         controller = controller->NextSiblingElement("controller")) {
-      if (DaeAttribute(*controller, "id") != controllerId.View()) continue;
-      const bool read = ReadSkin(*controller);
-      // Known from now on, built or not: a skin that was dropped is not read
-      // (and reported) again for the next instance.
-      const TDaeMeshEntries& made = mControllerMeshes[controllerId];
-      if (made.empty()) return read;
-      append(made);
-      return true;
-    }
-  return false;
+  };
+  if (const auto known = mControllerMeshes.find(controllerId); known != mControllerMeshes.end())
+    return append(known->second);
+  const TiXmlElement* controller = FindController(controllerId.View());
+  if (!controller) return false;
+  const bool read = ReadSkin(*controller);
+  // Known from now on, built or not: a skin that was dropped is not read
+  // (and reported) again for the next instance.
+  const TDaeMeshEntries& made = mControllerMeshes[controllerId];
+  if (made.empty()) return read;
+  return append(made);
 }
 
 bool TDaeImporter::ReadSkin(const TiXmlElement& controller) {
@@ -68,23 +102,27 @@ bool TDaeImporter::ReadSkin(const TiXmlElement& controller) {
     Warn(TString::Format("controller \"%s\" has no <skin>; it is left out", id.CStr()));
     return false;
   }
-  TDaeMeshEntries geometry;
-  if (!CopyGeometryMeshes(geometry, DaeReferenceView(DaeAttribute(*skin, "source")))) {
+  const auto geometry = mGeometryMeshes.find(DaeReferenceView(DaeAttribute(*skin, "source")));
+  if (geometry == mGeometryMeshes.end()) {
     Warn(TString::Format("the skin of controller \"%s\" names no geometry that was read; it is left out", id.CStr()));
     return false;
   }
-  bool ok = true;
-  for (const TDaeMeshEntry& entry : geometry) ok = ReadSkinData(id, *skin, entry) && ok;
+  // Read once for all the geometry's meshes.
+  TSkinInput input;
+  const bool ok = ReadSkinData(id, *skin, input);
+  TSkinBinds binds;
+  if (!input.complete || !ReadSkinBinds(id, input, geometry->second, binds)) return ok;
+  for (const TDaeMeshEntry& entry : geometry->second)
+    if (!BuildSkinMesh(id, binds, entry) && mRefused) break;
   return ok;
 }
 
-bool TDaeImporter::ReadSkinData(const TString& controllerId, const TiXmlElement& skin, const TDaeMeshEntry& geometry) {
+bool TDaeImporter::ReadSkinData(const TString& controllerId, const TiXmlElement& skin, TSkinInput& input) {
   bool ok = true;
   for (const TiXmlElement* source = skin.FirstChildElement("source"); source;
        source = source->NextSiblingElement("source"))
     ok = ReadSource(*source) && ok;
 
-  TSkinInput input;
   if (const TiXmlElement* bindShape = skin.FirstChildElement("bind_shape_matrix"))
     input.bindShape = ParseDaeMatrix(DaeText(bindShape), mUnitScale);
   const TiXmlElement* weights = skin.FirstChildElement("vertex_weights");
@@ -129,24 +167,48 @@ bool TDaeImporter::ReadSkinData(const TString& controllerId, const TiXmlElement&
     Warn(TString::Format("the skin of controller \"%s\" names no joints; it is left out", controllerId.CStr()));
     return ok;
   }
-  if (input.inverseBinds && input.weights) BuildSkinMesh(controllerId, input, geometry);
+  input.complete = input.inverseBinds && input.weights;
   return ok;
 }
 
-bool TDaeImporter::BuildSkinMesh(const TString& controllerId, const TSkinInput& input, const TDaeMeshEntry& geometry) {
+bool TDaeImporter::ReadSkinBinds(const TString& controllerId, const TSkinInput& input,
+                                 const TDaeMeshEntries& geometry, TSkinBinds& binds) {
   auto drop = [&](const char* why) {
     Warn(TString::Format("the skin of controller \"%s\" %s; it is left out", controllerId.CStr(), why));
     return false;
   };
-  auto mesh = std::dynamic_pointer_cast<TMeshImpl>(geometry.mesh);
-  const TDaePositionRemap* remap = FindVertexRemap(geometry.mesh);
-  if (!mesh || !remap) return drop("skins a mesh this import did not build");
+  if (const char* fault = DaeMatrixFault(*input.inverseBinds))
+    return drop(TString::Format("reads its inverse bind matrices from %s", fault).CStr());
+  // As many binds as the array holds matrices for, and a name for each.
+  const int64_t bindCount = CountDaeMatrices(*input.inverseBinds);
+  const int64_t nameCount = std::min<int64_t>(input.jointNames->array ? input.jointNames->count : 0, bindCount);
+  if (nameCount != bindCount) {
+    const auto first = std::dynamic_pointer_cast<TMeshImpl>(geometry.front().mesh);
+    TSkinMesh::CheckSkin(controllerId, first.get(), first ? size_t(first->GetVertexCount()) : 0, size_t(nameCount),
+                         size_t(bindCount));
+    return false;
+  }
 
-  std::vector<TMat4> inverseBinds;
-  if (!ReadDaeMatrices(inverseBinds, *input.inverseBinds, 1.0f))
-    return drop("reads its inverse bind matrices from fewer than 16 values each");
+  // Every read of <v> below lies inside it.
+  const size_t tuple = size_t(input.tupleLength);
+  const std::vector<int32_t>& v = input.influences;
+  size_t base = 0;
+  for (const int32_t n : input.counts) {
+    if (n < 0) return drop("gives a vertex a negative number of influences");
+    if (n > 0 && (tuple == 0 || base + size_t(n) * tuple > v.size()))
+      return drop("has a <v> list shorter than its <vcount> asks for");
+    base += size_t(n) * tuple;
+  }
+
+  // The binds and names once, then per mesh its records and bones.
+  int64_t bytes = bindCount * (int64_t(sizeof(TMat4)) + int64_t(sizeof(TString)));
+  for (const TDaeMeshEntry& entry : geometry)
+    bytes += int64_t(entry.mesh->GetVertexCount()) * kSkinVertexBytes + bindCount * kSkinBoneBytes;
+  if (!Spend(bytes)) return false;
+
+  ReadDaeMatrices(binds.inverseBinds, *input.inverseBinds, 1.0f);
   if (mUnitScale != 1.0f)
-    for (TMat4& matrix : inverseBinds) {
+    for (TMat4& matrix : binds.inverseBinds) {
       // Rescale the bind pose without scaling the joints' axes.
       TMat4 bind = matrix.Inverse();
       bind(0, 3) *= mUnitScale;
@@ -154,58 +216,77 @@ bool TDaeImporter::BuildSkinMesh(const TString& controllerId, const TSkinInput& 
       bind(2, 3) *= mUnitScale;
       matrix = bind.Inverse();
     }
-  for (TMat4& matrix : inverseBinds) matrix = matrix * input.bindShape;
-
-  std::vector<TString> boneNames;
-  const int64_t jointCount = input.jointNames->array ? input.jointNames->count : 0;
-  for (int64_t i = 0; i < jointCount && i < int64_t(inverseBinds.size()); ++i)
-    boneNames.push_back(input.jointNames->Get(i, 0));
+  for (TMat4& matrix : binds.inverseBinds) matrix = matrix * input.bindShape;
+  binds.boneNames.reserve(size_t(nameCount));
+  for (int64_t i = 0; i < nameCount; ++i) binds.boneNames.push_back(input.jointNames->Get(i, 0));
   // More joint names than matrices make no bone of their own.
-  const int64_t jointLimit = int64_t(boneNames.size());
+  const int64_t jointLimit = int64_t(binds.boneNames.size());
 
-  std::vector<TVertexWeights> records(size_t(mesh->GetVertexCount()));
-  const size_t tuple = size_t(input.tupleLength);
-  const std::vector<int32_t>& v = input.influences;
-  size_t base = 0;
+  // The positions the meshes were made from, each weighed once however many
+  // meshes and vertices share it.
+  std::vector<int32_t> needed;
+  for (const TDaeMeshEntry& entry : geometry)
+    if (const TDaePositionRemap* remap = FindVertexRemap(entry.mesh))
+      for (const auto& pair : remap->Pairs()) needed.push_back(pair.first);
+  std::sort(needed.begin(), needed.end());
+  needed.erase(std::unique(needed.begin(), needed.end()), needed.end());
+
+  auto next = std::lower_bound(needed.begin(), needed.end(), 0);
   std::vector<TDaeJointWeight> pairs;
-  for (size_t j = 0; j < input.counts.size(); ++j) {
-    const int32_t n = input.counts[j];
-    if (n < 0) return drop("gives a vertex a negative number of influences");
-    // Every read below must lie inside <v>.
-    if (n > 0 && (tuple == 0 || base + size_t(n) * tuple > v.size()))
-      return drop("has a <v> list shorter than its <vcount> asks for");
-    const std::vector<uint32_t> outputs = remap->Find(int32_t(j));
-    if (!outputs.empty()) {
+  base = 0;
+  for (size_t j = 0; j < input.counts.size() && next != needed.end(); ++j) {
+    const size_t n = size_t(input.counts[j]);
+    if (int64_t(j) == *next) {
+      ++next;
       pairs.clear();
-      for (size_t k = 0; k < size_t(n); ++k) {
+      for (size_t k = 0; k < n; ++k) {
         const int32_t joint = v[base + k * tuple + size_t(input.jointPlace)];
         // A joint past the names would index a bone that does not exist.
         if (joint < -1 || joint >= jointLimit || joint >= 0xFFFF) continue;
         const float weight = input.weights->Get(v[base + k * tuple + size_t(input.weightPlace)], 0);
         pairs.push_back({weight, joint < 0 ? uint16_t(0xFFFF) : uint16_t(joint)});
       }
-      std::sort(pairs.begin(), pairs.end());
+      // The order is total: the heaviest four come out as a full sort gives them.
       const size_t keep = std::min<size_t>(pairs.size(), TSkinMesh::kMaxInfluences);
+      std::partial_sort(pairs.begin(), pairs.begin() + long(keep), pairs.end());
       float sum = 0;
       for (size_t k = 0; k < keep; ++k) sum += pairs[k].weight;
+      TVertexWeights record;
       // Kept weights that add up to nothing leave the vertex at its bind pose.
       if (keep > 0 && std::isfinite(sum) && sum > 0)
-        for (uint32_t vertex : outputs) {
-          if (vertex >= records.size()) continue;
-          TVertexWeights& record = records[vertex];
-          for (size_t k = 0; k < keep; ++k) {
-            record.bones[k] = pairs[k].joint;
-            record.weights[k] = pairs[k].weight / sum;
-          }
+        for (size_t k = 0; k < keep; ++k) {
+          record.bones[k] = pairs[k].joint;
+          record.weights[k] = pairs[k].weight / sum;
         }
+      binds.positions.emplace_back(int32_t(j), record);
     }
-    base += size_t(n) * tuple;
+    base += n * tuple;
+  }
+  return true;
+}
+
+bool TDaeImporter::BuildSkinMesh(const TString& controllerId, const TSkinBinds& binds, const TDaeMeshEntry& geometry) {
+  auto mesh = std::dynamic_pointer_cast<TMeshImpl>(geometry.mesh);
+  const TDaePositionRemap* remap = FindVertexRemap(geometry.mesh);
+  if (!mesh || !remap) {
+    Warn(TString::Format("the skin of controller \"%s\" skins a mesh this import did not build; it is left out",
+                         controllerId.CStr()));
+    return false;
+  }
+  // Both lists are ordered by position.
+  std::vector<TVertexWeights> records(size_t(mesh->GetVertexCount()));
+  auto weighed = binds.positions.begin();
+  for (const auto& [position, vertex] : remap->Pairs()) {
+    while (weighed != binds.positions.end() && weighed->first < position) ++weighed;
+    if (weighed == binds.positions.end()) break;
+    if (weighed->first == position && vertex < records.size()) records[vertex] = weighed->second;
   }
 
-  if (!TSkinMesh::CheckSkin(controllerId, mesh.get(), records.size(), boneNames.size(), inverseBinds.size()))
+  if (!TSkinMesh::CheckSkin(controllerId, mesh.get(), records.size(), binds.boneNames.size(),
+                            binds.inverseBinds.size()))
     return false;
-  auto skin = std::make_shared<TSkinMesh>(controllerId, mesh, records, inverseBinds, boneNames);
-  RegisterUnderFreeName(controllerId, skin);
+  auto skin = std::make_shared<TSkinMesh>(controllerId, mesh, records, binds.inverseBinds, binds.boneNames);
+  if (!RegisterUnderFreeName(controllerId, skin)) return false;
   mControllerMeshes[controllerId].emplace_back(skin, geometry.material);
   mMeshes.PushBack(skin);
   return true;
@@ -214,50 +295,54 @@ bool TDaeImporter::BuildSkinMesh(const TString& controllerId, const TSkinInput& 
 // ---- skeletons
 // -------------------------------------------------------------------
 
+const TiXmlElement* TDaeImporter::FindJointRootNode(std::string_view id) {
+  if (!mJointIndex) {
+    mJointIndex = std::make_unique<TDaeNodeIndex>();
+    for (const TiXmlElement* library = mRoot->FirstChildElement("library_visual_scenes"); library;
+         library = library->NextSiblingElement("library_visual_scenes"))
+      for (const TiXmlElement* scene = library->FirstChildElement("visual_scene"); scene;
+           scene = scene->NextSiblingElement("visual_scene"))
+        mJointIndex->AddScene(*scene, kMaxDepth);
+    mJointIndex->Finish();
+    mSearchSteps += int64_t(mJointIndex->Size());
+  }
+  ++mSearchSteps;
+  return mJointIndex->Find(id);
+}
+
 bool TDaeImporter::ReadJointNodes(std::shared_ptr<TSkeleton>& skeleton, const TString& rootId) {
   if (const auto known = mSkeletons.find(rootId); known != mSkeletons.end()) {
     skeleton = known->second;
     return skeleton != nullptr;
   }
-  bool ok = true;
-  for (const TiXmlElement* library = mRoot->FirstChildElement("library_visual_scenes"); library && !skeleton;
-       library = library->NextSiblingElement("library_visual_scenes"))
-    for (const TiXmlElement* scene = library->FirstChildElement("visual_scene"); scene && !skeleton;
-         scene = scene->NextSiblingElement("visual_scene"))
-      for (const TiXmlElement* node = scene->FirstChildElement("node"); node && !skeleton;
-           node = node->NextSiblingElement("node"))
-        ok = FindJointRoot(skeleton, rootId, *node, 0) && ok;
-  return ok;
-}
-
-bool TDaeImporter::FindJointRoot(std::shared_ptr<TSkeleton>& skeleton, const TString& rootId,
-                                 const TiXmlElement& node, int depth) {
-  if (depth >= kMaxDepth) return true;
-  if (DaeAttribute(node, "id") == rootId.View()) return BuildSkeleton(skeleton, node, rootId);
-  bool ok = true;
-  for (const TiXmlElement* child = node.FirstChildElement("node"); child && !skeleton;
-       child = child->NextSiblingElement("node"))
-    ok = FindJointRoot(skeleton, rootId, *child, depth + 1) && ok;
-  return ok;
+  // A root no scene holds builds nothing, and is looked up again for free.
+  const TiXmlElement* root = FindJointRootNode(rootId.View());
+  return root ? BuildSkeleton(skeleton, *root, rootId) : true;
 }
 
 bool TDaeImporter::BuildSkeleton(std::shared_ptr<TSkeleton>& skeleton, const TiXmlElement& root,
                                  const TString& rootId) {
   std::vector<TBone> bones;
-  const bool ok = ReadJointNode(bones, root, -1, 0);
+  bool cut = false;
+  const bool ok = ReadJointNode(bones, root, -1, 0, cut);
+  // Once for the skeleton, however many nodes lie too deep.
+  if (cut) Warn(TString::Format("joint nodes are nested deeper than %d; the deeper ones are left out", kMaxDepth));
   const TString name = bones.empty() ? TString("NOT_A_BONE") : bones.front().GetName();
   skeleton = std::make_shared<TSkeleton>(name, bones);
   mSkeletons[rootId] = skeleton;
   return ok;
 }
 
-bool TDaeImporter::ReadJointNode(std::vector<TBone>& bones, const TiXmlElement& node, int parent, int depth) {
+bool TDaeImporter::ReadJointNode(std::vector<TBone>& bones, const TiXmlElement& node, int parent, int depth,
+                                 bool& cut) {
   if (depth >= kMaxDepth) {
-    Warn(TString::Format("joint nodes are nested deeper than %d; the deeper ones are left out", kMaxDepth));
+    cut = true;
     return true;
   }
   const std::string_view id = DaeAttribute(node, "id");
   if (id.empty()) return true;
+  // The bone here, and the model's copy of the skeleton.
+  if (!Spend(2 * int64_t(sizeof(TBone)))) return false;
   const std::string_view sid = DaeAttribute(node, "sid");
   const TiXmlElement* matrix = node.FirstChildElement("matrix");
   const int index = int(bones.size());
@@ -265,6 +350,6 @@ bool TDaeImporter::ReadJointNode(std::vector<TBone>& bones, const TiXmlElement& 
                      matrix ? ParseDaeMatrix(DaeText(matrix), mUnitScale) : TMat4());
   bool ok = true;
   for (const TiXmlElement* child = node.FirstChildElement("node"); child; child = child->NextSiblingElement("node"))
-    ok = ReadJointNode(bones, *child, index, depth + 1) && ok;
+    ok = ReadJointNode(bones, *child, index, depth + 1, cut) && ok;
   return ok;
 }

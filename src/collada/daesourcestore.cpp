@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <limits>
 #include <type_traits>
 
@@ -64,6 +65,15 @@ const T* TDaeAccessor<T>::Find(int64_t element, size_t param) const {
   const int64_t at = element * int64_t(stride) + int64_t(positions[param]) + int64_t(offset);
   if (at < 0 || at >= int64_t(array->size())) return nullptr;
   return &(*array)[size_t(at)];
+}
+
+template <class T>
+int64_t TDaeAccessor<T>::HeldElements(uint32_t position) const {
+  if (!array || count <= 0 || stride <= 0) return 0;
+  const int64_t first = int64_t(offset) + int64_t(position);
+  const int64_t size = int64_t(array->size());
+  if (first >= size) return 0;
+  return std::min<int64_t>(count, (size - 1 - first) / stride + 1);
 }
 
 template <class T>

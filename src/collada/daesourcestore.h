@@ -42,6 +42,10 @@ struct TDaeAccessor {
   const T& Get(int64_t element, size_t param) const;
   // The same value, or null where Get gives the default.
   const T* Find(int64_t element, size_t param) const;
+  // The elements, at most count, whose value at the position (within one
+  // element) lies inside the array: as many as a reader of whole elements
+  // may make, whatever the count says.
+  int64_t HeldElements(uint32_t position) const;
   // Whether the document gave a negative count, stride or offset.
   bool IsNegative() const { return count < 0 || stride < 0 || offset < 0; }
 

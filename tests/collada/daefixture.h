@@ -61,7 +61,7 @@ class DaeTest : public FileLayerTest {
     document = std::make_unique<TiXmlDocument>();
     document->Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
     EXPECT_FALSE(document->Error()) << document->ErrorDesc();
-    importer = std::make_unique<TDaeImporter>(TString(baseName) + ".dae");
+    importer = std::make_unique<TDaeImporter>(TString(baseName) + ".dae", int64_t(text.size()));
     if (const TiXmlElement* root = document->RootElement()) importer->Load(baseName, *root);
     return *importer;
   }

@@ -231,6 +231,29 @@ TEST_F(GeometryTest, ElementsThatWouldReadOutsideTheirListsAreLeftOutWithAWarnin
       EXPECT_EQ(LogLines(std::string("Warning: Collada File models/hostile.dae: ") + warning), 1)
           << c.document << "\n" << LogText();
   }
+  // An offset equal to the number of inputs is past the tuple's end too; the
+  // positions' own takes the element with it.
+  const struct {
+    const char* primitive;
+    const char* warning;
+    size_t meshes;
+  } offsets[] = {
+      {R"(<triangles count="1"><input semantic="VERTEX" source="#v" offset="0"/>
+          <input semantic="NORMAL" source="#n" offset="2"/><p>0 0 1 1 2 2</p></triangles>)",
+       "the NORMAL input's offset 2 lies outside its 2 inputs; it is left out", 1},
+      {R"(<triangles count="1"><input semantic="VERTEX" source="#v" offset="2"/>
+          <input semantic="NORMAL" source="#n" offset="0"/><p>0 0 1 1 2 2</p></triangles>)",
+       "the VERTEX input's offset 2 lies outside its 2 inputs; the element is left out", 0},
+  };
+  for (const auto& c : offsets) {
+    TDaeImporter& importer = Import(GeometryWith(c.primitive), "models/offsets");
+    EXPECT_EQ(importer.GetMeshes().Size(), c.meshes) << c.warning;
+    EXPECT_EQ(LogLines(std::string("Warning: Collada File models/offsets.dae: <triangles> of \"G\": ") + c.warning), 1)
+        << LogText();
+    if (c.meshes == 1) {
+      EXPECT_EQ(importer.GetMeshes().Front()->GetVertices()[1].position, TVec3(10, 0, 0));
+    }
+  }
   // Indices past the accessor read zeros: the accessor of 30 elements holds 3.
   TDaeImporter& importer = Import(ColladaData("hostile/long_accessor.dae"));
   const TMesh& mesh = *importer.GetMeshes().Front();

@@ -164,4 +164,20 @@ TEST_F(SkinTest, JointNodesNestedFiveThousandDeepAreRefusedBeforeTheParser) {
   EXPECT_LE(skeleton->GetBoneCount(), TDaeImporter::kMaxDepth + 4);
 }
 
+TEST_F(SkinTest, JointNodesPastTheDepthLimitAreLeftOutWithOneLine) {
+  // A chain as deep as walks go, and 300 nodes one level below it.
+  std::string chain;
+  for (int i = 0; i < TDaeImporter::kMaxDepth; ++i) chain += "<node id=\"j" + std::to_string(i) + "\" sid=\"j\">";
+  for (int i = 0; i < 300; ++i) chain += "<node id=\"leaf" + std::to_string(i) + "\"/>";
+  for (int i = 0; i < TDaeImporter::kMaxDepth; ++i) chain += "</node>";
+  TDaeImporter& importer =
+      Import(Collada("<library_visual_scenes><visual_scene id=\"S\">" + chain + "</visual_scene></library_visual_scenes>"));
+  std::shared_ptr<TSkeleton> skeleton;
+  EXPECT_TRUE(importer.ReadJointNodes(skeleton, "j0"));
+  ASSERT_TRUE(skeleton);
+  EXPECT_EQ(skeleton->GetBoneCount(), TDaeImporter::kMaxDepth);
+  EXPECT_EQ(skeleton->FindBoneByNodeName("leaf0"), -1);
+  EXPECT_EQ(LogLines("joint nodes are nested deeper than 256; the deeper ones are left out"), 1) << LogText();
+}
+
 }  // namespace

@@ -29,6 +29,8 @@
 #include "core/image/imagefile.h"
 #include "core/strings/stringtable.h"
 #include "game/content/names/assetneed.h"
+#include "game/content/names/contentnames.h"
+#include "game/content/tables.h"
 #include "support/process.h"
 #include "support/readfile.h"
 #include "support/tempdir.h"
@@ -417,6 +419,34 @@ TEST_F(ContentCheck, ControlsThatDrawTheirOwnTextHaveNoLabelDrawnIn) {
     const std::optional<bool> plain = MiddleIsPlain(c.name);
     ASSERT_TRUE(plain.has_value());
     EXPECT_EQ(*plain, c.plain);
+  }
+}
+
+TEST_F(ContentCheck, EveryLocationOnTheMapShowsItsName) {
+  // A name too long for the circle at the smallest size is left out, and
+  // the circle shows nothing but its colour.
+  for (const SceneElement& row : gSelectionMapElements) {
+    if (row.kind != kElemPiece) continue;
+    const std::string picture = SelectionMapPictures(row).picture;
+    SCOPED_TRACE(picture);
+    const std::optional<bool> plain = MiddleIsPlain(picture);
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_FALSE(*plain);
+  }
+}
+
+TEST_F(ContentCheck, EveryInventoryItemFitsItsPlaceOnTheBar) {
+  // The bar lays the carried items one position after another from its
+  // corner: a picture wider than a position lies over its neighbour, and one
+  // taller than the bar leaves the game area. The big pictures that fly in
+  // are another file and may be larger.
+  for (const InventoryItemRecord& item : gInventoryItems) {
+    if (!*item.itemId || !*item.picture) continue;
+    SCOPED_TRACE(item.picture);
+    const PictureSize read = ReadPictureSize(GraphicsPicture(item.picture));
+    ASSERT_TRUE(read.found);
+    EXPECT_LE(read.size.width, kInventoryBarStep);
+    EXPECT_LE(kInventoryBarTop + read.size.height, 600);
   }
 }
 

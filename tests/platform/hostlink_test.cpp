@@ -3,9 +3,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -144,6 +148,45 @@ TEST_F(HostLinkRecords, GoodRecordsCommandShortAndForeignOnesAreDropped) {
   EXPECT_EQ(posted[0].wParam, 0x656d6147u) << "\"Game\"";
 }
 
+TEST_F(HostLinkRecords, AnEmptyRecordIsDroppedAndTheLinkStaysOpen) {
+  mPair.Send("", 0);
+  mPair.SendRecord(kHostUserMessage, 7);
+  EXPECT_EQ(mLink.Poll(), 2);
+  EXPECT_EQ(mLog.Count("Host record of 0 bytes dropped"), 1) << mLog.Text();
+  EXPECT_TRUE(mLink.IsOpen());
+  EXPECT_TRUE(TPortalBridge::Get().IsSessionActive()) << "the command after the empty record arrives";
+
+  // An empty record with a descriptor along: dropped, the descriptor not taken.
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  iovec nothing{nullptr, 0};
+  msghdr message{};
+  message.msg_iov = &nothing;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  cmsghdr* header = CMSG_FIRSTHDR(&message);
+  header->cmsg_level = SOL_SOCKET;
+  header->cmsg_type = SCM_RIGHTS;
+  header->cmsg_len = CMSG_LEN(sizeof(int));
+  std::memcpy(CMSG_DATA(header), &pipeEnds[1], sizeof(int));
+  ASSERT_EQ(sendmsg(mPair.ends[0], &message, 0), 0);
+  close(pipeEnds[1]);
+  EXPECT_EQ(mLink.Poll(), 1);
+  EXPECT_EQ(mLog.Count("Host record of 0 bytes dropped"), 2);
+  char byte = 0;
+  EXPECT_EQ(read(pipeEnds[0], &byte, 1), 0) << "no copy of the pipe's writing end is held";
+  close(pipeEnds[0]);
+
+  // The host shutting its end is the end of the stream.
+  shutdown(mPair.ends[0], SHUT_WR);
+  EXPECT_EQ(mLink.Poll(), 0);
+  EXPECT_FALSE(mLink.IsOpen());
+  EXPECT_EQ(mLog.Count("Host link closed"), 1);
+  EXPECT_EQ(mLog.Count("Host record of 0 bytes dropped"), 2);
+}
+
 TEST_F(HostLinkRecords, AFrameReadsAtMostSixtyFourRecords) {
   for (int i = 0; i < 70; ++i) mPair.SendRecord(kHostUserMessage, 3);
   EXPECT_EQ(mLink.Poll(), THostLink::kRecordsPerFrame);
@@ -232,6 +275,73 @@ TEST_F(HostProcessTest, TheHostsSocketEndStartsTheGameAndAnythingElseEndsItWithM
   EXPECT_EQ(HelperExit(mTemp.Path(), Hex(pipeEnds[0])), -1);
   EXPECT_EQ(HelperExit(mTemp.Path(), Hex(fileDescriptor)), -1);
   for (int descriptor : {pipeEnds[0], pipeEnds[1], fileDescriptor}) close(descriptor);
+}
+
+// A host end connected from a child process that runs as the user given:
+// what the game's side sees of a host program started by that user.
+class PeerOf {
+ public:
+  explicit PeerOf(uid_t user) {
+    static int count = 0;
+    const std::string name = "velmorrow-hostlink-test-" + std::to_string(getpid()) + "-" + std::to_string(++count);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    // An abstract name: no folder whose permissions the other user would need.
+    std::memcpy(address.sun_path + 1, name.data(), name.size());
+    const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    const int listening = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    if (listening < 0 || bind(listening, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        listen(listening, 1) != 0 || pipe(mHold) != 0)
+      return;
+    mChild = fork();
+    if (mChild == 0) {
+      close(mHold[1]);
+      if (setgid(user) != 0 || setuid(user) != 0) _exit(3);
+      const int end = socket(AF_UNIX, SOCK_SEQPACKET, 0);
+      if (end < 0 || connect(end, reinterpret_cast<sockaddr*>(&address), length) != 0) _exit(4);
+      // Held open until the test lets go.
+      char byte;
+      (void)!read(mHold[0], &byte, 1);
+      _exit(0);
+    }
+    close(mHold[0]);
+    mHold[0] = -1;
+    // The game's end: inherited by a helper started from here.
+    if (mChild > 0) gameEnd = accept(listening, nullptr, nullptr);
+    close(listening);
+  }
+  ~PeerOf() {
+    if (gameEnd >= 0) close(gameEnd);
+    for (int end : mHold)
+      if (end >= 0) close(end);
+    if (mChild > 0) waitpid(mChild, nullptr, 0);
+  }
+
+  int gameEnd = -1;
+
+ private:
+  pid_t mChild = -1;
+  int mHold[2] = {-1, -1};
+};
+
+TEST_F(HostProcessTest, AHostThatRunsAsAnotherUserIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can run a peer as another user";
+  std::ofstream(mTemp.Path() / "stop") << "";
+  constexpr uid_t kNobody = 65534;
+  PeerOf foreign(kNobody), own(geteuid());
+  ASSERT_GE(foreign.gameEnd, 0);
+  ASSERT_GE(own.gameEnd, 0);
+
+  sys::os::HostSocket socket;
+  EXPECT_EQ(socket.Adopt(foreign.gameEnd), sys::os::HostSocket::AdoptResult::kForeignPeer);
+  EXPECT_FALSE(socket.IsOpen());
+  THostLink link;
+  EXPECT_FALSE(link.Open(Hex(foreign.gameEnd).c_str()));
+  EXPECT_FALSE(link.IsOpen());
+  EXPECT_EQ(HelperExit(mTemp.Path(), Hex(foreign.gameEnd)), -1);
+
+  // The same kind of socket from a peer of this user starts the game.
+  EXPECT_EQ(HelperExit(mTemp.Path(), Hex(own.gameEnd)), 0);
 }
 
 }  // namespace

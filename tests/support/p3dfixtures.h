@@ -356,3 +356,54 @@ inline std::vector<HostileP3d> HostileP3dFiles() {
   }
   return files;
 }
+
+// ---- files of tiny records
+
+// A file made of one small record over and over.
+struct TinyRecordP3d {
+  std::string name;
+  std::string bytes;
+  // Every required field present: a file that loads, not only bytes that
+  // read.
+  bool complete;
+};
+
+// The record as many times as fits in `bytes`.
+inline std::string RecordRun(const std::string& record, size_t bytes) {
+  std::string run;
+  run.reserve(bytes);
+  while (run.size() + record.size() <= bytes) run += record;
+  return run;
+}
+
+// Each kind of small record a file can repeat, in files of about `bytes`:
+// empty meshes (the bytes 1a 00 over and over), empty vertices, skin
+// weights, bone names, channels and rotation keys, nameless bones, models
+// without a skeleton, animations with an empty name, mesh entries with an
+// inked pass, unpacked indices and unknown fields.
+inline std::vector<TinyRecordP3d> TinyRecordP3dFiles(size_t bytes) {
+  auto field = [](int number, const std::string& content) { return WireWriter().Delimited(number, content).Bytes(); };
+  const std::string emptyName = field(1, "");
+  const std::string empty2 = field(2, "");
+  WireWriter origin;
+  origin.Float(1, 0).Float(2, 0).Float(3, 0);
+  // Named "", of one vertex: the mesh the inked entries find.
+  const std::string unnamedMesh = field(3, emptyName + field(2, field(1, origin.Bytes())));
+  const std::string namelessBone = field(2, emptyName + field(2, ""));
+  const std::string inkedEntry = field(2, emptyName + field(3, field(6, "")));
+  std::vector<TinyRecordP3d> files;
+  files.push_back({"empty_meshes", RecordRun(field(3, ""), bytes), false});
+  files.push_back({"empty_vertices", field(3, emptyName + RecordRun(empty2, bytes)), false});
+  files.push_back({"empty_skin_weights", field(4, emptyName + RecordRun(empty2, bytes)), false});
+  files.push_back({"empty_bone_names", field(4, emptyName + RecordRun(field(4, ""), bytes)), false});
+  files.push_back({"empty_channels", field(1, emptyName + RecordRun(empty2, bytes)), true});
+  files.push_back({"empty_rotation_keys", field(1, emptyName + field(2, RecordRun(empty2, bytes))), false});
+  files.push_back({"nameless_bones", field(5, field(3, emptyName + RecordRun(namelessBone, bytes))), true});
+  files.push_back({"skeletonless_models", RecordRun(field(5, ""), bytes), true});
+  files.push_back({"unnamed_animations", RecordRun(field(1, emptyName), bytes), true});
+  files.push_back({"inked_entries", unnamedMesh + field(5, RecordRun(inkedEntry, bytes)), true});
+  files.push_back(
+      {"unpacked_indices", field(3, emptyName + RecordRun(WireWriter().Varint(4, 0).Bytes(), bytes)), true});
+  files.push_back({"unknown_fields", RecordRun(WireWriter().Varint(15, 0).Bytes(), bytes), true});
+  return files;
+}

@@ -185,6 +185,13 @@ std::span<const HotspotDialogName> GetHotspotDialogNames();
 
 // Turns behind an item found in a scene while it is zoomed on its way to the bar.
 inline constexpr const char* kInventoryZoomBackground = "graphics/gui/gui_invitemzoombg";
+// The bar lays its items from the top-left corner of position 0, one
+// position after another; an item's picture fits its position with a little
+// room to its neighbour, and reaches no lower than the game area's bottom.
+inline constexpr int32_t kInventoryBarLeft = 138, kInventoryBarTop = 520;
+inline constexpr int32_t kInventoryBarStep = 60;
+inline constexpr int32_t kInventoryPictureMaxWidth = kInventoryBarStep - 4;
+inline constexpr int32_t kInventoryPictureMaxHeight = 600 - kInventoryBarTop;
 
 // ---- the hidden-object screen ----------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "core/gamestate/metricshandler.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <string_view>
 
@@ -32,6 +33,21 @@ int32_t LeadingNumber(std::string_view text) {
 // Only a name inside the user-data folder: no folder part, no way up.
 bool IsPlainFileName(std::string_view name) {
   return !name.empty() && name.find('/') == std::string_view::npos && name.find("..") == std::string_view::npos;
+}
+
+// The engine's own files in the user-data folder, with the companions that
+// share their names ("prefsdb.dat-journal", "time.dat.XXXXXX", ".damaged"
+// copies): statistics lines appended there would damage them.
+bool IsEngineFileName(std::string_view name) {
+  static constexpr std::string_view kEngineFiles[] = {"prefsdb.dat", "logfile.txt", "time.dat", "machineid.txt"};
+  for (std::string_view engineFile : kEngineFiles) {
+    if (name.size() < engineFile.size()) continue;
+    // Compared without case: the folder may lie on a file system without it.
+    if (std::equal(engineFile.begin(), engineFile.end(), name.begin(),
+                   [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); }))
+      return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -190,6 +206,10 @@ void TMetricsGameStateHandler::SetOutputFile(const TString& name) {
   if (file.starts_with('/')) file.remove_prefix(1);
   if (!IsPlainFileName(file)) {
     WriteLog("Warning: the statistics file name \"%s\" is not a plain file name; it is ignored", name);
+    return;
+  }
+  if (IsEngineFileName(file)) {
+    WriteLog("Warning: the statistics file name \"%s\" names one of the engine's own files; it is ignored", name);
     return;
   }
   mState.outputFile = "/" + TString(file);

@@ -6,13 +6,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "core/base/byteorder.h"
 #include "core/base/log.h"
-
-namespace fs = std::filesystem;
+#include "system/os/fileaccess.h"
 
 namespace {
 
@@ -22,22 +20,23 @@ constexpr size_t kPlayTimeBytes = 4;
 
 bool ReadPlayTimeFile(const TString& path, uint32_t& ms) {
   if (path.IsEmpty()) return false;
-  std::error_code error;
-  const fs::file_status status = fs::status(path.CStr(), error);
-  if (!fs::exists(status)) return false;
-  if (!fs::is_regular_file(status)) {
-    WriteLog("Warning: the play time file %s is not a file; the play time is not read", path);
-    return false;
-  }
-  FILE* file = std::fopen(path.CStr(), "rb");
-  if (!file) {
-    WriteLog("Warning: the play time file %s cannot be read: %s", path, std::strerror(errno));
+  std::string refusal;
+  bool missing = false;
+  const int fd = sys::os::OpenRegularFile(std::string(path.View()), O_RDONLY, refusal, &missing);
+  if (fd < 0) {
+    if (!missing) WriteLog("Warning: the play time file %s cannot be read: %s", path, TString(refusal.c_str()));
     return false;
   }
   // One byte more than wanted tells a longer file from one of 4 bytes.
   uint8_t bytes[kPlayTimeBytes + 1];
-  const size_t got = std::fread(bytes, 1, sizeof bytes, file);
-  std::fclose(file);
+  size_t got = 0;
+  while (got < sizeof bytes) {
+    const ssize_t read = ::read(fd, bytes + got, sizeof bytes - got);
+    if (read < 0 && errno == EINTR) continue;
+    if (read <= 0) break;
+    got += static_cast<size_t>(read);
+  }
+  close(fd);
   if (got != kPlayTimeBytes) {
     WriteLog("Warning: the play time file %s is not 4 bytes long; it is kept as it is and not read", path);
     return false;

@@ -5,9 +5,10 @@
 
 #include "core/base/tstring.h"
 
-// Reads the file only when it is exactly 4 bytes long. A file of another size,
-// or one that cannot be read, is left as it is with a log line; a missing file
-// is simply not read. false leaves ms unchanged.
+// Reads the file only when it is a regular file exactly 4 bytes long. A file
+// of another size, a link, a FIFO or anything that cannot be read is left as
+// it is with a log line; a missing file is simply not read. false leaves ms
+// unchanged.
 bool ReadPlayTimeFile(const TString& path, uint32_t& ms);
 
 // Writes the 4 bytes under a temporary name in the same folder and renames

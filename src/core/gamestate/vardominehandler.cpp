@@ -1,8 +1,9 @@
 #include "core/gamestate/vardominehandler.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <string>
 #include <tinyxml.h>
@@ -12,6 +13,7 @@
 #include "core/gamestate/metricsline.h"
 #include "core/gamestate/playtimefile.h"
 #include "core/settings/settings.h"
+#include "system/os/fileaccess.h"
 
 TVardomineHandler::TVardomineHandler(const TString& userDataFolder) : TMetricsGameStateHandler(userDataFolder) {}
 
@@ -28,13 +30,29 @@ void TVardomineHandler::WriteBlock(const TStatusBlock& block, const TStatisticsS
   localtime_r(&now, &local);
   const std::string line =
       FormatMetricsLine(block.GetName(), local, state.TotalPlayTime() / 1000, block.Evaluate(state));
-  FILE* file = std::fopen(state.metricsPath.CStr(), "ab");
-  if (!file) {
-    WriteLog("Warning: a statistics line is dropped: %s cannot be opened: %s", state.metricsPath, std::strerror(errno));
+  // Only a regular file of the folder: a link planted there would have the
+  // lines appended to a file elsewhere, and a FIFO would stop the game.
+  std::string refusal;
+  const int fd = sys::os::OpenRegularFile(std::string(state.metricsPath.View()), O_WRONLY | O_APPEND | O_CREAT, refusal);
+  if (fd < 0) {
+    if (mRefusedPath != state.metricsPath) {
+      mRefusedPath = state.metricsPath;
+      WriteLog("Warning: the statistics are not written to %s: %s", state.metricsPath, TString(refusal.c_str()));
+    }
     return;
   }
-  std::fwrite(line.data(), 1, line.size(), file);
-  std::fclose(file);
+  mRefusedPath = TString();
+  size_t done = 0;
+  while (done < line.size()) {
+    const ssize_t written = write(fd, line.data() + done, line.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      WriteLog("Warning: a statistics line is cut short in %s", state.metricsPath);
+      break;
+    }
+    done += static_cast<size_t>(written);
+  }
+  close(fd);
 }
 
 void TVardomineHandler::WriteMachineSpecs() {

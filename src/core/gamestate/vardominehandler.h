@@ -11,9 +11,12 @@ class TVardomineHandler : public TMetricsGameStateHandler {
   // specification as the lines "ComputerSpecFields" and "ComputerSpecs".
   ~TVardomineHandler() override;
 
-  // Appends the block's line; dropped (logged) when the file cannot be opened.
+  // Appends the block's line; dropped when the file cannot be opened, or is
+  // no regular file of its own (a link, a FIFO): logged once for the file.
   void WriteBlock(const TStatusBlock& block, const TStatisticsState& state) override;
 
  private:
   void WriteMachineSpecs();
+
+  TString mRefusedPath;  // the file refused last, so that it is logged once
 };

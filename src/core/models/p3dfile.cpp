@@ -12,6 +12,7 @@
 #include "core/models/camera.h"
 #include "core/models/mesh.h"
 #include "core/models/model.h"
+#include "core/models/p3dbytes.h"
 #include "core/models/skeletalanimation.h"
 #include "core/models/skinmesh.h"
 #include "core/proto/p3dfile.pb.h"
@@ -54,6 +55,8 @@ void BuildEach(const Messages& messages, TContainerItems<Item>& items, Build bui
 
 }  // namespace
 
+int64_t TP3dFile::MaxHeapBytes(int64_t fileBytes) { return kHeapBytesPerFileByte * fileBytes + kHeapAllowance; }
+
 bool TP3dFile::Load() {
   const int32_t state = GetLoadState();
   if (state != kAssetNotLoaded) return state == kAssetLoaded;
@@ -62,14 +65,24 @@ bool TP3dFile::Load() {
     WriteLog("ERROR: TP3dFile : A model file without a name cannot load");
     return false;
   }
+  const TString baseName = GetBaseName();
   VxProtoBuf::P3dFile file;
   {
     std::string bytes;
     if (!ReadModelFile(name, bytes)) return false;
     CheckProtobufRuntime();
-    // The runtime's default recursion limit bounds how deeply messages (an
-    // effect's next passes among them) may nest.
-    if (!file.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) {
+    // Tiny records cost whole objects: what the file would take is told
+    // from its records before any is parsed.
+    const TP3dCost cost = MeasureP3dBytes(bytes, static_cast<size_t>(baseName.ByteLength()));
+    if (cost.wellFormed && cost.heapBytes > MaxHeapBytes(static_cast<int64_t>(bytes.size()))) {
+      WriteLog("ERROR: TP3dFile : %s would take %lld bytes of memory to load, more than %d times its %lld bytes allow",
+               name, static_cast<long long>(cost.heapBytes), int(kHeapBytesPerFileByte),
+               static_cast<long long>(bytes.size()));
+      return false;
+    }
+    // Messages (an effect's next passes among them) nest at most
+    // kP3dMaxNesting deep.
+    if (!cost.wellFormed || !ParseP3dBytes(bytes, file)) {
       WriteLog("ERROR: TP3dFile : Failed to parse %s", name);
       return false;
     }
@@ -77,7 +90,6 @@ bool TP3dFile::Load() {
 
   // Built aside and moved in at the end: a load the loader puts back runs
   // again from the start.
-  const TString baseName = GetBaseName();
   TContainerItems<TAnimation> animations;
   TContainerItems<TCamera> cameras;
   TContainerItems<TMesh> meshes;

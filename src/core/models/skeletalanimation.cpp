@@ -1,11 +1,23 @@
 #include "core/models/skeletalanimation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/base/log.h"
 #include "core/models/modelitem.h"
 #include "core/proto/skeletalanimation.pb.h"
 #include "core/render/protoconvert.h"
+
+namespace {
+
+// An order whose equal names are exactly those TString's == finds equal:
+// equal byte lengths and Compare giving 0.
+bool NameBefore(const TString& a, const TString& b) {
+  if (a.ByteLength() != b.ByteLength()) return a.ByteLength() < b.ByteLength();
+  return a.Compare(b) < 0;
+}
+
+}  // namespace
 
 TClassId T3dAnimation::ClassId() {
   static const char id = 0;
@@ -42,6 +54,10 @@ TSkeletalAnimation::TSkeletalAnimation(const TString& name, const std::vector<TA
     mChannels.push_back(channel);
     if (mKeyCount == 0 && keys >= 2) mKeyCount = static_cast<int>(keys);
   }
+  mChannelsByName.resize(mChannels.size());
+  for (size_t i = 0; i < mChannels.size(); ++i) mChannelsByName[i] = static_cast<int>(i);
+  std::stable_sort(mChannelsByName.begin(), mChannelsByName.end(),
+                   [this](int a, int b) { return NameBefore(mChannels[a].boneName, mChannels[b].boneName); });
   SetLoadState(kAssetLoaded);
 }
 
@@ -83,16 +99,23 @@ void TSkeletalAnimation::Save(VxProtoBuf::SkeletalAnimation& message) const {
 
 float TSkeletalAnimation::GetKeyRate() const { return static_cast<float>(mKeyCount) / GetDuration(); }
 
+int TSkeletalAnimation::FindChannel(const TString& bone) const {
+  auto first = std::lower_bound(
+      mChannelsByName.begin(), mChannelsByName.end(), bone,
+      [this](int channel, const TString& name) { return NameBefore(mChannels[channel].boneName, name); });
+  if (first == mChannelsByName.end() || !(mChannels[*first].boneName == bone)) return -1;
+  return *first;
+}
+
 bool TSkeletalAnimation::SampleChannel(const TString& bone, float time, TQuat& rotation, TVec3& translation,
                                        TVec3& scale) const {
-  const TAnimationChannel* channel = nullptr;
-  for (const TAnimationChannel& candidate : mChannels) {
-    if (candidate.boneName == bone) {
-      channel = &candidate;
-      break;
-    }
-  }
-  if (!channel) return false;
+  return SampleChannelAt(FindChannel(bone), time, rotation, translation, scale);
+}
+
+bool TSkeletalAnimation::SampleChannelAt(int index, float time, TQuat& rotation, TVec3& translation,
+                                         TVec3& scale) const {
+  if (index < 0 || index >= static_cast<int>(mChannels.size())) return false;
+  const TAnimationChannel* channel = &mChannels[index];
   auto key = [&](int k) {
     rotation = channel->rotationKeys[k];
     translation = channel->translationKeys[k];

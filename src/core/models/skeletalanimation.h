@@ -56,12 +56,21 @@ class TSkeletalAnimation : public T3dAnimation {
   // Three key lists of equal length per channel.
   void Save(VxProtoBuf::SkeletalAnimation& message) const override;
 
-  // The pose of the first channel for the bone at the time (seconds, held
-  // within 0 and the duration): keys either side blended, rotations by
-  // Slerp; the last key is held. A channel of one key, or an animation whose
-  // duration is not above 0 or not finite, gives key 0. false, with the
-  // outputs untouched, when no channel drives the bone.
+  // The pose of the first channel for the bone at the time (FindChannel,
+  // then SampleChannelAt). false, with the outputs untouched, when no
+  // channel drives the bone.
   virtual bool SampleChannel(const TString& bone, float time, TQuat& rotation, TVec3& translation, TVec3& scale) const;
+  // The index of the first channel, in channel order, whose bone name equals
+  // the bone's (TString's ==); -1 when there is none. A search of a sorted
+  // index, so that a skeleton can bind all its bones at once (TSkeleton
+  // binds each animation it plays once, then samples by index).
+  virtual int FindChannel(const TString& bone) const;
+  // The pose of channel `index` at the time (seconds, held within 0 and
+  // the duration): keys either side blended, rotations by Slerp; the last key
+  // is held. A channel of one key, or an animation whose duration is not
+  // above 0 or not finite, gives key 0. false, with the outputs untouched,
+  // for an index that is no channel.
+  virtual bool SampleChannelAt(int index, float time, TQuat& rotation, TVec3& translation, TVec3& scale) const;
   // Keys per second: the key count over the duration (key i sits at
   // i · duration / count).
   virtual float GetKeyRate() const;
@@ -71,6 +80,9 @@ class TSkeletalAnimation : public T3dAnimation {
 
  private:
   std::vector<TAnimationChannel> mChannels;
+  // Channel indices by bone name (byte length, then TString::Compare), equal
+  // names in channel order.
+  std::vector<int> mChannelsByName;
   float mDuration;
   int mKeyCount = 0;
 };

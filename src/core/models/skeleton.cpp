@@ -77,31 +77,56 @@ void TSkeleton::ApplyAnimations(const TQzList<std::shared_ptr<TAnimationInstance
     if (animation) sources.push_back({std::move(animation), instance->GetWeight(), instance->GetPosition()});
   }
 
-  for (TBone& bone : mBones) {
-    TQuat rotationSum;
-    TVec3 translationSum, scaleSum;
-    float totalWeight = 0;
-    for (const TPoseSource& source : sources) {
+  // Sums in instance order for every bone, as a walk of the instances for
+  // each bone in turn would make them.
+  mPoseSums.assign(mBones.size(), TPoseSum());
+  for (const TPoseSource& source : sources) {
+    for (const auto& [bone, channel] : Bind(source.animation).boneChannels) {
       TQuat rotation;
       TVec3 translation, scale;
-      if (!source.animation->SampleChannel(bone.GetNodeName(), source.time, rotation, translation, scale)) continue;
-      totalWeight += source.weight;
+      if (!source.animation->SampleChannelAt(channel, source.time, rotation, translation, scale)) continue;
+      TPoseSum& sum = mPoseSums[bone];
+      sum.weight += source.weight;
       // No sign alignment between animations: their keys are expected on one
       // side.
-      rotationSum += rotation.Scaled(source.weight);
-      translationSum += source.weight * translation;
-      scaleSum += source.weight * scale;
+      sum.rotation += rotation.Scaled(source.weight);
+      sum.translation += source.weight * translation;
+      sum.scale += source.weight * scale;
     }
-    if (totalWeight == 0) {
+  }
+  for (size_t i = 0; i < mBones.size(); ++i) {
+    TBone& bone = mBones[i];
+    const TPoseSum& sum = mPoseSums[i];
+    if (sum.weight == 0) {
       bone.ResetPose();
       continue;
     }
-    TVec4 rotation(rotationSum.x, rotationSum.y, rotationSum.z, rotationSum.w);
+    TVec4 rotation(sum.rotation.x, sum.rotation.y, sum.rotation.z, sum.rotation.w);
     rotation.Normalize();
-    translationSum /= totalWeight;
-    scaleSum /= totalWeight;
-    bone.SetLocalPose(TQuat(rotation.x, rotation.y, rotation.z, rotation.w), translationSum, scaleSum);
+    TVec3 translation = sum.translation, scale = sum.scale;
+    translation /= sum.weight;
+    scale /= sum.weight;
+    bone.SetLocalPose(TQuat(rotation.x, rotation.y, rotation.z, rotation.w), translation, scale);
   }
+}
+
+const TSkeleton::TChannelBinding& TSkeleton::Bind(const std::shared_ptr<TSkeletalAnimation>& animation) {
+  auto found = mBindings.find(animation.get());
+  // A binding whose animation has gone belongs to whatever lived at its
+  // address before.
+  if (found != mBindings.end() && !found->second.animation.expired()) return found->second;
+  if (found == mBindings.end() && mBindings.size() >= 2 * mBindingsSwept + 16) {
+    std::erase_if(mBindings, [](const auto& entry) { return entry.second.animation.expired(); });
+    mBindingsSwept = mBindings.size();
+  }
+  TChannelBinding& binding = mBindings[animation.get()];
+  binding.animation = animation;
+  binding.boneChannels.clear();
+  for (int i = 0; i < GetBoneCount(); ++i) {
+    const int channel = animation->FindChannel(mBones[i].GetNodeName());
+    if (channel >= 0) binding.boneChannels.emplace_back(i, channel);
+  }
+  return binding;
 }
 
 void TSkeleton::SkinMesh(const std::shared_ptr<TMesh>& mesh, const TString& nodeName) {

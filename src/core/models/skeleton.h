@@ -9,6 +9,7 @@
 // of two models never meet.
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/base/qzlist.h"
@@ -16,6 +17,7 @@
 
 class TAnimationInstance;
 class TMesh;
+class TSkeletalAnimation;
 namespace VxProtoBuf {
 class Skeleton;
 }
@@ -36,7 +38,9 @@ class TSkeleton {
 
   // Samples every instance whose weight is not 0 for every bone's node name
   // and blends what they give by weight; a bone that none drives returns to
-  // its bind matrix. Updates those instances first.
+  // its bind matrix. Updates those instances first. Each animation's
+  // channels are bound to the bones by node name the first time the
+  // skeleton plays it, so a pose costs no name search.
   void ApplyAnimations(const TQzList<std::shared_ptr<TAnimationInstance>>& animations);
   // Bones in list order, each after its parent's pose (a parent listed later
   // gives the pose it had before).
@@ -56,8 +60,29 @@ class TSkeleton {
   int FindBoneByNodeName(const TString& nodeName) const;
 
  private:
+  // The bones an animation drives, each with the channel that drives it
+  // (TSkeletalAnimation::FindChannel of its node name), in bone order. Kept
+  // while the animation lives; bones keep their node names.
+  struct TChannelBinding {
+    std::weak_ptr<const TSkeletalAnimation> animation;
+    std::vector<std::pair<int, int>> boneChannels;
+  };
+  // A bone's running sums over the playing animations.
+  struct TPoseSum {
+    TQuat rotation;
+    TVec3 translation;
+    TVec3 scale;
+    float weight = 0;
+  };
+
+  const TChannelBinding& Bind(const std::shared_ptr<TSkeletalAnimation>& animation);
+
   TString mName;
   std::vector<TBone> mBones;
   std::map<TString, int> mBonesByName;
   std::map<TString, int> mBonesByNodeName;
+  std::map<const TSkeletalAnimation*, TChannelBinding> mBindings;
+  // How many bindings the last sweep of dead animations left.
+  size_t mBindingsSwept = 0;
+  std::vector<TPoseSum> mPoseSums;
 };

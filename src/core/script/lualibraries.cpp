@@ -8,6 +8,7 @@
 #include "core/files/file.h"
 #include "core/files/pathalias.h"
 #include "core/script/luastate.h"
+#include "core/script/luaworkbounds.h"
 #include "system/os/fiber.h"
 
 namespace {
@@ -17,6 +18,9 @@ constexpr size_t kMaxScriptBytes = 16u << 20;
 
 // Registry key of the allowed roots (a table of lower-case folder names).
 const char kRootsKey = 0;
+
+// LoadScriptFile; charged to the script run when a script reads the file.
+int LoadDataFile(lua_State* L, const TString& name, bool charged);
 
 void OpenLibrary(lua_State* L, lua_CFunction open, const char* name) {
   lua_pushcfunction(L, open);
@@ -34,19 +38,10 @@ int GuardedCall(lua_State* L) {
   return lua_gettop(L);
 }
 
-// Replaces table[name] by a guarded call of the function it held.
-void Guard(lua_State* L, int table, const char* name) {
-  lua_getfield(L, table, name);
-  if (!lua_isfunction(L, -1)) {
-    lua_pop(L, 1);
-    return;
-  }
-  lua_pushcclosure(L, GuardedCall, 1);
-  lua_setfield(L, table, name);
-}
-
 // load and loadstring: text chunks only.
 int RestrictedLoad(lua_State* L) {
+  // Parsing runs no hook.
+  if (lua_type(L, 1) == LUA_TSTRING) ChargeScriptWork(L, ScriptWorkOfBytes(lua_objlen(L, 1)));
   lua_settop(L, 2);
   lua_pushstring(L, "t");
   lua_pushvalue(L, lua_upvalueindex(1));
@@ -57,7 +52,7 @@ int RestrictedLoad(lua_State* L) {
 
 int LoadFileFunction(lua_State* L) {
   TString name(luaL_checkstring(L, 1));
-  if (LoadScriptFile(L, name) == 0) return 1;
+  if (LoadDataFile(L, name, true) == 0) return 1;
   lua_pushnil(L);
   lua_insert(L, -2);
   return 2;
@@ -92,7 +87,7 @@ int DoFileFunction(lua_State* L) {
   {
     TString name(luaL_checkstring(L, 1));
     lua_settop(L, 0);
-    if (LoadScriptFile(L, name) != 0) return lua_error(L);
+    if (LoadDataFile(L, name, true) != 0) return lua_error(L);
   }
   lua_call(L, 0, LUA_MULTRET);
   return lua_gettop(L);
@@ -127,7 +122,7 @@ int SearchLuaFile(lua_State* L) {
       file.replace(at, 1, module);
     TString name(file);
     if (IsAllowedScriptName(L, name) && FileExists(name)) {
-      if (LoadScriptFile(L, name) != 0)
+      if (LoadDataFile(L, name, true) != 0)
         return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", lua_tostring(L, 1), file.c_str(),
                           lua_tostring(L, -1));
       return 1;
@@ -183,9 +178,6 @@ void RestrictBase(lua_State* L) {
   lua_setglobal(L, "loadstring");
   lua_register(L, "loadfile", LoadFileFunction);
   lua_register(L, "dofile", DoFileFunction);
-  lua_pushvalue(L, LUA_GLOBALSINDEX);
-  Guard(L, lua_gettop(L), "print");
-  lua_pop(L, 1);
 
   lua_getglobal(L, "coroutine");
   if (lua_istable(L, -1)) {
@@ -286,16 +278,11 @@ void OpenRestrictedLibraries(lua_State* L, uint32_t libraries) {
     RestrictPackage(L);
   }
   if (libraries & kLuaTable) OpenLibrary(L, luaopen_table, LUA_TABLIBNAME);
-  if (libraries & kLuaString) {
-    OpenLibrary(L, luaopen_string, LUA_STRLIBNAME);
-    lua_getglobal(L, LUA_STRLIBNAME);
-    Guard(L, lua_gettop(L), "gsub");
-    Guard(L, lua_gettop(L), "format");
-    lua_pop(L, 1);
-  }
+  if (libraries & kLuaString) OpenLibrary(L, luaopen_string, LUA_STRLIBNAME);
   if (libraries & kLuaMath) OpenLibrary(L, luaopen_math, LUA_MATHLIBNAME);
   if (libraries & kLuaJit) OpenLibrary(L, luaopen_jit, LUA_JITLIBNAME);
   RestrictJit(L);
+  BoundLibraryWork(L);
   ClearPreload(L);
   lua_settop(L, top);
 }
@@ -358,7 +345,11 @@ bool IsAllowedScriptName(lua_State* L, const TString& name) {
   return allowed;
 }
 
-int LoadScriptFile(lua_State* L, const TString& name) {
+int LoadScriptFile(lua_State* L, const TString& name) { return LoadDataFile(L, name, false); }
+
+namespace {
+
+int LoadDataFile(lua_State* L, const TString& name, bool charged) {
   if (!IsAllowedScriptName(L, name)) {
     lua_pushfstring(L, "cannot read %s: not a script file of the data", name.CStr());
     return LUA_ERRFILE;
@@ -368,11 +359,16 @@ int LoadScriptFile(lua_State* L, const TString& name) {
     lua_pushfstring(L, "cannot open %s", name.CStr());
     return LUA_ERRFILE;
   }
+  // Reading and parsing run no hook: a script that reads files in a loop is
+  // held to its budget here.
+  if (charged) ChargeScriptWork(L, ScriptWorkOfBytes(text.size()));
   // A first line starting with "#" is skipped, keeping the line count.
   if (!text.empty() && text.front() == '#') text.erase(0, std::min(text.find('\n'), text.size()));
   std::string chunkName = "@" + std::string(name.View());
   return LoadScriptText(L, text.data(), text.size(), chunkName.c_str());
 }
+
+}  // namespace
 
 int LoadScriptText(lua_State* L, const char* text, size_t length, const char* chunkName) {
   // Parsing is protected within the call; as a run it is held to the cap.

@@ -21,7 +21,11 @@
 //   jit.attach is gone;
 // - functions that call back into Lua from C with a large C frame (string.gsub,
 //   string.format, print, coroutine.resume and coroutine.wrap) first check the
-//   C stack, so runaway recursion through them is a Lua error, not a crash.
+//   C stack, so runaway recursion through them is a Lua error, not a crash;
+// - the C functions that can go over a script's data at length in one call
+//   (patterns, string.rep, table.concat, table.sort ...) are charged to the
+//   script run's time budget (core/script/luaworkbounds.h), and so are the
+//   chunks load, loadstring, dofile, loadfile and require parse.
 //
 // Usable for any state: the window script's (base, package, table, string,
 // jit), an asset list's, or a particle effect's (base and math, with require

@@ -10,6 +10,7 @@
 
 #include "core/base/log.h"
 #include "core/script/luaobjectwrapper.h"
+#include "core/script/luaworkbounds.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ struct TRun {
   bool active = false;
   uint64_t number = 0;
   Clock::time_point deadline;
+  uint64_t work = 0;  // units charged since the clock was last read
 };
 thread_local TRun tRun;
 
@@ -86,6 +88,35 @@ std::string BudgetText() {
   return text;
 }
 
+void BudgetHook(lua_State* L, lua_Debug*);
+
+// The budget's error, with the position of the function at that level, as
+// luaL_error gives it.
+int RaiseBudgetError(lua_State* L, int level, const std::string& text) {
+  luaL_where(L, level);
+  lua_pushlstring(L, text.data(), text.size());
+  lua_concat(L, 2);
+  return lua_error(L);
+}
+
+// The run is past its budget: this and every later instruction of it fail.
+int StopRun(lua_State* L, TStateData* data, int level) {
+  data->expiredRun = tRun.number;
+  lua_sethook(L, BudgetHook, LUA_MASKCOUNT, 1);
+  std::string text = BudgetText();
+  WriteLog("Stopped a script: %s", text.c_str());
+  return RaiseBudgetError(L, level, text);
+}
+
+// The script's own function that C work is charged from: a charging call of
+// the library stands between them.
+int ChargingLevel(lua_State* L) {
+  lua_Debug frame{};
+  if (lua_getstack(L, 1, &frame) && lua_getinfo(L, "S", &frame) && std::strcmp(frame.source, kChargedLibraryChunk) == 0)
+    return 2;
+  return 1;
+}
+
 void BudgetHook(lua_State* L, lua_Debug*) {
   TStateData* data = DataOf(L);
   if (!data) return;
@@ -96,11 +127,7 @@ void BudgetHook(lua_State* L, lua_Debug*) {
     lua_sethook(L, BudgetHook, LUA_MASKCOUNT, kHookPeriod);
   }
   if (!tRun.active || Clock::now() < tRun.deadline) return;
-  data->expiredRun = tRun.number;
-  lua_sethook(L, BudgetHook, LUA_MASKCOUNT, 1);
-  std::string text = BudgetText();
-  WriteLog("Stopped a script: %s", text.c_str());
-  luaL_error(L, "%s", text.c_str());
+  StopRun(L, data, 1);
 }
 
 int Panic(lua_State* L) {
@@ -179,11 +206,23 @@ TScriptRun::TScriptRun() {
   mOutermost = true;
   tRun.active = true;
   ++tRun.number;
+  tRun.work = 0;
   tRun.deadline = Clock::now() + std::chrono::milliseconds(gBudgetMs.load(std::memory_order_relaxed));
 }
 
 TScriptRun::~TScriptRun() {
   if (mOutermost) tRun.active = false;
+}
+
+void ChargeScriptWork(lua_State* L, uint64_t units) {
+  if (!tRun.active) return;
+  tRun.work += units;
+  if (tRun.work < kUnitsPerClockLook) return;
+  tRun.work = 0;
+  TStateData* data = DataOf(L);
+  if (!data) return;
+  if (data->expiredRun == tRun.number) RaiseBudgetError(L, ChargingLevel(L), BudgetText());
+  if (Clock::now() >= tRun.deadline) StopRun(L, data, ChargingLevel(L));
 }
 
 int ProtectedCall(lua_State* L, int argumentCount, int resultCount, int handler) {

@@ -20,6 +20,7 @@
 // end in a logged error.
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 #include "core/script/luaapi.h"
@@ -67,6 +68,17 @@ int ProtectedCollect(lua_State* L);
 // stack is out of its reach, and what it leaves there goes), as a script run.
 // A Lua error ends it and is logged with what; answers the status.
 int ProtectedRun(lua_State* L, const char* what, const std::function<void(lua_State*)>& body);
+
+// Work that C code does for a script between two of its instructions, where
+// the hook does not look: the steps of a pattern match, the bytes or table
+// slots a library function goes over. Every kUnitsPerClockLook units the
+// run's clock is read; a run past its budget then fails with the budget's
+// error, and every instruction after it too, as past the hook. Nothing outside
+// a script run. A unit is about one step of a loop, or kBytesPerUnit bytes.
+void ChargeScriptWork(lua_State* L, uint64_t units);
+constexpr uint64_t kUnitsPerClockLook = 1u << 16;
+constexpr uint64_t kBytesPerUnit = 16;
+inline uint64_t ScriptWorkOfBytes(uint64_t bytes) { return bytes / kBytesPerUnit + 1; }
 
 // Whether a failed protected call (its status, its error on the top) failed
 // for a reason that must reach the script rather than become a default value:

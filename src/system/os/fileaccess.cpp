@@ -1,8 +1,11 @@
 #include "system/os/fileaccess.h"
 
-#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace sys::os {
 
@@ -24,6 +27,35 @@ bool MakeFolder(const std::string& path) {
   if (path.empty()) return false;
   if (mkdir(path.c_str(), 0755) == 0) return true;
   return errno == EEXIST && IsFolder(path);
+}
+
+int OpenRegularFile(const std::string& path, int flags, std::string& refusal, bool* missing, mode_t mode) {
+  refusal.clear();
+  if (missing) *missing = false;
+  if (path.empty()) {
+    refusal = "no file name";
+    return -1;
+  }
+  int fd = -1;
+  do {
+    fd = open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    const int error = errno;
+    if (missing) *missing = error == ENOENT;
+    // ENXIO: a FIFO that no one reads.
+    refusal = error == ELOOP ? "it is a link" : error == ENXIO ? "it is not a regular file" : std::strerror(error);
+    errno = error;
+    return -1;
+  }
+  struct stat info{};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    refusal = "it is not a regular file";
+    close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  return fd;
 }
 
 }  // namespace sys::os

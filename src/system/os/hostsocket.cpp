@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace sys::os {
 
@@ -34,6 +35,10 @@ HostSocket::AdoptResult HostSocket::Adopt(int descriptor) {
   if (flags < 0 || fcntl(descriptor, F_SETFL, flags | O_NONBLOCK) != 0) return AdoptResult::kFailed;
   const int fdFlags = fcntl(descriptor, F_GETFD);
   if (fdFlags < 0 || fcntl(descriptor, F_SETFD, fdFlags | FD_CLOEXEC) != 0) return AdoptResult::kFailed;
+  // Every record then comes with its sender's credentials, and the end of the
+  // stream with none: that is how an empty record is told from it.
+  const int on = 1;
+  if (setsockopt(descriptor, SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0) return AdoptResult::kFailed;
   mFd = descriptor;
   return AdoptResult::kAdopted;
 }
@@ -62,13 +67,36 @@ HostSocket::IoResult HostSocket::Receive(void* buffer, size_t capacity, size_t& 
   size = 0;
   if (mFd < 0) return IoResult::kClosed;
   for (;;) {
+    // Room for the credentials alone: descriptors sent along are not taken.
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred))];
+    iovec part{buffer, capacity};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
     // MSG_TRUNC: the answer is the datagram's whole length.
-    ssize_t received = ::recv(mFd, buffer, capacity, MSG_DONTWAIT | MSG_TRUNC);
-    if (received > 0) {
+    ssize_t received = ::recvmsg(mFd, &message, MSG_DONTWAIT | MSG_TRUNC | MSG_CMSG_CLOEXEC);
+    if (received >= 0) {
+      bool record = false;
+      for (cmsghdr* header = CMSG_FIRSTHDR(&message); header; header = CMSG_NXTHDR(&message, header)) {
+        if (header->cmsg_level != SOL_SOCKET) continue;
+        if (header->cmsg_type == SCM_CREDENTIALS) record = true;
+        if (header->cmsg_type == SCM_RIGHTS) {
+          const size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+          for (size_t i = 0; i < count; ++i) {
+            int descriptor = -1;
+            std::memcpy(&descriptor, CMSG_DATA(header) + i * sizeof(int), sizeof descriptor);
+            if (descriptor >= 0) ::close(descriptor);
+          }
+        }
+      }
+      // recv gives 0 both for an empty record and at the end of the stream;
+      // only a record carries credentials.
+      if (received == 0 && !record) return IoResult::kClosed;
       size = static_cast<size_t>(received);
       return IoResult::kDone;
     }
-    if (received == 0) return IoResult::kClosed;
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EWOULDBLOCK) return IoResult::kWouldBlock;
     if (errno == ECONNRESET || errno == ENOTCONN) return IoResult::kClosed;

@@ -26,7 +26,7 @@ class HostSocket {
 
   // Takes the descriptor when it is a connected Unix-domain SOCK_SEQPACKET
   // socket whose peer runs as this process's user, and makes it non-blocking
-  // and close-on-exec. Anything else is left as it was.
+  // and close-on-exec, passing credentials. Anything else is left as it was.
   AdoptResult Adopt(int descriptor);
   bool IsOpen() const { return mFd >= 0; }
   void Close();
@@ -34,7 +34,9 @@ class HostSocket {
   // One datagram out.
   IoResult Send(const void* bytes, size_t size);
   // One datagram in; size is its whole length, also when it was longer than
-  // the capacity (the rest is discarded).
+  // the capacity (the rest is discarded). An empty record is kDone with size
+  // 0; the end of the stream (the host closed or shut its end) is kClosed.
+  // Descriptors sent along with a record are closed, never kept.
   IoResult Receive(void* buffer, size_t capacity, size_t& size);
 
  private:

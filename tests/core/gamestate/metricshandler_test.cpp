@@ -1,13 +1,16 @@
 // The play-statistics handler through the game-state store, on a stepped clock,
 // writing into a temporary user-data folder.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <regex>
 #include <string>
@@ -449,8 +452,127 @@ TEST_F(StatisticsTest, ATimeFileInAFoldersPlaceIsLeftAndReported) {
   End();
   EXPECT_EQ(Names(), std::vector<std::string>{"Done"});
   EXPECT_TRUE(fs::is_directory(mPath / "time.dat"));
-  EXPECT_NE(log.Text().find("is not a file"), std::string::npos) << log.Text();
+  EXPECT_NE(log.Text().find("is not a regular file"), std::string::npos) << log.Text();
   EXPECT_NE(log.Text().find("ERROR: the play time file"), std::string::npos) << log.Text();
+}
+
+// What may stand in the statistics file's place, planted by someone else.
+struct PlantedCase {
+  enum Kind { kLinkToAFile, kLinkToNothing, kFolder, kReadFifo };
+  const char* what;
+  Kind kind;
+};
+
+TEST_F(StatisticsTest, OnlyARegularFileOfTheFolderTakesTheLines) {
+  const PlantedCase cases[] = {
+      {"a link to a file elsewhere", PlantedCase::kLinkToAFile},
+      {"a link to no file yet", PlantedCase::kLinkToNothing},
+      {"a folder", PlantedCase::kFolder},
+      {"a FIFO that someone reads", PlantedCase::kReadFifo},
+  };
+  for (const PlantedCase& c : cases) {
+    LogCapture log;
+    TempDir elsewhere;
+    UseFolder(c.what);
+    const fs::path planted = mPath / "metrics.txt", target = elsewhere.Path() / "notes.txt";
+    int reader = -1;
+    switch (c.kind) {
+      case PlantedCase::kLinkToAFile:
+        WriteBytes(target, "the player's own notes\n");
+        fs::create_symlink(target, planted);
+        break;
+      case PlantedCase::kLinkToNothing:
+        fs::create_symlink(target, planted);
+        break;
+      case PlantedCase::kFolder:
+        fs::create_directory(planted);
+        break;
+      case PlantedCase::kReadFifo:
+        ASSERT_EQ(mkfifo(planted.c_str(), 0600), 0);
+        reader = open(planted.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        break;
+    }
+    Start(5 * kMinute);
+    for (const char* name : {"First", "Second"}) {
+      Send("begin-status", name);
+      Send("end-status", name);
+    }
+    mTime.Advance(kMinute);
+    End();
+
+    EXPECT_EQ(log.Count("Warning: the statistics are not written to " + planted.string() +
+                        (c.kind == PlantedCase::kFolder ? ": Is a directory" : ": it is a link") ),
+              c.kind == PlantedCase::kReadFifo ? 0 : 1)
+        << c.what << "\n" << log.Text();
+    if (c.kind == PlantedCase::kReadFifo) {
+      EXPECT_EQ(log.Count("Warning: the statistics are not written to " + planted.string() +
+                          ": it is not a regular file"),
+                1)
+          << log.Text();
+      char bytes[64];
+      EXPECT_LT(read(reader, bytes, sizeof bytes), 1) << "nothing reached the FIFO";
+      close(reader);
+    }
+    if (c.kind == PlantedCase::kLinkToAFile) {
+      EXPECT_EQ(ReadBytes(target), "the player's own notes\n");
+    }
+    EXPECT_TRUE(fs::is_empty(elsewhere.Path()) || c.kind == PlantedCase::kLinkToAFile) << c.what;
+    EXPECT_EQ(StoredPlayTime(), 6 * kMinute) << c.what << ": the statistics go on";
+  }
+}
+
+TEST_F(StatisticsTest, AFifoThatNoOneReadsDoesNotStopTheGame) {
+  LogCapture log;
+  const fs::path planted = mPath / "metrics.txt";
+  ASSERT_EQ(mkfifo(planted.c_str(), 0600), 0);
+  Start();
+  auto written = std::async(std::launch::async, [this] {
+    Send("begin-status", "Done");
+    Send("end-status", "Done");
+  });
+  const bool finished = written.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  if (!finished) {
+    // Let the blocked writer go, so that the test can end.
+    const int reader = open(planted.c_str(), O_RDONLY);
+    written.wait();
+    close(reader);
+  }
+  EXPECT_TRUE(finished) << "the statistics line waited for a reader";
+  End();
+  EXPECT_EQ(log.Count("Warning: the statistics are not written to " + planted.string() + ": it is not a regular file"),
+            1)
+      << log.Text();
+  EXPECT_TRUE(fs::exists(mPath / "time.dat"));
+}
+
+TEST_F(StatisticsTest, AnOutputFileNamingAnEngineFileIsIgnored) {
+  const std::vector<std::string> names = {"prefsdb.dat", "/prefsdb.dat", "prefsdb.dat-journal", "PrefsDB.dat",
+                                          "logfile.txt", "time.dat",     "/time.dat",           "machineid.txt"};
+  for (const std::string& name : names) {
+    LogCapture log;
+    UseFolder("x" + std::to_string(&name - names.data()));
+    const std::string file = name.front() == '/' ? name.substr(1) : name;
+    const bool isTimeFile = file == "time.dat";
+    const std::string bytes = isTimeFile ? PlayTimeBytes(kMinute) : "the engine's own bytes";
+    WriteBytes(mPath / file, bytes);
+    Start();
+    Send("outputfile", name);
+    EXPECT_EQ(log.Count("Warning: the statistics file name \"" + name +
+                        "\" names one of the engine's own files; it is ignored"),
+              1)
+        << name << "\n" << log.Text();
+    Send("begin-status", "Done");
+    Send("end-status", "Done");
+    if (!isTimeFile) {
+      EXPECT_EQ(ReadBytes(mPath / file), bytes) << name;
+    }
+    End();
+    EXPECT_EQ(Names(), std::vector<std::string>{"Done"}) << name << ": the lines stay in metrics.txt";
+    if (isTimeFile) {
+      EXPECT_EQ(StoredPlayTime(), kMinute) << name;
+    }
+  }
 }
 
 TEST_F(StatisticsTest, TheTotalPlayTimeStopsAtTheLargestCount) {

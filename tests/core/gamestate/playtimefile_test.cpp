@@ -18,37 +18,57 @@ namespace fs = std::filesystem;
 namespace {
 
 struct ReadCase {
+  enum Kind { kFile, kFolder, kMissing, kLink, kFifo };
   const char* what;
-  std::string bytes;  // the file's bytes
-  bool asFolder;      // a folder stands where the file should be
-  bool missing;
+  std::string bytes;  // the file's bytes (for a link: the bytes of the file it leads to)
+  Kind kind;
   bool read;
   bool logged;
 };
 
-TEST(PlayTimeFile, OnlyAFileOfExactlyFourBytesIsRead) {
+TEST(PlayTimeFile, OnlyARegularFileOfExactlyFourBytesIsRead) {
+  const std::string good("\x10\x20\x30\xC0", 4);
   const std::vector<ReadCase> cases = {
-      {"4 bytes", std::string("\x10\x20\x30\xC0", 4), false, false, true, false},
-      {"3 bytes", std::string("\x10\x20\x30", 3), false, false, false, true},
-      {"5 bytes", std::string("\x10\x20\x30\x40\x50", 5), false, false, false, true},
-      {"empty", "", false, false, false, true},
-      {"missing", "", false, true, false, false},
-      {"a folder", "", true, false, false, true},
+      {"4 bytes", good, ReadCase::kFile, true, false},
+      {"3 bytes", std::string("\x10\x20\x30", 3), ReadCase::kFile, false, true},
+      {"5 bytes", std::string("\x10\x20\x30\x40\x50", 5), ReadCase::kFile, false, true},
+      {"empty", "", ReadCase::kFile, false, true},
+      {"missing", "", ReadCase::kMissing, false, false},
+      {"a folder", "", ReadCase::kFolder, false, true},
+      {"a link to a file elsewhere", good, ReadCase::kLink, false, true},
+      {"a FIFO", "", ReadCase::kFifo, false, true},
   };
   for (const ReadCase& c : cases) {
-    TempDir folder;
+    TempDir folder, elsewhere;
     LogCapture log;
     const fs::path path = folder.Path() / "time.dat";
-    if (c.asFolder)
-      fs::create_directory(path);
-    else if (!c.missing)
-      WriteBytes(path, c.bytes);
+    const fs::path target = elsewhere.Path() / "kept.dat";
+    switch (c.kind) {
+      case ReadCase::kFile:
+        WriteBytes(path, c.bytes);
+        break;
+      case ReadCase::kFolder:
+        fs::create_directory(path);
+        break;
+      case ReadCase::kMissing:
+        break;
+      case ReadCase::kLink:
+        WriteBytes(target, c.bytes);
+        fs::create_symlink(target, path);
+        break;
+      case ReadCase::kFifo:
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        break;
+    }
     uint32_t ms = 12345;
     EXPECT_EQ(ReadPlayTimeFile(TString(path.string()), ms), c.read) << c.what;
     EXPECT_EQ(ms, c.read ? 0xC0302010u : 12345u) << c.what;
     EXPECT_EQ(log.Text().find("time.dat") != std::string::npos, c.logged) << c.what << "\n" << log.Text();
-    if (!c.asFolder && !c.missing) {
+    if (c.kind == ReadCase::kFile) {
       EXPECT_EQ(ReadBytes(path), c.bytes) << c.what << ": the file is kept as it is";
+    }
+    if (c.kind == ReadCase::kLink) {
+      EXPECT_TRUE(fs::is_symlink(path)) << c.what;
     }
   }
 }

@@ -1,7 +1,8 @@
 // The model file loader: files read whole on the loader thread and built
 // into the container's lists in file order; empty, cut, missing, oversized
 // and malformed files; duplicate names; loading now or queued through
-// TContainerFile::Get; nesting bounded by the parse.
+// TContainerFile::Get; nesting to 64 deep; files of tiny records that would
+// take more memory than their size allows refused before they are parsed.
 #include "core/models/p3dfile.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,7 @@ TEST_F(P3dFileTest, AFileThatCannotBeReadOrParsedFailsWithOneLineNamingIt) {
       {"models/cut3.p3d", figure.substr(0, figure.size() - 1), "Failed to parse models/cut3.p3d"},
       {"models/nameless.p3d", P3dBytes(nameless), "Failed to parse models/nameless.p3d"},
       {"models/text.p3d", "not a model at all", "Failed to parse models/text.p3d"},
+      {"models/zero.p3d", figure + std::string(1, '\0') + figure, "Failed to parse models/zero.p3d"},
       {"models/missing.p3d", "", "Failed to open models/missing.p3d"},
   };
   for (const Case& c : cases) {
@@ -114,6 +116,54 @@ TEST_F(P3dFileTest, FilesAboveTheLimitAreRefusedUnread) {
   std::filesystem::resize_file(Path("assets/models/wrapped.p3d"), (uint64_t(1) << 32) + figure.size());
   ExpectFailed("models/wrapped.p3d", "models/wrapped.p3d is larger than the 256 MiB a model file may hold");
   EXPECT_FALSE(manager->FindAsset("models/wrapped<Cube>"));
+}
+
+TEST_F(P3dFileTest, FilesOfRecordsThatWouldTakeMoreMemoryThanTheirSizeAllowsAreRefusedUnparsed) {
+  // Each kind of tiny record, in files of 256 KiB: beyond the allowance, so
+  // the share per byte tells. Unpacked indices and unknown fields cost a few
+  // bytes a byte and stay within it.
+  for (const TinyRecordP3d& tiny : TinyRecordP3dFiles(256 << 10)) {
+    SCOPED_TRACE(tiny.name);
+    const std::string name = "models/" + tiny.name + ".p3d";
+    InitLog((mTemp / (tiny.name + ".log")).c_str());
+    std::shared_ptr<TContainerFile> container = TContainerFile::Get(Put(name, tiny.bytes), true);
+    ASSERT_TRUE(container);
+    if (tiny.name == "unpacked_indices" || tiny.name == "unknown_fields") {
+      EXPECT_EQ(LogLines("would take"), 0) << LogText();
+      EXPECT_EQ(container->GetLoadState(), tiny.complete ? kAssetLoaded : kAssetFailed);
+      continue;
+    }
+    EXPECT_EQ(container->GetLoadState(), kAssetFailed);
+    ExpectEmpty(*container);
+    EXPECT_EQ(LogLines("TP3dFile"), 1) << LogText();
+    EXPECT_EQ(LogLines("ERROR: TP3dFile : " + name + " would take "), 1) << LogText();
+    EXPECT_EQ(LogLines("times its " + std::to_string(tiny.bytes.size()) + " bytes allow"), 1) << LogText();
+  }
+}
+
+TEST_F(P3dFileTest, LargeFilesOfOrdinaryContentLoad) {
+  // Characters as a game has them (skinned tubes over chains, swings, toon
+  // and ink), some 2.4 MB, and skeletons alone, some 370 kB: both past the
+  // allowance, so their share per byte tells.
+  VxProtoBuf::P3dFile crowd;
+  for (int k = 0; k < 10; ++k) {
+    const std::string id = std::to_string(k);
+    AddTubeSkin(crowd, "Body" + id, 8, 40, 125, 0.8f);
+    SetToonInkedPass(*AddChainModel(crowd, "Character" + id, "Body" + id, 8).mutable_meshes(0)->mutable_effect(),
+                     "ramp.png", 0xFF009040u, 2);
+    AddSwing(crowd, "Swing" + id, 8, 1.5f, 31, 0.35f);
+  }
+  VxProtoBuf::P3dFile skeletons;
+  for (int m = 0; m < 100; ++m) AddChainModel(skeletons, "Model" + std::to_string(m), "Body0", 60);
+  for (const auto& [name, file] :
+       {std::pair{"models/crowd.p3d", crowd}, std::pair{"models/skeletons.p3d", skeletons}}) {
+    SCOPED_TRACE(name);
+    std::shared_ptr<TContainerFile> container = Load(name, file);
+    ASSERT_TRUE(container);
+    EXPECT_EQ(container->GetLoadState(), kAssetLoaded) << LogText();
+    EXPECT_EQ(container->GetModels().Size(), size_t(file.models_size()));
+  }
+  EXPECT_EQ(LogLines("TP3dFile"), 0) << LogText();
 }
 
 TEST_F(P3dFileTest, ATriedContainerOnlyAnswersHowItWent) {
@@ -206,8 +256,11 @@ TEST_F(P3dFileTest, ElementsThatBuildNothingAreLeftOutAndTheRestLoads) {
   EXPECT_EQ(container->GetAnimations().Size(), 1u);
 }
 
-TEST_F(P3dFileTest, NextPassNestingIsBoundedByTheParse) {
-  for (int depth : {50, 150}) {
+TEST_F(P3dFileTest, MessagesNestAtMost64Deep) {
+  // Below the root a model is level 1, its mesh entry 2, the entry's effect
+  // 3, each next pass one more; the last pass's abstract part is the deepest
+  // message, at 4 + passes.
+  for (int depth : {50, 60, 61, 150}) {
     SCOPED_TRACE(depth);
     VxProtoBuf::P3dFile file = FigureFile();
     VxProtoBuf::Effect* effect = file.mutable_models(0)->mutable_meshes(0)->mutable_effect();
@@ -218,7 +271,7 @@ TEST_F(P3dFileTest, NextPassNestingIsBoundedByTheParse) {
     effect->mutable_abstract_effect();
     const std::string name = "models/deep" + std::to_string(depth) + ".p3d";
     std::shared_ptr<TContainerFile> container = TContainerFile::Get(Put(name, file), true);
-    if (depth == 150) {
+    if (4 + depth > 64) {
       EXPECT_EQ(container->GetLoadState(), kAssetFailed);
       EXPECT_EQ(LogLines("Failed to parse " + name), 1);
       continue;

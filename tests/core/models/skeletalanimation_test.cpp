@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/assets/assetmanager.h"
@@ -93,6 +95,43 @@ TEST(SkeletalAnimation, FindsTheFirstChannelOfTheExactName) {
   untouched.translation = TVec3(9, 9, 9);
   EXPECT_FALSE(animation.SampleChannel("Hip", 0.5f, untouched.rotation, untouched.translation, untouched.scale));
   EXPECT_EQ(untouched.translation, TVec3(9, 9, 9));
+}
+
+TEST(SkeletalAnimation, FindChannelGivesTheFirstChannelThatEqualsTheName) {
+  // Names of every length up to four over three letters, each twice in a
+  // scrambled order; names with a NUL byte, which a TString ends at; an
+  // empty name.
+  std::vector<std::string> names;
+  for (int length = 1; length <= 4; ++length) {
+    int count = 1;
+    for (int i = 0; i < length; ++i) count *= 3;
+    for (int n = 0; n < count; ++n) {
+      std::string name;
+      for (int i = 0, rest = n; i < length; ++i, rest /= 3) name += "abA"[rest % 3];
+      names.push_back(name);
+    }
+  }
+  const size_t distinct = names.size();
+  for (size_t i = 0; i < distinct; ++i) names.push_back(names[(i * 37) % distinct]);
+  for (const char* tail : {"x", "y", "x"}) names.push_back(std::string("a\0", 2) + tail);
+  names.push_back("");
+  std::vector<Channel> channels;
+  for (size_t i = 0; i < names.size(); ++i) {
+    channels.push_back(Counting("", 1));
+    channels.back().boneName = TString(std::string_view(names[i]));
+  }
+  const TSkeletalAnimation animation("many", channels, 1.0f);
+
+  std::vector<std::string> queries = names;
+  for (const char* absent : {"c", "abab", "bbbbb", "a", "aA"}) queries.push_back(absent);
+  queries.push_back(std::string("a\0z", 3));
+  for (const std::string& query : queries) {
+    const TString bone{std::string_view(query)};
+    int first = -1;
+    for (size_t c = 0; c < channels.size() && first < 0; ++c)
+      if (channels[c].boneName == bone) first = int(c);
+    EXPECT_EQ(animation.FindChannel(bone), first) << query;
+  }
 }
 
 TEST(SkeletalAnimation, AnimationsWithoutAKeyRateGiveKey0) {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/anim/animationinstance.h"
@@ -185,15 +186,19 @@ class CountingInstance : public TAnimationInstance {
   int updates = 0;
 };
 
-// An animation that counts its samples.
+// An animation that counts its channel lookups by bone name and its samples.
 class CountingAnimation : public TSkeletalAnimation {
  public:
   using TSkeletalAnimation::TSkeletalAnimation;
-  bool SampleChannel(const TString& bone, float time, TQuat& rotation, TVec3& translation,
-                     TVec3& scale) const override {
-    ++samples;
-    return TSkeletalAnimation::SampleChannel(bone, time, rotation, translation, scale);
+  int FindChannel(const TString& bone) const override {
+    ++lookups;
+    return TSkeletalAnimation::FindChannel(bone);
   }
+  bool SampleChannelAt(int index, float time, TQuat& rotation, TVec3& translation, TVec3& scale) const override {
+    ++samples;
+    return TSkeletalAnimation::SampleChannelAt(index, time, rotation, translation, scale);
+  }
+  mutable int lookups = 0;
   mutable int samples = 0;
 };
 
@@ -242,13 +247,70 @@ TEST_F(SkeletonAnimations, AnInstanceOfWeight0IsNeitherUpdatedNorSampled) {
   EXPECT_EQ(animation->samples, 0);
   EXPECT_FALSE(skeleton.GetBone(1).HasLocalPose());
 
+  EXPECT_EQ(animation->lookups, 0);
+
   auto on = Play(animation, 1);
   skeleton.ApplyAnimations(playing);
   EXPECT_EQ(off->updates, 0);
   EXPECT_EQ(on->updates, 1);
-  // Once a bone.
-  EXPECT_EQ(animation->samples, 2);
+  // Each bone looked up once, the one it drives sampled once.
+  EXPECT_EQ(animation->lookups, 2);
+  EXPECT_EQ(animation->samples, 1);
   EXPECT_EQ(skeleton.GetBone(1).GetTranslation(), TVec3(1, 0, 0));
+}
+
+TEST_F(SkeletonAnimations, BindChannelsToBonesOnceWhenFirstPlayed) {
+  // Node names with a duplicate, a bone no channel drives and one whose
+  // name a channel has only in another case; channels with a duplicate, one
+  // for no bone, and every channel's key telling its index.
+  const std::vector<const char*> nodes = {"hip", "spine", "dup", "arm", "dup", "tail", "Leg", "spine2"};
+  const std::vector<const char*> channelNodes = {"arm", "leg", "dup", "spine", "hip", "dup", "ghost", "spine2", "hip"};
+  std::vector<TBone> bones;
+  for (size_t i = 0; i < nodes.size(); ++i) bones.emplace_back("b" + std::to_string(i), nodes[i], -1, TMat4());
+  TSkeleton many("many", bones);
+  std::vector<Channel> channels;
+  for (size_t c = 0; c < channelNodes.size(); ++c)
+    channels.push_back(Still(channelNodes[c], {0, 0, 0, 1}, {float(c), 0, 0}));
+  auto animation = std::make_shared<CountingAnimation>("walk", channels, 1.0f);
+  Play(animation, 1);
+
+  // The first channel, in channel order, of the bone's node name.
+  auto expectFirstChannels = [&](const char* when) {
+    for (size_t b = 0; b < nodes.size(); ++b) {
+      int first = -1;
+      for (size_t c = 0; c < channelNodes.size() && first < 0; ++c)
+        if (TString(channelNodes[c]) == TString(nodes[b])) first = int(c);
+      const TBone& bone = many.GetBone(int(b));
+      ASSERT_EQ(bone.HasLocalPose(), first >= 0) << when << ", bone " << nodes[b];
+      if (first >= 0) {
+        EXPECT_EQ(bone.GetTranslation(), TVec3(float(first), 0, 0)) << when << ", bone " << nodes[b];
+      }
+    }
+  };
+  const int driven = 6;  // all but "tail" and "Leg"
+  for (int frame = 1; frame <= 4; ++frame) {
+    clock->SetTime(uint32_t(frame * 100));
+    many.ApplyAnimations(playing);
+    expectFirstChannels(("frame " + std::to_string(frame)).c_str());
+    // Looked up by name once a bone, on the first frame only; each frame
+    // samples the bones the animation drives.
+    EXPECT_EQ(animation->lookups, int(nodes.size())) << "frame " << frame;
+    EXPECT_EQ(animation->samples, frame * driven) << "frame " << frame;
+  }
+
+  // A copy of the skeleton keeps the binding; another animation is bound
+  // when it first plays.
+  TSkeleton copy = many;
+  copy.ApplyAnimations(playing);
+  EXPECT_EQ(animation->lookups, int(nodes.size()));
+  auto other =
+      std::make_shared<CountingAnimation>("wave", std::vector<Channel>{Still("tail", {0, 0, 0, 1}, {7, 7, 7})}, 1.0f);
+  Play(other, 1);
+  many.ApplyAnimations(playing);
+  many.ApplyAnimations(playing);
+  EXPECT_EQ(other->lookups, int(nodes.size()));
+  EXPECT_EQ(animation->lookups, int(nodes.size()));
+  EXPECT_EQ(many.GetBone(5).GetTranslation(), TVec3(7, 7, 7));
 }
 
 TEST_F(SkeletonAnimations, SampleAtTheInstancesTimeAndLetGoOfBonesNoLongerDriven) {

@@ -19,14 +19,15 @@ using namespace renderfakes;
 const TMat4 kDivideByZ(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0);
 const TColor kRed(1, 0, 0, 1);
 
-// A vertex whose normal points along the view ray from the eye (facing
-// value 1), against it (-1), or across it (0).
-TVertex At(float x, float y, float z, int facing, const TVec3& eye = TVec3()) {
+// A vertex whose normal points along the view ray from the eye (a facing
+// value of its length, 1 for a unit normal), against it (-1), or across it
+// (0).
+TVertex At(float x, float y, float z, float facing, const TVec3& eye = TVec3()) {
   TVertex vertex;
   vertex.position = TVec3(x, y, z);
   TVec3 ray = vertex.position - eye;
   ray.Normalize();
-  vertex.normal = facing == 0 ? TVec3(ray.z, 0, -ray.x) : ray * float(facing);
+  vertex.normal = facing == 0 ? TVec3(ray.z, 0, -ray.x) : ray * facing;
   return vertex;
 }
 
@@ -94,6 +95,23 @@ TEST_F(SilhouetteTest, ADiagonalSegmentBecomesAQuadOfTheFullWidth) {
   EXPECT_NEAR(Distance(quad[0].position, quad[1].position), 3.0f, 1e-3);
   EXPECT_NEAR(Distance(quad[3].position, quad[4].position), 3.0f, 1e-3);
   EXPECT_NEAR(Dot(quad[1].position - quad[0].position, second - first), 0.0f, 1e-3);
+}
+
+// The crossing lies where the facing value, taken as linear along the
+// edge, is zero: a quarter of the way from a corner facing -1 to one facing
+// 3, nearer the corner whose value is smaller.
+TEST_F(SilhouetteTest, ACrossingLiesWhereTheFacingValueWouldBeZero) {
+  const std::vector<TVertex> triangle = {At(0, 0, 10, -1), At(4, 0, 10, 3), At(0, 4, 10, 3)};
+  std::vector<TLitVertex> quad = Build(triangle, nullptr, kTriangleList, 2);
+  ASSERT_EQ(quad.size(), 6u);
+  // (1, 0, 10) and (0, 1, 10) on the screen; the quad's corners lie a line's
+  // half width either side of each end.
+  const TVec3 first(110, 50, 0), second(100, 45, 0);
+  for (const auto& [end, corners] : {std::pair{first, std::pair{0, 1}}, std::pair{second, std::pair{3, 4}}}) {
+    const TVec3 middle = (quad[size_t(corners.first)].position + quad[size_t(corners.second)].position) * 0.5f;
+    EXPECT_NEAR(middle.x, end.x, 1e-3);
+    EXPECT_NEAR(middle.y, end.y, 1e-3);
+  }
 }
 
 TEST_F(SilhouetteTest, TrianglesWhoseFacingValuesShareASignGiveNothing) {

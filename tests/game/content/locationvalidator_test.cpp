@@ -217,6 +217,11 @@ TEST(LocationValidator, ABrokenLocationIsCaughtByTheRuleItBreaks) {
        [](Fixture& t) { t.second[5].kind = kElemHotspot; t.second[5].name = "hs_t1_x"; }, "[silhouettes]"},
       {"an item found nowhere before its hotspot", [](Fixture& t) { t.first[t.first.size() - 4].code = -1; t.first[t.first.size() - 4].flag = 0; },
        "[items] gHOElements_t1 row 52: item 1 is found nowhere"},
+      // The key is still found in the visit, but its hotspot takes no item.
+      {"a hotspot that takes a code no item has", [](Fixture& t) { t.first[t.first.size() - 3].code = 1101; },
+       "[items] gHOElements_t1 row 52: hotspot code 1101 names no item of the game"},
+      {"a hotspot that takes an empty inventory row", [](Fixture& t) { t.first[t.first.size() - 3].code = 0; },
+       "[items] gHOElements_t1 row 52: hotspot code 0 names no item of the game"},
       {"too few find ids left after the first visit's draws",
        [](Fixture& t) {
          // 30 find ids, all the first visit's, over more than 40 rows.
@@ -310,15 +315,17 @@ TEST(LocationValidator, AHotspotTakingAGroupNeedsAnItemOfThatGroupFound) {
   for (const int32_t keyGroup : {6, -1}) {
     LaterFixture t;
     t.inventory[1].group = keyGroup;
+    // The hotspot's own item, found nowhere.
+    t.inventory.push_back({2, "hs_t1_lid", "ho_t/ho_t_inv_lid", -1});
     SceneElement& hotspot = t.first[t.first.size() - 3];
     ASSERT_EQ(hotspot.kind, kElemHotspot);
-    hotspot.code = 0;
+    hotspot.code = 2;
     hotspot.subCode = 6;
     const std::vector<std::string> items = Tagged(ValidateLocationTables(t.Claims()), "items");
     if (keyGroup == 6) {
       EXPECT_EQ(items, std::vector<std::string>{});
     } else {
-      EXPECT_EQ(items, std::vector<std::string>{"[items] gHOElements_t1 row 53: item 0 is found nowhere up to step 1"});
+      EXPECT_EQ(items, std::vector<std::string>{"[items] gHOElements_t1 row 53: item 2 is found nowhere up to step 1"});
     }
   }
 }

@@ -136,6 +136,19 @@ TEST(Manifest, SizesFollowTheTablePoints) {
   EXPECT_EQ(need("graphics/menu_reward/menu_reward_necklace").max, (AssetSize{405, 582}));
 }
 
+TEST(Manifest, TheMapAndThePlayersScreenShowWhatTheirControlsAreNotFileNames) {
+  // Lines that draw their own text over the picture show nothing of theirs.
+  int pictures = 0;
+  for (const auto& [name, need] : TodaysManifest()) {
+    if (need.kind != AssetKind::kPicture || need.look == "textbutton") continue;
+    if (!need.from.starts_with("gSelectionMapElements") && !need.from.starts_with("gProfileListElements")) continue;
+    SCOPED_TRACE(name);
+    ++pictures;
+    EXPECT_NE(need.label, BaseName(name));
+  }
+  EXPECT_GT(pictures, 0);
+}
+
 TEST(Manifest, EveryCutSceneShotFillsTheScreenFromStartToEnd) {
   // Some picture of every shot is shown for the whole shot and covers the
   // screen at both ends of its slide (and so on the way between).

@@ -4,7 +4,9 @@
 // scene reaction, uses the broom on the junk in the first visit (it gives the
 // key), and leaves by the map. The game then ends as the program ends it and
 // starts again on the same profile folder; the profile's progress is loaded
-// from its file, the story resumes, and the visit opens as it was left.
+// from its file, the story resumes, and the visit opens as it was left. A
+// click on the strip's menu button opens the pause, and one on the hint does
+// not.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 
 #include "core/script/windowscript.h"
 #include "core/widgets/text.h"
+#include "core/windows/modalwindow.h"
 #include "core/windows/screen.h"
 #include "core/windows/windowmanager.h"
 #include "game/app/gameentry.h"
@@ -360,6 +363,37 @@ TEST_F(HOCaveBot, TheTutorialsPuzzleShowsNoneOfTheTutorial) {
   for (int n = 0; n < 30; ++n) Frame();
   EXPECT_EQ(scene->GetTutorial().step, 5);
   EXPECT_TRUE(scene->GetTutorial().panelShown);
+}
+
+// The menu button is a picture of its own, clear of the circle within which
+// the scene takes a click for the hint: a click on the hint's picture leaves
+// the pause shut, a click on the menu's picture opens it.
+TEST_F(HOCaveBot, TheMenusPictureOpensThePauseAndTheHintsPictureDoesNot) {
+  NewGameAt(kVisit1);
+  C_HOLogic* scene = OpenVisit();
+  ASSERT_NE(scene, nullptr) << stack->ReadLog();
+  TWindow* menu = stack->root->FindChild("ho_menu", -1);
+  ASSERT_NE(menu, nullptr);
+  const TWindow* picture = menu->FindChild("image0", -1);
+  ASSERT_NE(picture, nullptr) << "the menu button shows a picture";
+  const TRect r = picture->GetScreenRect();
+  ASSERT_GT(r.right - r.left, 0);
+  ASSERT_GT(r.bottom - r.top, 0);
+  const TVec2 hint = scene->GetHintButton().GetPosition();
+  const float dx = std::clamp(hint.x, static_cast<float>(r.left), static_cast<float>(r.right - 1)) - hint.x;
+  const float dy = std::clamp(hint.y, static_cast<float>(r.top), static_cast<float>(r.bottom - 1)) - hint.y;
+  EXPECT_GE(dx * dx + dy * dy, 33.0f * 33.0f) << "no pixel of the menu's picture is the hint's";
+
+  TModalWindow* visit = stack->manager->GetTopModal();
+  stack->ClickAt(TPoint(static_cast<int32_t>(hint.x), static_cast<int32_t>(hint.y)));
+  for (int frame = 0; frame < kFramesPerAction; ++frame) Frame();
+  EXPECT_EQ(stack->manager->GetTopModal(), visit) << "the hint opens no screen";
+
+  stack->ClickAt(Middle(*picture));
+  Frame();
+  ASSERT_NE(stack->manager->GetTopModal(), nullptr);
+  EXPECT_EQ(std::string(stack->manager->GetTopModal()->GetName().View()), kPauseScript);
+  EXPECT_NE(stack->root->FindChild("pausedialog", -1), nullptr);
 }
 
 }  // namespace

@@ -58,8 +58,9 @@ class HOScreenShot : public ::testing::Test {
   void Frame() { ASSERT_TRUE(stack.Frame(kFrameMs, 0xFF000000)); }
 
   // A new game at the stage with seeded generators, its visit opened and
-  // played until the fade-in has ended, then a fixed count of frames more.
-  void ExpectVisitLooksAsExpected(int stage, const std::string& expected) {
+  // played until the fade-in has ended, then a fixed count of frames more;
+  // the whole frame.
+  void PlayVisitUntilShot(int stage, Screenshot& shot) {
     stack.platform->GetRandom().Seed(20261216);
     C_PlayerProgress* progress = CreatePlayerProgress();
     progress->SetCurrentStageIndex(stage);
@@ -81,7 +82,12 @@ class HOScreenShot : public ::testing::Test {
     ASSERT_LT(frames, 300);
     for (; frames < 300; ++frames) Frame();
     ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
-    const Screenshot shot = Shrink(CaptureBackBuffer(*stack.device, kWidth, kHeight), kShrink);
+    shot = CaptureBackBuffer(*stack.device, kWidth, kHeight);
+  }
+  void ExpectVisitLooksAsExpected(int stage, const std::string& expected) {
+    Screenshot frame;
+    ASSERT_NO_FATAL_FAILURE(PlayVisitUntilShot(stage, frame));
+    const Screenshot shot = Shrink(frame, kShrink);
     // Glyph edges may differ a little between drivers.
     EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/" + expected,
                                 {16, shot.width * shot.height / 200}));
@@ -136,6 +142,17 @@ TEST_F(HOScreenShot, TheStartDialogAndTheTutorialsFirstStepOnTheCave) {
 
 TEST_F(HOScreenShot, TheCavesSilhouetteVisitLooksAsExpected) {
   ExpectVisitLooksAsExpected(88, "hocave_shapes.png");
+}
+
+// The strip's right-hand corner at full size: the bag and the hint, each on
+// its own picture, and below them the map and menu buttons on pictures of
+// their own under their words. The fire left of it is left out.
+TEST_F(HOScreenShot, TheStripsCornerShowsTheBagHintMapAndMenuApart) {
+  Screenshot frame;
+  ASSERT_NO_FATAL_FAILURE(PlayVisitUntilShot(2, frame));
+  const Screenshot shot = Crop(frame, 632, 500, 168, 100);
+  EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/hocave_stripcorner.png",
+                              {16, shot.width * shot.height / 200}));
 }
 
 // A close-up that reveals an item (the 17001 kind): its hotspot, its window

@@ -101,9 +101,13 @@ TEST_P(WizardGardenEyes, TheHoleShowsItsOwnEyeAndTheFourthOpensTheMouth) {
     SCOPED_TRACE("eye " + std::to_string(eye) + " into hole " + std::to_string(hole));
     const auto sparklesBefore = Effects("effects/win_hot.lua");
     const auto mouthBefore = Effects("effects/compare_orgasm.lua");
-    const size_t eyeSounds = Playing("000");
     ASSERT_TRUE(Hold(eye)) << Describe();
+    // Counted about the release: a sound ends in real time, which a slow
+    // machine's frames let pass.
+    const size_t eyeSounds = Playing("000");
     ReleaseOver(hole);
+    EXPECT_EQ(Playing("000"), eyeSounds + 1) << "the seated eye's sound";
+    const size_t jewelSounds = Playing("018");
     EXPECT_FALSE(Carried(eye));
     used.push_back(hole);
     const auto sparkles = StartedSince("effects/win_hot.lua", sparklesBefore);
@@ -117,9 +121,8 @@ TEST_P(WizardGardenEyes, TheHoleShowsItsOwnEyeAndTheFourthOpensTheMouth) {
     } else {
       EXPECT_TRUE(sparkles.empty()) << "one effect an action";
       EXPECT_EQ(mouth, std::vector<TVec2>{TVec2(578, 154)});
-      EXPECT_EQ(Playing("018"), 1u) << "the jewel's sound";
+      EXPECT_EQ(jewelSounds, 1u) << "the jewel's sound";
     }
-    EXPECT_EQ(Playing("000"), eyeSounds + 1) << "the seated eye's sound";
     if (static_cast<int>(k) + 1 == order.reenterAfter) {
       ASSERT_NE(Reenter(), nullptr);
       ExpectStatue(used);

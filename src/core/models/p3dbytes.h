@@ -1,0 +1,36 @@
+#pragma once
+// The bytes of a model file before they become messages: what reading them
+// will cost, told from one pass over their wire records, and the parse
+// itself under the file's nesting limit.
+//
+// The cost counts every object the parse makes (a message object for each
+// embedded message however small, a string for each string, the repeated
+// fields' arrays, the unknown fields kept) and everything the item builders
+// of TP3dFile::Load make of them, as heap bytes. A file of tiny records can
+// thus be turned away before it is parsed.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace VxProtoBuf {
+class P3dFile;
+}
+
+// Messages nest at most this deep below the file's root message.
+constexpr int kP3dMaxNesting = 64;
+
+struct TP3dCost {
+  // false: the records are broken or nest too deep, so the parse would fail.
+  bool wellFormed = false;
+  // Heap bytes of the parsed messages and of the items built from them (at
+  // their fullest, while both are alive), for item names under a base name
+  // of baseNameBytes.
+  int64_t heapBytes = 0;
+};
+
+// One pass over the records; linear in the bytes, whatever they say.
+TP3dCost MeasureP3dBytes(std::string_view bytes, size_t baseNameBytes);
+
+// The bytes as one P3dFile, nesting at most kP3dMaxNesting deep, to the last
+// byte. With requiredFields false a message may lack required fields.
+bool ParseP3dBytes(std::string_view bytes, VxProtoBuf::P3dFile& file, bool requiredFields = true);

@@ -1,0 +1,155 @@
+#include "core/script/luatablefunctions.h"
+
+#include <cstdint>
+
+#include "core/script/luaintegers.h"
+#include "core/script/luastate.h"
+
+namespace {
+
+// Steps are counted here and charged to the run in batches.
+constexpr uint64_t kStepsPerCharge = 4096;
+
+class TStepCount {
+ public:
+  explicit TStepCount(lua_State* L) : mState(L) {}
+  void Step() {
+    if (++mSteps >= kStepsPerCharge) Charge();
+  }
+  void Charge() {
+    const uint64_t steps = mSteps;
+    mSteps = 0;
+    if (steps) ChargeScriptWork(mState, steps);
+  }
+
+ private:
+  lua_State* mState;
+  uint64_t mSteps = 0;
+};
+
+int InsertFunction(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TTABLE);
+  int32_t at = static_cast<int32_t>(lua_objlen(L, 1)) + 1;
+  const int count = lua_gettop(L);
+  if (count != 2) {
+    if (count != 3) return luaL_error(L, "wrong number of arguments to 'insert'");
+    const int32_t position = CheckLuaInt32(L, 2);
+    // Every slot from the end down to the position moves up one.
+    TStepCount steps(L);
+    for (; at > position; --at) {
+      lua_rawgeti(L, 1, at - 1);
+      lua_rawseti(L, 1, at);
+      steps.Step();
+    }
+    steps.Charge();
+    at = position;
+  }
+  lua_pushvalue(L, count);
+  lua_rawseti(L, 1, at);
+  return 0;
+}
+
+// The order of two values on the stack: the function at 2, or "<".
+bool SortLess(lua_State* L, TStepCount& steps, int a, int b) {
+  steps.Step();
+  if (lua_isnil(L, 2)) return lua_lessthan(L, a, b);
+  lua_pushvalue(L, 2);
+  lua_pushvalue(L, a - 1);  // -1 for the function pushed
+  lua_pushvalue(L, b - 2);  // -2 for the function and a
+  lua_call(L, 2, 1);
+  const bool less = lua_toboolean(L, -1);
+  lua_pop(L, 1);
+  return less;
+}
+
+// t[i] = the value under the top, t[j] = the top; both popped.
+void SetTwo(lua_State* L, int i, int j) {
+  lua_rawseti(L, 1, i);
+  lua_rawseti(L, 1, j);
+}
+
+// Lua 5.1's quicksort, step for step, so that every order comes out as it
+// did and an inconsistent order function fails where it did.
+void SortRange(lua_State* L, TStepCount& steps, int l, int u) {
+  while (l < u) {
+    // a[l], a[(l+u)/2] and a[u] in order first.
+    lua_rawgeti(L, 1, l);
+    lua_rawgeti(L, 1, u);
+    if (SortLess(L, steps, -1, -2))
+      SetTwo(L, l, u);
+    else
+      lua_pop(L, 2);
+    if (u - l == 1) break;
+    int i = l + (u - l) / 2;
+    lua_rawgeti(L, 1, i);
+    lua_rawgeti(L, 1, l);
+    if (SortLess(L, steps, -2, -1)) {
+      SetTwo(L, i, l);
+    } else {
+      lua_pop(L, 1);
+      lua_rawgeti(L, 1, u);
+      if (SortLess(L, steps, -1, -2))
+        SetTwo(L, i, u);
+      else
+        lua_pop(L, 2);
+    }
+    if (u - l == 2) break;
+    // The pivot goes to u - 1.
+    lua_rawgeti(L, 1, i);
+    lua_pushvalue(L, -1);
+    lua_rawgeti(L, 1, u - 1);
+    SetTwo(L, i, u - 1);
+    i = l;
+    int j = u - 1;
+    for (;;) {
+      while (lua_rawgeti(L, 1, ++i), SortLess(L, steps, -1, -2)) {
+        if (i >= u) luaL_error(L, "invalid order function for sorting");
+        lua_pop(L, 1);
+      }
+      while (lua_rawgeti(L, 1, --j), SortLess(L, steps, -3, -1)) {
+        if (j <= l) luaL_error(L, "invalid order function for sorting");
+        lua_pop(L, 1);
+      }
+      if (j < i) {
+        lua_pop(L, 3);
+        break;
+      }
+      SetTwo(L, i, j);
+    }
+    lua_rawgeti(L, 1, u - 1);
+    lua_rawgeti(L, 1, i);
+    SetTwo(L, u - 1, i);
+    // The smaller part by recursion, the larger one round the loop.
+    if (i - l < u - i) {
+      j = l;
+      i = i - 1;
+      l = i + 2;
+    } else {
+      j = i + 1;
+      i = u;
+      u = j - 2;
+    }
+    SortRange(L, steps, j, i);
+  }
+}
+
+int SortFunction(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TTABLE);
+  const int32_t count = static_cast<int32_t>(lua_objlen(L, 1));
+  lua_settop(L, 2);
+  if (!lua_isnil(L, 2)) luaL_checktype(L, 2, LUA_TFUNCTION);
+  TStepCount steps(L);
+  SortRange(L, steps, 1, count);
+  steps.Charge();
+  return 0;
+}
+
+}  // namespace
+
+void InstallTableFunctions(lua_State* L, int tableLibrary) {
+  const luaL_Reg functions[] = {{"insert", InsertFunction}, {"sort", SortFunction}};
+  for (const luaL_Reg& function : functions) {
+    lua_pushcfunction(L, function.func);
+    lua_setfield(L, tableLibrary, function.name);
+  }
+}

@@ -1,0 +1,132 @@
+#include "core/script/luaworkbounds.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "core/script/luaintegers.h"
+#include "core/script/lualibraries.h"
+#include "core/script/luapatterns.h"
+#include "core/script/luastate.h"
+#include "core/script/luatablefunctions.h"
+
+namespace {
+
+// Makes the function that charges, then tail-calls the original.
+const char kChargedCall[] = "local charge, original = ... return function(...) charge(...) return original(...) end";
+
+// The bytes of a string or number argument; 0 for anything else.
+uint64_t TextBytes(lua_State* L, int arg) {
+  const int type = lua_type(L, arg);
+  return type == LUA_TSTRING || type == LUA_TNUMBER ? lua_objlen(L, arg) : 0;
+}
+
+int ChargeLength(lua_State* L) {
+  ChargeScriptWork(L, ScriptWorkOfBytes(TextBytes(L, 1)));
+  return 0;
+}
+
+// string.rep (s, n, sep): n copies of s with n - 1 separators.
+int ChargeRep(lua_State* L) {
+  const int64_t count = lua_isnumber(L, 2) ? LuaInt32Of(lua_tonumber(L, 2)) : 0;
+  if (count <= 0) return 0;
+  const uint64_t bytes = static_cast<uint64_t>(count) * TextBytes(L, 1) + static_cast<uint64_t>(count - 1) * TextBytes(L, 3);
+  ChargeScriptWork(L, ScriptWorkOfBytes(bytes));
+  return 0;
+}
+
+// string.sub (s, i, j): the bytes taken, counted as the function counts them.
+int ChargeSub(lua_State* L) {
+  const int64_t length = static_cast<int64_t>(TextBytes(L, 1));
+  int64_t first = lua_isnumber(L, 2) ? LuaInt32Of(lua_tonumber(L, 2)) : 1;
+  int64_t last = lua_isnumber(L, 3) ? LuaInt32Of(lua_tonumber(L, 3)) : -1;
+  if (last < 0) last += length + 1;
+  if (first < 0) first += length + 1;
+  first = std::max<int64_t>(first, 1);
+  last = std::min(last, length);
+  ChargeScriptWork(L, ScriptWorkOfBytes(last >= first ? static_cast<uint64_t>(last - first + 1) : 0));
+  return 0;
+}
+
+// string.format and print: the texts they are given. Both may call back into
+// Lua (a __tostring), so the C stack is checked first.
+int ChargeTexts(lua_State* L) {
+  CheckScriptStack(L);
+  uint64_t bytes = 0;
+  for (int arg = 1, top = lua_gettop(L); arg <= top; ++arg) bytes += TextBytes(L, arg);
+  ChargeScriptWork(L, ScriptWorkOfBytes(bytes));
+  return 0;
+}
+
+// table.concat (t, sep, i, j): each value and separator it will copy, up to
+// the first it will refuse.
+int ChargeConcat(lua_State* L) {
+  if (!lua_istable(L, 1)) return 0;
+  const uint64_t separator = TextBytes(L, 2);
+  const int64_t first = lua_isnumber(L, 3) ? LuaInt32Of(lua_tonumber(L, 3)) : 1;
+  const int64_t last = lua_isnumber(L, 4) ? LuaInt32Of(lua_tonumber(L, 4)) : static_cast<int64_t>(lua_objlen(L, 1));
+  for (int64_t i = first; i <= last; ++i) {
+    lua_rawgeti(L, 1, static_cast<int>(i));
+    const uint64_t bytes = TextBytes(L, -1);
+    const bool text = lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER;
+    lua_pop(L, 1);
+    if (!text) break;
+    ChargeScriptWork(L, ScriptWorkOfBytes(bytes + separator));
+  }
+  return 0;
+}
+
+// collectgarbage: a collection goes over the whole heap.
+int ChargeCollect(lua_State* L) {
+  const char* option = lua_tostring(L, 1);
+  if (option && std::strcmp(option, "count") == 0) return 0;
+  const uint64_t bytes = uint64_t{static_cast<uint32_t>(lua_gc(L, LUA_GCCOUNT, 0))} * 1024;
+  ChargeScriptWork(L, ScriptWorkOfBytes(bytes));
+  return 0;
+}
+
+// table[name] = a charging call of the function it held; the maker of such
+// calls is at index maker.
+void Charge(lua_State* L, int maker, int table, const char* name, lua_CFunction charge) {
+  lua_getfield(L, table, name);
+  if (!lua_isfunction(L, -1)) {
+    lua_pop(L, 1);
+    return;
+  }
+  lua_pushvalue(L, maker);
+  lua_pushcfunction(L, charge);
+  lua_pushvalue(L, -3);
+  lua_call(L, 2, 1);
+  lua_setfield(L, table, name);
+  lua_pop(L, 1);
+}
+
+}  // namespace
+
+void BoundLibraryWork(lua_State* L) {
+  const int top = lua_gettop(L);
+  if (luaL_loadbuffer(L, kChargedCall, sizeof kChargedCall - 1, kChargedLibraryChunk) != 0) {
+    lua_settop(L, top);
+    return;
+  }
+  const int maker = lua_gettop(L);
+  lua_getglobal(L, LUA_STRLIBNAME);
+  if (lua_istable(L, -1)) {
+    const int library = lua_gettop(L);
+    InstallPatternFunctions(L, library);
+    Charge(L, maker, library, "rep", ChargeRep);
+    Charge(L, maker, library, "sub", ChargeSub);
+    Charge(L, maker, library, "format", ChargeTexts);
+    for (const char* name : {"lower", "upper", "reverse"}) Charge(L, maker, library, name, ChargeLength);
+  }
+  lua_getglobal(L, LUA_TABLIBNAME);
+  if (lua_istable(L, -1)) {
+    const int library = lua_gettop(L);
+    InstallTableFunctions(L, library);
+    Charge(L, maker, library, "concat", ChargeConcat);
+  }
+  Charge(L, maker, LUA_GLOBALSINDEX, "tonumber", ChargeLength);
+  Charge(L, maker, LUA_GLOBALSINDEX, "collectgarbage", ChargeCollect);
+  Charge(L, maker, LUA_GLOBALSINDEX, "print", ChargeTexts);
+  lua_settop(L, top);
+}

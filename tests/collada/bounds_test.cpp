@@ -1,0 +1,373 @@
+// Documents, generated here, whose counts, sharing and references would
+// make far more than they hold: accessors whose elements overlap or run past
+// their arrays, samplers and skins shared by many channels and meshes,
+// instances, scenes and skeletons that multiply entries, many meshes under
+// one id, and ids named again and again that no element has. Each either
+// imports with what its arrays hold or is refused whole with one line; what
+// the import makes and how much its lookups look at stay in proportion to
+// the document.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/models/model.h"
+#include "core/models/skeletalanimation.h"
+#include "core/models/skinmesh.h"
+#include "daefixture.h"
+
+namespace {
+
+using BoundsTest = DaeTest;
+
+const char* const kRefused = "would make more than the";
+
+std::string Repeat(int times, const std::string& text) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+std::string Numbered(int count, const std::string& prefix) {
+  std::string names;
+  for (int i = 0; i < count; ++i) names += prefix + std::to_string(i) + " ";
+  return names;
+}
+
+// Geometry "<id>": `elements` one-triangle <triangles> over one position
+// source (its ids begin with the prefix, else the id), element k with the
+// material symbol "m<k>" (or all with the one given).
+std::string Geometry(const std::string& id, int elements, const char* symbol = nullptr, std::string prefix = "") {
+  if (prefix.empty()) prefix = id;
+  std::string text = "<geometry id=\"" + id + "\"><mesh><source id=\"" + prefix + "-p\"><float_array id=\"" + prefix +
+                     "-pa\" count=\"9\">0 0 0 1 0 0 0 1 0</float_array><technique_common><accessor source=\"#" +
+                     prefix + "-pa\" count=\"3\" stride=\"3\"><param name=\"X\" type=\"float\"/><param name=\"Y\" "
+                     "type=\"float\"/><param name=\"Z\" type=\"float\"/></accessor></technique_common></source>"
+                     "<vertices id=\"" + prefix + "-v\"><input semantic=\"POSITION\" source=\"#" + prefix +
+                     "-p\"/></vertices>";
+  for (int k = 0; k < elements; ++k)
+    text += "<triangles count=\"1\" material=\"" + (symbol ? std::string(symbol) : "m" + std::to_string(k)) +
+            "\"><input semantic=\"VERTEX\" source=\"#" +
+            prefix + "-v\" offset=\"0\"/><p>0 1 2</p></triangles>";
+  return text + "</mesh></geometry>";
+}
+
+// A float source "<id>" of one param of the type: its array holds `count`
+// values (the text gives the first ones, the rest are padding), its accessor
+// claims `elements` elements `stride` apart.
+std::string FloatSource(const std::string& id, const std::string& text, long count, long elements, int stride,
+                        const char* type) {
+  return "<source id=\"" + id + "\"><float_array id=\"" + id + "-a\" count=\"" + std::to_string(count) + "\">" +
+         text + "</float_array><technique_common><accessor source=\"#" + id + "-a\" count=\"" +
+         std::to_string(elements) + "\" stride=\"" + std::to_string(stride) + "\"><param name=\"P\" type=\"" + type +
+         "\"/></accessor></technique_common></source>";
+}
+
+const char* const kIdentity = "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 ";
+
+struct Keys {
+  long times;         // values of the time array
+  long matrixValues;  // values of the matrix array
+  long elements;      // what both accessors claim
+  int stride;         // of the matrix accessor
+  int channels;       // sharing the one sampler
+  bool written = false;  // the text gives every time and matrix, not padding
+};
+
+std::string Animation(const Keys& keys) {
+  std::string times = "0 ", matrices = kIdentity;
+  if (keys.written) {
+    times.clear();
+    for (long i = 0; i < keys.times; ++i) times += std::to_string(i) + " ";
+    matrices = Repeat(int(keys.matrixValues / 16), kIdentity);
+  }
+  std::string text = "<library_animations><animation id=\"A\">" +
+                     FloatSource("t", times, keys.times, keys.elements, 1, "float") +
+                     FloatSource("m", matrices, keys.matrixValues, keys.elements, keys.stride, "float4x4") +
+                     "<sampler id=\"s\"><input semantic=\"INPUT\" source=\"#t\"/>"
+                     "<input semantic=\"OUTPUT\" source=\"#m\"/></sampler>";
+  for (int c = 0; c < keys.channels; ++c)
+    text += "<channel source=\"#s\" target=\"b" + std::to_string(c) + "/transform\"/>";
+  return Collada(text + "</animation></library_animations>");
+}
+
+struct Skin {
+  int meshes;        // of the skinned geometry
+  long binds;        // inverse bind elements the accessor claims
+  int stride;        // of the inverse bind accessor
+  bool shortV = false;
+};
+
+// Controller "C" over geometry "G", instanced with a skeleton; `scenes`
+// <scene>s instance its visual scene, whose root node "root" has `bones`
+// joint nodes below it.
+std::string Skinned(const Skin& skin, int scenes = 1, int bones = 1) {
+  std::string joints;
+  for (int b = 0; b < bones; ++b) joints += "<node id=\"j" + std::to_string(b) + "\" sid=\"j\"/>";
+  return Collada(
+      "<library_geometries>" + Geometry("G", skin.meshes) +
+      "</library_geometries><library_controllers><controller id=\"C\"><skin source=\"#G\">"
+      "<source id=\"names\"><Name_array id=\"names-a\" count=\"" + std::to_string(skin.binds) + "\">" +
+      Numbered(int(skin.binds), "j") +
+      "</Name_array><technique_common><accessor source=\"#names-a\" count=\"" + std::to_string(skin.binds) +
+      "\"><param name=\"JOINT\" type=\"name\"/></accessor></technique_common></source>" +
+      FloatSource("binds", kIdentity, skin.binds * 16, skin.binds, skin.stride, "float4x4") +
+      FloatSource("weights", "1", 1, 1, 1, "float") +
+      "<joints><input semantic=\"JOINT\" source=\"#names\"/><input semantic=\"INV_BIND_MATRIX\" source=\"#binds\"/>"
+      "</joints><vertex_weights count=\"3\"><input semantic=\"JOINT\" source=\"#names\" offset=\"0\"/>"
+      "<input semantic=\"WEIGHT\" source=\"#weights\" offset=\"1\"/><vcount>1 1 1</vcount><v>" +
+      (skin.shortV ? "0 0" : "0 0 0 0 0 0") +
+      "</v></vertex_weights></skin></controller></library_controllers>"
+      "<library_visual_scenes><visual_scene id=\"S\"><node id=\"root\" sid=\"root\">" + joints +
+      "</node><node id=\"n\"><instance_controller url=\"#C\"><skeleton>#root</skeleton></instance_controller></node>"
+      "</visual_scene></library_visual_scenes>" +
+      Repeat(scenes, "<scene><instance_visual_scene url=\"#S\"/></scene>"));
+}
+
+// Geometry "G" of `elements` triangles instanced by `instances` nodes, the
+// visual scene instanced by `scenes` <scene>s.
+std::string Instanced(int elements, int instances, int scenes = 1) {
+  std::string nodes;
+  for (int i = 0; i < instances; ++i)
+    nodes += "<node id=\"n" + std::to_string(i) + "\"><instance_geometry url=\"#G\"/></node>";
+  return Collada("<library_geometries>" + Geometry("G", elements) +
+                 "</library_geometries><library_visual_scenes><visual_scene id=\"S\">" + nodes +
+                 "</visual_scene></library_visual_scenes>" +
+                 Repeat(scenes, "<scene><instance_visual_scene url=\"#S\"/></scene>"));
+}
+
+std::vector<std::shared_ptr<TSkinMesh>> Skins(TDaeImporter& importer) {
+  std::vector<std::shared_ptr<TSkinMesh>> skins;
+  for (const std::shared_ptr<TMesh>& mesh : importer.GetMeshes())
+    if (mesh->IsKindOf(TSkinMesh::ClassId())) skins.push_back(std::static_pointer_cast<TSkinMesh>(mesh));
+  return skins;
+}
+
+TEST_F(BoundsTest, AnAccessorGivesNoMoreMatricesThanItsArrayHoldsValuesFor) {
+  // Stride 1 under 16 params: every value would start a matrix.
+  TDaeImporter& animated = Import(Animation({20000, 20000, 20000, 1, 3}));
+  EXPECT_TRUE(animated.GetAnimations().IsEmpty());
+  EXPECT_EQ(LogLines("the channel of \"b0\" reads its key matrices from elements that overlap, their stride shorter "
+                     "than the 16 values of one; it is left out"),
+            1)
+      << LogText();
+  EXPECT_EQ(LogLines("Warning:"), 1) << LogText();
+
+  TDaeImporter& skinned = Import(Skinned({2, 2000, 1}));
+  EXPECT_TRUE(Skins(skinned).empty());
+  EXPECT_EQ(LogLines("the skin of controller \"C\" reads its inverse bind matrices from elements that overlap"), 1)
+      << LogText();
+
+  // Accessors that claim a million elements over 30 keys' worth of values
+  // give 30 keys; binds over the values of 3 give 3.
+  TDaeImporter& keys = Import(Animation({30, 480, 1000000, 16, 1, true}));
+  ASSERT_EQ(keys.GetAnimations().Size(), 1u);
+  const auto& animation = static_cast<const TSkeletalAnimation&>(*keys.GetAnimations().Front());
+  ASSERT_EQ(animation.GetChannels().size(), 1u);
+  EXPECT_EQ(animation.GetChannels()[0].rotationKeys.size(), 30u);
+  EXPECT_FLOAT_EQ(animation.GetDuration(), 29.0f);
+  std::string text = Skinned({1, 3, 16});
+  text.replace(text.find("count=\"3\" stride=\"16\""), 9, "count=\"1000000\"");
+  text.replace(text.find("<accessor source=\"#names-a\" count=\"3\""), 37,
+               "<accessor source=\"#names-a\" count=\"1000000\"");
+  TDaeImporter& binds = Import(text);
+  ASSERT_EQ(Skins(binds).size(), 1u) << LogText();
+  EXPECT_EQ(Skins(binds)[0]->GetBoneNames().size(), 3u);
+}
+
+TEST_F(BoundsTest, ASharedSamplerSkinOrMaterialTargetIsReadOnceForAll) {
+  // 200 channels of one sampler of 1,000 keys: split once, then a copy for
+  // each channel in the list and in the animation.
+  TDaeImporter& shared = Import(Animation({1000, 16000, 1000, 16, 200}));
+  ASSERT_EQ(shared.GetAnimations().Size(), 1u);
+  const auto& animation = static_cast<const TSkeletalAnimation&>(*shared.GetAnimations().Front());
+  ASSERT_EQ(animation.GetChannels().size(), 200u);
+  EXPECT_EQ(animation.GetChannels()[199].rotationKeys.size(), 1000u);
+  const int64_t key = int64_t(sizeof(TQuat) + 2 * sizeof(TVec3));
+  EXPECT_EQ(shared.GetMadeBytes(), 1000 * key * (1 + 2 * 200));
+
+  // A skin of 300 meshes whose <v> falls short is weighed, and dropped, once.
+  TDaeImporter& dropped = Import(Skinned({300, 2, 16, true}));
+  EXPECT_TRUE(Skins(dropped).empty());
+  EXPECT_EQ(LogLines("the skin of controller \"C\" has a <v> list shorter than its <vcount> asks for"), 1)
+      << LogText();
+  // The same skin whole: one skin mesh per mesh, each vertex weighed.
+  TDaeImporter& whole = Import(Skinned({300, 2, 16}));
+  const std::vector<std::shared_ptr<TSkinMesh>> skins = Skins(whole);
+  ASSERT_EQ(skins.size(), 300u);
+  EXPECT_EQ(skins.back()->GetVertexWeights()[2].bones[0], 0);
+  EXPECT_EQ(skins.back()->GetVertexWeights()[2].weights[0], 1.0f);
+
+  // 300 meshes bound to one long target share its text.
+  const std::string target(1000, 't');
+  TDaeImporter& bound = Import(Collada(
+      "<library_geometries>" + Geometry("G", 300, "m") + "</library_geometries><library_visual_scenes>"
+      "<visual_scene id=\"S\"><node id=\"n\"><instance_geometry url=\"#G\"><bind_material><technique_common>"
+      "<instance_material symbol=\"m\" target=\"#" + target + "\"/></technique_common></bind_material>"
+      "</instance_geometry></node></visual_scene></library_visual_scenes>"));
+  const TDaeMeshEntries& entries = bound.GetSceneMeshes().at("S");
+  ASSERT_EQ(entries.size(), 300u);
+  for (const TDaeMeshEntry& entry : entries) {
+    EXPECT_EQ(entry.material.View(), target);
+    EXPECT_EQ(entry.material.View().data(), entries.front().material.View().data());
+  }
+}
+
+TEST_F(BoundsTest, ReferencesThatMultiplyPastTheAllowanceAreRefusedWhole) {
+  struct Case {
+    const char* what;
+    std::string document;
+  };
+  const Case cases[] = {
+      {"instances of a geometry of many meshes", Instanced(200, 5000)},
+      {"scenes of one visual scene", Instanced(1000, 1, 1000)},
+      {"channels of one sampler", Animation({20000, 320000, 20000, 16, 100})},
+      {"meshes of one skin", Skinned({100, 5000, 16})},
+      {"models of one skeleton", Skinned({1, 2, 16}, 300, 2000)},
+  };
+  int logs = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InitLog(Path("refused" + std::to_string(logs++) + ".log").c_str());
+    TDaeImporter& importer = Import(c.document);
+    EXPECT_TRUE(importer.Refused());
+    EXPECT_FALSE(importer.Succeeded());
+    EXPECT_LE(importer.GetMadeBytes(), importer.GetAllowance());
+    EXPECT_EQ(importer.GetAllowance(),
+              TDaeImporter::kMadeAllowance + TDaeImporter::kMadeBytesPerDocumentByte * int64_t(c.document.size()));
+    EXPECT_EQ(LogLines(std::string("ERROR: Collada File models/test.dae ") + kRefused + " " +
+                       std::to_string(importer.GetAllowance() >> 20) + " MiB its size allows; it is refused.\n"),
+              1)
+        << LogText();
+    EXPECT_EQ(LogLines("ERROR"), 1) << LogText();
+  }
+
+  // Through its container, a refused document leaves nothing behind.
+  std::shared_ptr<TContainerFile> container = Load("models/many.dae", cases[0].document);
+  ASSERT_TRUE(container);
+  EXPECT_EQ(container->GetLoadState(), kAssetFailed);
+  EXPECT_TRUE(container->GetMeshes().IsEmpty());
+  EXPECT_TRUE(container->GetModels().IsEmpty());
+  EXPECT_EQ(LogLines("ERROR: Collada File models/many.dae would make more than"), 1) << LogText();
+
+  // The same references fewer times import whole.
+  TDaeImporter& fewer = Import(Instanced(200, 50));
+  EXPECT_FALSE(fewer.Refused());
+  ASSERT_EQ(fewer.GetModels().Size(), 1u);
+  EXPECT_EQ(fewer.GetModels().Front()->GetMeshList().Size(), 10000u);
+}
+
+TEST_F(BoundsTest, IdsAndReferencesLongerThanTheirLimitRefuseTheDocument) {
+  const std::string longest(TDaeImporter::kMaxIdBytes, 'x'), longer = longest + "x";
+  struct Case {
+    const char* what;
+    std::string document;
+  };
+  const Case cases[] = {
+      {"geometry id", Collada("<library_geometries>" + Geometry(longer, 1) + "</library_geometries>")},
+      {"instance url", Collada("<library_visual_scenes><visual_scene id=\"S\"><node><instance_geometry url=\"#" +
+                               longest + "\"/></node></visual_scene></library_visual_scenes>")},
+      {"skeleton", Collada("<library_visual_scenes><visual_scene><node><instance_controller url=\"#c\"><skeleton>#" +
+                           longest + "</skeleton></instance_controller></node></visual_scene></library_visual_scenes>")},
+      {"image file", Collada("<library_images><image id=\"i\"><init_from>" + longer + "</init_from></image>"
+                             "</library_images>")},
+  };
+  int logs = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InitLog(Path("long" + std::to_string(logs++) + ".log").c_str());
+    TDaeImporter& importer = Import(c.document);
+    EXPECT_TRUE(importer.Refused());
+    EXPECT_TRUE(importer.GetMeshes().IsEmpty());
+    EXPECT_EQ(LogLines("ERROR: Collada File models/test.dae has an id or reference of 1025 bytes, longer than the "
+                       "1024 an id may be; it is refused.\n"),
+              1)
+        << LogText();
+  }
+  // An id of the longest length imports, and registers under itself.
+  TDaeImporter& importer = Import(Collada("<library_geometries>" + Geometry(longest, 2, nullptr, "g") + "</library_geometries>"));
+  EXPECT_FALSE(importer.Refused());
+  ASSERT_EQ(importer.GetMeshes().Size(), 2u);
+  EXPECT_EQ(manager->FindAsset(TString(std::string_view(longest))), importer.GetMeshes().Front());
+}
+
+TEST_F(BoundsTest, ManyMeshesOfOneIdRegisterUnderShortNamesOfTheirOwn) {
+  // A geometry holding the tenth name of "G" comes first, so G's tenth mesh
+  // goes on to the next number.
+  const int elements = 3000;
+  const std::string numbered = "G________9";
+  TDaeImporter& importer =
+      Import(Collada("<library_geometries>" + Geometry(numbered, 1) + Geometry("G", elements) + "</library_geometries>"));
+  ASSERT_EQ(importer.GetMeshes().Size(), size_t(elements + 1));
+  auto mesh = std::next(importer.GetMeshes().Items().begin());
+  size_t longest = 0;
+  for (int k = 0; k < elements; ++k, ++mesh) {
+    const std::string name = k < 9 ? "G" + std::string(size_t(k), '_') : "G________" + std::to_string(k + 1);
+    EXPECT_EQ(manager->FindAsset(TString(std::string_view(name))), *mesh) << name;
+    EXPECT_EQ((*mesh)->GetName(), TString("G"));
+    longest = std::max(longest, name.size());
+  }
+  EXPECT_EQ(longest, 1 + TDaeImporter::kUnderscoreNames + 4);
+  EXPECT_EQ(TDaeImporter::RegistrationName("G", 3), TString("G___"));
+}
+
+TEST_F(BoundsTest, IdsNamedAgainAndAgainAreLookedUpWithoutWalkingTheDocumentAgain) {
+  const int n = 3000;
+  std::string nodes;
+  for (int i = 0; i < n; ++i) nodes += "<node id=\"n" + std::to_string(i) + "\"/>";
+  // The character's controller instances name a root no node has; many
+  // <scene>s then look for its skeleton.
+  std::string character = ColladaData("character.dae");
+  for (size_t at; (at = character.find("<skeleton>#")) != std::string::npos;)
+    character.replace(at, character.find("</skeleton>", at) - at, "<skeleton>@missing");
+  character.insert(character.find("<node id=\"Character\">"), nodes);
+  character.insert(character.find("</COLLADA>"), Repeat(n, "<scene><instance_visual_scene url=\"#Scene\"/></scene>"));
+
+  std::string controllers, instances, samplers, channels, bindings, inputs, named;
+  for (int i = 0; i < n; ++i) {
+    const std::string k = std::to_string(i);
+    controllers += "<controller id=\"c" + k + "\"/>";
+    instances += "<node><instance_controller url=\"#none\"><skeleton>#n0</skeleton></instance_controller></node>";
+    samplers += "<sampler id=\"s" + k + "\"/>";
+    channels += "<channel source=\"#none\" target=\"b/transform\"/>";
+    bindings += "<instance_material symbol=\"m" + k + "\" target=\"#t" + k + "\"/>";
+    inputs += "<input semantic=\"X" + k + "\" source=\"#t\"/>";
+    named += "<channel source=\"#s\" target=\"b" + k + "/transform\"/>";
+  }
+  struct Case {
+    const char* what;
+    std::string document;
+  };
+  const Case cases[] = {
+      {"skeletons of missing nodes",
+       Collada("<library_visual_scenes><visual_scene id=\"S\">" + nodes + "<node>" +
+               Repeat(n, "<instance_controller url=\"#c\"><skeleton>#nowhere</skeleton>"
+                         "<skeleton>#elsewhere</skeleton></instance_controller>") +
+               "</node></visual_scene></library_visual_scenes>")},
+      {"instances of a missing controller",
+       Collada("<library_controllers>" + controllers + "</library_controllers><library_visual_scenes>"
+               "<visual_scene id=\"S\">" + nodes + instances + "</visual_scene></library_visual_scenes>")},
+      {"channels of a missing sampler",
+       Collada("<library_animations><animation>" + samplers + channels + "</animation></library_animations>")},
+      {"channels of a sampler of many inputs",
+       Collada("<library_animations><animation><sampler id=\"s\">" + inputs + "</sampler>" + named +
+               "</animation></library_animations>")},
+      {"scenes of a missing skeleton root", character},
+      {"materials bound to many meshes",
+       Collada("<library_geometries>" + Geometry("G", n) + "</library_geometries><library_visual_scenes>"
+               "<visual_scene id=\"S\"><node id=\"n\"><instance_geometry url=\"#G\"><bind_material>"
+               "<technique_common>" + bindings + "</technique_common></bind_material></instance_geometry></node>"
+               "</visual_scene></library_visual_scenes>")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TDaeImporter& importer = Import(c.document);
+    EXPECT_FALSE(importer.Refused());
+    // Each id looked up once more than the indexes hold, and no more.
+    EXPECT_LE(importer.GetSearchSteps(), 8 * n);
+  }
+}
+
+}  // namespace

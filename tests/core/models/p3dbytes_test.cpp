@@ -1,0 +1,169 @@
+// The bytes of a model file before they are messages: the scan of their
+// records reads the wire as the parse does (what it takes and what it turns
+// away, nesting to 64 deep), and the memory it tells covers what the parse
+// and the builders then hold, for files of tiny records as for ordinary ones.
+#include "core/models/p3dbytes.h"
+
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/models/p3dfile.h"
+#include "support/p3dexercise.h"
+#include "support/p3dfixtures.h"
+
+namespace {
+
+using Wire = WireWriter;
+
+// An inked effect in a model's first mesh entry, with the next passes that
+// bring its deepest message to `level` below the file's root (the model is
+// level 1, the entry 2, the effect 3, each pass one more, the last one's
+// abstract part one more again).
+VxProtoBuf::P3dFile NestedTo(int level) {
+  VxProtoBuf::P3dFile file;
+  VxProtoBuf::Effect* effect = file.add_models()->add_meshes()->mutable_effect();
+  file.mutable_models(0)->mutable_meshes(0)->set_mesh_name("none");
+  for (int i = 0; i < level - 4; ++i) effect = effect->mutable_next_pass();
+  effect->mutable_abstract_effect();
+  return file;
+}
+
+// Unknown groups, one in the other, `levels` deep.
+std::string GroupsNested(int levels) {
+  Wire wire;
+  for (int i = 0; i < levels; ++i) wire.Tag(15, WireWriter::WireType(3));
+  for (int i = 0; i < levels; ++i) wire.Tag(15, WireWriter::WireType(4));
+  return wire.Bytes();
+}
+
+TEST(P3dBytes, TheScanTakesAndTurnsAwayWhatTheParseDoes) {
+  const std::string figure = P3dBytes(FigureFile());
+  const std::string tenByteVarint = std::string(9, '\xff') + '\x01';
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool reads;
+  };
+  const Case cases[] = {
+      {"empty", "", true},
+      {"figure", figure, true},
+      {"figure then tag 0", figure + std::string(1, '\0'), false},
+      {"end-group tag at the root", "\x0c", false},
+      {"unknown group", Wire().Tag(15, Wire::WireType(3)).Varint(1, 5).Tag(15, Wire::WireType(4)).Bytes(), true},
+      {"group ended by another field", Wire().Tag(15, Wire::WireType(3)).Tag(14, Wire::WireType(4)).Bytes(), false},
+      {"group never ended", Wire().Tag(15, Wire::WireType(3)).Varint(1, 1).Bytes(), false},
+      {"mesh written as a group", Wire().Tag(3, Wire::WireType(3)).Tag(3, Wire::WireType(4)).Bytes(), true},
+      {"field 0", std::string("\x02\x00", 2), false},
+      {"wire type 6", "\x0e", false},
+      {"wire type 7", "\x0f", false},
+      {"tag in five bytes", std::string("\xf8\x80\x80\x80\x00\x00", 6), true},
+      {"tag in six bytes", std::string("\xf8\x80\x80\x80\x80\x00\x00", 7), false},
+      // Bit 32 and up are lost: 1a, a mesh.
+      {"tag past 32 bits", std::string("\x9a\x80\x80\x80\x10\x00", 6), true},
+      {"varint in ten bytes", Wire().Tag(15, Wire::kVarint).Raw(tenByteVarint).Bytes(), true},
+      {"varint in eleven bytes", Wire().Tag(15, Wire::kVarint).Raw("\xff" + tenByteVarint).Bytes(), false},
+      {"length of 2 GiB", Wire().Tag(15, Wire::kDelimited).Raw("\x80\x80\x80\x80\x08").Bytes(), false},
+      {"length past the end", Wire().Tag(15, Wire::kDelimited).RawVarint(5).Raw("abcd").Bytes(), false},
+      {"vertex past its mesh",
+       Wire().Delimited(3, Wire().Tag(2, Wire::kDelimited).RawVarint(4).Bytes()).Raw("abcd").Bytes(), false},
+      {"packed index cut", Wire().Delimited(3, Wire().Delimited(4, "\x05\x80").Bytes()).Bytes(), false},
+      {"packed weights of 7 bytes",
+       Wire().Delimited(4, Wire().Delimited(2, Wire().Delimited(2, "1234567").Bytes()).Bytes()).Bytes(), false},
+      {"unpacked indices and weights",
+       Wire()
+           .Delimited(3, Wire().Varint(4, 3).Varint(4, 70000).Bytes())
+           .Delimited(4, Wire().Delimited(2, Wire().Varint(1, 2).Float(2, 0.5f).Bytes()).Bytes())
+           .Bytes(),
+       true},
+      {"vertex type 9", Wire().Delimited(3, Wire().Varint(3, 9).Bytes()).Bytes(), true},
+      {"nested 64 deep", P3dBytes(NestedTo(64)), true},
+      {"nested 65 deep", P3dBytes(NestedTo(65)), false},
+      {"groups 64 deep", GroupsNested(64), true},
+      {"groups 65 deep", GroupsNested(65), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(MeasureP3dBytes(c.bytes, 0).wellFormed, c.reads);
+    VxProtoBuf::P3dFile file;
+    EXPECT_EQ(ParseP3dBytes(c.bytes, file, false), c.reads);
+  }
+  // The mesh the wrapped tag names.
+  VxProtoBuf::P3dFile wrapped;
+  ASSERT_TRUE(ParseP3dBytes(std::string("\x9a\x80\x80\x80\x10\x00", 6), wrapped, false));
+  EXPECT_EQ(wrapped.meshes_size(), 1);
+}
+
+TEST(P3dBytes, RequiredFieldsAreAskedForUnlessPartial) {
+  VxProtoBuf::P3dFile nameless;
+  nameless.add_cameras();
+  VxProtoBuf::P3dFile file;
+  EXPECT_FALSE(ParseP3dBytes(P3dBytes(nameless), file));
+  EXPECT_TRUE(ParseP3dBytes(P3dBytes(nameless), file, false));
+  EXPECT_TRUE(ParseP3dBytes(P3dBytes(FigureFile()), file));
+  EXPECT_EQ(file.meshes_size(), 2);
+}
+
+// Heap bytes in use, as the allocator counts them.
+int64_t HeapInUse() { return int64_t(mallinfo2().uordblks); }
+
+// Files of ordinary content: a skinned character of 50 x 100 vertices on
+// eight bones with its swing; a hundred skeletons of 60 bones.
+std::vector<std::pair<std::string, std::string>> OrdinaryFiles() {
+  VxProtoBuf::P3dFile character;
+  AddTubeSkin(character, "Body", 8, 50, 100, 0.3f);
+  SetToonInkedPass(*AddChainModel(character, "Character", "Body", 8).mutable_meshes(0)->mutable_effect(), "ramp.png",
+                   0xFF808080u, 2);
+  AddSwing(character, "Swing", 8, 2.0f, 60, 0.5f);
+  VxProtoBuf::P3dFile skeletons;
+  for (int m = 0; m < 100; ++m) AddChainModel(skeletons, "Model" + std::to_string(m), "Body", 60);
+  return {{"figure", P3dBytes(FigureFile())},
+          {"scene", P3dBytes(SceneFile())},
+          {"character", P3dBytes(character)},
+          {"skeletons", P3dBytes(skeletons)}};
+}
+
+TEST(P3dBytes, TheCostCoversWhatTheParseAndTheBuildersHold) {
+  std::vector<std::pair<std::string, std::string>> files = OrdinaryFiles();
+  for (TinyRecordP3d& tiny : TinyRecordP3dFiles(64 << 10)) files.emplace_back(tiny.name, tiny.bytes);
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    const TP3dCost cost = MeasureP3dBytes(bytes, 12);
+    ASSERT_TRUE(cost.wellFormed);
+    const int64_t before = HeapInUse();
+    auto file = std::make_unique<VxProtoBuf::P3dFile>();
+    ASSERT_TRUE(ParseP3dBytes(bytes, *file, false));
+    const int64_t parsed = HeapInUse() - before;
+    P3dItems items = BuildP3dItems(*file, "models/cost");
+    const int64_t built = HeapInUse() - before;
+    EXPECT_GE(cost.heapBytes, built) << "parse alone " << parsed;
+    // Every record counts: a file of them takes at least the objects.
+    EXPECT_GE(cost.heapBytes, parsed);
+  }
+}
+
+TEST(P3dBytes, OrdinaryFilesCostWellUnderTheirShare) {
+  for (const auto& [name, bytes] : OrdinaryFiles()) {
+    const TP3dCost cost = MeasureP3dBytes(bytes, 12);
+    EXPECT_LT(double(cost.heapBytes) / double(bytes.size()), 0.85 * TP3dFile::kHeapBytesPerFileByte) << name;
+  }
+  // Tiny records cost far more than theirs.
+  for (const TinyRecordP3d& tiny : TinyRecordP3dFiles(64 << 10)) {
+    if (tiny.name == "unpacked_indices" || tiny.name == "unknown_fields") continue;
+    const TP3dCost cost = MeasureP3dBytes(tiny.bytes, 12);
+    EXPECT_GT(double(cost.heapBytes) / double(tiny.bytes.size()), 1.5 * TP3dFile::kHeapBytesPerFileByte) << tiny.name;
+  }
+}
+
+TEST(P3dBytes, ItemNamesCostByTheBaseNamesLength) {
+  // 1,024 animations named "", each registered under the base name.
+  const std::string bytes = RecordRun(Wire().Delimited(1, Wire().Delimited(1, "").Bytes()).Bytes(), 4096);
+  const int64_t shortBase = MeasureP3dBytes(bytes, 4).heapBytes, longBase = MeasureP3dBytes(bytes, 400).heapBytes;
+  // Each name some 396 bytes longer, less the allocator's rounding.
+  EXPECT_GE(longBase - shortBase, 1024 * 380);
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// The location map on the build's data folder, from the game's map script,
+// headless on the offscreen device, compared with expected pictures: a step
+// of five locations (one done, one with finds), and the cave's step, whose
+// single location is entered by the continue button. The counts of items
+// still to find stand dark on the light bowl the locations lie in.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/script/windowscript.h"
+#include "core/windows/screen.h"
+#include "core/windows/windowmanager.h"
+#include "game/content/tables.h"
+#include "game/shell/playerprogress.h"
+#include "game/shell/selectionmap.h"
+#include "support/gamestack.h"
+#include "support/screenshot.h"
+#include "system/gfx/device.h"
+
+namespace {
+
+constexpr int kWidth = 800, kHeight = 600;
+constexpr uint32_t kFrameMs = 16;
+// The step of the temple gate, the palace garden, the palace hall, the
+// sanctum and the clearing, with its map stage and two of its visits.
+constexpr int kFiveLocationsMap = 40, kPalaceGarden = 42, kPalaceHall = 43;
+constexpr int kCaveMap = 3;
+
+int Luminance(uint32_t argb) { return ((argb >> 16 & 255) * 30 + (argb >> 8 & 255) * 59 + (argb & 255) * 11) / 100; }
+
+class SelectionMapShot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GameStackOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.dataFolder = QZ_BUILD_DATA;
+    ASSERT_TRUE(stack.Start(options)) << stack.GetError();
+    stack.manager->RegisterWindowType("SelectionMapWindow", C_SelectionMap::Create);
+  }
+  void TearDown() override { stack.Stop(); }
+
+  // The map of the stage's step opened as the story opens it and faded in;
+  // the frame drawn then.
+  void OpenMap(int mapStage, Screenshot& shot) {
+    GetPlayerProgress()->SetCurrentStageIndex(mapStage);
+    ASSERT_TRUE(stack.script->DoLuaString("dofile('scripts/selectionmap.lua')")) << stack.ReadLog();
+    TWindow* window = stack.root->FindChild("selectionmapwindow", -1);
+    ASSERT_NE(window, nullptr) << stack.ReadLog();
+    map = static_cast<C_SelectionMap*>(window);
+    stack.DrainLoader();
+    for (int n = 0; n < 200 && map->GetState() != C_SelectionMap::kStateIdle; ++n)
+      ASSERT_TRUE(stack.Frame(kFrameMs, 0xFF000000));
+    ASSERT_EQ(map->GetState(), C_SelectionMap::kStateIdle);
+    ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
+    shot = CaptureBackBuffer(*stack.device, kWidth, kHeight);
+  }
+
+  GameStack stack;
+  C_SelectionMap* map = nullptr;
+};
+
+TEST_F(SelectionMapShot, AStepOfFiveLocationsShowsThemNamedOnTheBowlWithTheirCountsReadable) {
+  C_PlayerProgress* progress = CreatePlayerProgress();
+  progress->SetCurrentStageIndex(kPalaceHall);
+  progress->MarkStageDone();
+  progress->SetCurrentStageIndex(kPalaceGarden);
+  for (int i = 0; i < 3; ++i) progress->GetCurrentStageProgress()->found += 1;
+  Screenshot shot;
+  ASSERT_NO_FATAL_FAILURE(OpenMap(kFiveLocationsMap, shot));
+
+  // Every open location's count: dark glyphs on a light ground, wherever
+  // the location lies on the bowl.
+  int counts = 0;
+  for (const C_SelectionMapButtonEntity& button : map->GetLocationButtons()) {
+    if (button.IsHidden() || !button.IsLabelShown()) continue;
+    SCOPED_TRACE(button.GetLabel().View());
+    ++counts;
+    const int left = static_cast<int>(button.GetPosition().x) + 25, top = static_cast<int>(button.GetPosition().y) + 5;
+    std::vector<int> box;
+    for (int y = top; y < top + 30; ++y)
+      for (int x = left; x < left + 33; ++x) box.push_back(Luminance(shot.At(x, y)));
+    std::sort(box.begin(), box.end());
+    EXPECT_LT(box.front(), 70) << "the count is drawn dark";
+    EXPECT_GT(box[box.size() / 2], 150) << "on a light ground";
+  }
+  EXPECT_EQ(counts, 4) << "five locations, one of them done";
+
+  const Screenshot half = Shrink(shot, 2);
+  EXPECT_TRUE(MatchesExpected(half, std::string(QZ_TEST_SOURCE_DIR) + "/expected/selectionmap_five.png",
+                              {16, half.width * half.height / 200}));
+}
+
+TEST_F(SelectionMapShot, TheCavesStepShowsTheRoomAndTheContinueButton) {
+  CreatePlayerProgress();
+  Screenshot shot;
+  ASSERT_NO_FATAL_FAILURE(OpenMap(kCaveMap, shot));
+  int dark = 0;
+  for (uint32_t pixel : shot.pixels) dark += Luminance(pixel) < 16;
+  EXPECT_LT(dark, kWidth * kHeight / 10) << "the map is not black";
+  const Screenshot half = Shrink(shot, 2);
+  EXPECT_TRUE(MatchesExpected(half, std::string(QZ_TEST_SOURCE_DIR) + "/expected/selectionmap_cave.png",
+                              {16, half.width * half.height / 200}));
+}
+
+}  // namespace
