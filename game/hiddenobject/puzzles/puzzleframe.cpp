@@ -24,10 +24,8 @@ C_PuzzleFrame::C_PuzzleFrame(Family family, int32_t closeDelay, bool helpFirst)
 }
 
 C_PuzzleFrame::~C_PuzzleFrame() {
-  // Gone without a quit or a close of its own (which told the progress
-  // already): the puzzle is over, and the scene plays on.
-  if (mFamily != Family::kNavigation && mState != kStateQuit && !mClosing)
-    if (C_PlayerProgress* progress = GetPlayerProgress()) progress->SetScenePuzzleIndex(-1);
+  // A close of its own told the progress already.
+  if (!mClosing) EndPuzzleNumber();
 }
 
 void C_PuzzleFrame::SendGameMessage(const TString& message) {
@@ -150,9 +148,13 @@ void C_PuzzleFrame::Close() {
   mClosing = true;
   // Told now, not when the window goes: the scene may step on top again
   // before the closed screen is destroyed, and must see the puzzle as over.
+  EndPuzzleNumber();
+  CloseScreenOf(this, false);
+}
+
+void C_PuzzleFrame::EndPuzzleNumber() {
   if (mFamily != Family::kNavigation && mState != kStateQuit)
     if (C_PlayerProgress* progress = GetPlayerProgress()) progress->SetScenePuzzleIndex(-1);
-  CloseScreenOf(this, false);
 }
 
 void C_PuzzleFrame::DrawFrameEnd(uint32_t time) {

@@ -78,6 +78,9 @@ class C_PuzzleFrame : public C_General {
   void OpenHelp();
   // Closes the screen's modal window, once.
   void Close();
+  // The puzzle is over, and the scene plays on: unless it was quit, a scene
+  // puzzle's stored number goes.
+  void EndPuzzleNumber();
   // The end of every Draw: the skip cover (scene puzzles), the effect sprites.
   void DrawFrameEnd(uint32_t time);
   // The animation clock's time in milliseconds (0 without a task).
