@@ -29,13 +29,7 @@ bool ReadPlayTimeFile(const TString& path, uint32_t& ms) {
   }
   // One byte more than wanted tells a longer file from one of 4 bytes.
   uint8_t bytes[kPlayTimeBytes + 1];
-  size_t got = 0;
-  while (got < sizeof bytes) {
-    const ssize_t read = ::read(fd, bytes + got, sizeof bytes - got);
-    if (read < 0 && errno == EINTR) continue;
-    if (read <= 0) break;
-    got += static_cast<size_t>(read);
-  }
+  const size_t got = sys::os::ReadUpTo(fd, bytes, sizeof bytes);
   close(fd);
   if (got != kPlayTimeBytes) {
     WriteLog("Warning: the play time file %s is not 4 bytes long; it is kept as it is and not read", path);

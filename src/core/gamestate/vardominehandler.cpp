@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <ctime>
 #include <string>
 #include <tinyxml.h>
@@ -42,16 +41,8 @@ void TVardomineHandler::WriteBlock(const TStatusBlock& block, const TStatisticsS
     return;
   }
   mRefusedPath = TString();
-  size_t done = 0;
-  while (done < line.size()) {
-    const ssize_t written = write(fd, line.data() + done, line.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      WriteLog("Warning: a statistics line is cut short in %s", state.metricsPath);
-      break;
-    }
-    done += static_cast<size_t>(written);
-  }
+  if (!sys::os::WriteAll(fd, line.data(), line.size()))
+    WriteLog("Warning: a statistics line is cut short in %s", state.metricsPath);
   close(fd);
 }
 

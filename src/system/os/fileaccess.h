@@ -24,4 +24,9 @@ bool MakeFolder(const std::string& path);
 int OpenRegularFile(const std::string& path, int flags, std::string& refusal, bool* missing = nullptr,
                     mode_t mode = 0666);
 
+// Reads until size bytes are in or the file ends; the bytes read.
+size_t ReadUpTo(int fd, void* buffer, size_t size);
+// Writes every byte, however the writes are cut; false on an error.
+bool WriteAll(int fd, const void* data, size_t size);
+
 }  // namespace sys::os
