@@ -42,6 +42,13 @@ void ManifestBuilder::Picture(const std::string& name, const std::string& look, 
   Merge(std::move(need));
 }
 
+void ManifestBuilder::Caption(const std::string& picture, const std::string& key, const std::string& from) {
+  if (picture.empty() || key.empty()) return;
+  AssetNeed need = MakeNeed(AssetKind::kPicture, picture, std::string(), from);
+  need.caption = key;
+  Merge(std::move(need));
+}
+
 void ManifestBuilder::Variant(const std::string& picture, std::string_view ending, const std::string& from) {
   AssetNeed need = MakeNeed(AssetKind::kVariant, PictureVariant(picture, ending), picture, from);
   need.state = VariantState(ending);
@@ -104,6 +111,7 @@ void ManifestBuilder::Merge(AssetNeed need) {
     if (!same.size.IsSet()) same.size = need.size;
     same.max = TighterBound(same.max, need.max);
     if (same.label.empty()) same.label = need.label;
+    if (same.caption.empty()) same.caption = need.caption;
     if (same.look.empty()) same.look = need.look;
     if (!same.inner) same.inner = need.inner;
     if (same.text.empty()) same.text = need.text;

@@ -35,6 +35,10 @@ class ManifestBuilder {
   // relies on one, max when the picture must stay within some room.
   void Picture(const std::string& name, const std::string& look, const std::string& label, const std::string& from,
                AssetSize size = {}, AssetSize max = {});
+  // The picture stands for a string-table label on the screen (a findable
+  // object for its word on the find list): it shows that label's text. The
+  // first caption given for a picture holds.
+  void Caption(const std::string& picture, const std::string& key, const std::string& from);
   // The other faces, the mask and the silhouette follow a picture's size.
   void Variant(const std::string& picture, std::string_view ending, const std::string& from);
   void Mask(const std::string& picture, const std::string& from);

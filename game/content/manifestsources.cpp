@@ -226,6 +226,9 @@ void AddSceneRows(ManifestBuilder& b, const StageRecord& stage, std::span<const 
         // where the scene cuts it off.
         const AssetSize room = row.kind == kElemGem ? AssetSize{} : RoomInGameArea(row.pos);
         b.Picture(files.picture, look, RowLabel(row), from, {}, room);
+        // The find list, the hint and the hotspots show a named row by its
+        // name's text; its picture says the same word.
+        if (*row.name) b.Caption(files.picture, row.name, from);
       }
       if (files.mask) b.Mask(files.picture, from);
       if (files.shape) b.Shape(files.picture, from);
@@ -269,8 +272,10 @@ void AddRewardNames(ManifestBuilder& b) {
   for (size_t i = 0; i < std::size(gRewardElements); ++i) {
     const SceneElement& row = gRewardElements[i];
     const std::string from = RowOrigin("gRewardElements", i);
-    b.Pictures(RewardPiecePictures(row), "object", RowLabel(row), from, {}, RoomInGameArea(row.pos));
+    const ElementPictures pictures = RewardPiecePictures(row);
+    b.Pictures(pictures, "object", RowLabel(row), from, {}, RoomInGameArea(row.pos));
     if (row.kind == kElemPiece) {
+      b.Caption(pictures.picture, RewardTitleLabel(row.name), from);
       b.Add(AssetKind::kLabel, RewardTitleLabel(row.name), from);
       b.Add(AssetKind::kLabel, RewardBodyLabel(row.name), from);
     }
@@ -297,12 +302,13 @@ void AddEncyclopediaNames(ManifestBuilder& b) {
   for (size_t i = 0; i < std::size(gEncyclopediaEntries); ++i) {
     const EncyclopediaEntry& entry = gEncyclopediaEntries[i];
     const std::string from = RowOrigin("gEncyclopediaEntries", i);
-    b.Picture(EncyclopediaPicture(entry.pictureKey), "page", entry.pictureKey, from, {}, room);
+    b.Picture(EncyclopediaPicture(entry.pictureKey), "encyclopedia", entry.pictureKey, from, {}, room);
+    b.Caption(EncyclopediaPicture(entry.pictureKey), entry.nameKey, from);
     b.Add(AssetKind::kLabel, entry.nameKey, from);
     b.Add(AssetKind::kLabel, entry.textKey, from);
   }
-  b.Picture(EncyclopediaPicture(kLockedEncyclopediaKey), "page", kLockedEncyclopediaKey, "a locked encyclopedia page",
-            {}, room);
+  b.Picture(EncyclopediaPicture(kLockedEncyclopediaKey), "encyclopedia", "Locked", "a locked encyclopedia page", {},
+            room);
 }
 
 // ---- the inventory, cut-scene, credits and tutorial tables --------------------
@@ -316,6 +322,7 @@ void AddInventoryNames(ManifestBuilder& b) {
     // on the bar each item keeps to its own position.
     const std::string picture = GraphicsPicture(item.picture);
     b.Picture(picture, "object", item.itemId, from, {}, {kInventoryPictureMaxWidth, kInventoryPictureMaxHeight});
+    b.Caption(picture, item.itemId, from);
     b.Variant(picture, "_over", from);
     b.Big(picture, from);
     // The bar names the item under the pointer.

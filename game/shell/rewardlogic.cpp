@@ -10,11 +10,14 @@
 #include "game/shell/playerprogress.h"
 #include "game/shell/rewarddialog.h"
 #include "game/shell/screenclosing.h"
+#include "game/shell/screencontrols.h"
 #include "game/shell/scriptcall.h"
 
 namespace {
 
 const char* const kCover = "fadebg";
+// The text the screen script may give for a case with no piece in it.
+const char* const kEmptyCaseText = "mrempty";
 
 void InvalidateAll() {
   if (TWindowManager* manager = TWindowManager::Instance()) manager->Invalidate();
@@ -60,7 +63,13 @@ void C_RewardLogic::BuildRewardButtons() {
 void C_RewardLogic::UpdateRewardButtons() {
   const C_PlayerProgress* progress = GetPlayerProgress();
   const int32_t given = progress ? progress->GetRewardCount() : 0;
-  for (C_ButtonEntity& piece : mPieces) piece.SetHidden(!IsRewardPieceShown(piece.GetId(), given));
+  bool any = false;
+  for (C_ButtonEntity& piece : mPieces) {
+    piece.SetHidden(!IsRewardPieceShown(piece.GetId(), given));
+    any = any || !piece.IsHidden();
+  }
+  // An empty case says so, rather than show nothing at all.
+  ShowControl(GetParent(), kEmptyCaseText, !any);
 }
 
 void C_RewardLogic::SetHelpText() {

@@ -29,7 +29,8 @@ class C_RewardLogic : public C_General {
   bool OnMouseMove(TPoint point) override;
 
   void ClickRewardExit();
-  // The pieces by the rewards given: piece k shows once k were given.
+  // The pieces by the rewards given: piece k shows once k were given; the
+  // script's text "mrempty" shows while none is.
   void UpdateRewardButtons();
   // The dialog of piece index (from 0), or none for an index out of range.
   void ShowReward(bool show, int32_t index);

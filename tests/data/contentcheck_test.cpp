@@ -450,6 +450,43 @@ TEST_F(ContentCheck, EveryInventoryItemFitsItsPlaceOnTheBar) {
   }
 }
 
+TEST_F(ContentCheck, APictureSaysTheWordThePlayerReadsForIt) {
+  // The find list, the hint and the hotspots name a word-list visit's rows by
+  // their names' texts, the bar names a carried item by its id's, the reward
+  // dialog a piece by its title's and the encyclopedia an entry by its
+  // name's: the picture shows that text, not the label ("Bellows", not
+  // "ha windbag"). A picture that several rows show says the word of one.
+  TStringTable table;
+  ASSERT_TRUE(table.Load(TString("strings.xml")));
+  std::map<std::string, std::set<std::string>> words;  // picture file -> the words it may say
+  auto add = [&](const std::string& picture, const std::string& key) {
+    if (!picture.empty() && table.Has(TString(key)))
+      words[PictureFileOf(picture)].insert(table.GetRaw(TString(key)).CStr());
+  };
+  for (const StageRecord& stage : gStageTable)
+    for (int32_t i = 0; stage.elements && i < stage.elementCount; ++i) {
+      const SceneRowFiles files = GetSceneRowFiles(stage.elements[i], stage.kind);
+      if (files.nameIsLabel) add(files.picture, stage.elements[i].name);
+    }
+  for (const InventoryItemRecord& item : gInventoryItems)
+    if (*item.itemId && *item.picture) add(GraphicsPicture(item.picture), item.itemId);
+  for (const SceneElement& row : gRewardElements) add(RewardPiecePictures(row).picture, RewardTitleLabel(row.name));
+  for (const EncyclopediaEntry& entry : gEncyclopediaEntries) add(EncyclopediaPicture(entry.pictureKey), entry.nameKey);
+  ASSERT_GT(words.size(), 500u);
+  ASSERT_TRUE(words.count(PictureFileOf("graphics/ho_hephaistos_a/ho_hephaistos_a_windbag")));
+
+  size_t checked = 0;
+  for (const AssetNeed& need : needs) {
+    if (need.kind != AssetKind::kPicture) continue;
+    const auto said = words.find(AssetFile(need));
+    if (said == words.end()) continue;
+    ++checked;
+    if (!said->second.count(need.label)) Problem(need, "says \"" + need.label + "\", not \"" + *said->second.begin() + "\"");
+  }
+  EXPECT_EQ(checked, words.size());
+  EXPECT_TRUE(problems.empty()) << Report();
+}
+
 TEST(DataFolder, TheProgramsAssetsFolderIsTheGeneratedDataFolder) {
   EXPECT_EQ(std::filesystem::canonical(QZ_PROGRAM_ASSETS), std::filesystem::canonical(QZ_DATA_DIR));
   // Hand-written files are in it beside the generated ones.

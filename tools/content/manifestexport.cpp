@@ -2,7 +2,8 @@
 // with what it needs: the names of the tables and the shell (through the
 // manifest sources of game/content/manifest.h), and the names the
 // hand-written data folder spells out (datanames.h): its scripts and layout
-// descriptions.
+// descriptions. With the data folder, a picture with a caption shows its
+// caption's text from the folder's string table (captions.h).
 //
 //   manifestexport --out <file> [--data <folder>]
 //
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "captions.h"
 #include "datanames.h"
 #include "descriptions.h"
 #include "game/content/manifest.h"
@@ -20,6 +22,7 @@
 int main(int argc, char** argv) {
   std::string out, error;
   ManifestBuilder builder;
+  TStringTable strings;
   for (const ManifestSource& source : GetManifestSources()) source.add(builder);
   bool ok = true;
   for (int i = 1; ok && i < argc; i += 2) {
@@ -34,6 +37,7 @@ int main(int argc, char** argv) {
       ok = content::ReadDataFolderNames(argv[i + 1], needs, error);
       if (!ok) error = std::string(argv[i + 1]) + "/" + error;
       for (AssetNeed& need : needs) builder.Need(std::move(need));
+      if (ok) ok = content::ReadStringTable(argv[i + 1], strings, error);
     } else {
       ok = false;
       error = "unknown option " + option;
@@ -52,6 +56,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::vector<AssetNeed> needs = builder.Needs();
+  content::ApplyCaptions(needs, strings);
   for (AssetNeed& need : needs)
     if (need.kind == AssetKind::kPicture && need.look.empty()) need.look = "picture";
   const std::string text = FormatManifest(needs);

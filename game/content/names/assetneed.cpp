@@ -114,6 +114,7 @@ bool HasPictureExtension(std::string_view path) {
 std::string* TextField(AssetNeed& need, std::string_view key) {
   if (key == "look") return &need.look;
   if (key == "label") return &need.label;
+  if (key == "caption") return &need.caption;
   if (key == "of") return &need.of;
   if (key == "state") return &need.state;
   if (key == "text") return &need.text;
@@ -183,6 +184,7 @@ std::string FormatNeed(const AssetNeed& need) {
   AppendValue(out, need.name);
   AppendKey(out, "look", need.look);
   AppendKey(out, "label", need.label);
+  AppendKey(out, "caption", need.caption);
   AppendKey(out, "of", need.of);
   AppendKey(out, "state", need.state);
   AppendSize(out, "size", need.size);

@@ -7,9 +7,11 @@
 //   <kind> <name> [key=value ...]
 //
 // Values holding blanks, quotes or backslashes are quoted ("a \"b\" c").
-// Keys: look, label, of, state, size=<w>x<h>, max=<w>x<h>, inner=<pixels>,
-// text, from. A picture's "label=none" draws no label (a page a screen writes
-// its own text on). A label's "text=instructions" marks a text that tells the
+// Keys: look, label, caption, of, state, size=<w>x<h>, max=<w>x<h>,
+// inner=<pixels>, text, from. A picture's "label=none" draws no label (a page
+// a screen writes its own text on); its "caption" names the string-table label
+// whose text the screen shows for it (a findable object's word on the find
+// list), and the exporter makes that text its label. A label's "text=instructions" marks a text that tells the
 // player what to do (a help page, a tutorial step): the content check wants
 // more than a stand-in such as "Tutorial hint 2." there.
 #include <cstdint>
@@ -51,6 +53,7 @@ struct AssetNeed {
   std::string name;   // as the game opens it, options included
   std::string look;   // pictures: the look they are drawn in
   std::string label;  // pictures: the text they show
+  std::string caption;  // pictures: the string-table label whose text they show, when they have one
   std::string of;     // variants, masks, shapes, big copies: the picture's name
   std::string state;  // variants: "over", "click", "done", ...
   AssetSize size;     // the size the game relies on, when it relies on one

@@ -267,6 +267,16 @@ TEST(Manifest, ListingsMergeAndConflictsAreErrors) {
   ASSERT_EQ(b.Needs().size(), 2u);
   EXPECT_EQ(b.Needs()[0].max, (AssetSize{100, 200}));
   EXPECT_TRUE(b.Errors().empty());
+  // A picture's first caption holds, given before or after its listing.
+  b.Caption("graphics/a", "first_key", "fifth");
+  b.Caption("graphics/a.png", "second_key", "sixth");
+  b.Caption("graphics/b", "b_key", "seventh");
+  b.Picture("graphics/b", "object", "b", "eighth");
+  ASSERT_EQ(b.Needs().size(), 3u);
+  EXPECT_EQ(b.Needs()[0].caption, "first_key");
+  EXPECT_EQ(b.Needs()[2].caption, "b_key");
+  EXPECT_EQ(b.Needs()[2].look, "object");
+  EXPECT_TRUE(b.Errors().empty());
 
   struct Case {
     void (*list)(ManifestBuilder&);
@@ -396,6 +406,7 @@ TEST(ManifestText, EveryNeedSurvivesItsTextForm) {
   picture.name = "graphics/a b/\"c\"";
   picture.look = "object";
   picture.label = "a label, with # and \\ in it";
+  picture.caption = "hs_room1_vase";
   picture.size = {12, 34};
   picture.max = {56, 78};
   picture.inner = 9;

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <tuple>
 
+#include "captions.h"
 #include "datanames.h"
 #include "descriptions.h"
 #include "picture.h"
@@ -698,6 +699,32 @@ TEST(DataNames, EveryScriptAndLayoutOfTheDataFolder) {
   write("content/layouts/menu.txt", "picture graphics/a\npicture graphics/b size=wide\n");
   EXPECT_FALSE(content::ReadDataFolderNames(temp.Path().string(), needs, error));
   EXPECT_EQ(error, "content/layouts/menu.txt: line 2: not understood: \"size=wide\"");
+}
+
+TEST(Captions, APictureShowsItsCaptionsTextWhenTheTableHasIt) {
+  TempDir temp;
+  std::ofstream(temp.Path() / "strings.xml")
+      << "<Workbook><Worksheet><Table>"
+         "<Row><Cell><Data>ha_windbag</Data></Cell><Cell><Data>Bellows</Data></Cell></Row>"
+         "<Row><Cell><Data>hs_statue</Data></Cell><Cell><Data>Athene&apos;s statue</Data></Cell></Row>"
+         "</Table></Worksheet></Workbook>";
+  TStringTable strings;
+  std::string error;
+  ASSERT_TRUE(content::ReadStringTable(temp.Path().string(), strings, error)) << error;
+  std::vector<AssetNeed> needs;
+  ASSERT_TRUE(ParseManifest("picture graphics/a look=object label=ha_windbag caption=ha_windbag\n"
+                            "picture graphics/b look=hotspot label=hs_statue caption=hs_statue\n"
+                            "picture graphics/c look=object label=mc_cup caption=mc_cup\n"
+                            "picture graphics/d look=object label=Door\n",
+                            needs, error))
+      << error;
+  content::ApplyCaptions(needs, strings);
+  EXPECT_EQ(needs[0].label, "Bellows");
+  EXPECT_EQ(needs[1].label, "Athene's statue");
+  EXPECT_EQ(needs[2].label, "mc_cup") << "a caption without a row keeps its label";
+  EXPECT_EQ(needs[3].label, "Door");
+  EXPECT_FALSE(content::ReadStringTable((temp.Path() / "none").string(), strings, error));
+  EXPECT_NE(error.find("strings.xml: cannot be read"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -1,0 +1,218 @@
+// The screens the map and the main menu open over themselves, from the build's
+// data folder and their scripts, headless on the offscreen device: the
+// encyclopedia as an open book, the jewellery case and the credits. Each is
+// drawn over the location map and again over nothing: the two pictures match
+// when the screen hides what lies below it; the one over the map is compared
+// with an expected picture. The encyclopedia's book names are clicked through
+// the window manager as a player clicks them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/platform/platformevent.h"
+#include "core/script/windowscript.h"
+#include "core/widgets/button.h"
+#include "core/windows/screen.h"
+#include "core/windows/windowmanager.h"
+#include "game/content/tables.h"
+#include "game/shell/credits.h"
+#include "game/shell/encyclopedia.h"
+#include "game/shell/playerprogress.h"
+#include "game/shell/rewardlogic.h"
+#include "game/shell/selectionmap.h"
+#include "support/gamestack.h"
+#include "support/screenshot.h"
+#include "system/gfx/device.h"
+
+namespace {
+
+constexpr int kWidth = 800, kHeight = 600;
+constexpr uint32_t kFrameMs = 16;
+constexpr uint32_t kClear = 0xFF000000;
+constexpr int kIdle = 5;
+// The map of the cave's step, with its room and its continue button.
+constexpr int kCaveMap = 3;
+
+bool Overlap(const TRect& a, const TRect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+class ShellScreenShot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GameStackOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.dataFolder = QZ_BUILD_DATA;
+    ASSERT_TRUE(stack.Start(options)) << stack.GetError();
+    stack.manager->RegisterWindowType("SelectionMapWindow", C_SelectionMap::Create);
+    stack.manager->RegisterWindowType("EncyclopediaWindow", C_Encyclopedia::Create);
+    stack.manager->RegisterWindowType("MenuRewardWindow", C_RewardLogic::Create);
+    stack.manager->RegisterWindowType("MenuCreditsWindow", C_Credits::Create);
+    progress = CreatePlayerProgress();
+  }
+  void TearDown() override {
+    stack.Stop();
+    DeletePlayerProgress();
+  }
+
+  // Waits for a screen's fade-in; false when it does not end.
+  bool FadeIn(C_General* screen) {
+    stack.DrainLoader();
+    for (int n = 0; n < 200 && screen->GetState() != kIdle; ++n)
+      if (!stack.Frame(kFrameMs, kClear)) return false;
+    return screen->GetState() == kIdle;
+  }
+
+  // The map of the cave's step, faded in.
+  void OpenMap() {
+    progress->SetCurrentStageIndex(kCaveMap);
+    ASSERT_TRUE(stack.script->DoLuaString("dofile('scripts/selectionmap.lua')")) << stack.ReadLog();
+    auto* map = dynamic_cast<C_SelectionMap*>(stack.root->FindChild("selectionmapwindow", -1));
+    ASSERT_NE(map, nullptr) << stack.ReadLog();
+    ASSERT_TRUE(FadeIn(map));
+  }
+
+  // The screen its script makes, opened with DoModal as the map opens it,
+  // and faded in.
+  template <class Screen>
+  Screen* Open(const std::string& script, const char* window) {
+    EXPECT_TRUE(stack.script->DoLuaString(TString("DoModal('scripts/" + script + "')"))) << stack.ReadLog();
+    Screen* screen = dynamic_cast<Screen*>(stack.root->FindChild(window, -1));
+    EXPECT_NE(screen, nullptr) << stack.ReadLog();
+    if (!screen) return nullptr;
+    EXPECT_TRUE(FadeIn(screen));
+    return screen;
+  }
+
+  Screenshot Shot() {
+    EXPECT_TRUE(stack.Frame(kFrameMs, kClear));
+    EXPECT_TRUE(stack.device->Present() == sys::kDeviceOk);
+    return CaptureBackBuffer(*stack.device, kWidth, kHeight);
+  }
+
+  // The screen over the map and alone, each brought to the same moment by
+  // prepare; the shot over the map, once both match.
+  template <class Screen, class Prepare>
+  Screenshot ShotOverTheMap(const std::string& script, const char* window, Prepare prepare) {
+    OpenMap();
+    Screen* screen = Open<Screen>(script, window);
+    if (!screen) return {};
+    prepare(screen);
+    const Screenshot overMap = Shot();
+    stack.CloseScreens();
+    screen = Open<Screen>(script, window);
+    if (!screen) return {};
+    prepare(screen);
+    EXPECT_TRUE(MatchesShot(overMap, Shot(), {16, 0})) << "the map below shows through";
+    return overMap;
+  }
+
+  ::testing::AssertionResult Matches(const Screenshot& shot, const std::string& name) {
+    const Screenshot half = Shrink(shot, 2);
+    return MatchesExpected(half, std::string(QZ_TEST_SOURCE_DIR) + "/expected/" + name + ".png",
+                           {16, half.width * half.height / 200});
+  }
+
+  TWindow* Control(const char* name) { return stack.root->FindChild(name, -1); }
+  bool Shown(const char* name) {
+    TWindow* window = Control(name);
+    return window && window->HasFlags(TWindow::kVisible);
+  }
+
+  GameStack stack;
+  C_PlayerProgress* progress = nullptr;
+};
+
+TEST_F(ShellScreenShot, TheEncyclopediaIsAnOpenBookWithEachPictureBesideItsText) {
+  const Screenshot shot = ShotOverTheMap<C_Encyclopedia>("encyclopedia.lua", "encyclopediawindow", [](auto*) {});
+  auto* encyclopedia = dynamic_cast<C_Encyclopedia*>(stack.root->FindChild("encyclopediawindow", -1));
+  ASSERT_NE(encyclopedia, nullptr);
+
+  // The gods' first double page: both entries' names and texts are shown,
+  // and none of them lies under a picture.
+  const C_EncyclopediaPages& pages = encyclopedia->GetPages();
+  std::vector<TRect> pictures;
+  for (int row = 0; row < static_cast<int>(std::size(gEncyclopediaEntries)); ++row) {
+    const C_PictureEntity& picture = pages.GetPicture(row);
+    if (picture.IsHidden() || !picture.GetPicture()) continue;
+    const TPoint at(static_cast<int32_t>(picture.GetPosition().x), static_cast<int32_t>(picture.GetPosition().y));
+    pictures.push_back(TRect(at.x, at.y, at.x + picture.GetPictureWidth(), at.y + picture.GetPictureHeight()));
+  }
+  ASSERT_EQ(pictures.size(), 2u);
+  for (const char* text : {"txt1", "txtlabel1", "txt2", "txtlabel2"}) {
+    SCOPED_TRACE(text);
+    ASSERT_TRUE(Shown(text));
+    const TRect place = Control(text)->GetScreenRect();
+    for (const TRect& picture : pictures) EXPECT_FALSE(Overlap(place, picture));
+  }
+  EXPECT_TRUE(Matches(shot, "encyclopedia_gods"));
+}
+
+TEST_F(ShellScreenShot, TheBookNamesAreTheControlsThatOpenTheirBooks) {
+  auto* encyclopedia = Open<C_Encyclopedia>("encyclopedia.lua", "encyclopediawindow");
+  ASSERT_NE(encyclopedia, nullptr);
+  const struct {
+    const char* name;
+    int32_t book;
+  } cases[] = {{"creaturestxt", 3}, {"secretstxt", 1}, {"godstxt", 2}, {"godstxt", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Shown(c.name));
+    // The middle of the name as it is drawn.
+    const TRect name = Control(c.name)->GetScreenRect();
+    stack.ClickAt(TPoint((name.left + name.right) / 2, (name.top + name.bottom) / 2));
+    ASSERT_TRUE(stack.Frame(kFrameMs, kClear));
+    EXPECT_EQ(encyclopedia->GetPages().GetOpenBook(), c.book);
+    EXPECT_EQ(encyclopedia->GetPages().GetCurrentPage(), 0);
+    // The open book's tab shows chosen, the others not, also after a second
+    // click on the open book.
+    for (const auto& [tab, book] : {std::pair{"pagesecrets", 1}, std::pair{"pagegods", 2}, std::pair{"pagecreatures", 3}})
+      EXPECT_EQ(static_cast<TButton*>(Control(tab))->GetToggleState(), book == c.book) << tab;
+  }
+}
+
+TEST_F(ShellScreenShot, AnEmptyJewelleryCaseSaysSoUnderItsOwnTitle) {
+  const Screenshot shot = ShotOverTheMap<C_RewardLogic>("menu_reward.lua", "menurewardwindow", [](auto*) {});
+  EXPECT_TRUE(Shown("mrempty"));
+  EXPECT_TRUE(Matches(shot, "jewellery_empty"));
+}
+
+TEST_F(ShellScreenShot, EarnedJewelleryLiesInTheCaseClearOfTheTitle) {
+  TString text, head;
+  for (int gem = 0; gem < 36; ++gem) progress->AddGem(-1);
+  while (progress->TakeNextReward(text, head)) {
+  }
+  ASSERT_EQ(progress->GetRewardCount(), 3);
+  // The ring's dialog, as the mouse rests on it.
+  const Screenshot shot = ShotOverTheMap<C_RewardLogic>("menu_reward.lua", "menurewardwindow", [&](C_RewardLogic* reward) {
+    const C_ButtonEntity& ring = reward->GetPieces()[0];
+    stack.Pointer(kEventMouseMove, TPoint(static_cast<int32_t>(ring.GetPosition().x) + ring.GetPictureWidth() / 2,
+                                          static_cast<int32_t>(ring.GetPosition().y) + ring.GetPictureHeight() / 2));
+  });
+  ASSERT_TRUE(Shown("mrdialog"));
+  EXPECT_FALSE(Shown("mrempty"));
+  // Every piece, shown or not, lies clear of the title.
+  auto* reward = dynamic_cast<C_RewardLogic*>(stack.root->FindChild("menurewardwindow", -1));
+  ASSERT_NE(reward, nullptr);
+  const TRect title = Control("mrtitlebar")->GetScreenRect();
+  for (const C_ButtonEntity& piece : reward->GetPieces()) {
+    const TPoint at(static_cast<int32_t>(piece.GetPosition().x), static_cast<int32_t>(piece.GetPosition().y));
+    EXPECT_FALSE(Overlap(title, TRect(at.x, at.y, at.x + piece.GetPictureWidth(), at.y + piece.GetPictureHeight())))
+        << piece.GetId();
+  }
+  EXPECT_TRUE(Matches(shot, "jewellery_three"));
+}
+
+TEST_F(ShellScreenShot, TheCreditsShowOnABackdropOfTheirOwn) {
+  // The first line at its full size.
+  const Screenshot shot = ShotOverTheMap<C_Credits>("credits.lua", "menucreditswindow", [&](C_Credits* credits) {
+    for (int n = 0; n < 100 && credits->GetTicker().GetPhase() != C_CreditsTicker::kHolding; ++n)
+      ASSERT_TRUE(stack.Frame(kFrameMs, kClear));
+    ASSERT_EQ(credits->GetTicker().GetPhase(), C_CreditsTicker::kHolding);
+  });
+  EXPECT_TRUE(Matches(shot, "credits"));
+}
+
+}  // namespace
