@@ -487,6 +487,30 @@ TEST_F(ContentCheck, APictureSaysTheWordThePlayerReadsForIt) {
   EXPECT_TRUE(problems.empty()) << Report();
 }
 
+TEST_F(ContentCheck, EveryDialogAndCutSceneLineSaysWhatHappens) {
+  // A visit's opening, a scene's dialog object, a won visit's dialog and
+  // each cut-scene line are read as they come: a sentence about the story,
+  // not a stand-in made of the label ("A visit begins: maia home (1).",
+  // "Narrator: line 1 of cut-scene 1a.").
+  TStringTable table;
+  ASSERT_TRUE(table.Load(TString("strings.xml")));
+  std::set<std::string> labels;
+  for (const StageRecord& stage : gStageTable)
+    if (*stage.startDialog) labels.insert(stage.startDialog);
+  for (const HotspotDialogName& dialog : GetHotspotDialogNames()) labels.insert(dialog.textId);
+  for (int32_t n = 1; n <= kRandomWinDialogs; ++n) labels.insert(RandomWinDialogLabel(n));
+  for (const CutSceneEvent& event : gCutSceneEvents)
+    if (event.kind == static_cast<int32_t>(CutSceneEventKind::Text) && *event.textId) labels.insert(event.textId);
+  ASSERT_GT(labels.size(), 80u);
+  static const std::regex standIn("\\([^)]*[0-9][^)]*\\)|\\bline [0-9]+ of\\b|[a-z]+_[a-z]+");
+  for (const std::string& label : labels) {
+    const std::string text = table.GetRaw(TString(label)).CStr();
+    if (SaysNothing(label, text) || std::regex_search(text, standIn))
+      problems.push_back(label + ": \"" + text + "\"");
+  }
+  EXPECT_TRUE(problems.empty()) << Report();
+}
+
 TEST(DataFolder, TheProgramsAssetsFolderIsTheGeneratedDataFolder) {
   EXPECT_EQ(std::filesystem::canonical(QZ_PROGRAM_ASSETS), std::filesystem::canonical(QZ_DATA_DIR));
   // Hand-written files are in it beside the generated ones.
