@@ -314,23 +314,32 @@ TEST_F(InlayTest, APieceHeldWhileTheHelpOpensFollowsAndDropsAfterPlayResumes) {
   EXPECT_EQ(gSounds, std::vector<std::string>{"050"});
 }
 
-TEST_F(InlayTest, AQuitKeepsTheNumberAndTheSkipsResultCountsAsSolved) {
+// A skip through the frame's button and its "Skipped" message: the board
+// goes as its OK is clicked, counted as solved, and the visit plays on.
+TEST_F(InlayTest, AQuitKeepsTheNumberAndASkippedBoardClosesAsItsOkIsClicked) {
   C_MCG_InlayLogic* inlay = Open(kPH);
   ASSERT_NE(inlay, nullptr);
   inlay->SendGameMessage("quit");
   EXPECT_GT(TicksUntilClosed(5), 0);
   EXPECT_EQ(progress->GetScenePuzzleIndex(), kPH.number);
 
+  GetUserSettings()->SetTester(true);  // the skip button free at once
   for (const Screen* screen : {&kHA, &kPG, &kPH}) {
     SCOPED_TRACE(screen->script);
     inlay = Open(*screen);
     ASSERT_NE(inlay, nullptr);
     const int32_t outcome = progress->GetOutcome();
-    inlay->SendGameMessage("endoffailsuccess");
+    TWindow* skip = stack.root->FindChild("mg_skipbutton", -1);
+    ASSERT_NE(skip, nullptr);
+    ASSERT_TRUE(ButtonEnabled("mg_skipbutton"));
+    stack.ClickAt(Middle(*skip));
     Frame();
-    EXPECT_EQ(inlay->GetState(), C_PuzzleFrame::kStateWon);
-    EXPECT_FALSE(ButtonEnabled("mg_skipbutton"));
-    EXPECT_EQ(inlay->GetTickCount() + TicksUntilClosed(), screen->closeDelay + 1);
+    TWindow* ok = stack.root->FindChild("okdialog", -1);
+    ok = ok ? ok->FindChild("ok", -1) : nullptr;
+    ASSERT_NE(ok, nullptr) << "the skip's message shows";
+    ASSERT_EQ(Find(), inlay);
+    stack.ClickAt(Middle(*ok));
+    EXPECT_GT(TicksUntilClosed(3), 0) << "closed with the OK, not after a wait";
     EXPECT_EQ(progress->GetScenePuzzleIndex(), -1);
     EXPECT_EQ(progress->GetOutcome(), outcome) << "the stage is not finished";
     EXPECT_EQ(progress->GetCurrentStageIndex(), kStage);
