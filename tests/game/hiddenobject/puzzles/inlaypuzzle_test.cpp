@@ -314,8 +314,9 @@ TEST_F(InlayTest, APieceHeldWhileTheHelpOpensFollowsAndDropsAfterPlayResumes) {
   EXPECT_EQ(gSounds, std::vector<std::string>{"050"});
 }
 
-// A skip through the frame's button and its "Skipped" message: the board
-// goes as its OK is clicked, counted as solved, and the visit plays on.
+// A skip through the frame's button, free once its cover has gone, and its
+// "Skipped" message: the board goes as the OK is clicked, counted as solved,
+// and the visit plays on.
 TEST_F(InlayTest, AQuitKeepsTheNumberAndASkippedBoardClosesAsItsOkIsClicked) {
   C_MCG_InlayLogic* inlay = Open(kPH);
   ASSERT_NE(inlay, nullptr);
@@ -323,7 +324,6 @@ TEST_F(InlayTest, AQuitKeepsTheNumberAndASkippedBoardClosesAsItsOkIsClicked) {
   EXPECT_GT(TicksUntilClosed(5), 0);
   EXPECT_EQ(progress->GetScenePuzzleIndex(), kPH.number);
 
-  GetUserSettings()->SetTester(true);  // the skip button free at once
   for (const Screen* screen : {&kHA, &kPG, &kPH}) {
     SCOPED_TRACE(screen->script);
     inlay = Open(*screen);
@@ -331,7 +331,10 @@ TEST_F(InlayTest, AQuitKeepsTheNumberAndASkippedBoardClosesAsItsOkIsClicked) {
     const int32_t outcome = progress->GetOutcome();
     TWindow* skip = stack.root->FindChild("mg_skipbutton", -1);
     ASSERT_NE(skip, nullptr);
-    ASSERT_TRUE(ButtonEnabled("mg_skipbutton"));
+    EXPECT_FALSE(ButtonEnabled("mg_skipbutton"));
+    for (int pixel = 0; pixel <= static_cast<int>(C_SkipCover::kFullWidth); ++pixel)
+      inlay->SkipCover().Update(inlay->GetTickCount(), inlay->GetParent(), true);
+    ASSERT_TRUE(ButtonEnabled("mg_skipbutton")) << "free once its cover has gone";
     stack.ClickAt(Middle(*skip));
     Frame();
     TWindow* ok = stack.root->FindChild("okdialog", -1);
@@ -455,24 +458,6 @@ TEST_F(InlayTest, TheBotFillsEachBoardThroughPointerEvents) {
     EXPECT_EQ(inlay->GetTickCount() + TicksUntilClosed(), screen->closeDelay + 1);
     EXPECT_EQ(progress->GetScenePuzzleIndex(), -1);
   }
-}
-
-TEST_F(InlayTest, TheSkipButtonOnceUncoveredSolvesThroughTheResultDialog) {
-  C_MCG_InlayLogic* inlay = Open(kHA);
-  ASSERT_NE(inlay, nullptr);
-  EXPECT_FALSE(ButtonEnabled("mg_skipbutton"));
-  for (int pixel = 0; pixel <= static_cast<int>(C_SkipCover::kFullWidth); ++pixel)
-    inlay->SkipCover().Update(inlay->GetTickCount(), inlay->GetParent(), true);
-  ASSERT_TRUE(ButtonEnabled("mg_skipbutton"));
-  stack.ClickAt(Middle(*stack.root->FindChild("mg_skipbutton", -1)));
-  Frame(2);
-  TWindow* ok = stack.root->FindChild("okdialog", -1);
-  ASSERT_NE(ok, nullptr);
-  stack.ClickAt(Middle(*ok->FindChild("ok", -1)));
-  Frame(2);
-  EXPECT_EQ(inlay->GetState(), C_PuzzleFrame::kStateWon);
-  EXPECT_GT(TicksUntilClosed(), 0);
-  EXPECT_EQ(progress->GetScenePuzzleIndex(), -1);
 }
 
 }  // namespace
