@@ -30,9 +30,9 @@ end
 
 -- The frame buttons of the puzzle and mini-game screens, which the screens
 -- find by name ("mg_menubutton", "mg_helpbutton", "mg_skipbutton"): 108
--- wide along the bottom edge.
-function FrameButton(name, x, label, command)
-  return ScreenButton(name, x, 556, 108, label, command, {
+-- wide along the bottom edge, or at the height y where a screen asks.
+function FrameButton(name, x, label, command, y)
+  return ScreenButton(name, x, y or 556, 108, label, command, {
     graphics = { "graphics/mcg_frame/" .. name, "graphics/mcg_frame/" .. name .. "_over",
                  "graphics/mcg_frame/" .. name .. "_click" } })
 end

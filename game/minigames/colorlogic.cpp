@@ -91,6 +91,8 @@ void C_MG_ColorLogic::NewBoard() {
   mCellCount = 0;
   ClearClickPlane(false);
   PaintPictureMasks(mButtons);
+  // The last round's pick would keep its hover look until the pointer moves.
+  ResetButtonStates();
   SeedBoard();
   mStepsLeft = kMoves;
   UpdateStepCounter();

@@ -176,9 +176,10 @@ bool C_MG_MemoryLogic::ReplayStep() {
         mLastReplayTime = t;
         orb.SetState(C_ButtonEntity::kNormal);
       }
-    } else if (orb.GetState() == C_ButtonEntity::kNormal) {
+    } else if (orb.GetState() == C_ButtonEntity::kNormal && t - mLastReplayTime >= kOrbGapMs) {
       orb.SetState(C_ButtonEntity::kClicked);
       PlaySound(orb.GetSoundName(), false);
+      mLastReplayTime = t;
     }
     return false;
   }

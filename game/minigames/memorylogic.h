@@ -34,6 +34,8 @@ class C_MG_MemoryLogic : public C_MiniGame {
   // What a clicked orb means (CheckOrb).
   enum : int32_t { kAnswerWon = 0, kAnswerRight = 1, kAnswerSequenceDone = 2, kAnswerWrong = 3 };
   static constexpr uint32_t kOrbLitMs = 1000;
+  // Dark between two notes, so that a jewel played twice flashes twice.
+  static constexpr uint32_t kOrbGapMs = 250;
   static constexpr int32_t kWrongDelay = 20;    // updates before the flash
   static constexpr int32_t kFlashUpdates = 60;  // updates the flash lasts
   static constexpr int32_t kReplayDelay = 40;   // updates before a tune plays

@@ -96,12 +96,7 @@ void C_PuzzleFrame::StepState() {
       mState = kStatePlay;
       break;
     case kStateResult:
-      // The skip's result: the board counts as solved, and the scene plays on.
-      if (navigation) {
-        mState = kStateSkipped;
-      } else {
-        Win();
-      }
+      EndSkipped();
       break;
     case kStateWon:
       if (mCloseDelay > 0 && mTickCount % mCloseDelay == 0) {
@@ -136,6 +131,15 @@ void C_PuzzleFrame::Win() {
   }
   mState = kStateWon;
   mTickCount = 0;
+}
+
+void C_PuzzleFrame::EndSkipped() {
+  // The board counts as solved, and the scene plays on.
+  if (mFamily == Family::kNavigation) {
+    mState = kStateSkipped;
+  } else {
+    Win();
+  }
 }
 
 void C_PuzzleFrame::OpenHelp() {

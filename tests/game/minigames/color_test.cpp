@@ -228,6 +228,8 @@ TEST_F(ColorGame, APickFloodsTheCentresTouchingCellsOfItsColourAndOnlyInPlay) {
   stack.ClickAt(second);
   EXPECT_EQ(game->GetFlightColor(), other);
   EXPECT_EQ(game->GetStepsLeft(), 12);
+  // A click not taken shows no pressed or hover look on any button.
+  for (const C_ButtonEntity& button : game->GetButtons()) EXPECT_EQ(button.GetState(), C_ButtonEntity::kNormal);
   for (int n = 0; n < 200 && game->GetState() == C_MG_ColorLogic::kMGStateFlight; ++n) Frame();
   ASSERT_EQ(game->GetState(), C_MG_ColorLogic::kMGStateFlood);
   EXPECT_TRUE(game->GetDecorations()[static_cast<size_t>(other - 1)].IsHidden());
@@ -287,6 +289,9 @@ TEST_F(ColorGame, AFifteenthMoveShortOfThePondLosesAndTheFailureDialogDealsANewP
     ASSERT_EQ(game->GetState(), C_MiniGame::kMGStatePlay) << "move " << i;
     ASSERT_TRUE(BotMove(ColorBotAim::kLose));
   }
+  const int32_t lastPick = game->GetFlightButton();
+  ASSERT_EQ(game->GetButtons()[static_cast<size_t>(lastPick)].GetState(), C_ButtonEntity::kOver)
+      << "the last pick is still under the pointer";
   EXPECT_EQ(Flooded(game->GetBoard()), afterFirst);
   EXPECT_EQ(Counter(), "0");
   ASSERT_EQ(game->GetState(), C_MG_ColorLogic::kMGStateLost);
@@ -327,6 +332,9 @@ TEST_F(ColorGame, AFifteenthMoveShortOfThePondLosesAndTheFailureDialogDealsANewP
   ASSERT_TRUE(ColorBotStep(*game, Pointer()));
   ASSERT_TRUE(FramesUntilState(*game, C_MiniGame::kMGStatePlay, 5));
   EXPECT_TRUE(game->GetWinPicture().IsHidden());
+  // Every button in its normal look, the last round's pick included, before
+  // the pointer has moved on the board.
+  for (const C_ButtonEntity& button : game->GetButtons()) EXPECT_EQ(button.GetState(), C_ButtonEntity::kNormal);
   // The new pond plays on: one move floods what it should.
   const Cells expected = ExpectedFlood(game->GetBoard(), ColorBotChoice(game->GetBoard(), ColorBotAim::kWin));
   ASSERT_TRUE(BotMove(ColorBotAim::kWin));

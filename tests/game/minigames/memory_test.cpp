@@ -141,7 +141,7 @@ TEST_F(MemoryGame, FiveTunesOfFourFourFiveSixSevenOpenDoorsOneFiveTwoFourThreeAn
   EXPECT_FALSE(game->GetEffectRoot()->GetChildren().IsEmpty()) << "the pearl and the win effects play";
 }
 
-TEST_F(MemoryGame, TheReplayLightsEachOrbASecondWithItsToneAndARepeatedOrbGoesDarkBetween) {
+TEST_F(MemoryGame, TheReplayLightsEachOrbASecondWithItsToneAndEachNoteFollowsAVisibleDarkGap) {
   ASSERT_NE(Open(), nullptr);
   ASSERT_TRUE(ReachReplay());
   // New tunes until the first repeats a jewel at once; the replay has not started.
@@ -185,12 +185,15 @@ TEST_F(MemoryGame, TheReplayLightsEachOrbASecondWithItsToneAndARepeatedOrbGoesDa
   for (int32_t i = 0; i < tune.length; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(notes[i].orb, tune.slots[i]);
-    // Lit from its update to the one a second after the last note went out.
+    // Lit a second, to the update that reaches it.
     const uint32_t lit = notes[i].to - notes[i].from;
-    EXPECT_GE(lit, i == 0 ? Memory::kOrbLitMs : Memory::kOrbLitMs - kFrameMs);
-    EXPECT_LE(lit, Memory::kOrbLitMs + kFrameMs);
+    EXPECT_GE(lit, Memory::kOrbLitMs);
+    EXPECT_LT(lit, Memory::kOrbLitMs + kFrameMs);
+    // Dark long enough between two notes to see them apart, the same jewel
+    // twice included.
     if (i > 0) {
-      EXPECT_EQ(notes[i].from - notes[i - 1].to, kFrameMs);
+      EXPECT_GE(notes[i].from - notes[i - 1].to, Memory::kOrbGapMs);
+      EXPECT_LT(notes[i].from - notes[i - 1].to, Memory::kOrbGapMs + kFrameMs);
     }
     tones.push_back(game->GetOrbs()[tune.slots[i]].GetSoundName().CStr());
   }

@@ -4,7 +4,6 @@
 // a board's picture.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,7 +33,6 @@ constexpr struct {
                {74, 17, "mg_succes_jigsaw3"},
                {89, 16, "mg_succes_jigsaw4"}};
 constexpr int32_t kFirstBoard = 37;
-constexpr int32_t kAboveFrameButtons = 550;
 
 TPoint Snap(const C_Entity& piece) {
   return TPoint(static_cast<int32_t>(piece.GetEndPosition().x), static_cast<int32_t>(piece.GetEndPosition().y));
@@ -75,12 +73,11 @@ class PicturePuzzleTest : public MiniGameTest {
     stack.Pointer(kEventMouseMove, at);
     stack.Pointer(kEventMouseButton, at);
   }
-  // A point where the click plane names the piece, above the frame buttons
-  // (which take the clicks on them).
+  // A point where the click plane names the piece.
   std::optional<TPoint> Grip(int32_t index) const {
     const C_ButtonEntity& piece = game->GetPiece(index);
     const TRect r = piece.GetRect();
-    for (int32_t y = r.top; y < std::min(r.bottom, kAboveFrameButtons); ++y)
+    for (int32_t y = r.top; y < r.bottom; ++y)
       for (int32_t x = r.left; x < r.right; ++x)
         if (GetClickId(TPoint(x, y)) == index + 1) return TPoint(x, y);
     return std::nullopt;
@@ -159,6 +156,50 @@ TEST_F(PicturePuzzleTest, EachBoardBuildsItsPiecesFromItsRowsAndTakesNoInputBefo
     EXPECT_EQ(game->GetHeldPiece(), -1);
     EXPECT_EQ(game->GetPiece(board.pieces - 1).GetPosition(),
               TVec2(static_cast<float>(rows[board.pieces - 1].pos.x), static_cast<float>(rows[board.pieces - 1].pos.y)));
+  }
+}
+
+// No piece lies over the frame buttons, at the start of play on every board
+// nor after pieces have been dragged as far towards them as they go, and the
+// menu and help buttons open their dialogs.
+TEST_F(PicturePuzzleTest, NoPieceCoversTheFrameButtonsWhichOpenTheirDialogs) {
+  const char* const buttons[] = {"mg_menubutton", "mg_helpbutton", "mg_skipbutton"};
+  const auto covered = [this](const TRect& r) {
+    for (int32_t y = r.top; y < r.bottom; ++y)
+      for (int32_t x = r.left; x < r.right; ++x)
+        if (GetClickId(TPoint(x, y)) != 0) return true;
+    return false;
+  };
+  for (const auto& board : kBoards) {
+    SCOPED_TRACE(board.stage);
+    stack.CloseScreens();
+    ASSERT_NE(OpenInPlay(board.stage), nullptr);
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round == 0 ? "at the start" : "after drags towards the buttons");
+      for (const char* name : buttons) {
+        TWindow* button = Find(name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(covered(button->GetScreenRect())) << name;
+      }
+      ASSERT_TRUE(ClickWindow("mg_helpbutton"));
+      ASSERT_NE(Find("mghelpdialog"), nullptr) << "the help opens";
+      ASSERT_TRUE(ClickWindow("close"));
+      ASSERT_TRUE(FramesUntilState(*game, C_MiniGame::kMGStatePlay, 5));
+      ASSERT_TRUE(ClickWindow("mg_menubutton"));
+      ASSERT_NE(Find("pausedialog"), nullptr) << "the pause opens";
+      ASSERT_TRUE(ClickWindow("resume"));
+      ASSERT_EQ(Find("pausedialog"), nullptr);
+      ASSERT_EQ(game->GetState(), C_MiniGame::kMGStatePlay);
+      if (round == 1) break;
+      // Let go just beside each button, on the side facing the board.
+      int32_t piece = 0;
+      for (const char* name : buttons) {
+        const TRect r = Find(name)->GetScreenRect();
+        const bool low = r.top > kPlaneHeight / 2;
+        DragTo(piece++, TPoint((r.left + r.right) / 2, low ? r.top - 2 : r.bottom + 2));
+        ASSERT_EQ(game->GetHeldPiece(), -1);
+      }
+    }
   }
 }
 

@@ -7,9 +7,6 @@
 
 namespace {
 
-// The frame buttons along the bottom take the clicks on them.
-constexpr int32_t kAboveFrameButtons = 550;
-
 // A point where the click plane names the piece, from its middle out; the
 // points far from the snap point first, so a turn never places a piece the
 // bot has not aimed.
@@ -21,7 +18,7 @@ std::optional<TPoint> GripOf(const C_ButtonEntity& piece, int32_t index) {
     for (int32_t dx = 0; dx < w; ++dx) {
       const int32_t y = (h / 2 + dy) % h, x = (w / 2 + dx) % w;
       const TPoint point(static_cast<int32_t>(at.x) + x, static_cast<int32_t>(at.y) + y);
-      if (point.y >= kAboveFrameButtons || GetClickId(point) != index + 1) continue;
+      if (GetClickId(point) != index + 1) continue;
       if (!C_MG_PicturePuzzleLogic::IsNearTarget(piece.GetEndPosition(), point)) return point;
       if (!near) near = point;
     }

@@ -314,7 +314,10 @@ TEST_F(InlayTest, APieceHeldWhileTheHelpOpensFollowsAndDropsAfterPlayResumes) {
   EXPECT_EQ(gSounds, std::vector<std::string>{"050"});
 }
 
-TEST_F(InlayTest, AQuitKeepsTheNumberAndTheSkipsResultCountsAsSolved) {
+// A skip through the frame's button, free once its cover has gone, and its
+// "Skipped" message: the board goes as the OK is clicked, counted as solved,
+// and the visit plays on.
+TEST_F(InlayTest, AQuitKeepsTheNumberAndASkippedBoardClosesAsItsOkIsClicked) {
   C_MCG_InlayLogic* inlay = Open(kPH);
   ASSERT_NE(inlay, nullptr);
   inlay->SendGameMessage("quit");
@@ -326,11 +329,20 @@ TEST_F(InlayTest, AQuitKeepsTheNumberAndTheSkipsResultCountsAsSolved) {
     inlay = Open(*screen);
     ASSERT_NE(inlay, nullptr);
     const int32_t outcome = progress->GetOutcome();
-    inlay->SendGameMessage("endoffailsuccess");
-    Frame();
-    EXPECT_EQ(inlay->GetState(), C_PuzzleFrame::kStateWon);
+    TWindow* skip = stack.root->FindChild("mg_skipbutton", -1);
+    ASSERT_NE(skip, nullptr);
     EXPECT_FALSE(ButtonEnabled("mg_skipbutton"));
-    EXPECT_EQ(inlay->GetTickCount() + TicksUntilClosed(), screen->closeDelay + 1);
+    for (int pixel = 0; pixel <= static_cast<int>(C_SkipCover::kFullWidth); ++pixel)
+      inlay->SkipCover().Update(inlay->GetTickCount(), inlay->GetParent(), true);
+    ASSERT_TRUE(ButtonEnabled("mg_skipbutton")) << "free once its cover has gone";
+    stack.ClickAt(Middle(*skip));
+    Frame();
+    TWindow* ok = stack.root->FindChild("okdialog", -1);
+    ok = ok ? ok->FindChild("ok", -1) : nullptr;
+    ASSERT_NE(ok, nullptr) << "the skip's message shows";
+    ASSERT_EQ(Find(), inlay);
+    stack.ClickAt(Middle(*ok));
+    EXPECT_GT(TicksUntilClosed(3), 0) << "closed with the OK, not after a wait";
     EXPECT_EQ(progress->GetScenePuzzleIndex(), -1);
     EXPECT_EQ(progress->GetOutcome(), outcome) << "the stage is not finished";
     EXPECT_EQ(progress->GetCurrentStageIndex(), kStage);
@@ -446,24 +458,6 @@ TEST_F(InlayTest, TheBotFillsEachBoardThroughPointerEvents) {
     EXPECT_EQ(inlay->GetTickCount() + TicksUntilClosed(), screen->closeDelay + 1);
     EXPECT_EQ(progress->GetScenePuzzleIndex(), -1);
   }
-}
-
-TEST_F(InlayTest, TheSkipButtonOnceUncoveredSolvesThroughTheResultDialog) {
-  C_MCG_InlayLogic* inlay = Open(kHA);
-  ASSERT_NE(inlay, nullptr);
-  EXPECT_FALSE(ButtonEnabled("mg_skipbutton"));
-  for (int pixel = 0; pixel <= static_cast<int>(C_SkipCover::kFullWidth); ++pixel)
-    inlay->SkipCover().Update(inlay->GetTickCount(), inlay->GetParent(), true);
-  ASSERT_TRUE(ButtonEnabled("mg_skipbutton"));
-  stack.ClickAt(Middle(*stack.root->FindChild("mg_skipbutton", -1)));
-  Frame(2);
-  TWindow* ok = stack.root->FindChild("okdialog", -1);
-  ASSERT_NE(ok, nullptr);
-  stack.ClickAt(Middle(*ok->FindChild("ok", -1)));
-  Frame(2);
-  EXPECT_EQ(inlay->GetState(), C_PuzzleFrame::kStateWon);
-  EXPECT_GT(TicksUntilClosed(), 0);
-  EXPECT_EQ(progress->GetScenePuzzleIndex(), -1);
 }
 
 }  // namespace

@@ -192,6 +192,36 @@ TEST_F(NavPuzzle, TheOpeningCodePicksTheBoard) {
   EXPECT_GT(half, 10);
 }
 
+// Every board says what to do: the line lies on its background, clear of
+// the tiles, the close and skip buttons and the skip label.
+TEST_F(NavPuzzle, EachBoardSaysWhatToDoBesideItsTiles) {
+  const struct {
+    const Kind* kind;
+    int32_t code;
+  } cases[] = {{&kPalaceHall, 1004}, {&kPalaceHall, 1005}, {&kPalaceHall, 1006}, {&kTempleGate, 1011},
+               {&kTempleGate, 1012}, {&kTempleGate, 1013}, {&kTempleGate, 1014}, {&kPort, 1020}};
+  const auto overlap = [](const TRect& a, const TRect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.kind->script) + " " + std::to_string(c.code));
+    C_NavPuzzleScreen* screen = Play(*c.kind, c.code);
+    ASSERT_NE(screen, nullptr);
+    TWindow* line = stack.root->FindChild(TString(c.kind->window) + "_help", -1);
+    ASSERT_NE(line, nullptr);
+    TText* text = dynamic_cast<TText*>(line);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(text->GetLabel().CStr()), "Click a tile to turn it. Turn every tile upright to open the way.");
+    const TRect at = line->GetScreenRect();
+    const TRect background = stack.root->FindChild(screen->GetBackgroundName(), -1)->GetScreenRect();
+    EXPECT_TRUE(at.left >= background.left && at.right <= background.right && at.top >= background.top &&
+                at.bottom <= background.bottom);
+    for (const C_MCGButtonEntity& b : screen->GetButtons()) EXPECT_FALSE(overlap(at, b.GetRect())) << "button " << b.GetId();
+    EXPECT_FALSE(overlap(at, stack.root->FindChild(screen->GetSkipLabelName(), -1)->GetScreenRect()));
+    stack.CloseScreens();
+  }
+}
+
 // Four clicks bring a tile back: a half turn, three quarters, then exactly
 // 0, never a value near a full turn. The solving click plays "074" then
 // "000", starts the win effect at the board's point, and from then on every

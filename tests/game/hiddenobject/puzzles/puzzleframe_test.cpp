@@ -130,7 +130,7 @@ TEST_F(PuzzleFrame, EachFamilyTakesItsMessagesAndOnlyAQuitKeepsThePuzzleNumber) 
   }
 }
 
-TEST_F(PuzzleFrame, TheSkipsResultCountsAsSolvedAndTheCloseFollowsTheFamilysDelay) {
+TEST_F(PuzzleFrame, TheSkipsResultCountsAsSolvedAndTheCloseFollowsTheFamilysWay) {
   for (const Screen& screen : kScreens) {
     SCOPED_TRACE(screen.script);
     C_PuzzleFrame* puzzle = Play(screen);
@@ -152,9 +152,12 @@ TEST_F(PuzzleFrame, TheSkipsResultCountsAsSolvedAndTheCloseFollowsTheFamilysDela
       stack.CloseScreens();
       continue;
     }
-    // The win: no stage finished, the frame buttons off, the close later.
-    EXPECT_EQ(puzzle->GetState(), C_PuzzleFrame::kStateWon);
-    EXPECT_EQ(puzzle->GetTickCount(), 0);
+    // No stage finished and the frame buttons off; the spinning pictures and
+    // the mahjong show themselves solved until the win's close, the inlay
+    // (which has no places to lay its pieces in) closes at once.
+    const bool inlay = screen.family == Family::kInlay;
+    EXPECT_EQ(puzzle->GetState(), inlay ? C_PuzzleFrame::kStateResult : C_PuzzleFrame::kStateWon);
+    EXPECT_EQ(puzzle->IsClosing(), inlay);
     EXPECT_EQ(progress->GetOutcome(), kOutcomeNone);
     TWindow* skip = stack.root->FindChild("mg_skipbutton", -1);
     ASSERT_NE(skip, nullptr);
@@ -165,7 +168,7 @@ TEST_F(PuzzleFrame, TheSkipsResultCountsAsSolvedAndTheCloseFollowsTheFamilysDela
       ++ticks;
     }
     // The tick of the close, then the posted close goes with the next frame.
-    EXPECT_EQ(ticks, screen.closeDelay + 1);
+    EXPECT_EQ(ticks, inlay ? 1 : screen.closeDelay + 1);
     EXPECT_EQ(progress->GetScenePuzzleIndex(), -1) << "solved: the scene plays on";
     EXPECT_EQ(progress->GetCurrentStageIndex(), 2);
     stack.CloseScreens();
