@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/render/renderer.h"
 #include "enginetestkit.h"
@@ -109,6 +110,25 @@ TEST_F(DisplayModeTest, AResizedWindowShowsTheGameFittedWithBarsAndClicksLandOnW
   EXPECT_TRUE(MatchesExpected(small, std::string(QZ_TEST_SOURCE_DIR) + "/expected/resizedwindow.png",
                               {24, small.width * small.height / 100}));
   ExpectTheClickOnTheButton();
+}
+
+// A window manager reads from the window whether it may resize and maximise it.
+TEST_F(DisplayModeTest, TheWindowMayBeResizedAndMaximisedAlsoAfterFullScreen) {
+  std::vector<bool> resizable, fullScreen;
+  Record().onInit = [] {
+    TPlatform::GetInstance()->SetDisplayMode(800, 600, false, false, 0);
+    return true;
+  };
+  Record().onUpdate = [&](int n) {
+    resizable.push_back((SDL_GetWindowFlags(Framework().Window().Handle()) & SDL_WINDOW_RESIZABLE) != 0);
+    fullScreen.push_back(Framework().IsFullScreen());
+    if (n == 1) TPlatform::GetInstance()->SetFullScreen(true);
+    if (n == 2) TPlatform::GetInstance()->SetFullScreen(false);
+    if (n == 3) TPlatform::GetInstance()->Quit(0);
+  };
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(fullScreen, (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(resizable, (std::vector<bool>{true, true, true})) << "made, in full screen, back in a window";
 }
 
 TEST_F(DisplayModeTest, FullScreenFillsTheDisplayAndClicksLandOnWhatIsDrawn) {
