@@ -9,8 +9,9 @@
 // stands for LF inside a key or value. Keys of the harness itself: "!" steps
 // the clock by the value's ms, "?" reads the value's key, "?q" asks the three
 // queries, "$specs" sets the machine's specification text, "$link" plants a
-// link to the file outside under the value's name in the folder and "$fifo" a
-// FIFO that no one reads (a writer that waits for a reader hangs the run).
+// link to the file outside under the value's name in the folder, "$hardlink"
+// a hard link to it and "$fifo" a FIFO that no one reads (a writer that waits
+// for a reader hangs the run).
 // The engine's own files in the folder keep their bytes.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,11 +93,13 @@ void Run(TGameState& state, const std::string& key, const std::string& value) {
     (void)state.QueryJumpToMenu();
   } else if (key == "$specs") {
     SetConfig("specs", TString(value));
-  } else if (key == "$link" || key == "$fifo") {
+  } else if (key == "$link" || key == "$hardlink" || key == "$fifo") {
     if (value.empty() || value == "." || value == ".." || value.find('/') != std::string::npos) return;
     std::error_code ignored;
     if (key == "$link")
       fs::create_symlink(gVictim, gUser / value, ignored);
+    else if (key == "$hardlink")
+      fs::create_hard_link(gVictim, gUser / value, ignored);
     else
       (void)mkfifo((gUser / value).c_str(), 0600);
   } else {
@@ -156,7 +159,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (const auto& entry : fs::directory_iterator(gUser)) {
     const fs::path name = entry.path().filename();
-    if (fs::is_regular_file(entry.symlink_status()) && name != "time.dat" && !engineFiles.count(name))
+    // A hard link planted is the file outside, checked below.
+    if (fs::is_regular_file(entry.symlink_status()) && name != "time.dat" && !engineFiles.count(name) &&
+        fs::hard_link_count(entry.path()) == 1)
       CheckLines(entry.path());
   }
   Check(ReadFile(gVictim) == kVictimText);

@@ -90,6 +90,9 @@ void TPlatformData::CreateWindowAndDevice(int width, int height, bool fullScreen
   settings.width = mBackBufferWidth;
   settings.height = mBackBufferHeight;
   settings.fullScreen = fullScreen;
+  // Without letterbox the picture fills the display, as the display mode of
+  // the game's size would show it.
+  settings.stretched = fullScreen && !letterbox;
   MakeDeviceWithMultisample(multisample, [&](int type, int& obtained) {
     settings.multisample = type;
     if (!mFramework.CreateDevice(settings)) return false;

@@ -1,5 +1,7 @@
 #include "platform/hostlink.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -44,13 +46,23 @@ int THostLink::Poll(int max) {
   uint8_t buffer[kHostRecordSize + 4];
   while (read < max && mSocket.IsOpen()) {
     size_t size = 0;
-    sys::os::HostSocket::IoResult result = mSocket.Receive(buffer, sizeof buffer, size);
+    sys::os::HostSocket::Sender sender;
+    sys::os::HostSocket::IoResult result = mSocket.Receive(buffer, sizeof buffer, size, sender);
     if (result == sys::os::HostSocket::IoResult::kWouldBlock) break;
     if (result != sys::os::HostSocket::IoResult::kDone) {
       LostHost();
       break;
     }
     ++read;
+    // The host's end may have been handed on to a process of another user.
+    if (!sender.known) {
+      WriteLog("Host record from an unknown sender dropped");
+      continue;
+    }
+    if (sender.user != geteuid()) {
+      WriteLog("Host record from user %u dropped", static_cast<unsigned>(sender.user));
+      continue;
+    }
     THostRecord record;
     if (!DecodeHostRecord(buffer, size, record)) {
       WriteLog("Host record of %d bytes dropped", static_cast<int>(size));

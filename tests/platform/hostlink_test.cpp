@@ -187,6 +187,57 @@ TEST_F(HostLinkRecords, AnEmptyRecordIsDroppedAndTheLinkStaysOpen) {
   EXPECT_EQ(mLog.Count("Host record of 0 bytes dropped"), 2);
 }
 
+// The host's end handed on: a record is taken only from a process of the
+// game's user.
+TEST_F(HostLinkRecords, ARecordFromAProcessOfAnotherUserIsDropped) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can send as another user";
+  constexpr uid_t kNobody = 65534;
+  uint8_t bytes[kHostRecordSize];
+  EncodeHostRecord({kHostUserMessage, 7, 0}, bytes);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(3);
+    _exit(send(mPair.ends[0], bytes, sizeof bytes, 0) == static_cast<ssize_t>(sizeof bytes) ? 0 : 4);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+  EXPECT_EQ(mLink.Poll(), 1);
+  EXPECT_EQ(mLog.Count("Host record from user 65534 dropped"), 1) << mLog.Text();
+  EXPECT_FALSE(TPortalBridge::Get().IsSessionActive()) << "the foreign command is not taken";
+  EXPECT_TRUE(mLink.IsOpen());
+
+  mPair.SendRecord(kHostUserMessage, 7);
+  EXPECT_EQ(mLink.Poll(), 1);
+  EXPECT_TRUE(TPortalBridge::Get().IsSessionActive()) << "the same command from the game's user is";
+}
+
+// Sent before the game took its end, a record comes without its sender.
+TEST(HostLink, ARecordWaitingBeforeTheLinkOpensIsDropped) {
+  LogCapture log;
+  TPlatform platform(nullptr);
+  TPortalBridge& bridge = TPortalBridge::Get();
+  bridge.SetCommandLine("-qel");
+  bridge.SetupPortalSwitches("-qel");
+  SocketPair pair;
+  ASSERT_TRUE(pair.ok);
+  pair.SendRecord(kHostUserMessage, 7);
+  THostLink link;
+  ASSERT_TRUE(link.Open(Hex(pair.ends[1]).c_str()));
+  pair.ends[1] = -1;
+  bridge.SetTransport(&link);
+  EXPECT_EQ(link.Poll(), 1);
+  EXPECT_EQ(log.Count("Host record from an unknown sender dropped"), 1) << log.Text();
+  EXPECT_FALSE(bridge.IsSessionActive());
+  pair.SendRecord(kHostUserMessage, 7);
+  EXPECT_EQ(link.Poll(), 1);
+  EXPECT_TRUE(bridge.IsSessionActive());
+  DeleteGameState();
+  TPortalBridge::Reset();
+}
+
 TEST_F(HostLinkRecords, AFrameReadsAtMostSixtyFourRecords) {
   for (int i = 0; i < 70; ++i) mPair.SendRecord(kHostUserMessage, 3);
   EXPECT_EQ(mLink.Poll(), THostLink::kRecordsPerFrame);

@@ -12,6 +12,9 @@ struct DeviceSettings {
   int width = 0;            // back buffer, in pixels
   int height = 0;
   bool fullScreen = false;  // desktop full screen: the back buffer is shown scaled over the display
+  // In full screen: stretched over the whole display, as a display mode of the
+  // back buffer's size shows it, rather than fitted with its aspect kept.
+  bool stretched = false;
   int multisample = 0;      // samples asked for; after creation, the samples obtained
 };
 

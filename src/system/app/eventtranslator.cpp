@@ -58,9 +58,10 @@ void EventTranslator::DetachWindow() {
   mTracker = MouseTracker();
 }
 
-void EventTranslator::SetBackBuffer(int width, int height) {
+void EventTranslator::SetBackBuffer(int width, int height, bool stretched) {
   mBackBufferWidth = width;
   mBackBufferHeight = height;
+  mStretched = stretched;
 }
 
 void EventTranslator::SetWindowSize(int width, int height) {
@@ -69,7 +70,7 @@ void EventTranslator::SetWindowSize(int width, int height) {
 }
 
 PictureRect EventTranslator::Picture() const {
-  return FitPicture(mBackBufferWidth, mBackBufferHeight, mWindowWidth, mWindowHeight);
+  return PlacePicture(mBackBufferWidth, mBackBufferHeight, mWindowWidth, mWindowHeight, mStretched);
 }
 
 Point EventTranslator::ToBackBuffer(Point window) const {

@@ -19,8 +19,8 @@ class EventTranslator {
   void AttachWindow(uint32_t windowId, int width, int height);
   void DetachWindow();
   // The back buffer the program draws. It is shown fitted into the window
-  // (FitPicture), so pointer positions are mapped back through that fit.
-  void SetBackBuffer(int width, int height);
+  // (PlacePicture), so pointer positions are mapped back through that fit.
+  void SetBackBuffer(int width, int height, bool stretched = false);
   void SetWindowSize(int width, int height);
   // Where the back buffer is shown in the window now.
   PictureRect Picture() const;
@@ -60,6 +60,7 @@ class EventTranslator {
   int mWindowHeight = 0;
   int mBackBufferWidth = 0;
   int mBackBufferHeight = 0;
+  bool mStretched = false;
   MouseTracker mTracker;
 };
 

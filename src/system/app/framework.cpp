@@ -63,20 +63,20 @@ bool Framework::CreateWindow(const std::string& title, int width, int height, bo
 void Framework::AttachWindow() {
   Size size = mWindow.ClientSize();
   mTranslator.AttachWindow(mWindow.Id(), size.width, size.height);
-  mTranslator.SetBackBuffer(mSettings.width, mSettings.height);
+  mTranslator.SetBackBuffer(mSettings.width, mSettings.height, IsStretched());
 }
 
 void Framework::ApplyMode() {
   mWindow.ApplyMode(mSettings, mClipInFullScreen);
   Size size = mWindow.ClientSize();
   mTranslator.SetWindowSize(size.width, size.height);
-  mTranslator.SetBackBuffer(mSettings.width, mSettings.height);
+  mTranslator.SetBackBuffer(mSettings.width, mSettings.height, IsStretched());
 }
 
 PictureRect Framework::GetPicture() const {
   int width = 0, height = 0;
   if (mWindow.Handle()) SDL_GL_GetDrawableSize(mWindow.Handle(), &width, &height);
-  return FitPicture(mSettings.width, mSettings.height, width, height);
+  return PlacePicture(mSettings.width, mSettings.height, width, height, IsStretched());
 }
 
 // ---- device life cycle ----

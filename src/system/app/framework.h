@@ -106,7 +106,8 @@ class Framework {
   bool IsMinimized() const { return mTranslator.IsMinimized(); }
 
   // Where the back buffer is shown in the window: fitted into it, centred,
-  // with bars on the spare sides.
+  // with bars on the spare sides, or in full screen stretched over it when
+  // the settings ask.
   PictureRect GetPicture() const;
   // The pointer in back-buffer pixels (outside the back buffer on the bars).
   Point GetMousePosition() const { return mTranslator.MousePosition(); }
@@ -134,6 +135,7 @@ class Framework {
   void DropDevice();
   void ApplyMode();
   void AttachWindow();
+  bool IsStretched() const { return mSettings.fullScreen && mSettings.stretched; }
 
   DeviceHooks* mHooks;
   bool mInitialised = false;

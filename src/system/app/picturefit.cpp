@@ -40,6 +40,13 @@ PictureRect FitPicture(int backBufferWidth, int backBufferHeight, int windowWidt
   return picture;
 }
 
+PictureRect PlacePicture(int backBufferWidth, int backBufferHeight, int windowWidth, int windowHeight,
+                         bool stretched) {
+  if (!stretched) return FitPicture(backBufferWidth, backBufferHeight, windowWidth, windowHeight);
+  if (windowWidth <= 0 || windowHeight <= 0) return {};
+  return {0, 0, windowWidth, windowHeight};
+}
+
 Point WindowToBackBuffer(Point window, const PictureRect& picture, int backBufferWidth, int backBufferHeight) {
   if (picture.width <= 0 || picture.height <= 0 || backBufferWidth <= 0 || backBufferHeight <= 0) return window;
   // The back-buffer pixel under the window pixel's middle.

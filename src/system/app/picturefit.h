@@ -1,7 +1,8 @@
 #pragma once
 // Where the back buffer is shown in a window of another size: scaled to fit,
-// its aspect kept and centred, with bars on the spare sides; and the way back
-// from window pixels to back-buffer pixels for the pointer.
+// its aspect kept and centred, with bars on the spare sides, or stretched over
+// the whole window; and the way back from window pixels to back-buffer pixels
+// for the pointer.
 namespace sys::app {
 
 struct Point {
@@ -23,6 +24,9 @@ struct PictureRect {
 // centred. A back buffer without area gives the whole window, a window
 // without area an empty picture.
 PictureRect FitPicture(int backBufferWidth, int backBufferHeight, int windowWidth, int windowHeight);
+// Stretched: the whole window, whatever the aspect; otherwise FitPicture.
+PictureRect PlacePicture(int backBufferWidth, int backBufferHeight, int windowWidth, int windowHeight,
+                         bool stretched);
 
 // The back-buffer pixel under the middle of a window pixel; outside the
 // picture (on the bars) it lies outside the back buffer.

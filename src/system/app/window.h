@@ -1,6 +1,7 @@
 #pragma once
-// The program's one window: made with a title and a client size, never
-// resizable by the user, switched between a window and desktop full screen.
+// The program's one window: made with a title and a client size, resizable
+// and maximisable by the user (the picture is fitted into whatever size it
+// gets), switched between a window and desktop full screen.
 // Where SDL's desktop full screen is not carried out (X11 without a window
 // manager), the window itself is moved over the whole display and back.
 #include <cstdint>

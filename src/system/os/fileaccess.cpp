@@ -55,6 +55,13 @@ int OpenRegularFile(const std::string& path, int flags, std::string& refusal, bo
     errno = EINVAL;
     return -1;
   }
+  // A hard link made in the folder to a file elsewhere is that file.
+  if (info.st_nlink > 1) {
+    refusal = "it has more than one link";
+    close(fd);
+    errno = EMLINK;
+    return -1;
+  }
   return fd;
 }
 

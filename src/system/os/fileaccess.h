@@ -18,7 +18,8 @@ bool MakeFolder(const std::string& path);
 // Opens one of the engine's own files (open(2) flags: O_RDONLY, or O_WRONLY
 // with O_APPEND and O_CREAT ...) so that a name planted in its place cannot
 // lead elsewhere: a link as its last component is not followed, a FIFO or a
-// device never blocks the caller, and anything but a regular file is refused.
+// device never blocks the caller, and anything but a regular file of one link
+// is refused (a hard link shares its bytes with a file elsewhere).
 // The descriptor is close-on-exec. -1 when refused: refusal says why, and
 // missing tells a file that does not exist (opened without O_CREAT).
 int OpenRegularFile(const std::string& path, int flags, std::string& refusal, bool* missing = nullptr,

@@ -63,8 +63,9 @@ HostSocket::IoResult HostSocket::Send(const void* bytes, size_t size) {
   }
 }
 
-HostSocket::IoResult HostSocket::Receive(void* buffer, size_t capacity, size_t& size) {
+HostSocket::IoResult HostSocket::Receive(void* buffer, size_t capacity, size_t& size, Sender& sender) {
   size = 0;
+  sender = {};
   if (mFd < 0) return IoResult::kClosed;
   for (;;) {
     // Room for the credentials alone: descriptors sent along are not taken.
@@ -81,7 +82,14 @@ HostSocket::IoResult HostSocket::Receive(void* buffer, size_t capacity, size_t& 
       bool record = false;
       for (cmsghdr* header = CMSG_FIRSTHDR(&message); header; header = CMSG_NXTHDR(&message, header)) {
         if (header->cmsg_level != SOL_SOCKET) continue;
-        if (header->cmsg_type == SCM_CREDENTIALS) record = true;
+        if (header->cmsg_type == SCM_CREDENTIALS && header->cmsg_len >= CMSG_LEN(sizeof(ucred))) {
+          record = true;
+          ucred credentials{};
+          std::memcpy(&credentials, CMSG_DATA(header), sizeof credentials);
+          // A record queued before credentials were asked for comes with none
+          // (process 0).
+          if (credentials.pid > 0) sender = {true, credentials.uid};
+        }
         if (header->cmsg_type == SCM_RIGHTS) {
           const size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
           for (size_t i = 0; i < count; ++i) {

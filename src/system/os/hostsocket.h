@@ -3,6 +3,8 @@
 // Unix-domain socket pair (SOCK_SEQPACKET) that the host made and handed to
 // the game it started. Nothing listens and nothing has a file-system name, so
 // only the host can speak. Reads and writes never block.
+#include <sys/types.h>
+
 #include <cstddef>
 
 namespace sys::os {
@@ -18,6 +20,12 @@ class HostSocket {
     kFailed,          // the descriptor could not be made non-blocking
   };
   enum class IoResult { kDone, kWouldBlock, kClosed, kFailed };
+  // Who sent a record, as the system tells it; unknown for a record sent
+  // before the socket was adopted (none were asked for then).
+  struct Sender {
+    bool known = false;
+    uid_t user = 0;
+  };
 
   HostSocket() = default;
   ~HostSocket() { Close(); }
@@ -37,7 +45,7 @@ class HostSocket {
   // the capacity (the rest is discarded). An empty record is kDone with size
   // 0; the end of the stream (the host closed or shut its end) is kClosed.
   // Descriptors sent along with a record are closed, never kept.
-  IoResult Receive(void* buffer, size_t capacity, size_t& size);
+  IoResult Receive(void* buffer, size_t capacity, size_t& size, Sender& sender);
 
  private:
   int mFd = -1;

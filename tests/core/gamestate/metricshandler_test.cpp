@@ -458,7 +458,7 @@ TEST_F(StatisticsTest, ATimeFileInAFoldersPlaceIsLeftAndReported) {
 
 // What may stand in the statistics file's place, planted by someone else.
 struct PlantedCase {
-  enum Kind { kLinkToAFile, kLinkToNothing, kFolder, kReadFifo };
+  enum Kind { kLinkToAFile, kLinkToNothing, kHardLink, kFolder, kReadFifo };
   const char* what;
   Kind kind;
 };
@@ -467,6 +467,7 @@ TEST_F(StatisticsTest, OnlyARegularFileOfTheFolderTakesTheLines) {
   const PlantedCase cases[] = {
       {"a link to a file elsewhere", PlantedCase::kLinkToAFile},
       {"a link to no file yet", PlantedCase::kLinkToNothing},
+      {"a hard link to a file elsewhere", PlantedCase::kHardLink},
       {"a folder", PlantedCase::kFolder},
       {"a FIFO that someone reads", PlantedCase::kReadFifo},
   };
@@ -483,6 +484,10 @@ TEST_F(StatisticsTest, OnlyARegularFileOfTheFolderTakesTheLines) {
         break;
       case PlantedCase::kLinkToNothing:
         fs::create_symlink(target, planted);
+        break;
+      case PlantedCase::kHardLink:
+        WriteBytes(target, "the player's own notes\n");
+        fs::create_hard_link(target, planted);
         break;
       case PlantedCase::kFolder:
         fs::create_directory(planted);
@@ -501,23 +506,22 @@ TEST_F(StatisticsTest, OnlyARegularFileOfTheFolderTakesTheLines) {
     mTime.Advance(kMinute);
     End();
 
-    EXPECT_EQ(log.Count("Warning: the statistics are not written to " + planted.string() +
-                        (c.kind == PlantedCase::kFolder ? ": Is a directory" : ": it is a link") ),
-              c.kind == PlantedCase::kReadFifo ? 0 : 1)
+    const char* const refusal = c.kind == PlantedCase::kFolder     ? ": Is a directory"
+                                : c.kind == PlantedCase::kHardLink ? ": it has more than one link"
+                                : c.kind == PlantedCase::kReadFifo ? ": it is not a regular file"
+                                                                   : ": it is a link";
+    EXPECT_EQ(log.Count("Warning: the statistics are not written to " + planted.string() + refusal), 1)
         << c.what << "\n" << log.Text();
     if (c.kind == PlantedCase::kReadFifo) {
-      EXPECT_EQ(log.Count("Warning: the statistics are not written to " + planted.string() +
-                          ": it is not a regular file"),
-                1)
-          << log.Text();
       char bytes[64];
       EXPECT_LT(read(reader, bytes, sizeof bytes), 1) << "nothing reached the FIFO";
       close(reader);
     }
-    if (c.kind == PlantedCase::kLinkToAFile) {
-      EXPECT_EQ(ReadBytes(target), "the player's own notes\n");
+    const bool targetPlanted = c.kind == PlantedCase::kLinkToAFile || c.kind == PlantedCase::kHardLink;
+    if (targetPlanted) {
+      EXPECT_EQ(ReadBytes(target), "the player's own notes\n") << c.what;
     }
-    EXPECT_TRUE(fs::is_empty(elsewhere.Path()) || c.kind == PlantedCase::kLinkToAFile) << c.what;
+    EXPECT_TRUE(fs::is_empty(elsewhere.Path()) || targetPlanted) << c.what;
     EXPECT_EQ(StoredPlayTime(), 6 * kMinute) << c.what << ": the statistics go on";
   }
 }

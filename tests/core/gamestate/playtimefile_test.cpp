@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct ReadCase {
-  enum Kind { kFile, kFolder, kMissing, kLink, kFifo };
+  enum Kind { kFile, kFolder, kMissing, kLink, kHardLink, kFifo };
   const char* what;
   std::string bytes;  // the file's bytes (for a link: the bytes of the file it leads to)
   Kind kind;
@@ -36,6 +36,7 @@ TEST(PlayTimeFile, OnlyARegularFileOfExactlyFourBytesIsRead) {
       {"missing", "", ReadCase::kMissing, false, false},
       {"a folder", "", ReadCase::kFolder, false, true},
       {"a link to a file elsewhere", good, ReadCase::kLink, false, true},
+      {"a hard link to a file elsewhere", good, ReadCase::kHardLink, false, true},
       {"a FIFO", "", ReadCase::kFifo, false, true},
   };
   for (const ReadCase& c : cases) {
@@ -55,6 +56,10 @@ TEST(PlayTimeFile, OnlyARegularFileOfExactlyFourBytesIsRead) {
       case ReadCase::kLink:
         WriteBytes(target, c.bytes);
         fs::create_symlink(target, path);
+        break;
+      case ReadCase::kHardLink:
+        WriteBytes(target, c.bytes);
+        fs::create_hard_link(target, path);
         break;
       case ReadCase::kFifo:
         ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
@@ -87,23 +92,30 @@ TEST(PlayTimeFile, AFileThatCannotBeOpenedIsNotReadAndSaysSo) {
 }
 
 TEST(PlayTimeFile, IsWrittenLittleEndianByRenamingANewFileOverTheOld) {
-  TempDir folder, elsewhere;
-  const fs::path path = folder.Path() / "time.dat";
-  const fs::path outside = elsewhere.Path() / "kept.dat";
-  WriteBytes(outside, "outside");
-  fs::create_symlink(outside, path);
+  for (const bool hard : {false, true}) {
+    SCOPED_TRACE(hard ? "a hard link in its place" : "a link in its place");
+    TempDir folder, elsewhere;
+    const fs::path path = folder.Path() / "time.dat";
+    const fs::path outside = elsewhere.Path() / "kept.dat";
+    WriteBytes(outside, "outside");
+    if (hard)
+      fs::create_hard_link(outside, path);
+    else
+      fs::create_symlink(outside, path);
 
-  ASSERT_TRUE(WritePlayTimeFile(TString(path.string()), 0x04030201u));
-  EXPECT_FALSE(fs::is_symlink(path)) << "the name is replaced, not written through";
-  EXPECT_EQ(ReadBytes(path), std::string("\x01\x02\x03\x04", 4));
-  EXPECT_EQ(ReadBytes(outside), "outside");
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder.Path())) names.push_back(entry.path().filename().string());
-  EXPECT_EQ(names, std::vector<std::string>{"time.dat"}) << "no temporary file is left";
+    ASSERT_TRUE(WritePlayTimeFile(TString(path.string()), 0x04030201u));
+    EXPECT_FALSE(fs::is_symlink(path)) << "the name is replaced, not written through";
+    EXPECT_EQ(fs::hard_link_count(path), 1u);
+    EXPECT_EQ(ReadBytes(path), std::string("\x01\x02\x03\x04", 4));
+    EXPECT_EQ(ReadBytes(outside), "outside");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.Path())) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"time.dat"}) << "no temporary file is left";
 
-  uint32_t ms = 0;
-  ASSERT_TRUE(ReadPlayTimeFile(TString(path.string()), ms));
-  EXPECT_EQ(ms, 0x04030201u);
+    uint32_t ms = 0;
+    ASSERT_TRUE(ReadPlayTimeFile(TString(path.string()), ms));
+    EXPECT_EQ(ms, 0x04030201u);
+  }
 }
 
 TEST(PlayTimeFile, AFolderThatCannotTakeItIsReported) {

@@ -26,8 +26,21 @@ TEST(PictureFit, TheBackBufferFillsTheWindowAsFarAsItsAspectAllows) {
       {"a window without area", 800, 600, 0, 0, {}},
       {"a back buffer without area", 0, 0, 640, 480, {0, 0, 640, 480}},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(FitPicture(c.backWidth, c.backHeight, c.windowWidth, c.windowHeight), c.picture) << c.what;
+    EXPECT_EQ(PlacePicture(c.backWidth, c.backHeight, c.windowWidth, c.windowHeight, false), c.picture) << c.what;
+  }
+}
+
+TEST(PictureFit, AStretchedPictureCoversTheWholeWindowAndThePointerMapsBackPerAxis) {
+  EXPECT_EQ(PlacePicture(800, 600, 1280, 800, true), (PictureRect{0, 0, 1280, 800}));
+  EXPECT_EQ(PlacePicture(800, 600, 1000, 500, true), (PictureRect{0, 0, 1000, 500}));
+  EXPECT_EQ(PlacePicture(800, 600, 0, 768, true), PictureRect{}) << "a window without area";
+  const PictureRect picture = PlacePicture(800, 600, 1280, 800, true);
+  EXPECT_EQ(WindowToBackBuffer({0, 0}, picture, 800, 600), (Point{0, 0}));
+  EXPECT_EQ(WindowToBackBuffer({1279, 799}, picture, 800, 600), (Point{799, 599}));
+  EXPECT_EQ(WindowToBackBuffer({640, 400}, picture, 800, 600), (Point{400, 300}));
+  EXPECT_EQ(WindowToBackBuffer({160, 600}, picture, 800, 600), (Point{100, 450}));
 }
 
 TEST(PictureFit, ThePointerMapsBackToTheBackBufferPixelUnderIt) {
