@@ -57,7 +57,14 @@ int ChargedPiece(lua_State* L) {
   lua_pushvalue(L, lua_upvalueindex(1));
   if (lua_pcall(L, 0, 1, 0) != 0) return IsScriptBudgetSpent(L) ? 0 : lua_error(L);
   const int type = lua_type(L, 1);
-  if (type == LUA_TSTRING || type == LUA_TNUMBER) {
+  if (type != LUA_TSTRING && type != LUA_TNUMBER && type != LUA_TNIL) {
+    // Named at the line that called load: below are LuaJIT's load and ours.
+    luaL_where(L, 3);
+    lua_pushliteral(L, "reader function must return a string");
+    lua_concat(L, 2);
+    return lua_error(L);
+  }
+  if (type != LUA_TNIL) {
     lua_pushcfunction(L, ChargeBytesCall);
     lua_pushvalue(L, 1);
     if (lua_pcall(L, 1, 0, 0) != 0) return IsScriptBudgetSpent(L) ? 0 : lua_error(L);
@@ -70,7 +77,8 @@ int RestrictedLoad(lua_State* L) {
   // Parsing runs no hook.
   if (lua_type(L, 1) == LUA_TSTRING) {
     ChargeScriptWork(L, ScriptWorkOfBytes(lua_objlen(L, 1)));
-  } else if (lua_isfunction(L, 1)) {
+  } else if (lua_type(L, 1) != LUA_TNUMBER) {
+    luaL_checktype(L, 1, LUA_TFUNCTION);
     lua_pushvalue(L, 1);
     lua_pushcclosure(L, ChargedPiece, 1);
     lua_replace(L, 1);

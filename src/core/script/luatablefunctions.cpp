@@ -225,10 +225,11 @@ int MaxnFunction(lua_State* L) {
 // table.foreach (t, f): f (k, v) for each entry until one answers non-nil,
 // which is answered.
 int ForEachFunction(lua_State* L) {
+  // LuaJIT's is a Lua function: a missing argument is a nil.
+  lua_settop(L, 2);
   luaL_checktype(L, 1, LUA_TTABLE);
   luaL_checktype(L, 2, LUA_TFUNCTION);
   CheckScriptStack(L);
-  lua_settop(L, 2);
   lua_pushnil(L);
   while (NextCharged(L)) {
     lua_pushvalue(L, 2);

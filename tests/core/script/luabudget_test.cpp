@@ -19,6 +19,80 @@ namespace {
 
 using namespace std::chrono_literals;
 
+TEST(LuaBudget, TheReplacedFunctionsKeepLuaJitsResultsAndErrors) {
+  ReferenceLua lua;
+  const std::vector<std::string> calls = {
+      // next and pairs, in LuaJIT's order, and the loops over them.
+      R"~(next({}))~", R"~(next({1}))~", R"~(next({a = 1}))~", R"~(next({1, 2}, 1))~", R"~(next({1, 2}, 2))~",
+      R"~(next({}, "x"))~", R"~(next({1}, 2))~", R"~(next())~", R"~(next(nil))~", R"~(next("s"))~",
+      // (Texts hash with a seed of each state: their order is the state's own.)
+      R"~(Collect(next, {1, 2, [0] = 5, [-1] = 6, [2.5] = 7, [100] = 8, [true] = 9}))~",
+      R"~(Collect(pairs({5, 6, [-7] = 7, [2.5] = 8})))~", R"~(Collect(pairs({a = 1})))~",
+      R"~(select("#", pairs({}, 1)))~", R"~(pairs())~", R"~(pairs(nil))~", R"~(pairs(1))~", R"~(pairs(nil, 1))~",
+      R"~((function() local out = {} for k, v in pairs({1, 2, [-3] = 3, [4.5] = 4}) do out[#out + 1] = k .. "=" .. v end
+            return table.concat(out, " ") end)())~",
+      R"~((function() local t, seen = {1, 2, 3, a = 1, b = 2}, 0 for k in pairs(t) do t[k] = nil seen = seen + 1 end
+            return seen, next(t) end)())~",
+      // unpack.
+      R"~(unpack({1, 2, 3}))~", R"~(unpack({1, 2, 3}, 2))~", R"~(unpack({1, 2, 3}, 2, 5))~", R"~(unpack({1, nil, 3}))~",
+      R"~(unpack({1, 2, 3}, nil, 2))~", R"~(unpack({1, 2}, 1.9))~", R"~(unpack({1, 2, 3}, "2", "3"))~",
+      R"~(unpack({}, 3, 1))~", R"~(select("#", unpack({}, 1, 8000)))~", R"~(unpack({}, 1, 8001))~",
+      R"~(unpack({}, -2^31, 2^31 - 1))~", R"~(unpack({}, 2^31 - 1, 2^31 - 1))~", R"~(unpack({}, 2^40))~",
+      R"~(unpack({1}, 0/0))~", R"~(unpack())~", R"~(unpack({}, "x"))~", R"~(unpack({}, 1, {}))~",
+      // select.
+      R"~(select("#"))~", R"~(select("#", 1, nil))~", R"~(select(2, "a", "b", "c"))~", R"~(select(-1, "a", "b"))~",
+      R"~(select(-2, "a", "b"))~", R"~(select(-3, "a", "b"))~", R"~(select(0, "a"))~", R"~(select(5, "a"))~",
+      R"~(select("2", "a", "b"))~", R"~(select("#x", 1))~", R"~(select("", 1))~", R"~(select())~", R"~(select({}))~",
+      R"~(select(2^40, 1))~", R"~(select(1.5, "a", "b"))~", R"~(select(-2^31, 1))~",
+      // table.maxn and table.foreach.
+      R"~(table.maxn({}))~", R"~(table.maxn({1, 2, nil, 4}))~", R"~(table.maxn({[1.5] = 1, [-3] = 2}))~",
+      R"~(table.maxn({[-3] = 1}))~", R"~(table.maxn({[0] = 1}))~", R"~(table.maxn({[2^40] = 1, 5}))~",
+      R"~(table.maxn({x = 1, [1/0] = 2}))~", R"~(table.maxn())~", R"~(table.maxn(5))~",
+      R"~((function() local seen = {} local r = table.foreach({1, 2, [-3] = 3}, function(k, v) seen[#seen + 1] = k .. v end)
+            return r, table.concat(seen, " ") end)())~",
+      R"~(table.foreach({1, 2, 3}, function(k, v) if v == 2 then return "two", "ignored" end end))~",
+      R"~(table.foreach({1, 2}, function(k, v) return false end))~", R"~(table.foreach())~", R"~(table.foreach({}))~",
+      R"~(table.foreach({}, 1))~", R"~(table.foreach({1}, function() error("inside") end))~",
+      // string.byte, char and dump.
+      R"~(string.byte("abc"))~", R"~(("abc"):byte(1, -1))~", R"~(("abc"):byte(-1))~", R"~(("abc"):byte(10))~",
+      R"~(("abc"):byte(0, 2))~", R"~(("abc"):byte(2, 1))~", R"~(("abc"):byte("2"))~", R"~(string.byte())~",
+      R"~(string.byte("abc", {}))~", R"~(("x"):rep(8001):byte(1, -1))~", R"~(select("#", ("x"):rep(8000):byte(1, -1)))~",
+      R"~(string.char(72, 105))~", R"~(string.char())~", R"~(string.char(256))~", R"~(string.char("65"))~",
+      R"~(string.char({}))~", R"~(string.char(65.7))~", R"~(string.dump(function(a) return a + 1 end))~",
+      R"~(string.dump(function(a) return a + 1 end, true))~", R"~(string.dump(rawget))~", R"~(string.dump())~",
+      R"~(string.dump(1))~",
+      // load with a reader: its pieces, its end, its errors.
+      R"~((function() local parts, i = {"return ", 12, " + ", "3"}, 0
+            return load(function() i = i + 1 return parts[i] end)() end)())~",
+      R"~((function() local parts, i = {"return 1", "", "+ 1"}, 0
+            return load(function() i = i + 1 return parts[i] end)() end)())~",
+      R"~(load(function() return {} end))~", R"~(load(function() error("oops") end))~",
+      R"~(select(2, load(function() error({}) end)) ~= nil)~",
+      R"~((function() local done return load(function() if not done then done = true return "x = " end end) end)())~",
+      R"~((function() local done return load(function() if not done then done = true return "x = " end end, "=named")
+            end)())~",
+      R"~(load(coroutine.wrap(function() coroutine.yield("return 7") end))())~", R"~(load())~", R"~(load(1))~",
+      R"~(load(nil, "x"))~", R"~(load({}))~",
+  };
+  for (const std::string& call : calls) EXPECT_EQ(lua.Engine(call), lua.Reference(call)) << call;
+}
+
+TEST(LuaBudget, ChargedModuleAndRequireWorkAsBefore) {
+  LogCapture log;
+  TScript script;
+  lua_State* L = script.GetOwnState();
+  // module sets the environment of its caller, through the charging call.
+  ASSERT_EQ(script.DoLuaString("module('budget.inner', package.seeall) value = 5"), 0) << log.Text();
+  EXPECT_EQ(LuaEval(L, "budget.inner.value"), "5");
+  EXPECT_EQ(LuaEval(L, "value"), "nil");
+  // require names each file it tried, "?" made the name with "." as "/".
+  ASSERT_EQ(script.DoLuaString("package.path = 'a/?.lua;;b/?/?.x' "
+                               "ok, message = pcall(require, 'm.n')"),
+            0);
+  EXPECT_EQ(LuaEval(L, "message"), "module 'm.n' not found:\n\tno field package.preload['m.n']"
+                                   "\n\tno file 'a/m/n.lua'\n\tno file 'b/m/n/m/n.x'");
+}
+
 // A script that does a lot of C work in few instructions, or catches the
 // budget's error and goes on. Setup runs first under the ordinary bounds;
 // then the body runs with no budget at all, so that the first look at the
