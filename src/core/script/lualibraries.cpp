@@ -45,12 +45,11 @@ int ChargeBytesCall(lua_State* L) {
 }
 
 // The next piece of a chunk from the script's reader (upvalue 1), charged as
-// a text chunk's bytes are. Once the budget is spent the chunk ends here, and
-// load raises the budget's error itself: raised through LuaJIT's parser, it
-// would reach the run's error handler although load catches it. The reader
-// runs protected also because the parser catches an error without restoring
-// the hook's state: the budget's error raised by the hook inside the reader
-// would leave every later hook off, and lua_pcall restores it.
+// a text chunk's bytes are. The reader runs protected: LuaJIT's parser
+// catches an error without restoring the hook's state, so the budget's error
+// raised by the hook inside the reader would turn every later hook off. Once
+// the budget is spent the chunk just ends, and load raises the error: raised
+// through the parser it would reach the run's error handler as well.
 int ChargedPiece(lua_State* L) {
   CheckScriptStack(L);
   lua_settop(L, 0);

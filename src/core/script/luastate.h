@@ -81,9 +81,8 @@ constexpr uint64_t kBytesPerUnit = 16;
 inline uint64_t ScriptWorkOfBytes(uint64_t bytes) { return bytes / kBytesPerUnit + 1; }
 // Work C code cannot count, such as the cleared slots lua_next skips: called
 // after each piece of it, this reads the run's clock whenever the coarse
-// clock (a few milliseconds a tick, cheap to read) has moved on since the
-// last such look. Charged units only decide when the clock is read, never
-// whether a run is stopped, so a look too many costs time, not correctness.
+// clock (a tick of a few milliseconds, cheap to read) has moved on since the
+// last such look.
 void ChargeUncountedScriptWork(lua_State* L);
 // Whether the run has spent its budget; CheckScriptBudget raises the
 // budget's error then. For C code that catches errors and goes on (load, with
