@@ -14,6 +14,7 @@
 #include "core/render/nullbackend.h"
 #include "core/script/luaapi.h"
 #include "core/script/luafunction.h"
+#include "core/script/luastate.h"
 #include "core/script/windowscript.h"
 #include "core/windows/message.h"
 #include "core/windows/modalwindow.h"
@@ -58,6 +59,65 @@ void BM_LuaCoroutineRoundTripBare(benchmark::State& state) {
   lua_close(L);
 }
 BENCHMARK(BM_LuaCoroutineRoundTripBare);
+
+// The library functions whose work is charged to the script run (next and
+// pairs, select, unpack, string.byte, load with a reader), in a loop of a
+// script run of the engine's state, and the same loop with LuaJIT's own
+// functions in a bare state with the compiler off as the engine has it.
+struct ChargedLoop {
+  const char* name;
+  const char* code;  // a function of n
+};
+
+const ChargedLoop kChargedLoops[] = {
+    {"PairsOver16", "local t = {} for i = 1, 8 do t[i] = i t['k' .. i] = i end "
+                    "return function(n) for i = 1, n do for k, v in pairs(t) do end end end"},
+    {"NextOver16", "local t = {} for i = 1, 8 do t[i] = i t['k' .. i] = i end "
+                   "return function(n) for i = 1, n do local k = next(t) while k do k = next(t, k) end end end"},
+    {"Select", "local function f(...) local s = 0 for i = 1, select('#', ...) do s = s + select(i, ...) end end "
+               "return function(n) for i = 1, n do f(1, 2, 3, 4) end end"},
+    {"Unpack", "local t = {1, 2, 3, 4} return function(n) for i = 1, n do local a, b, c, d = unpack(t) end end"},
+    {"StringByte", "local s = 'abcdefgh' return function(n) for i = 1, n do local b = s:byte(i % 8 + 1) end end"},
+    {"LoadReader", "local parts = {'local a = ', '1 ', 'return a'} "
+                   "return function(n) for i = 1, n / 100 do local j = 0 "
+                   "load(function() j = j + 1 return parts[j] end) end end"},
+};
+
+void BM_ChargedLibrary(benchmark::State& state, const char* code) {
+  TScript script;
+  lua_State* L = script.GetOwnState();
+  if (luaL_loadstring(L, code) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
+    state.SkipWithError(lua_tostring(L, -1));
+    return;
+  }
+  for (auto _ : state) {
+    lua_pushvalue(L, -1);
+    lua_pushinteger(L, 1000);
+    // A script run: the charges count only inside one.
+    if (ProtectedCall(L, 1, 0) != 0) {
+      state.SkipWithError(lua_tostring(L, -1));
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+
+void BM_ChargedLibraryBare(benchmark::State& state, const char* code) {
+  lua_State* L = luaL_newstate();
+  luaL_openlibs(L);
+  luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
+  RunLoop(L, code, state);
+  lua_close(L);
+}
+
+const bool kChargedLoopsRegistered = [] {
+  for (const ChargedLoop& loop : kChargedLoops) {
+    benchmark::RegisterBenchmark((std::string("BM_Charged") + loop.name).c_str(), BM_ChargedLibrary, loop.code);
+    benchmark::RegisterBenchmark((std::string("BM_Charged") + loop.name + "Bare").c_str(), BM_ChargedLibraryBare,
+                                 loop.code);
+  }
+  return true;
+}();
 
 // A script thread waits (coroutine.yield on its own fiber) and the engine
 // resumes it: one switch in, one out.

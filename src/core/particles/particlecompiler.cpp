@@ -8,6 +8,7 @@
 #include "core/particles/particlenodes.h"
 #include "core/particles/particlescriptfunctions.h"
 #include "core/script/lualibraries.h"
+#include "core/script/luastate.h"
 #include "core/script/script.h"
 
 namespace {
@@ -123,6 +124,7 @@ int TLuaParticleSystem::CompileParam(lua_State* L, int index) {
   if (!hasCmd) {
     // An array of 1 to 4 numbers is a constant.
     const int n = static_cast<int>(lua_objlen(L, index));
+    if (n > 0) ChargeScriptWork(L, static_cast<uint64_t>(n));
     bool numbers = true;
     for (int i = 1; i <= n && numbers; ++i) {
       lua_rawgeti(L, index, i);

@@ -1,6 +1,7 @@
 #include "core/script/lualibraries.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -38,15 +39,55 @@ int GuardedCall(lua_State* L) {
   return lua_gettop(L);
 }
 
+int ChargeBytesCall(lua_State* L) {
+  ChargeScriptWork(L, ScriptWorkOfBytes(lua_objlen(L, 1)));
+  return 0;
+}
+
+// The next piece of a chunk from the script's reader (upvalue 1), charged as
+// a text chunk's bytes are. The reader runs protected: LuaJIT's parser
+// catches an error without restoring the hook's state, so the budget's error
+// raised by the hook inside the reader would turn every later hook off. Once
+// the budget is spent the chunk just ends, and load raises the error: raised
+// through the parser it would reach the run's error handler as well.
+int ChargedPiece(lua_State* L) {
+  CheckScriptStack(L);
+  lua_settop(L, 0);
+  lua_pushvalue(L, lua_upvalueindex(1));
+  if (lua_pcall(L, 0, 1, 0) != 0) return IsScriptBudgetSpent(L) ? 0 : lua_error(L);
+  const int type = lua_type(L, 1);
+  if (type != LUA_TSTRING && type != LUA_TNUMBER && type != LUA_TNIL) {
+    // Named at the line that called load: below are LuaJIT's load and ours.
+    luaL_where(L, 3);
+    lua_pushliteral(L, "reader function must return a string");
+    lua_concat(L, 2);
+    return lua_error(L);
+  }
+  if (type != LUA_TNIL) {
+    lua_pushcfunction(L, ChargeBytesCall);
+    lua_pushvalue(L, 1);
+    if (lua_pcall(L, 1, 0, 0) != 0) return IsScriptBudgetSpent(L) ? 0 : lua_error(L);
+  }
+  return 1;
+}
+
 // load and loadstring: text chunks only.
 int RestrictedLoad(lua_State* L) {
   // Parsing runs no hook.
-  if (lua_type(L, 1) == LUA_TSTRING) ChargeScriptWork(L, ScriptWorkOfBytes(lua_objlen(L, 1)));
+  if (lua_type(L, 1) == LUA_TSTRING) {
+    ChargeScriptWork(L, ScriptWorkOfBytes(lua_objlen(L, 1)));
+  } else if (lua_type(L, 1) != LUA_TNUMBER) {
+    luaL_checktype(L, 1, LUA_TFUNCTION);
+    lua_pushvalue(L, 1);
+    lua_pushcclosure(L, ChargedPiece, 1);
+    lua_replace(L, 1);
+  }
   lua_settop(L, 2);
   lua_pushstring(L, "t");
   lua_pushvalue(L, lua_upvalueindex(1));
   lua_insert(L, 1);
   lua_call(L, 3, LUA_MULTRET);
+  CheckScriptBudget(L);
   return lua_gettop(L);
 }
 
@@ -110,26 +151,34 @@ int SearchLuaFile(lua_State* L) {
   }
   std::string path = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
   lua_pop(L, 1);
-  std::string tried;
+  // The names tried, and each name, are built in the state's memory, under
+  // its cap, and charged: they grow with the path times the module's name.
+  luaL_Buffer tried;
+  luaL_buffinit(L, &tried);
   size_t start = 0;
   while (start <= path.size()) {
     size_t end = path.find(';', start);
     if (end == std::string::npos) end = path.size();
-    std::string file = path.substr(start, end - start);
+    const std::string pattern = path.substr(start, end - start);
     start = end + 1;
-    if (file.empty()) continue;
-    for (size_t at = file.find('?'); at != std::string::npos; at = file.find('?', at + module.size()))
-      file.replace(at, 1, module);
-    TString name(file);
+    if (pattern.empty()) continue;
+    const uint64_t marks = static_cast<uint64_t>(std::count(pattern.begin(), pattern.end(), '?'));
+    ChargeScriptWork(L, ScriptWorkOfBytes(2 * pattern.size() + marks * module.size()));
+    luaL_addstring(&tried, "\n\tno file '");
+    size_t length = 0;
+    luaL_gsub(L, pattern.c_str(), "?", module.c_str());
+    const char* file = lua_tolstring(L, -1, &length);
+    TString name(file, static_cast<int>(std::min<size_t>(length, INT32_MAX)));
     if (IsAllowedScriptName(L, name) && FileExists(name)) {
       if (LoadDataFile(L, name, true) != 0)
-        return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", lua_tostring(L, 1), file.c_str(),
+        return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", lua_tostring(L, 1), file,
                           lua_tostring(L, -1));
       return 1;
     }
-    tried += "\n\tno file '" + file + "'";
+    luaL_addvalue(&tried);
+    luaL_addchar(&tried, '\'');
   }
-  lua_pushstring(L, tried.c_str());
+  luaL_pushresult(&tried);
   return 1;
 }
 

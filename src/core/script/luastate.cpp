@@ -41,6 +41,7 @@ struct TRun {
   uint64_t number = 0;
   Clock::time_point deadline;
   uint64_t work = 0;  // units charged since the clock was last read
+  timespec tick{};    // the coarse clock when uncounted work last looked
 };
 thread_local TRun tRun;
 
@@ -207,6 +208,7 @@ TScriptRun::TScriptRun() {
   tRun.active = true;
   ++tRun.number;
   tRun.work = 0;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &tRun.tick);
   tRun.deadline = Clock::now() + std::chrono::milliseconds(gBudgetMs.load(std::memory_order_relaxed));
 }
 
@@ -214,15 +216,42 @@ TScriptRun::~TScriptRun() {
   if (mOutermost) tRun.active = false;
 }
 
+namespace {
+
+// Reads the run's clock for C work charged to it.
+void LookAtClock(lua_State* L) {
+  TStateData* data = DataOf(L);
+  if (!data) return;
+  if (data->expiredRun == tRun.number) RaiseBudgetError(L, ChargingLevel(L), BudgetText());
+  if (Clock::now() >= tRun.deadline) StopRun(L, data, ChargingLevel(L));
+}
+
+}  // namespace
+
 void ChargeScriptWork(lua_State* L, uint64_t units) {
   if (!tRun.active) return;
   tRun.work += units;
   if (tRun.work < kUnitsPerClockLook) return;
   tRun.work = 0;
-  TStateData* data = DataOf(L);
-  if (!data) return;
-  if (data->expiredRun == tRun.number) RaiseBudgetError(L, ChargingLevel(L), BudgetText());
-  if (Clock::now() >= tRun.deadline) StopRun(L, data, ChargingLevel(L));
+  LookAtClock(L);
+}
+
+void ChargeUncountedScriptWork(lua_State* L) {
+  if (!tRun.active) return;
+  timespec tick{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &tick);
+  if (tick.tv_nsec == tRun.tick.tv_nsec && tick.tv_sec == tRun.tick.tv_sec) return;
+  tRun.tick = tick;
+  LookAtClock(L);
+}
+
+bool IsScriptBudgetSpent(lua_State* L) {
+  const TStateData* data = tRun.active ? DataOf(L) : nullptr;
+  return data && data->expiredRun == tRun.number;
+}
+
+void CheckScriptBudget(lua_State* L) {
+  if (IsScriptBudgetSpent(L)) RaiseBudgetError(L, ChargingLevel(L), BudgetText());
 }
 
 int ProtectedCall(lua_State* L, int argumentCount, int resultCount, int handler) {

@@ -79,6 +79,16 @@ void ChargeScriptWork(lua_State* L, uint64_t units);
 constexpr uint64_t kUnitsPerClockLook = 1u << 16;
 constexpr uint64_t kBytesPerUnit = 16;
 inline uint64_t ScriptWorkOfBytes(uint64_t bytes) { return bytes / kBytesPerUnit + 1; }
+// Work C code cannot count, such as the cleared slots lua_next skips: called
+// after each piece of it, this reads the run's clock whenever the coarse
+// clock (a tick of a few milliseconds, cheap to read) has moved on since the
+// last such look.
+void ChargeUncountedScriptWork(lua_State* L);
+// Whether the run has spent its budget; CheckScriptBudget raises the
+// budget's error then. For C code that catches errors and goes on (load, with
+// its reader's), so that a budget error it caught ends the run all the same.
+bool IsScriptBudgetSpent(lua_State* L);
+void CheckScriptBudget(lua_State* L);
 
 // Whether a failed protected call (its status, its error on the top) failed
 // for a reason that must reach the script rather than become a default value:

@@ -1,8 +1,10 @@
 #include "core/script/luatablefunctions.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/script/luaintegers.h"
+#include "core/script/lualibraries.h"
 #include "core/script/luastate.h"
 
 namespace {
@@ -144,12 +146,119 @@ int SortFunction(lua_State* L) {
   return 0;
 }
 
+// lua_next for the table at 1, with the cleared slots it skipped charged.
+int NextCharged(lua_State* L) {
+  const int found = lua_next(L, 1);
+  ChargeUncountedScriptWork(L);
+  return found;
+}
+
+// next (t, k): lua_next's answer, or nil at the end.
+int NextFunction(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TTABLE);
+  lua_settop(L, 2);
+  if (NextCharged(L)) return 2;
+  lua_pushnil(L);
+  return 1;
+}
+
+// pairs (t): next (upvalue 1), t, nil.
+int PairsFunction(lua_State* L) {
+  luaL_checkany(L, 1);
+  luaL_checktype(L, 1, LUA_TTABLE);
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_pushvalue(L, 1);
+  lua_pushnil(L);
+  return 3;
+}
+
+// LuaJIT's bound on the values unpack hands out.
+constexpr int64_t kMaxUnpacked = 8000;
+
+// unpack (t, i, j): t[i] ... t[j], j the length by default.
+int UnpackFunction(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TTABLE);
+  const int64_t first = OptLuaInt32(L, 2, 1);
+  const int64_t last =
+      lua_isnoneornil(L, 3) ? static_cast<int32_t>(lua_objlen(L, 1)) : static_cast<int64_t>(CheckLuaInt32(L, 3));
+  if (first > last) return 0;
+  const int64_t count = last - first + 1;
+  if (count > kMaxUnpacked || !lua_checkstack(L, static_cast<int>(count)))
+    return luaL_error(L, "too many results to unpack");
+  ChargeScriptWork(L, static_cast<uint64_t>(count));
+  for (int64_t i = first; i <= last; ++i) lua_rawgeti(L, 1, static_cast<int>(i));
+  return static_cast<int>(count);
+}
+
+// select (n, ...): the values from the n-th on (counted from the end when
+// negative), or their number for "#".
+int SelectFunction(lua_State* L) {
+  const int count = lua_gettop(L);
+  if (count >= 1 && lua_type(L, 1) == LUA_TSTRING && *lua_tostring(L, 1) == '#') {
+    lua_pushinteger(L, count - 1);
+    return 1;
+  }
+  int64_t first = CheckLuaInt32(L, 1);
+  if (first < 0)
+    first += count;
+  else if (first > count)
+    first = count;
+  if (first < 1) return luaL_argerror(L, 1, "index out of range");
+  ChargeScriptWork(L, static_cast<uint64_t>(count - first));
+  return count - static_cast<int>(first);
+}
+
+// table.maxn (t): the largest number among the keys, 0 when none is.
+int MaxnFunction(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TTABLE);
+  lua_settop(L, 1);
+  lua_Number largest = 0;
+  lua_pushnil(L);
+  while (NextCharged(L)) {
+    lua_pop(L, 1);
+    if (lua_type(L, -1) == LUA_TNUMBER) largest = std::max(largest, lua_tonumber(L, -1));
+  }
+  lua_pushnumber(L, largest);
+  return 1;
+}
+
+// table.foreach (t, f): f (k, v) for each entry until one answers non-nil,
+// which is answered.
+int ForEachFunction(lua_State* L) {
+  // LuaJIT's is a Lua function: a missing argument is a nil.
+  lua_settop(L, 2);
+  luaL_checktype(L, 1, LUA_TTABLE);
+  luaL_checktype(L, 2, LUA_TFUNCTION);
+  CheckScriptStack(L);
+  lua_pushnil(L);
+  while (NextCharged(L)) {
+    lua_pushvalue(L, 2);
+    lua_pushvalue(L, -3);
+    lua_pushvalue(L, -3);
+    lua_call(L, 2, 1);
+    if (!lua_isnil(L, -1)) return 1;
+    lua_pop(L, 2);
+  }
+  return 0;
+}
+
 }  // namespace
 
 void InstallTableFunctions(lua_State* L, int tableLibrary) {
-  const luaL_Reg functions[] = {{"insert", InsertFunction}, {"sort", SortFunction}};
+  const luaL_Reg functions[] = {
+      {"insert", InsertFunction}, {"sort", SortFunction}, {"maxn", MaxnFunction}, {"foreach", ForEachFunction}};
   for (const luaL_Reg& function : functions) {
     lua_pushcfunction(L, function.func);
     lua_setfield(L, tableLibrary, function.name);
   }
+}
+
+void InstallTraversalFunctions(lua_State* L) {
+  lua_pushcfunction(L, NextFunction);
+  lua_pushvalue(L, -1);
+  lua_setglobal(L, "next");
+  lua_pushcclosure(L, PairsFunction, 1);
+  lua_setglobal(L, "pairs");
+  lua_register(L, "unpack", UnpackFunction);
+  lua_register(L, "select", SelectFunction);
 }

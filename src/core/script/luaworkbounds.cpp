@@ -35,16 +35,37 @@ int ChargeRep(lua_State* L) {
   return 0;
 }
 
-// string.sub (s, i, j): the bytes taken, counted as the function counts them.
-int ChargeSub(lua_State* L) {
+// The bytes from first to last of the string at 1, counted as string.sub and
+// string.byte count them.
+uint64_t RangeBytes(lua_State* L, int64_t first, int64_t last) {
   const int64_t length = static_cast<int64_t>(TextBytes(L, 1));
-  int64_t first = lua_isnumber(L, 2) ? LuaInt32Of(lua_tonumber(L, 2)) : 1;
-  int64_t last = lua_isnumber(L, 3) ? LuaInt32Of(lua_tonumber(L, 3)) : -1;
   if (last < 0) last += length + 1;
   if (first < 0) first += length + 1;
   first = std::max<int64_t>(first, 1);
   last = std::min(last, length);
-  ChargeScriptWork(L, ScriptWorkOfBytes(last >= first ? static_cast<uint64_t>(last - first + 1) : 0));
+  return last >= first ? static_cast<uint64_t>(last - first + 1) : 0;
+}
+
+int64_t IntegerOr(lua_State* L, int arg, int64_t otherwise) {
+  return lua_isnumber(L, arg) ? LuaInt32Of(lua_tonumber(L, arg)) : otherwise;
+}
+
+// string.sub (s, i, j): the bytes taken.
+int ChargeSub(lua_State* L) {
+  ChargeScriptWork(L, ScriptWorkOfBytes(RangeBytes(L, IntegerOr(L, 2, 1), IntegerOr(L, 3, -1))));
+  return 0;
+}
+
+// string.byte (s, i, j): a value for each byte taken.
+int ChargeByte(lua_State* L) {
+  const int64_t first = IntegerOr(L, 2, 1);
+  ChargeScriptWork(L, RangeBytes(L, first, IntegerOr(L, 3, first)));
+  return 0;
+}
+
+// string.char (...): a byte for each value.
+int ChargeValues(lua_State* L) {
+  ChargeScriptWork(L, static_cast<uint64_t>(lua_gettop(L)));
   return 0;
 }
 
@@ -85,6 +106,19 @@ int ChargeCollect(lua_State* L) {
   return 0;
 }
 
+// string.dump (f, strip): LuaJIT's (upvalue 1), charged afterwards for the
+// bytes it wrote, which nothing tells beforehand.
+int DumpFunction(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TFUNCTION);
+  if (lua_iscfunction(L, 1)) return luaL_error(L, "unable to dump given function");
+  lua_settop(L, 2);
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, 2, 1);
+  ChargeScriptWork(L, ScriptWorkOfBytes(TextBytes(L, -1)));
+  return 1;
+}
+
 // table[name] = a charging call of the function it held; the maker of such
 // calls is at index maker.
 void Charge(lua_State* L, int maker, int table, const char* name, lua_CFunction charge) {
@@ -117,7 +151,16 @@ void BoundLibraryWork(lua_State* L) {
     Charge(L, maker, library, "rep", ChargeRep);
     Charge(L, maker, library, "sub", ChargeSub);
     Charge(L, maker, library, "format", ChargeTexts);
+    Charge(L, maker, library, "byte", ChargeByte);
+    Charge(L, maker, library, "char", ChargeValues);
     for (const char* name : {"lower", "upper", "reverse"}) Charge(L, maker, library, name, ChargeLength);
+    lua_getfield(L, library, "dump");
+    if (lua_isfunction(L, -1)) {
+      lua_pushcclosure(L, DumpFunction, 1);
+      lua_setfield(L, library, "dump");
+    } else {
+      lua_pop(L, 1);
+    }
   }
   lua_getglobal(L, LUA_TABLIBNAME);
   if (lua_istable(L, -1)) {
@@ -125,7 +168,10 @@ void BoundLibraryWork(lua_State* L) {
     InstallTableFunctions(L, library);
     Charge(L, maker, library, "concat", ChargeConcat);
   }
+  InstallTraversalFunctions(L);
   Charge(L, maker, LUA_GLOBALSINDEX, "tonumber", ChargeLength);
+  // module (name): a table for each part of the name.
+  Charge(L, maker, LUA_GLOBALSINDEX, "module", ChargeLength);
   Charge(L, maker, LUA_GLOBALSINDEX, "collectgarbage", ChargeCollect);
   Charge(L, maker, LUA_GLOBALSINDEX, "print", ChargeTexts);
   lua_settop(L, top);

@@ -67,6 +67,7 @@ int ToParamsFunction(lua_State* L) {
   if (!lua_istable(L, 1)) return 0;
   int count = static_cast<int>(lua_objlen(L, 1));
   luaL_checkstack(L, count, "too many elements for toparams");
+  if (count > 0) ChargeScriptWork(L, static_cast<uint64_t>(count));
   for (int i = 1; i <= count; ++i) lua_rawgeti(L, 1, i);
   return count;
 }

@@ -1,6 +1,10 @@
 // The compiler: Lua expression values into operations in postfix order.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+
+#include "core/script/luastate.h"
 #include "particletestkit.h"
 
 namespace {
@@ -116,6 +120,17 @@ TEST_F(ParticleCompiler, ExpressionsThatWouldExplodeAreALuaError) {
   EXPECT_LE(system->GetPendingStream().size(), TLuaParticleSystem::kMaxOperations);
   // A tree that contains itself ends at the C stack check.
   EXPECT_FALSE(system->LoadScriptText("local t = CreateValue('add', {}) t.params = { t, t } Anim { t }"));
+}
+
+TEST_F(ParticleCompiler, ALongArrayIsChargedToTheRun) {
+  // Each call goes over the whole array to find that it is no constant.
+  Run("t = {} for i = 1, 2^16 do t[i] = 1 end n = 0");
+  // With no budget the first look at the clock stops the run.
+  SetScriptLimits(std::chrono::milliseconds(0), kScriptMemoryCap);
+  EXPECT_FALSE(system->LoadScriptText("while n < 100 do CompileParam(t) n = n + 1 end"));
+  ResetScriptLimits();
+  EXPECT_LT(std::stoi(Eval("n")), 100);
+  EXPECT_TRUE(LogHas("without giving control back")) << log.Text();
 }
 
 TEST_F(ParticleCompiler, MembersAreOnlyTheEngineOwnUserdata) {
