@@ -254,9 +254,22 @@ void CheckScriptBudget(lua_State* L) {
   if (IsScriptBudgetSpent(L)) RaiseBudgetError(L, ChargingLevel(L), BudgetText());
 }
 
+int EndOfScriptCall(lua_State* L, int status, int base, int handler) {
+  if (status != 0 || !IsScriptBudgetSpent(L)) return status;
+  lua_settop(L, base);
+  if (handler != 0) lua_pushvalue(L, handler);
+  const std::string text = BudgetText();
+  lua_pushlstring(L, text.data(), text.size());
+  // The message handler sees the error as it would have seen it raised.
+  if (handler != 0 && lua_pcall(L, 1, 1, 0) != 0) return LUA_ERRERR;
+  return LUA_ERRRUN;
+}
+
 int ProtectedCall(lua_State* L, int argumentCount, int resultCount, int handler) {
   TScriptRun run;
-  return lua_pcall(L, argumentCount, resultCount, handler);
+  const int base = lua_gettop(L) - argumentCount - 1;
+  if (handler < 0 && handler > LUA_REGISTRYINDEX) handler = lua_gettop(L) + handler + 1;
+  return EndOfScriptCall(L, lua_pcall(L, argumentCount, resultCount, handler), base, handler);
 }
 
 int ProtectedGetField(lua_State* L, int index, const char* key) {

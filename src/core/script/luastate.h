@@ -89,6 +89,12 @@ void ChargeUncountedScriptWork(lua_State* L);
 // its reader's), so that a budget error it caught ends the run all the same.
 bool IsScriptBudgetSpent(lua_State* L);
 void CheckScriptBudget(lua_State* L);
+// For the end of a call or resume that came back without an error: when the
+// script caught the budget's error and still returned (`return pcall(loop)`),
+// the values above base go and the budget's error takes their place, and the
+// answer is LUA_ERRRUN; otherwise status as it was. handler: the absolute
+// index of the call's message handler, which then sees the error, or 0.
+int EndOfScriptCall(lua_State* L, int status, int base, int handler = 0);
 
 // Whether a failed protected call (its status, its error on the top) failed
 // for a reason that must reach the script rather than become a default value:

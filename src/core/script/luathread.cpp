@@ -97,7 +97,7 @@ int TLuaThread::ResumeOwnState(int argumentCount) {
     int status = 0;
     {
       TScriptRun run;
-      status = lua_resume(mState, argumentCount);
+      status = EndOfScriptCall(mState, lua_resume(mState, argumentCount), 0);
     }
     mInResume = false;
     if (status > LUA_YIELD) {
@@ -131,7 +131,7 @@ int TLuaThread::ResumeOwnState(int argumentCount) {
 void TLuaThread::RunOnFiber() {
   lua_State* L = mState;
   int base = lua_gettop(L) - mArguments - 1;
-  mStatus = lua_pcall(L, mArguments, LUA_MULTRET, base);
+  mStatus = EndOfScriptCall(L, lua_pcall(L, mArguments, LUA_MULTRET, base), base, base);
   if (mStatus != 0) {
     if (!mStopping) {
       const char* message = lua_tostring(L, -1);

@@ -475,7 +475,7 @@ int TScript::ResumeOwnState(int argumentCount) {
   int status = 0;
   {
     TScriptRun run;
-    status = lua_resume(mState, argumentCount);
+    status = EndOfScriptCall(mState, lua_resume(mState, argumentCount), 0);
   }
   if (status > LUA_YIELD) lua_pop(mState, 1);
   return status;

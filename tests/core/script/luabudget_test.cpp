@@ -93,6 +93,23 @@ TEST(LuaBudget, ChargedModuleAndRequireWorkAsBefore) {
                                    "\n\tno file 'a/m/n.lua'\n\tno file 'b/m/n/m/n.x'");
 }
 
+// A script thread that catches the budget's error and returns at once ends
+// with the budget's error all the same, as a string run does.
+TEST(LuaBudget, AScriptThreadReturningACaughtBudgetErrorEndsWithIt) {
+  LogCapture log;
+  TScript script;
+  ASSERT_EQ(script.DoLuaString("return function() coroutine.yield() return pcall(function() while true do end end) end"),
+            0);
+  ASSERT_TRUE(script.IsSuspended());
+  SetScriptLimits(0ms, size_t{96} << 20);
+  EXPECT_GT(script.Resume(0), 1);
+  ResetScriptLimits();
+  EXPECT_EQ(script.GetChild(), nullptr);
+  const std::string text = log.Text();
+  EXPECT_NE(text.find("without giving control back"), std::string::npos) << text;
+  EXPECT_NE(text.find("\twhen resuming a script thread"), std::string::npos) << text;
+}
+
 // A script that does a lot of C work in few instructions, or catches the
 // budget's error and goes on. Setup runs first under the ordinary bounds;
 // then the body runs with no budget at all, so that the first look at the
@@ -165,6 +182,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "while n < kRounds do n = n + 1 end"},
         CaughtCase{"a wrapped coroutine", "",
                    "pcall(coroutine.wrap(function() while true do end end)) while n < kRounds do n = n + 1 end"},
+        CaughtCase{"pcall in a tail call", "", "return pcall(function() while true do end end)"},
+        CaughtCase{"a coroutine in a tail call", "",
+                   "return coroutine.resume(coroutine.create(function() while true do end end))"},
         CaughtCase{"a reader", "", "load(function() while true do end end) while n < kRounds do n = n + 1 end"},
         // What the parser read before the budget ran out is no chunk.
         CaughtCase{"a reader in a tail call", "", "return load(function() while true do end end)"},
