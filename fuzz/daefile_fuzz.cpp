@@ -33,8 +33,8 @@ constexpr int64_t kErrorText = 1 << 10;
 
 // The root of the document as TDaeFile::Load reaches it; null where it
 // refuses the text.
-const TiXmlElement* ParseAsTheContainerDoes(const std::string& text, TiXmlDocument& document, TDaeImporter& importer) {
-  TXmlTreeCounts counts;
+const TiXmlElement* ParseAsTheContainerDoes(const std::string& text, TiXmlDocument& document, TDaeImporter& importer,
+                                            TXmlTreeCounts& counts) {
   if (XmlParseHazard(text.data(), text.size(), kXmlNestingLimit, &counts) ||
       !IsWellFormedUtf8(text.data(), text.size()))
     return nullptr;
@@ -96,12 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   auto importer = std::make_unique<TDaeImporter>(kName, int64_t(size));
   TiXmlDocument document;
-  const TiXmlElement* root = ParseAsTheContainerDoes(text, document, *importer);
+  TXmlTreeCounts counts;
+  const TiXmlElement* root = ParseAsTheContainerDoes(text, document, *importer, counts);
   // A document the container refuses never loads.
   if (!root && container->GetLoadState() == kAssetLoaded) __builtin_trap();
   std::vector<std::shared_ptr<T3dEffect>> effects{nullptr};
   if (root) {
-    importer->Load(static_cast<TContainerFileImpl&>(*container).GetBaseName(), *root);
+    importer->Load(static_cast<TContainerFileImpl&>(*container).GetBaseName(), *root, &counts);
     std::vector<TString> ids = MaterialIds(*root);
     ids.emplace_back("no such material");
     for (const TString& id : ids) {

@@ -102,7 +102,7 @@ bool TDaeFile::Load() {
     return false;
   }
 
-  importer->Load(GetBaseName(), *root);
+  importer->Load(GetBaseName(), *root, &tree);
   // A load the loader puts back runs again from the start.
   mCameras.Clear();
   mModels.Clear();

@@ -316,10 +316,23 @@ TEST_F(BoundsTest, IdsAndReferencesLongerThanTheirLimitRefuseTheDocument) {
     TDaeImporter& importer = Import(c.document);
     EXPECT_TRUE(importer.Refused());
     EXPECT_TRUE(importer.GetMeshes().IsEmpty());
-    EXPECT_EQ(LogLines("ERROR: Collada File models/test.dae has an id or reference of 1025 bytes, longer than the "
-                       "1024 an id may be; it is refused.\n"),
-              1)
+    // The container, which knows from the scan what is short, too.
+    std::shared_ptr<TContainerFile> container = Load("models/long" + std::to_string(logs) + ".dae", c.document);
+    ASSERT_TRUE(container);
+    EXPECT_EQ(container->GetLoadState(), kAssetFailed);
+    EXPECT_EQ(LogLines(" has an id or reference of 1025 bytes, longer than the 1024 an id may be; it is refused.\n"), 2)
         << LogText();
+  }
+  // Long values and texts that are no ids or references do not count.
+  const std::string name = " name=\"" + longer + "\"";
+  std::string longValue = Geometry("G", 1), longText = longValue;
+  longValue.insert(longValue.find("<mesh>") + 5, name);
+  longText.replace(longText.find("0 0 0 1 0 0 0 1 0"), 17, "0 0 0 1 0 0 0 1 0 " + std::string(1100, ' ') + "5");
+  for (const auto& [file, body] : {std::pair{"models/value.dae", longValue}, std::pair{"models/text.dae", longText}}) {
+    std::shared_ptr<TContainerFile> container = Load(file, Collada("<library_geometries>" + body + "</library_geometries>"));
+    ASSERT_TRUE(container);
+    EXPECT_EQ(container->GetLoadState(), kAssetLoaded) << file << "\n" << LogText();
+    EXPECT_EQ(container->GetMeshes().Size(), 1u) << file;
   }
   // An id of the longest length imports, and registers under itself.
   TDaeImporter& importer = Import(Collada("<library_geometries>" + Geometry(longest, 2, nullptr, "g") + "</library_geometries>"));

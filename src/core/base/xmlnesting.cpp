@@ -160,15 +160,17 @@ class Scan {
     if (from == to) return;
     ++mCounts.texts;
     GrownString(to - from);
+    mCounts.longestText = std::max<int64_t>(mCounts.longestText, to - from);
   }
 
   // Markup the parser keeps as a comment, CDATA or an unknown tag: its
   // content, from the position to just before the marker that ends it.
-  void Kept(int64_t TXmlTreeCounts::*kind, const char* marker) {
+  int64_t Kept(int64_t TXmlTreeCounts::*kind, const char* marker) {
     ++(mCounts.*kind);
     const char* from = mP;
     SkipPast(marker);
     GrownString(mP - from);
+    return mP - from;
   }
 
   void CloseElement() {
@@ -187,7 +189,7 @@ class Scan {
       Kept(&TXmlTreeCounts::others, "-->");
     } else if (StartsWith(mP, mEnd, "<![CDATA[")) {
       mP += 9;
-      Kept(&TXmlTreeCounts::texts, "]]>");
+      mCounts.longestText = std::max(mCounts.longestText, Kept(&TXmlTreeCounts::texts, "]]>"));
     } else if (StartsWithXmlDeclaration(mP, mEnd)) {
       Declaration();
     } else if (*next == '/') {
@@ -289,7 +291,7 @@ class Scan {
     if (*mP == '"' || *mP == '\'') {
       const char* close = static_cast<const char*>(std::memchr(mP + 1, *mP, static_cast<size_t>(mEnd - mP - 1)));
       if (!close) return Refuse("an attribute value is not closed");
-      GrownString(close - mP - 1);
+      Value(close - mP - 1);
       mP = close + 1;
       return true;
     }
@@ -298,8 +300,13 @@ class Scan {
       if (*mP == '"' || *mP == '\'') return Refuse("an unquoted attribute value holds a quote");
       ++mP;
     }
-    GrownString(mP - value);
+    Value(mP - value);
     return true;
+  }
+
+  void Value(int64_t length) {
+    GrownString(length);
+    mCounts.longestValue = std::max(mCounts.longestValue, length);
   }
 
   // Stops the scan with the reason; false, for the callers that answer.

@@ -33,6 +33,10 @@ struct TXmlTreeCounts {
   int64_t others = 0;        // comments, and tags the parser keeps as unknown
   int64_t declarations = 0;  // "<?xml" tags
   int64_t stringBytes = 0;
+  // Bytes of the longest attribute value, and of the longest text or CDATA
+  // section, as written (the parser's may only be shorter).
+  int64_t longestValue = 0;
+  int64_t longestText = 0;
 };
 
 // Why the text must not reach the parser, or null when it may: elements nested
