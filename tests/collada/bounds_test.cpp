@@ -161,9 +161,15 @@ int64_t ResidentPeak() {
   return -1;
 }
 
-// Heap bytes in use, as the allocator counts them. Blocks freed into its
-// per-thread cache still count, so a measure may be this much too high.
+// Heap bytes in use, as the allocator counts them. Blocks glibc's allocator
+// freed into its per-thread cache still count, so a measure may be this much
+// too high; AddressSanitizer's counts the bytes asked for.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+int64_t HeapInUse() { return int64_t(__sanitizer_get_current_allocated_bytes()); }
+#else
 int64_t HeapInUse() { return int64_t(mallinfo2().uordblks); }
+#endif
 constexpr int64_t kCacheSlack = 256 << 10;
 
 // What the scan says the document's tree takes.
