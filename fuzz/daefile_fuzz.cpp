@@ -4,10 +4,13 @@
 // same bytes parsed as the container parses them and imported once more
 // with every material of the document looked up, and an unknown one. Every
 // mesh built is drawn once under one of the effects on the null back end.
+// Under AddressSanitizer the parse never holds more heap than the scan
+// before it said the tree would take.
 #include <tinyxml.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,16 +23,33 @@
 #include "core/models/mesh.h"
 #include "core/render/effect3d.h"
 #include "support/fuzz3dfile.h"
+#include "support/heappeak.h"
 
 namespace {
 
 const TString kName = "fuzz/model.dae";
+// A parse that fails also keeps the error's description.
+constexpr int64_t kErrorText = 1 << 10;
 
 // The root of the document as TDaeFile::Load reaches it; null where it
 // refuses the text.
-const TiXmlElement* ParseAsTheContainerDoes(const std::string& text, TiXmlDocument& document) {
-  if (XmlParseHazard(text.data(), text.size()) || !IsWellFormedUtf8(text.data(), text.size())) return nullptr;
-  document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+const TiXmlElement* ParseAsTheContainerDoes(const std::string& text, TiXmlDocument& document, TDaeImporter& importer,
+                                            TXmlTreeCounts& counts) {
+  if (XmlParseHazard(text.data(), text.size(), kXmlNestingLimit, &counts) ||
+      !IsWellFormedUtf8(text.data(), text.size()))
+    return nullptr;
+  const int64_t tree = DaeXmlTreeBytes(counts);
+  if (!importer.Spend(tree)) return nullptr;
+  document.SetTabSize(0);
+  {
+    HeapPeak peak;
+    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    if (peak.Measuring() && peak.Bytes() > tree + kErrorText) {
+      std::fprintf(stderr, "the parse held %lld bytes of heap, the scan allowed %lld\n", (long long)peak.Bytes(),
+                   (long long)tree);
+      __builtin_trap();
+    }
+  }
   const TiXmlElement* root = document.RootElement();
   if (!root || document.Error() || std::string_view(root->Value()) != "COLLADA") return nullptr;
   return root;
@@ -63,6 +83,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // is told apart from it.
   RegisterThreadNumber();
   RegisterColladaContainers();
+  HeapPeak::InstallHooks();
   return 0;
 }
 
@@ -73,14 +94,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TContainerItems<TMesh>& loaded = container->GetMeshes();
 
   const std::string text(reinterpret_cast<const char*>(data), size);
+  auto importer = std::make_unique<TDaeImporter>(kName, int64_t(size));
   TiXmlDocument document;
-  const TiXmlElement* root = ParseAsTheContainerDoes(text, document);
+  TXmlTreeCounts counts;
+  const TiXmlElement* root = ParseAsTheContainerDoes(text, document, *importer, counts);
   // A document the container refuses never loads.
   if (!root && container->GetLoadState() == kAssetLoaded) __builtin_trap();
-  auto importer = std::make_unique<TDaeImporter>(kName, int64_t(size));
   std::vector<std::shared_ptr<T3dEffect>> effects{nullptr};
   if (root) {
-    importer->Load(static_cast<TContainerFileImpl&>(*container).GetBaseName(), *root);
+    importer->Load(static_cast<TContainerFileImpl&>(*container).GetBaseName(), *root, &counts);
     std::vector<TString> ids = MaterialIds(*root);
     ids.emplace_back("no such material");
     for (const TString& id : ids) {

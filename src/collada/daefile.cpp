@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,14 @@ void Adopt(TContainerItems<Item>& from, TContainerItems<Item>& into) {
 
 }  // namespace
 
+int64_t DaeXmlTreeBytes(const TXmlTreeCounts& counts) {
+  auto block = [](size_t bytes) { return XmlHeapBlockBytes(int64_t(bytes)); };
+  return counts.elements * block(sizeof(TiXmlElement)) + counts.attributes * block(sizeof(TiXmlAttribute)) +
+         counts.texts * block(sizeof(TiXmlText)) +
+         counts.others * block(std::max(sizeof(TiXmlComment), sizeof(TiXmlUnknown))) +
+         counts.declarations * block(sizeof(TiXmlDeclaration)) + counts.stringBytes;
+}
+
 TClassId TDaeFile::ClassId() {
   static const char id = 0;
   return &id;
@@ -53,7 +62,8 @@ bool TDaeFile::Load() {
   std::string text;
   if (!ReadDocument(name, text)) return false;
   // The parser recurses per nesting level and trusts UTF-8 lead bytes.
-  if (const char* hazard = XmlParseHazard(text.data(), text.size())) {
+  TXmlTreeCounts tree;
+  if (const char* hazard = XmlParseHazard(text.data(), text.size(), kXmlNestingLimit, &tree)) {
     WriteLog("ERROR: Collada File %s cannot be read: %s.", name, hazard);
     return false;
   }
@@ -61,12 +71,22 @@ bool TDaeFile::Load() {
     WriteLog("ERROR: Collada File %s is not well-formed UTF-8.", name);
     return false;
   }
+  const int64_t bytes = int64_t(text.size());
+  auto importer = std::make_unique<TDaeImporter>(name, bytes);
+  // Small elements and attributes take far more as nodes than as text.
+  const int64_t treeBytes = DaeXmlTreeBytes(tree);
+  if (treeBytes > importer->GetAllowance()) {
+    WriteLog("ERROR: Collada File %s would take more than the %lld MiB its size allows for its XML tree; it is "
+             "refused.",
+             name, (long long)(importer->GetAllowance() >> 20));
+    return false;
+  }
+  importer->Spend(treeBytes);
   TiXmlDocument document;
   // No row and column tracking: it walks the text again at every node, and
   // only error messages would use it.
   document.SetTabSize(0);
   document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-  const int64_t bytes = int64_t(text.size());
   std::string().swap(text);
   const TiXmlElement* root = document.RootElement();
   if (!root) {
@@ -82,8 +102,7 @@ bool TDaeFile::Load() {
     return false;
   }
 
-  auto importer = std::make_unique<TDaeImporter>(name, bytes);
-  importer->Load(GetBaseName(), *root);
+  importer->Load(GetBaseName(), *root, &tree);
   // A load the loader puts back runs again from the start.
   mCameras.Clear();
   mModels.Clear();

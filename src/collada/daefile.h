@@ -7,6 +7,8 @@
 
 #include "core/models/containerfile.h"
 
+struct TXmlTreeCounts;
+
 class TDaeFile : public TContainerFileImpl {
  public:
   static TClassId ClassId();
@@ -22,10 +24,16 @@ class TDaeFile : public TContainerFileImpl {
   // built stays and is registered all the same). A file that does not open
   // fails without a log line; one that is too large, not well-formed, nested
   // deeper than the parser may go, empty or not rooted in <COLLADA> fails
-  // with one "ERROR: Collada File ..." line, and so does one whose import
-  // would make more than its allowance (the container then holds nothing).
+  // with one "ERROR: Collada File ..." line, and so does one whose XML tree
+  // or import would make more than its allowance (the container then holds
+  // nothing). The tree is weighed before it is built, and counts against the
+  // import's allowance.
   bool Load() override;
 };
+
+// The most heap TinyXML's tree of a document takes, from the counts of the
+// scan before it is parsed.
+int64_t DaeXmlTreeBytes(const TXmlTreeCounts& counts);
 
 // Lets TContainerFile::Get and the asset manager make TDaeFiles.
 void RegisterColladaContainers();

@@ -11,6 +11,7 @@
 #include "collada/daereaders.h"
 #include "core/anim/animation.h"
 #include "core/base/log.h"
+#include "core/base/xmlnesting.h"
 #include "core/models/camera.h"
 #include "core/models/mesh.h"
 #include "core/models/model.h"
@@ -64,17 +65,36 @@ bool TDaeImporter::Spend(int64_t bytes) {
   return false;
 }
 
-bool TDaeImporter::CheckIdLengths(const TiXmlElement& root) {
+namespace {
+
+bool IsIdAttribute(std::string_view name) {
+  for (std::string_view id : {"id", "sid", "url", "source", "target", "symbol", "material", "texture"})
+    if (name == id) return true;
+  return false;
+}
+
+}  // namespace
+
+bool TDaeImporter::CheckIdLengths(const TiXmlElement& root, const TXmlTreeCounts* scan) {
+  // The scan saw every value and text: what it found short needs no look.
+  const bool values = !scan || scan->longestValue > int64_t(kMaxIdBytes);
+  const bool texts = !scan || scan->longestText > int64_t(kMaxIdBytes);
+  if (!values && !texts) return true;
   // Without recursion: the element tree may be as deep as the parser went.
   std::vector<const TiXmlElement*> pending{&root};
   while (!pending.empty()) {
     const TiXmlElement* element = pending.back();
     pending.pop_back();
+    // One pass over the attributes; only a long value's name is looked at.
     size_t longest = 0;
-    for (const char* id : {"id", "sid", "url", "source", "target", "symbol", "material", "texture"})
-      longest = std::max(longest, DaeAttribute(*element, id).size());
-    const std::string_view name = element->Value();
-    if (name == "skeleton" || name == "init_from" || name == "source") longest = std::max(longest, DaeText(element).size());
+    for (const TiXmlAttribute* attribute = values ? element->FirstAttribute() : nullptr; attribute;
+         attribute = attribute->Next()) {
+      const size_t length = attribute->ValueStr().size();
+      if (length > kMaxIdBytes && length > longest && IsIdAttribute(attribute->NameTStr())) longest = length;
+    }
+    const std::string& name = element->ValueStr();
+    if (texts && (name == "skeleton" || name == "init_from" || name == "source"))
+      longest = std::max(longest, DaeText(element).size());
     if (longest > kMaxIdBytes) {
       mRefused = true;
       WriteLog("ERROR: Collada File %s has an id or reference of %zu bytes, longer than the %zu an id may be; it is "
@@ -88,14 +108,14 @@ bool TDaeImporter::CheckIdLengths(const TiXmlElement& root) {
   return true;
 }
 
-void TDaeImporter::Load(const TString& baseName, const TiXmlElement& root) {
+void TDaeImporter::Load(const TString& baseName, const TiXmlElement& root, const TXmlTreeCounts* scan) {
   mBaseName = baseName;
   mRoot = &root;
   const int32_t slash = baseName.FindChar('/', TFindFlags(kFindBackwards));
   mTextureFolder = (slash >= 0 ? baseName.Substr(0, slash + 1) : TString()) + "textures";
   mUnitScale = ReadUnitScale(root);
 
-  if (!CheckIdLengths(root)) {
+  if (!CheckIdLengths(root, scan)) {
     mSucceeded = false;
     return;
   }

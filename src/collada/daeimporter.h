@@ -45,6 +45,7 @@ class TModel;
 class TTexture;
 class T3dEffect;
 class TiXmlElement;
+struct TXmlTreeCounts;
 
 // Which output vertices each Collada position index made, in creation order.
 class TDaePositionRemap {
@@ -90,7 +91,8 @@ class TDaeImporter {
   TDaeImporter& operator=(const TDaeImporter&) = delete;
 
   // The whole import of the root element under the container's base name.
-  void Load(const TString& baseName, const TiXmlElement& root);
+  // scan, when given, is what the scan before the parse found in the text.
+  void Load(const TString& baseName, const TiXmlElement& root, const TXmlTreeCounts* scan = nullptr);
 
   bool Succeeded() const { return mSucceeded; }
   // Whether the import needed more than its allowance and stopped; what it
@@ -235,7 +237,7 @@ class TDaeImporter {
 
   // false, with the import refused and its line, when an id or reference
   // is longer than kMaxIdBytes.
-  bool CheckIdLengths(const TiXmlElement& root);
+  bool CheckIdLengths(const TiXmlElement& root, const TXmlTreeCounts* scan);
 
   // Registers a built mesh under the first free name of its id (see
   // RegistrationName); false when the allowance has no room for the name

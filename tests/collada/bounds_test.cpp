@@ -5,14 +5,21 @@
 // one id, and ids named again and again that no element has. Each either
 // imports with what its arrays hold or is refused whole with one line; what
 // the import makes and how much its lookups look at stay in proportion to
-// the document.
+// the document. Documents of small nodes, whose XML tree alone would take
+// far more than their text, are refused before the tree is built; the
+// tree's weight counts against the same allowance.
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <tinyxml.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/base/xmlnesting.h"
 #include "core/models/model.h"
 #include "core/models/skeletalanimation.h"
 #include "core/models/skinmesh.h"
@@ -136,6 +143,40 @@ std::string Instanced(int elements, int instances, int scenes = 1) {
                  "</library_geometries><library_visual_scenes><visual_scene id=\"S\">" + nodes +
                  "</visual_scene></library_visual_scenes>" +
                  Repeat(scenes, "<scene><instance_visual_scene url=\"#S\"/></scene>"));
+}
+
+// The kernel's high-water mark of this process's resident memory, from the
+// last reset.
+void ResetResidentPeak() {
+  malloc_trim(0);
+  std::FILE* file = std::fopen("/proc/self/clear_refs", "w");
+  ASSERT_TRUE(file);
+  std::fputs("5", file);
+  ASSERT_EQ(std::fclose(file), 0);
+}
+int64_t ResidentPeak() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) << 10;
+  return -1;
+}
+
+// Heap bytes in use, as the allocator counts them. Blocks glibc's allocator
+// freed into its per-thread cache still count, so a measure may be this much
+// too high; AddressSanitizer's counts the bytes asked for.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+int64_t HeapInUse() { return int64_t(__sanitizer_get_current_allocated_bytes()); }
+#else
+int64_t HeapInUse() { return int64_t(mallinfo2().uordblks); }
+#endif
+constexpr int64_t kCacheSlack = 256 << 10;
+
+// What the scan says the document's tree takes.
+int64_t TreeEstimate(const std::string& text) {
+  TXmlTreeCounts counts;
+  EXPECT_EQ(XmlParseHazard(text.data(), text.size(), kXmlNestingLimit, &counts), nullptr);
+  return DaeXmlTreeBytes(counts);
 }
 
 std::vector<std::shared_ptr<TSkinMesh>> Skins(TDaeImporter& importer) {
@@ -281,10 +322,23 @@ TEST_F(BoundsTest, IdsAndReferencesLongerThanTheirLimitRefuseTheDocument) {
     TDaeImporter& importer = Import(c.document);
     EXPECT_TRUE(importer.Refused());
     EXPECT_TRUE(importer.GetMeshes().IsEmpty());
-    EXPECT_EQ(LogLines("ERROR: Collada File models/test.dae has an id or reference of 1025 bytes, longer than the "
-                       "1024 an id may be; it is refused.\n"),
-              1)
+    // The container, which knows from the scan what is short, too.
+    std::shared_ptr<TContainerFile> container = Load("models/long" + std::to_string(logs) + ".dae", c.document);
+    ASSERT_TRUE(container);
+    EXPECT_EQ(container->GetLoadState(), kAssetFailed);
+    EXPECT_EQ(LogLines(" has an id or reference of 1025 bytes, longer than the 1024 an id may be; it is refused.\n"), 2)
         << LogText();
+  }
+  // Long values and texts that are no ids or references do not count.
+  const std::string name = " name=\"" + longer + "\"";
+  std::string longValue = Geometry("G", 1), longText = longValue;
+  longValue.insert(longValue.find("<mesh>") + 5, name);
+  longText.replace(longText.find("0 0 0 1 0 0 0 1 0"), 17, "0 0 0 1 0 0 0 1 0 " + std::string(1100, ' ') + "5");
+  for (const auto& [file, body] : {std::pair{"models/value.dae", longValue}, std::pair{"models/text.dae", longText}}) {
+    std::shared_ptr<TContainerFile> container = Load(file, Collada("<library_geometries>" + body + "</library_geometries>"));
+    ASSERT_TRUE(container);
+    EXPECT_EQ(container->GetLoadState(), kAssetLoaded) << file << "\n" << LogText();
+    EXPECT_EQ(container->GetMeshes().Size(), 1u) << file;
   }
   // An id of the longest length imports, and registers under itself.
   TDaeImporter& importer = Import(Collada("<library_geometries>" + Geometry(longest, 2, nullptr, "g") + "</library_geometries>"));
@@ -368,6 +422,138 @@ TEST_F(BoundsTest, IdsNamedAgainAndAgainAreLookedUpWithoutWalkingTheDocumentAgai
     // Each id looked up once more than the indexes hold, and no more.
     EXPECT_LE(importer.GetSearchSteps(), 8 * n);
   }
+}
+
+// " b0='' b1='' ...": attributes of five bytes each.
+std::string Attributes(int count) {
+  std::string attributes;
+  for (int i = 0; i < count; ++i) attributes += " b" + std::to_string(i) + "=''";
+  return attributes;
+}
+
+// Units that make a node (or attribute) of a few bytes each.
+struct SmallNodes {
+  const char* what;
+  std::string unit;
+};
+const SmallNodes kSmallNodes[] = {
+    {"empty elements", "<a/>"},
+    {"attributes", "<a" + Attributes(200) + "/>"},
+    {"text nodes", "<a>x</a>"},
+    {"comments", "<!---->"},
+    {"unknown tags", "<!>"},
+    {"CDATA sections", "<![CDATA[]]>"},
+};
+
+TEST_F(BoundsTest, DocumentsOfSmallNodesAreRefusedBeforeTheirTreeIsBuilt) {
+  // Large enough that CDATA sections, the nodes that take least, pass the
+  // allowance.
+  const size_t bytes = size_t(40) << 20;
+  int logs = 0;
+  for (const SmallNodes& c : kSmallNodes) {
+    SCOPED_TRACE(c.what);
+    InitLog(Path("tree" + std::to_string(logs++) + ".log").c_str());
+    std::string body;
+    body.reserve(bytes + c.unit.size());
+    while (body.size() < bytes) body += c.unit;
+    const std::string document = Collada(body);
+    body = std::string();
+    const TString name = Put("models/small.dae", document);
+    const int64_t allowance =
+        TDaeImporter::kMadeAllowance + TDaeImporter::kMadeBytesPerDocumentByte * int64_t(document.size());
+    EXPECT_GT(TreeEstimate(document), allowance);
+
+    ResetResidentPeak();
+    const int64_t before = ResidentPeak();
+    std::shared_ptr<TContainerFile> container = TContainerFile::Get(name, true);
+    const int64_t grown = ResidentPeak() - before;
+    ASSERT_TRUE(container);
+    EXPECT_EQ(container->GetLoadState(), kAssetFailed);
+    // The text is read once, and nothing is built from it.
+    EXPECT_LT(grown, 2 * int64_t(document.size()));
+    EXPECT_EQ(LogLines("ERROR: Collada File models/small.dae would take more than the " +
+                       std::to_string(allowance >> 20) + " MiB its size allows for its XML tree; it is refused.\n"),
+              1)
+        << LogText();
+    EXPECT_EQ(LogLines("ERROR"), 1) << LogText();
+    container.reset();
+    manager->UpdateLoader();
+    manager->UnregisterAsset(name);
+  }
+}
+
+TEST_F(BoundsTest, TheTreeEstimateCoversWhatTheParserHolds) {
+  std::vector<std::pair<std::string, std::string>> documents;
+  for (const char* file : {"character.dae", "colours.dae", "kinds.dae", "materials.dae", "triangle.dae"})
+    documents.emplace_back(file, ColladaData(file));
+  for (const SmallNodes& c : kSmallNodes) documents.emplace_back(c.what, Collada(Repeat(int(100000 / c.unit.size()), c.unit)));
+  // Strings past the room inside std::string, assigned whole or grown; white
+  // space the parser condenses; end tags held by deep elements of long
+  // names; declarations.
+  const std::string longName(40, 'n'), longText(5000, 't');
+  std::string deep;
+  for (int i = 0; i < 200; ++i) deep += "<" + longName + std::to_string(i) + ">";
+  for (int i = 199; i >= 0; --i) deep += "</" + longName + std::to_string(i) + ">";
+  documents.emplace_back("long names and values",
+                         Collada(Repeat(2000, "<" + longName + " " + longName + "='" + longText.substr(0, 100) + "'/>")));
+  documents.emplace_back("long texts", Collada(Repeat(200, "<p>" + longText + "</p><p>1  2\n\t3 " + longText + "</p>")));
+  documents.emplace_back("deep long names", Collada(Repeat(20, deep)));
+  documents.emplace_back("long comments and tags",
+                         Collada(Repeat(2000, "<!--" + longText.substr(0, 300) + "--><!" + longName + "><![CDATA[" +
+                                                  longText.substr(0, 70) + "]]>")));
+  // A document holds one declaration: many are weighed loosely.
+  const size_t ordinary = documents.size();
+  documents.emplace_back("declarations", Collada(Repeat(2000, "<?xml version='1.0' encoding='" + longName + "'?>")));
+  for (size_t k = 0; k < documents.size(); ++k) {
+    const auto& [what, text] = documents[k];
+    SCOPED_TRACE(what);
+    const int64_t estimate = TreeEstimate(text);
+    const int64_t before = HeapInUse();
+    auto parsed = std::make_unique<TiXmlDocument>();
+    parsed->SetTabSize(0);
+    parsed->Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    const int64_t tree = HeapInUse() - before;
+    EXPECT_FALSE(parsed->Error()) << parsed->ErrorDesc();
+    EXPECT_LE(tree, estimate + kCacheSlack);
+    // Close enough that documents are not refused for what they do not take.
+    if (k < ordinary) {
+      EXPECT_LE(estimate, tree * 3 / 2 + kCacheSlack) << tree;
+    }
+  }
+}
+
+TEST_F(BoundsTest, TheTreeCountsAgainstTheImportsAllowance) {
+  // Instances of a geometry of 200 meshes: the import alone stays under the
+  // allowance by less than the tree takes, so only the container, which
+  // counts the tree, refuses the document.
+  auto madeBy = [&](int instances, int64_t& allowance) {
+    TDaeImporter& importer = Import(Instanced(200, instances));
+    allowance = importer.GetAllowance();
+    EXPECT_FALSE(importer.Refused());
+    return importer.GetMadeBytes();
+  };
+  int64_t allowance = 0;
+  const int64_t one = madeBy(1, allowance), each = madeBy(2, allowance) - one;
+  ASSERT_GT(each, 0);
+  // Room for half the tree: the allowance and the tree grow a little with
+  // the instances too.
+  int instances = 1;
+  for (int round = 0; round < 3; ++round) {
+    const std::string document = Instanced(200, instances);
+    const int64_t room = TDaeImporter::kMadeAllowance +
+                         TDaeImporter::kMadeBytesPerDocumentByte * int64_t(document.size()) - TreeEstimate(document) / 2;
+    instances = int((room - one) / each) + 1;
+  }
+  const std::string document = Instanced(200, instances);
+  const int64_t made = madeBy(instances, allowance);
+  ASSERT_LT(made, allowance);
+  ASSERT_GT(made + TreeEstimate(document), allowance);
+
+  std::shared_ptr<TContainerFile> container = Load("models/instances.dae", document);
+  ASSERT_TRUE(container);
+  EXPECT_EQ(container->GetLoadState(), kAssetFailed);
+  EXPECT_TRUE(container->GetModels().IsEmpty());
+  EXPECT_EQ(LogLines("ERROR: Collada File models/instances.dae would make more than the"), 1) << LogText();
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "core/base/xmlnesting.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -66,9 +68,31 @@ const char* After(const char* from, const char* end, const char* marker) {
   return nullptr;
 }
 
+// Bytes of heap a std::string of the length takes, assigned whole or grown
+// a character at a time from empty.
+constexpr size_t kInlineChars = 15;
+int64_t AssignedStringBytes(int64_t length) {
+  if (length <= int64_t(kInlineChars)) return 0;
+  return XmlHeapBlockBytes(std::max<int64_t>(length, 2 * kInlineChars) + 1);
+}
+int64_t GrownCapacity(int64_t length) {
+  int64_t capacity = kInlineChars;
+  while (capacity < length) capacity *= 2;
+  return capacity;
+}
+int64_t GrownStringBytes(int64_t length) {
+  return length <= int64_t(kInlineChars) ? 0 : XmlHeapBlockBytes(GrownCapacity(length) + 1);
+}
+
 class Scan {
  public:
   Scan(const char* text, size_t size, int limit) : mEnd(text + size), mLimit(limit), mP(text) {}
+
+  TXmlTreeCounts Counts() const {
+    TXmlTreeCounts counts = mCounts;
+    counts.stringBytes += mEndTagPeak + mGrowthPeak;
+    return counts;
+  }
 
   const char* Run() {
     for (const char* p = SkipAscii(mP, mEnd); p < mEnd; p = SkipAscii(p + 1, mEnd)) {
@@ -79,7 +103,13 @@ class Scan {
     // With every sequence whole, the parser stops at the first NUL.
     if (const void* nul = std::memchr(mP, 0, static_cast<size_t>(mEnd - mP))) mEnd = static_cast<const char*>(nul);
     if (!CharacterReferencesArePlain()) return "a character reference holds markup";
-    while (!mHazard && (mP = Find(mP, mEnd, '<')) < mEnd) Markup();
+    for (;;) {
+      const char* from = mP;
+      mP = Find(mP, mEnd, '<');
+      Text(from, mP);
+      if (mHazard || mP >= mEnd) break;
+      Markup();
+    }
     return mHazard;
   }
 
@@ -115,27 +145,68 @@ class Scan {
     mP = after ? after : mEnd;
   }
 
+  // A string grown a character at a time to the length.
+  void GrownString(int64_t length) {
+    mCounts.stringBytes += GrownStringBytes(length);
+    // Its last doubling held the half-size buffer beside the new one.
+    if (length > int64_t(2 * kInlineChars))
+      mGrowthPeak = std::max(mGrowthPeak, XmlHeapBlockBytes(GrownCapacity(length) / 2 + 1));
+  }
+
+  // The text between two tags: a text node unless it is all white space,
+  // which the parser skips.
+  void Text(const char* from, const char* to) {
+    while (from < to && IsSpace(*from)) ++from;
+    if (from == to) return;
+    ++mCounts.texts;
+    GrownString(to - from);
+    mCounts.longestText = std::max<int64_t>(mCounts.longestText, to - from);
+  }
+
+  // Markup the parser keeps as a comment, CDATA or an unknown tag: its
+  // content, from the position to just before the marker that ends it.
+  int64_t Kept(int64_t TXmlTreeCounts::*kind, const char* marker) {
+    ++(mCounts.*kind);
+    const char* from = mP;
+    SkipPast(marker);
+    GrownString(mP - from);
+    return mP - from;
+  }
+
+  void CloseElement() {
+    --mDepth;
+    mEndTagBytes -= mEndTags.back();
+    mEndTags.pop_back();
+  }
+
   void Markup() {
     const char* next = mP + 1;
     if (next >= mEnd) {
+      ++mCounts.others;  // a lone "<" is an unknown tag
       mP = mEnd;
     } else if (StartsWith(mP, mEnd, "<!--")) {
       mP += 4;
-      SkipPast("-->");
+      Kept(&TXmlTreeCounts::others, "-->");
     } else if (StartsWith(mP, mEnd, "<![CDATA[")) {
       mP += 9;
-      SkipPast("]]>");
+      mCounts.longestText = std::max(mCounts.longestText, Kept(&TXmlTreeCounts::texts, "]]>"));
     } else if (StartsWithXmlDeclaration(mP, mEnd)) {
       Declaration();
     } else if (*next == '/') {
       // An end tag; at the top level the parser takes it as an unknown tag.
-      if (mDepth > 0) --mDepth;
-      SkipPast(">");
+      if (mDepth > 0) {
+        CloseElement();
+        SkipPast(">");
+      } else {
+        mP = next;
+        Kept(&TXmlTreeCounts::others, ">");
+      }
     } else if (IsNameStart(*next)) {
       mP = next;
       Element();
     } else {
-      SkipPast(">");  // "<!", "<1" and the like are unknown tags
+      mP = next;
+      Kept(&TXmlTreeCounts::others, ">");  // "<!", "<1" and the like are unknown tags
     }
   }
 
@@ -144,6 +215,11 @@ class Scan {
   // forms without "<" or ">" inside values are taken, so both ends agree.
   // Other "<?" tags are unknown tags and end at the first ">" in any case.
   void Declaration() {
+    // Its version, encoding and standalone values are copied from a
+    // passing attribute each (a name and a value): at the most three
+    // strings of its length, and two more for a while.
+    const char* start = mP;
+    ++mCounts.declarations;
     mP += 5;
     char last = 0;
     while (mP < mEnd && *mP != '>') {
@@ -163,11 +239,20 @@ class Scan {
       ++mP;
     }
     if (mP < mEnd) ++mP;
+    const int64_t copy = GrownStringBytes(mP - start);
+    mCounts.stringBytes += 3 * copy;
+    mGrowthPeak = std::max(mGrowthPeak, 2 * copy);
   }
 
   // At the name of a start tag.
   void Element() {
+    const char* name = mP;
     while (mP < mEnd && IsNameChar(*mP)) ++mP;
+    ++mCounts.elements;
+    mCounts.stringBytes += AssignedStringBytes(mP - name);
+    // "</" and the name, held while the element is open.
+    const int64_t endTag = AssignedStringBytes(mP - name + 2);
+    mEndTagPeak = std::max(mEndTagPeak, mEndTagBytes + endTag);
     int attributes = 0;
     for (;;) {
       while (mP < mEnd && IsSpace(*mP)) ++mP;
@@ -181,7 +266,9 @@ class Scan {
       }
       if (*mP == '>') {
         ++mP;
-        if (++mDepth > mLimit) (void)Refuse("elements are nested too deeply");
+        if (++mDepth > mLimit) return (void)Refuse("elements are nested too deeply");
+        mEndTags.push_back(endTag);
+        mEndTagBytes += endTag;
         return;
       }
       if (!Attribute()) return;
@@ -192,7 +279,10 @@ class Scan {
   // name = "value", name = 'value' or name = value; false when refused.
   bool Attribute() {
     if (!IsNameStart(*mP)) return Refuse("a start tag holds something other than attributes");
+    ++mCounts.attributes;
+    const char* name = mP;
     while (mP < mEnd && IsNameChar(*mP)) ++mP;
+    mCounts.stringBytes += AssignedStringBytes(mP - name);
     while (mP < mEnd && IsSpace(*mP)) ++mP;
     if (mP >= mEnd || *mP != '=') return Refuse("an attribute has no value");
     ++mP;
@@ -201,14 +291,22 @@ class Scan {
     if (*mP == '"' || *mP == '\'') {
       const char* close = static_cast<const char*>(std::memchr(mP + 1, *mP, static_cast<size_t>(mEnd - mP - 1)));
       if (!close) return Refuse("an attribute value is not closed");
+      Value(close - mP - 1);
       mP = close + 1;
       return true;
     }
+    const char* value = mP;
     while (mP < mEnd && !IsSpace(*mP) && *mP != '/' && *mP != '>') {
       if (*mP == '"' || *mP == '\'') return Refuse("an unquoted attribute value holds a quote");
       ++mP;
     }
+    Value(mP - value);
     return true;
+  }
+
+  void Value(int64_t length) {
+    GrownString(length);
+    mCounts.longestValue = std::max(mCounts.longestValue, length);
   }
 
   // Stops the scan with the reason; false, for the callers that answer.
@@ -223,11 +321,22 @@ class Scan {
   const char* mP;
   int mDepth = 0;
   const char* mHazard = nullptr;
+  TXmlTreeCounts mCounts;
+  // The end tags the open elements hold, and the most they held at once.
+  std::vector<int64_t> mEndTags;
+  int64_t mEndTagBytes = 0;
+  int64_t mEndTagPeak = 0;
+  int64_t mGrowthPeak = 0;
 };
 
 }  // namespace
 
-const char* XmlParseHazard(const char* text, size_t size, int limit) { return Scan(text, size, limit).Run(); }
+const char* XmlParseHazard(const char* text, size_t size, int limit, TXmlTreeCounts* counts) {
+  Scan scan(text, size, limit);
+  const char* hazard = scan.Run();
+  if (counts) *counts = scan.Counts();
+  return hazard;
+}
 
 bool XmlNestingWithin(const char* text, size_t size, int limit) { return XmlParseHazard(text, size, limit) == nullptr; }
 
