@@ -199,11 +199,21 @@ struct TMessageCost {
   int64_t object;
   const TField* fields;
   int fieldCount;
+  std::string (*typeName)();
 };
+
+template <class Message>
+std::string TypeName() {
+  return Message::default_instance().GetTypeName();
+}
 
 template <class Message, size_t n>
 constexpr TMessageCost Cost(const TField (&fields)[n]) {
-  return {Block(sizeof(Message)), fields, int(n)};
+  return {Block(sizeof(Message)), fields, int(n), &TypeName<Message>};
+}
+template <class Message>
+constexpr TMessageCost Cost() {
+  return {Block(sizeof(Message)), nullptr, 0, &TypeName<Message>};
 }
 
 const TMessageCost kMessages[kMessageCount] = {
@@ -228,7 +238,7 @@ const TMessageCost kMessages[kMessageCount] = {
     Cost<VxProtoBuf::Effect>(kEffectFields),
     Cost<VxProtoBuf::AbstractEffect>(kAbstractEffectFields),
     Cost<VxProtoBuf::BasicEffect>(kBasicEffectFields),
-    {Block(sizeof(VxProtoBuf::Effect2d)), nullptr, 0},
+    Cost<VxProtoBuf::Effect2d>(),
     Cost<VxProtoBuf::Effect3d>(kEffect3dFields),
     Cost<VxProtoBuf::ToonShadingEffect>(kToonShadingEffectFields),
     Cost<VxProtoBuf::InkingEffect>(kInkingEffectFields),
@@ -510,4 +520,21 @@ bool ParseP3dBytes(std::string_view bytes, VxProtoBuf::P3dFile& file, bool requi
   // whole of the bytes is a file. Missing fields are the caller's to report.
   return file.ParsePartialFromCodedStream(&input) && input.ConsumedEntireMessage() &&
          (!requiredFields || file.IsInitialized());
+}
+
+std::vector<TP3dScanMessage> P3dScanSchema() {
+  std::vector<TP3dScanMessage> schema;
+  for (const TMessageCost& message : kMessages) {
+    TP3dScanMessage& known = schema.emplace_back();
+    known.name = message.typeName();
+    for (int i = 0; i < message.fieldCount; ++i) {
+      const TField& field = message.fields[i];
+      static const char* const kKinds[] = {"message", "string", "packed varint", "packed fixed32",
+                                           "enum",    "varint", "fixed32"};
+      known.fields.push_back({field.number, kKinds[field.kind], field.repeated,
+                              field.kind == kSubMessage ? kMessages[field.message].typeName() : std::string(),
+                              field.enumLast});
+    }
+  }
+  return schema;
 }

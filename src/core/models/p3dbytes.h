@@ -10,7 +10,9 @@
 // thus be turned away before it is parsed.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace VxProtoBuf {
 class P3dFile;
@@ -34,3 +36,22 @@ TP3dCost MeasureP3dBytes(std::string_view bytes, size_t baseNameBytes);
 // The bytes as one P3dFile, nesting at most kP3dMaxNesting deep, to the last
 // byte. With requiredFields false a message may lack required fields.
 bool ParseP3dBytes(std::string_view bytes, VxProtoBuf::P3dFile& file, bool requiredFields = true);
+
+// The schema as the scan reads records by, for checks against the .proto
+// files: every message it knows, by full name, with the fields it takes.
+struct TP3dScanField {
+  uint32_t number;
+  // "message", "string", "enum", "varint", "fixed32", "packed varint" or
+  // "packed fixed32".
+  const char* kind;
+  bool repeated;
+  // A message field's message, by full name.
+  std::string message;
+  // An enum's values run from 1 to this.
+  uint64_t enumLast;
+};
+struct TP3dScanMessage {
+  std::string name;
+  std::vector<TP3dScanField> fields;
+};
+std::vector<TP3dScanMessage> P3dScanSchema();

@@ -159,9 +159,11 @@ void TSkinMesh::BindSkeleton(const TSkeleton& skeleton) {
 }
 
 void TSkinMesh::Skin(const TSkeleton& skeleton) {
-  if (!mMesh) return;
+  if (!mMesh || skeleton.GetPoseSerial() == mSkinnedPose) return;
   PrepareOutputVertices();
   BindSkeleton(skeleton);
+  mSkinnedPose = skeleton.GetPoseSerial();
+  ++mDeformCount;
   const int count = std::min(GetVertexCount(), static_cast<int>(mVertexWeights.size()));
   if (mSkinnedVertices) {
     for (int v = 0; v < count; ++v) SkinVertex(v);

@@ -8,6 +8,7 @@
 //
 // Deformation runs on one thread at a time (the model's draw); the output
 // arrays and the bone tables are changed without a lock.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -82,8 +83,12 @@ class TSkinMesh : public TMesh {
   // not renormalised), its normal the normalised sum of the normal
   // matrices' results. A bone index past the skin's bones is no influence;
   // a vertex left with none keeps its bind pose. A skin bone the skeleton
-  // does not have binds the identity.
+  // does not have binds the identity. An output already deformed to the
+  // skeleton's pose serial is kept as it is, so a skin drawn through many
+  // entries deforms once a pose.
   void Skin(const TSkeleton& skeleton);
+  // How many times Skin has deformed the vertices.
+  uint64_t GetDeformCount() const { return mDeformCount; }
 
   const std::shared_ptr<TMeshImpl>& GetMesh() const { return mMesh; }
   const std::vector<TVertexWeights>& GetVertexWeights() const { return mVertexWeights; }
@@ -106,4 +111,7 @@ class TSkinMesh : public TMesh {
   std::vector<TBoneMatrices> mBoneMatrices;
   std::map<TString, std::vector<int>> mBoneTables;
   std::vector<TString> mBoneNames;
+  // The pose serial the output holds; 0 for the bind pose.
+  uint64_t mSkinnedPose = 0;
+  uint64_t mDeformCount = 0;
 };

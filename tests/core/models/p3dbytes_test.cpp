@@ -2,12 +2,16 @@
 // records reads the wire as the parse does (what it takes and what it turns
 // away, nesting to 64 deep), and the memory it tells covers what the parse
 // and the builders then hold, for files of tiny records as for ordinary ones.
+// Its tables cover the schema as protoc compiles it.
 #include "core/models/p3dbytes.h"
 
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -164,6 +168,108 @@ TEST(P3dBytes, ItemNamesCostByTheBaseNamesLength) {
   const int64_t shortBase = MeasureP3dBytes(bytes, 4).heapBytes, longBase = MeasureP3dBytes(bytes, 400).heapBytes;
   // Each name some 396 bytes longer, less the allocator's rounding.
   EXPECT_GE(longBase - shortBase, 1024 * 380);
+}
+
+// The schema of the .proto files, as protoc compiled it for this build.
+struct SchemaField {
+  std::string message;
+  uint32_t number;
+  std::string name, type;
+  bool repeated;
+  std::string typeName;
+};
+const std::set<std::string> kSchemaMessages = {
+#define QZ_SCHEMA_MESSAGE(name) name,
+#define QZ_SCHEMA_FIELD(...)
+#define QZ_SCHEMA_ENUM_VALUE(...)
+#include "p3dschema.inc"
+#undef QZ_SCHEMA_MESSAGE
+#undef QZ_SCHEMA_FIELD
+#undef QZ_SCHEMA_ENUM_VALUE
+};
+const std::vector<SchemaField> kSchemaFields = {
+#define QZ_SCHEMA_MESSAGE(name)
+#define QZ_SCHEMA_FIELD(message, number, name, type, repeated, typeName) {message, number, name, type, repeated, typeName},
+#define QZ_SCHEMA_ENUM_VALUE(...)
+#include "p3dschema.inc"
+#undef QZ_SCHEMA_MESSAGE
+#undef QZ_SCHEMA_FIELD
+#undef QZ_SCHEMA_ENUM_VALUE
+};
+const std::multimap<std::string, int> kSchemaEnumValues = {
+#define QZ_SCHEMA_MESSAGE(name)
+#define QZ_SCHEMA_FIELD(...)
+#define QZ_SCHEMA_ENUM_VALUE(name, number) {name, number},
+#include "p3dschema.inc"
+#undef QZ_SCHEMA_MESSAGE
+#undef QZ_SCHEMA_FIELD
+#undef QZ_SCHEMA_ENUM_VALUE
+};
+
+// How the scan must read a field of that type; empty when it has no way to.
+std::string ScanKind(const std::string& type, bool repeated) {
+  static const std::set<std::string> kVarint32 = {"TYPE_INT32", "TYPE_UINT32", "TYPE_SINT32", "TYPE_BOOL"};
+  static const std::set<std::string> kVarint64 = {"TYPE_INT64", "TYPE_UINT64", "TYPE_SINT64"};
+  static const std::set<std::string> kFixed32 = {"TYPE_FLOAT", "TYPE_FIXED32", "TYPE_SFIXED32"};
+  if (type == "TYPE_MESSAGE") return "message";
+  if (type == "TYPE_STRING" || type == "TYPE_BYTES") return "string";
+  if (type == "TYPE_ENUM") return repeated ? "" : "enum";
+  if (kVarint32.count(type)) return repeated ? "packed varint" : "varint";
+  // Packed elements are costed at 32 bits.
+  if (kVarint64.count(type)) return repeated ? "" : "varint";
+  if (kFixed32.count(type)) return repeated ? "packed fixed32" : "fixed32";
+  return "";
+}
+
+TEST(P3dBytes, TheScansTablesHoldEveryFieldOfTheSchema) {
+  ASSERT_TRUE(kSchemaMessages.count("VxProtoBuf.P3dFile"));
+  std::map<std::string, TP3dScanMessage> scan;
+  for (TP3dScanMessage& message : P3dScanSchema()) scan[message.name] = std::move(message);
+
+  // Every message a file can hold, from its root down.
+  std::vector<std::string> pending = {"VxProtoBuf.P3dFile"};
+  std::set<std::string> reached;
+  while (!pending.empty()) {
+    const std::string name = pending.back();
+    pending.pop_back();
+    if (!reached.insert(name).second) continue;
+    const auto known = scan.find(name);
+    if (known == scan.end()) {
+      ADD_FAILURE() << name << " has no table in the scan";
+      continue;
+    }
+    std::set<uint32_t> numbers;
+    for (const SchemaField& field : kSchemaFields) {
+      if (field.message != name) continue;
+      numbers.insert(field.number);
+      const std::string where = name + "." + field.name + " (" + std::to_string(field.number) + ")";
+      const auto row = std::find_if(known->second.fields.begin(), known->second.fields.end(),
+                                    [&](const TP3dScanField& f) { return f.number == field.number; });
+      if (row == known->second.fields.end()) {
+        ADD_FAILURE() << where << " has no row in the scan's tables";
+        continue;
+      }
+      EXPECT_EQ(row->kind, ScanKind(field.type, field.repeated)) << where << ", " << field.type;
+      EXPECT_EQ(row->repeated, field.repeated) << where;
+      if (field.type == "TYPE_MESSAGE") {
+        EXPECT_EQ(row->message, field.typeName) << where;
+        pending.push_back(field.typeName);
+      }
+      if (field.type == "TYPE_ENUM") {
+        // Values outside 1 to the last are kept as unknown fields.
+        std::set<int> values;
+        const auto [first, last] = kSchemaEnumValues.equal_range(field.typeName);
+        for (auto it = first; it != last; ++it) values.insert(it->second);
+        ASSERT_FALSE(values.empty()) << where;
+        EXPECT_EQ(*values.begin(), 1) << where;
+        EXPECT_EQ(uint64_t(*values.rbegin()), row->enumLast) << where;
+        EXPECT_EQ(values.size(), row->enumLast) << where << ": the values run without gaps";
+      }
+    }
+    for (const TP3dScanField& row : known->second.fields)
+      EXPECT_TRUE(numbers.count(row.number)) << name << " has no field " << row.number << " the scan has a row for";
+  }
+  for (const auto& [name, message] : scan) EXPECT_TRUE(reached.count(name)) << name << ": no file holds it";
 }
 
 }  // namespace
