@@ -92,27 +92,32 @@ TEST(P3dBytes, TheScanTakesAndTurnsAwayWhatTheParseDoes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(MeasureP3dBytes(c.bytes, 0).wellFormed, c.reads);
-    VxProtoBuf::P3dFile file;
-    EXPECT_EQ(ParseP3dBytes(c.bytes, file, false), c.reads);
+    google::protobuf::Arena arena;
+    EXPECT_EQ(ParseP3dBytes(c.bytes, arena, false) != nullptr, c.reads);
   }
   // The mesh the wrapped tag names.
-  VxProtoBuf::P3dFile wrapped;
-  ASSERT_TRUE(ParseP3dBytes(std::string("\x9a\x80\x80\x80\x10\x00", 6), wrapped, false));
-  EXPECT_EQ(wrapped.meshes_size(), 1);
+  google::protobuf::Arena arena;
+  const VxProtoBuf::P3dFile* wrapped = ParseP3dBytes(std::string("\x9a\x80\x80\x80\x10\x00", 6), arena, false);
+  ASSERT_TRUE(wrapped);
+  EXPECT_EQ(wrapped->meshes_size(), 1);
 }
 
 TEST(P3dBytes, RequiredFieldsAreAskedForUnlessPartial) {
   VxProtoBuf::P3dFile nameless;
   nameless.add_cameras();
-  VxProtoBuf::P3dFile file;
-  EXPECT_FALSE(ParseP3dBytes(P3dBytes(nameless), file));
-  EXPECT_TRUE(ParseP3dBytes(P3dBytes(nameless), file, false));
-  EXPECT_TRUE(ParseP3dBytes(P3dBytes(FigureFile()), file));
-  EXPECT_EQ(file.meshes_size(), 2);
+  google::protobuf::Arena arena;
+  EXPECT_FALSE(ParseP3dBytes(P3dBytes(nameless), arena));
+  EXPECT_TRUE(ParseP3dBytes(P3dBytes(nameless), arena, false));
+  const VxProtoBuf::P3dFile* file = ParseP3dBytes(P3dBytes(FigureFile()), arena);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->meshes_size(), 2);
 }
 
-// Heap bytes in use, as the allocator counts them.
-int64_t HeapInUse() { return int64_t(mallinfo2().uordblks); }
+// Heap bytes in use, as the allocator counts them (its mapped blocks too).
+int64_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return int64_t(info.uordblks + info.hblkhd);
+}
 
 // Files of ordinary content: a skinned character of 50 x 100 vertices on
 // eight bones with its swing; a hundred skeletons of 60 bones.
@@ -133,32 +138,47 @@ std::vector<std::pair<std::string, std::string>> OrdinaryFiles() {
 TEST(P3dBytes, TheCostCoversWhatTheParseAndTheBuildersHold) {
   std::vector<std::pair<std::string, std::string>> files = OrdinaryFiles();
   for (TinyRecordP3d& tiny : TinyRecordP3dFiles(64 << 10)) files.emplace_back(tiny.name, tiny.bytes);
+  // Index arrays from a quarter of an arena block to several, each after
+  // small records: each may leave the rest of a block unused.
+  VxProtoBuf::P3dFile blocks;
+  for (int m = 0; m < 24; ++m) {
+    VxProtoBuf::Mesh& mesh = *blocks.add_meshes();
+    mesh.set_name("Mesh" + std::to_string(m));
+    for (int i = 0; i < 4000 + 1500 * m; ++i) mesh.add_indices(uint32_t(i % 100));
+  }
+  files.emplace_back("index arrays", P3dBytes(blocks));
   for (const auto& [name, bytes] : files) {
     SCOPED_TRACE(name);
     const TP3dCost cost = MeasureP3dBytes(bytes, 12);
     ASSERT_TRUE(cost.wellFormed);
     const int64_t before = HeapInUse();
-    auto file = std::make_unique<VxProtoBuf::P3dFile>();
-    ASSERT_TRUE(ParseP3dBytes(bytes, *file, false));
+    auto arena = std::make_unique<google::protobuf::Arena>(P3dArenaOptions());
+    const VxProtoBuf::P3dFile* file = ParseP3dBytes(bytes, *arena, false);
+    ASSERT_TRUE(file);
     const int64_t parsed = HeapInUse() - before;
+    EXPECT_LE(int64_t(arena->SpaceAllocated()), cost.arenaBytes) << "used " << arena->SpaceUsed();
     P3dItems items = BuildP3dItems(*file, "models/cost");
     const int64_t built = HeapInUse() - before;
     EXPECT_GE(cost.heapBytes, built) << "parse alone " << parsed;
-    // Every record counts: a file of them takes at least the objects.
     EXPECT_GE(cost.heapBytes, parsed);
   }
 }
 
 TEST(P3dBytes, OrdinaryFilesCostWellUnderTheirShare) {
-  for (const auto& [name, bytes] : OrdinaryFiles()) {
-    const TP3dCost cost = MeasureP3dBytes(bytes, 12);
-    EXPECT_LT(double(cost.heapBytes) / double(bytes.size()), 0.85 * TP3dFile::kHeapBytesPerFileByte) << name;
-  }
+  // What every file costs, its records aside (the arena's own), comes out
+  // of the fixed allowance.
+  const int64_t fixed = MeasureP3dBytes("", 12).heapBytes;
+  EXPECT_LT(fixed, TP3dFile::kHeapAllowance / 4);
+  const auto perByte = [fixed](const TP3dCost& cost, const std::string& bytes) {
+    return double(cost.heapBytes - fixed) / double(bytes.size());
+  };
+  for (const auto& [name, bytes] : OrdinaryFiles())
+    EXPECT_LT(perByte(MeasureP3dBytes(bytes, 12), bytes), 0.85 * TP3dFile::kHeapBytesPerFileByte) << name;
   // Tiny records cost far more than theirs.
   for (const TinyRecordP3d& tiny : TinyRecordP3dFiles(64 << 10)) {
     if (tiny.name == "unpacked_indices" || tiny.name == "unknown_fields") continue;
-    const TP3dCost cost = MeasureP3dBytes(tiny.bytes, 12);
-    EXPECT_GT(double(cost.heapBytes) / double(tiny.bytes.size()), 1.5 * TP3dFile::kHeapBytesPerFileByte) << tiny.name;
+    EXPECT_GT(perByte(MeasureP3dBytes(tiny.bytes, 12), tiny.bytes), 1.5 * TP3dFile::kHeapBytesPerFileByte)
+        << tiny.name;
   }
 }
 
