@@ -3,6 +3,8 @@
 #include <google/protobuf/io/coded_stream.h>
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -262,6 +264,48 @@ const TMessageCost kMessages[kMessageCount] = {
     Cost<VxProtoBuf::Material>(kMaterialFields),
 };
 
+// How the scan finds each message's fields.
+struct TMessageReading {
+  // Field numbers below this are looked up directly.
+  static constexpr uint32_t kDirect = 16;
+  // The field's index for each number below kDirect, or -1.
+  int8_t byNumber[kDirect];
+  // Only scalars and plain messages, none repeated, none building anything:
+  // a message of them at most once each costs its objects alone.
+  bool plain;
+};
+
+const std::array<TMessageReading, kMessageCount> kReadings = [] {
+  std::array<TMessageReading, kMessageCount> readings{};
+  for (int m = 0; m < kMessageCount; ++m) {
+    TMessageReading& reading = readings[m];
+    std::fill(std::begin(reading.byNumber), std::end(reading.byNumber), int8_t(-1));
+    for (int i = 0; i < kMessages[m].fieldCount; ++i)
+      if (kMessages[m].fields[i].number < TMessageReading::kDirect)
+        reading.byNumber[kMessages[m].fields[i].number] = int8_t(i);
+  }
+  for (int m = 0; m < kMessageCount; ++m) {
+    bool plain = true;
+    for (int i = 0; i < kMessages[m].fieldCount; ++i) {
+      const TField& field = kMessages[m].fields[i];
+      const bool kind = field.kind == kFixed32 || field.kind == kVarint || field.kind == kSubMessage;
+      plain = plain && kind && !field.repeated && field.built == 0 && field.number < TMessageReading::kDirect;
+    }
+    readings[m].plain = plain;
+  }
+  // Then only those whose messages are plain too, until none changes.
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (int m = 0; m < kMessageCount; ++m) {
+      for (int i = 0; readings[m].plain && i < kMessages[m].fieldCount; ++i) {
+        const TField& field = kMessages[m].fields[i];
+        if (field.kind == kSubMessage && !readings[field.message].plain) readings[m].plain = false, changed = true;
+      }
+    }
+  }
+  return readings;
+}();
+
 // ---- the wire, read as the protobuf runtime reads it
 
 enum TWire : uint32_t {
@@ -349,6 +393,11 @@ class TWireScan {
              int64_t& elements);
   // The arrays a repeated field of that many elements grows through.
   void Arrays(int64_t elementBytes, int64_t elements);
+  // The objects below a plain message whose records are each a field of it
+  // with its wire type, in one-byte tags and lengths, at most once: the
+  // common small records of fixed size read quickly. -1 for any other
+  // records, which the general reading then takes.
+  static int64_t Plain(TMessage message, const uint8_t* p, const uint8_t* end, int depth);
   // What the builders keep of a string.
   int64_t TextBuilt(TText text, int64_t length);
 
@@ -429,6 +478,13 @@ bool TWireScan::Known(const TField& field, uint32_t wire, const uint8_t*& p, con
       elements += field.repeated;
       const uint8_t* content = p;
       p += length;
+      if (kReadings[field.message].plain) {
+        const int64_t parts = Plain(field.message, content, p, depth + 1);
+        if (parts >= 0) {
+          mArena += parts;
+          return true;
+        }
+      }
       return Message(field.message, content, p, depth + 1);
     }
     case kString:
@@ -476,6 +532,44 @@ bool TWireScan::Known(const TField& field, uint32_t wire, const uint8_t*& p, con
       return Skip(p, end, 4);
   }
   return false;
+}
+
+int64_t TWireScan::Plain(TMessage message, const uint8_t* p, const uint8_t* end, int depth) {
+  const TMessageCost& cost = kMessages[message];
+  const TMessageReading& reading = kReadings[message];
+  uint32_t seen = 0;
+  int64_t parts = 0;
+  while (p < end) {
+    const uint8_t tag = *p++;
+    const uint32_t number = tag >> 3u;
+    if (tag >= 0x80 || number >= TMessageReading::kDirect || reading.byNumber[number] < 0) return -1;
+    const int index = reading.byNumber[number];
+    if (seen & (1u << index)) return -1;
+    seen |= 1u << index;
+    const TField& field = cost.fields[index];
+    switch (field.kind) {
+      case kFixed32:
+        if ((tag & 7) != kWireFixed32 || end - p < 4) return -1;
+        p += 4;
+        break;
+      case kVarint:
+        if ((tag & 7) != kWireVarint || !Varint(p, end)) return -1;
+        break;
+      case kSubMessage: {
+        if ((tag & 7) != kWireDelimited || p == end || *p >= 0x80 || depth + 1 > kP3dMaxNesting) return -1;
+        const int64_t length = *p++;
+        if (length > end - p) return -1;
+        const int64_t inner = Plain(field.message, p, p + length, depth + 1);
+        if (inner < 0) return -1;
+        parts += kMessages[field.message].object + inner;
+        p += length;
+        break;
+      }
+      default:
+        return -1;
+    }
+  }
+  return parts;
 }
 
 void TWireScan::Arrays(int64_t elementBytes, int64_t elements) {
@@ -527,14 +621,8 @@ bool TWireScan::Message(TMessage message, const uint8_t* p, const uint8_t* end, 
     // parse: a message ends only where its bytes do.
     if (!Tag(p, end, tag) || tag == 0 || (tag & 7) == kWireGroupEnd) return false;
     const uint32_t number = tag >> 3, wire = tag & 7;
-    const TField* field = nullptr;
-    int index = 0;
-    for (; index < cost.fieldCount; ++index) {
-      if (cost.fields[index].number == number) {
-        field = &cost.fields[index];
-        break;
-      }
-    }
+    const int index = number < TMessageReading::kDirect ? kReadings[message].byNumber[number] : -1;
+    const TField* field = index >= 0 ? &cost.fields[index] : nullptr;
     bool unknown = !field || !Takes(*field, wire);
     if (!unknown) {
       // An enum value outside the enum is kept as an unknown field.

@@ -102,6 +102,48 @@ TEST(P3dBytes, TheScanTakesAndTurnsAwayWhatTheParseDoes) {
   EXPECT_EQ(wrapped->meshes_size(), 1);
 }
 
+TEST(P3dBytes, VerticesOutsideTheirCommonFormAreReadAsTheParseReadsThem) {
+  // A mesh of one vertex: position, normal, texture coordinates, colour.
+  const auto vec3 = [](float x) { return Wire().Float(1, x).Float(2, 0).Float(3, 0); };
+  const auto file = [](const Wire& vertex) { return Wire().Message(3, Wire().Message(2, vertex)).Bytes(); };
+  const Wire rest =
+      Wire().Message(2, vec3(0)).Message(3, Wire().Float(1, 0).Float(2, 1)).Message(4, Wire().Varint(1, 0xFF8040FF));
+  const Wire common = Wire().Message(1, vec3(1)).Raw(rest.Bytes());
+  const int64_t commonCost = MeasureP3dBytes(file(common), 0).heapBytes;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool reads;
+  };
+  const Case cases[] = {
+      // Merged into one position, as the parse merges a message met twice.
+      {"position twice", file(Wire(common).Message(1, vec3(2))), true},
+      {"position as a float", file(Wire().Float(1, 1).Raw(rest.Bytes())), true},
+      {"unknown field in the position", file(Wire().Message(1, vec3(1).Varint(9, 1)).Raw(rest.Bytes())), true},
+      {"position's length in two bytes",
+       file(Wire().Tag(1, Wire::kDelimited).Raw(std::string("\x8f\x00", 2)).Raw(vec3(1).Bytes()).Raw(rest.Bytes())),
+       true},
+      {"position's tag in two bytes",
+       file(Wire().Raw(std::string("\x8a\x00\x0f", 3)).Raw(vec3(1).Bytes()).Raw(rest.Bytes())), true},
+      {"position cut short", file(Wire().Message(1, Wire().Float(1, 1).Raw("ab"))), false},
+      {"colour's varint cut short", file(Wire().Delimited(4, "\x08\x80")), false},
+      {"end-group tag in the position", file(Wire().Message(1, Wire().Raw("\x0c"))), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TP3dCost cost = MeasureP3dBytes(c.bytes, 0);
+    google::protobuf::Arena arena;
+    EXPECT_EQ(ParseP3dBytes(c.bytes, arena, false) != nullptr, c.reads);
+    EXPECT_EQ(cost.wellFormed, c.reads);
+  }
+  // What the common form leaves out costs more: a second position, unknown
+  // fields.
+  for (const Case& c : {cases[0], cases[1], cases[2]})
+    EXPECT_GT(MeasureP3dBytes(c.bytes, 0).heapBytes, commonCost) << c.name;
+  // The same records in longer tags and lengths cost the same.
+  for (const Case& c : {cases[3], cases[4]}) EXPECT_EQ(MeasureP3dBytes(c.bytes, 0).heapBytes, commonCost) << c.name;
+}
+
 TEST(P3dBytes, RequiredFieldsAreAskedForUnlessPartial) {
   VxProtoBuf::P3dFile nameless;
   nameless.add_cameras();
