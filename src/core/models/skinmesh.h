@@ -35,6 +35,15 @@ struct TBoneMatrices {
   TMat4 normal;
 };
 
+// Four floats side by side, as the vertex loop computes on them.
+typedef float TFloat4 __attribute__((vector_size(16)));
+
+// A bone's skin and normal matrices by columns, of their first three rows.
+struct TBoneColumns {
+  TFloat4 skin[4];
+  TFloat4 normal[4];
+};
+
 class TSkinMesh : public TMesh {
  public:
   static TClassId ClassId();
@@ -101,14 +110,18 @@ class TSkinMesh : public TMesh {
   // The skeleton's bone index for each skin bone (made once per skeleton
   // name), then every bone's skin and normal matrix.
   void BindSkeleton(const TSkeleton& skeleton);
-  void SkinVertex(int v);
-  void SkinLitVertex(int v);
+  // The first count vertices of the output, from the bone columns.
+  void SkinVertices(int count);
+  void SkinLitVertices(int count);
 
   std::shared_ptr<TMeshImpl> mMesh;
   std::vector<TVertexWeights> mVertexWeights;
   mutable std::unique_ptr<TVertex[]> mSkinnedVertices;
   mutable std::unique_ptr<TLitVertex[]> mSkinnedLitVertices;
   std::vector<TBoneMatrices> mBoneMatrices;
+  // The skin and normal matrices of BindSkeleton, a column at a time, as
+  // the vertex loop reads them.
+  std::vector<TBoneColumns> mBoneColumns;
   std::map<TString, std::vector<int>> mBoneTables;
   std::vector<TString> mBoneNames;
   // The pose serial the output holds; 0 for the bind pose.
