@@ -51,7 +51,8 @@ class TSkeleton {
   // need not be deformed again for it.
   uint64_t GetPoseSerial() const { return mPoseSerial; }
   // Draws one mesh of the model at the current pose: a skin is deformed
-  // first, unless it already holds this pose (entries of one skin share it); a mesh hung from a bone's node draws in that bone's space (the
+  // first, unless it already holds this pose (entries of one skin share
+  // it); a mesh hung from a bone's node draws in that bone's space (the
   // renderer's world matrix is put back afterwards). A node name no bone has
   // leaves the mesh unattached.
   void SkinMesh(const std::shared_ptr<TMesh>& mesh, const TString& nodeName);
