@@ -7,7 +7,8 @@
 // machine. Counters:
 //   parse_MBps  the bare parse
 //   load_MBps   the whole load
-//   ratio       load_MBps / parse_MBps; the goal is 0.5 or more
+//   ratio       load_MBps / parse_MBps; the goal is 0.95 or more
+// and the wire scan alone (scan_MBps).
 //
 // Run by hand: build/bench/bench_p3d
 #include <benchmark/benchmark.h>
@@ -21,6 +22,7 @@
 #include "core/base/threadnumber.h"
 #include "core/files/pathalias.h"
 #include "core/models/containerfile.h"
+#include "core/models/p3dbytes.h"
 #include "core/proto/p3dfile.pb.h"
 #include "support/p3dfixtures.h"
 #include "support/packagewriter.h"
@@ -170,6 +172,16 @@ void BM_LoadBesideParse(benchmark::State& state) {
 }
 // 21 rounds of each, taking turns at going first.
 BENCHMARK(BM_LoadBesideParse)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(21);
+
+// The wire scan of the same file alone, which tells the load's cost before
+// the parse.
+void BM_Scan(benchmark::State& state) {
+  const std::string bytes = P3dBytes(GeneratedFile());
+  for (auto _ : state) benchmark::DoNotOptimize(MeasureP3dBytes(bytes, 10).heapBytes);
+  state.counters["scan_MBps"] =
+      benchmark::Counter(double(bytes.size()) / (1 << 20), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_Scan)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

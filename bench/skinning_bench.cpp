@@ -74,27 +74,36 @@ std::shared_ptr<TSkeleton> Chain() {
   return skeleton;
 }
 
-// Runs the body once an iteration; "vertices_per_ms" from the body's own
-// time.
-template <class Body>
-void Run(benchmark::State& state, Body body) {
+// Runs the body once an iteration, after the untimed step; "vertices_per_ms"
+// from the body's own time.
+template <class Body, class Step>
+void Run(benchmark::State& state, Body body, Step step) {
   double ms = 0;
   for (auto _ : state) {
+    step();
     const auto start = std::chrono::steady_clock::now();
     body();
     ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   }
   state.counters["vertices_per_ms"] = ms > 0 ? double(state.iterations()) * kVertices / ms : 0;
 }
+template <class Body>
+void Run(benchmark::State& state, Body body) {
+  Run(state, body, [] {});
+}
 
 void BM_Skin(benchmark::State& state) {
   auto skin = Tube();
   auto skeleton = Chain();
-  Run(state, [&] {
-    skin->Skin(*skeleton);
-    benchmark::DoNotOptimize(skin->GetVertices()[kVertices - 1].position.x);
-    benchmark::ClobberMemory();
-  });
+  // A skin keeps its output for a pose it holds: every frame is a new pose.
+  Run(
+      state,
+      [&] {
+        skin->Skin(*skeleton);
+        benchmark::DoNotOptimize(skin->GetVertices()[kVertices - 1].position.x);
+        benchmark::ClobberMemory();
+      },
+      [&] { skeleton->UpdatePose(); });
 }
 BENCHMARK(BM_Skin)->Unit(benchmark::kMillisecond);
 

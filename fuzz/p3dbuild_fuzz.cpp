@@ -2,8 +2,9 @@
 // P3dFile (required fields or not), every mesh, skin, skeleton and skeletal
 // animation built, then animations sampled at odd times, skeletons posed by
 // them, skins deformed, all saved again. The scan must turn away exactly
-// what the parse does, and under AddressSanitizer the parse and the builders
-// together never hold more heap than the scan told.
+// what the parse does, the parse's arena never grows past what the scan
+// told, and under AddressSanitizer the parse and the builders together never hold
+// more heap than the scan told.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -29,17 +30,23 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const TP3dCost cost = MeasureP3dBytes(bytes, size_t(kBaseName.ByteLength()));
-  VxProtoBuf::P3dFile file;
   P3dItems items;
   {
     HeapPeak peak;
-    const bool parsed = ParseP3dBytes(bytes, file, false);
+    google::protobuf::Arena arena(P3dArenaOptions());
+    const VxProtoBuf::P3dFile* file = ParseP3dBytes(bytes, arena, false);
+    const bool parsed = file != nullptr;
     if (parsed != cost.wellFormed) {
       std::fprintf(stderr, "the scan says %s, the parse %s\n", cost.wellFormed ? "yes" : "no", parsed ? "yes" : "no");
       __builtin_trap();
     }
     if (!parsed) return 0;
-    items = BuildP3dItems(file, kBaseName);
+    if (int64_t(arena.SpaceAllocated()) > cost.arenaBytes) {
+      std::fprintf(stderr, "the parse took %lld bytes of arena, the scan told %lld\n",
+                   (long long)arena.SpaceAllocated(), (long long)cost.arenaBytes);
+      __builtin_trap();
+    }
+    items = BuildP3dItems(*file, kBaseName);
     if (peak.Measuring() && peak.Bytes() > cost.heapBytes + kSlack) {
       std::fprintf(stderr, "parsed and built in %lld bytes, the scan told %lld\n", (long long)peak.Bytes(),
                    (long long)cost.heapBytes);

@@ -3,6 +3,8 @@
 #include <google/protobuf/io/coded_stream.h>
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -33,22 +35,34 @@ constexpr int64_t TextBytes(int64_t length) {
   return Block(sizeof(TStringBuffer)) + Block(std::max<int64_t>(length + 1, 16));
 }
 
-// One element's pointer in a repeated message or string field, with the room
-// the array doubles into and the old array while it moves.
-constexpr int64_t kSlot = 3 * sizeof(void*);
-// A repeated field's first array (room for four), once a message.
-constexpr int64_t kRepeatedBase = Block(8 + 4 * sizeof(void*));
-constexpr int64_t kPackedBase = Block(8 + 4 * 4);
-// A 32-bit element of a packed field, growing as kSlot does.
-constexpr int64_t kPackedElement = 3 * 4;
-// The string a message keeps its unknown fields in; they take up to three
-// times their bytes while it grows.
-constexpr int64_t kUnknownFields = Block(sizeof(std::string) + sizeof(void*));
+// ---- the parse's arena: objects side by side, each rounded up to 8 bytes
+
+constexpr int64_t OnArena(int64_t n) { return (n + 7) & ~int64_t(7); }
+
+// The arena's blocks, from the allocator's heap, which keeps them for the
+// next load.
+constexpr int64_t kArenaBlock = 64 << 10;
+constexpr int64_t kBlockHeader = 3 * sizeof(void*);
+// Every allocation but an array's is smaller. When one does not fit in what
+// is left of a block, the rest of the block stays unused: so much at most
+// for each full block.
+constexpr int64_t kSmall = 1024;
+// The elements of a repeated message or string field, and of a packed one.
+constexpr int64_t kPointerElement = sizeof(void*);
+constexpr int64_t kPackedElement = 4;
+// What the arena keeps to destroy an object that needs it.
+constexpr int64_t kCleanup = 2 * sizeof(void*);
+// A parsed string; its text goes on the heap when too long to sit in it.
+constexpr int64_t kArenaString = OnArena(sizeof(std::string)) + kCleanup;
+constexpr int64_t StringHeap(int64_t length) { return length > 15 ? Block(length + 1) : 0; }
+// The string a message keeps its unknown fields in, beside the arena's
+// pointer; on the heap they take up to three times their bytes while it
+// grows.
+constexpr int64_t kUnknownFields = OnArena(sizeof(void*) + sizeof(std::string)) + kCleanup;
 constexpr int64_t kUnknownPerByte = 3;
-// A parsed string: the std::string, and its text when too long to sit in it.
-constexpr int64_t StringBytes(int64_t length) {
-  return Block(sizeof(std::string)) + (length > 15 ? Block(length + 1) : 0);
-}
+// The arena's own records in its first block: the block's header, the part
+// of the parsing thread, the allocation policy.
+constexpr int64_t kArenaRecords = 1024;
 
 // ---- what the builders make
 
@@ -195,15 +209,30 @@ const TField kInkingEffectFields[] = {Sub(1, kEffect3d), Sub(2, kColor), Scalar(
 const TField kMaterialFields[] = {Sub(1, kColor), Sub(2, kColor), Sub(3, kColor), Sub(4, kColor), Scalar(5, kFixed32)};
 
 struct TMessageCost {
-  // The parsed object.
+  // The parsed object, on the arena.
   int64_t object;
   const TField* fields;
   int fieldCount;
+  std::string (*typeName)();
 };
+
+template <class Message>
+std::string TypeName() {
+  return Message::default_instance().GetTypeName();
+}
+
+// At most this many fields a message.
+constexpr int kMaxFields = 8;
 
 template <class Message, size_t n>
 constexpr TMessageCost Cost(const TField (&fields)[n]) {
-  return {Block(sizeof(Message)), fields, int(n)};
+  static_assert(n <= kMaxFields && sizeof(Message) < kSmall);
+  return {OnArena(sizeof(Message)), fields, int(n), &TypeName<Message>};
+}
+template <class Message>
+constexpr TMessageCost Cost() {
+  static_assert(sizeof(Message) < kSmall);
+  return {OnArena(sizeof(Message)), nullptr, 0, &TypeName<Message>};
 }
 
 const TMessageCost kMessages[kMessageCount] = {
@@ -228,12 +257,54 @@ const TMessageCost kMessages[kMessageCount] = {
     Cost<VxProtoBuf::Effect>(kEffectFields),
     Cost<VxProtoBuf::AbstractEffect>(kAbstractEffectFields),
     Cost<VxProtoBuf::BasicEffect>(kBasicEffectFields),
-    {Block(sizeof(VxProtoBuf::Effect2d)), nullptr, 0},
+    Cost<VxProtoBuf::Effect2d>(),
     Cost<VxProtoBuf::Effect3d>(kEffect3dFields),
     Cost<VxProtoBuf::ToonShadingEffect>(kToonShadingEffectFields),
     Cost<VxProtoBuf::InkingEffect>(kInkingEffectFields),
     Cost<VxProtoBuf::Material>(kMaterialFields),
 };
+
+// How the scan finds each message's fields.
+struct TMessageReading {
+  // Field numbers below this are looked up directly.
+  static constexpr uint32_t kDirect = 16;
+  // The field's index for each number below kDirect, or -1.
+  int8_t byNumber[kDirect];
+  // Only scalars and plain messages, none repeated, none building anything:
+  // a message of them at most once each costs its objects alone.
+  bool plain;
+};
+
+const std::array<TMessageReading, kMessageCount> kReadings = [] {
+  std::array<TMessageReading, kMessageCount> readings{};
+  for (int m = 0; m < kMessageCount; ++m) {
+    TMessageReading& reading = readings[m];
+    std::fill(std::begin(reading.byNumber), std::end(reading.byNumber), int8_t(-1));
+    for (int i = 0; i < kMessages[m].fieldCount; ++i)
+      if (kMessages[m].fields[i].number < TMessageReading::kDirect)
+        reading.byNumber[kMessages[m].fields[i].number] = int8_t(i);
+  }
+  for (int m = 0; m < kMessageCount; ++m) {
+    bool plain = true;
+    for (int i = 0; i < kMessages[m].fieldCount; ++i) {
+      const TField& field = kMessages[m].fields[i];
+      const bool kind = field.kind == kFixed32 || field.kind == kVarint || field.kind == kSubMessage;
+      plain = plain && kind && !field.repeated && field.built == 0 && field.number < TMessageReading::kDirect;
+    }
+    readings[m].plain = plain;
+  }
+  // Then only those whose messages are plain too, until none changes.
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (int m = 0; m < kMessageCount; ++m) {
+      for (int i = 0; readings[m].plain && i < kMessages[m].fieldCount; ++i) {
+        const TField& field = kMessages[m].fields[i];
+        if (field.kind == kSubMessage && !readings[field.message].plain) readings[m].plain = false, changed = true;
+      }
+    }
+  }
+  return readings;
+}();
 
 // ---- the wire, read as the protobuf runtime reads it
 
@@ -248,12 +319,20 @@ enum TWire : uint32_t {
 
 class TWireScan {
  public:
-  explicit TWireScan(int64_t baseNameBytes) : mBaseNameBytes(baseNameBytes) {}
+  // root: the root message's object.
+  TWireScan(int64_t baseNameBytes, int64_t root) : mBaseNameBytes(baseNameBytes), mArena(root) {}
 
   // A message's records from p to end, the message at that depth.
   bool Message(TMessage message, const uint8_t* p, const uint8_t* end, int depth);
 
-  int64_t Cost() const { return mCost + mPassing[0] + mPassing[1]; }
+  // The arena's blocks: what it holds, what its full blocks may leave
+  // unused at their ends, the last block's rest.
+  int64_t ArenaBytes() const {
+    const int64_t held = kArenaRecords + mArena + mArrays;
+    const int64_t blockEnds = (held + kArenaBlock - kBlockHeader - kSmall - 1) / (kArenaBlock - kBlockHeader - kSmall);
+    return held + blockEnds * (kSmall + kBlockHeader) + (mMerges ? mArrays + mArrays / 32 : mArrayWaste) + kArenaBlock;
+  }
+  int64_t Cost() const { return ArenaBytes() + mHeap + mPassing[0] + mPassing[1]; }
 
  private:
   // Up to five bytes, the value kept to 32 bits.
@@ -308,13 +387,29 @@ class TWireScan {
   }
   // The value of a field no schema entry takes, a group to its end tag.
   bool Unknown(uint32_t tag, const uint8_t*& p, const uint8_t* end, int depth);
-  // outOfRange: an enum value the enum does not have.
-  bool Known(const TField& field, uint32_t wire, const uint8_t*& p, const uint8_t* end, int depth, bool& outOfRange);
+  // outOfRange: an enum value the enum does not have. elements: a repeated
+  // field's count so far.
+  bool Known(const TField& field, uint32_t wire, const uint8_t*& p, const uint8_t* end, int depth, bool& outOfRange,
+             int64_t& elements);
+  // The arrays a repeated field of that many elements grows through.
+  void Arrays(int64_t elementBytes, int64_t elements);
+  // The objects below a plain message whose records are each a field of it
+  // with its wire type, in one-byte tags and lengths, at most once: the
+  // common small records of fixed size read quickly. -1 for any other
+  // records, which the general reading then takes.
+  static int64_t Plain(TMessage message, const uint8_t* p, const uint8_t* end, int depth);
   // What the builders keep of a string.
   int64_t TextBuilt(TText text, int64_t length);
 
   int64_t mBaseNameBytes;
-  int64_t mCost = 0;
+  // What the parse makes on its arena, and everything else.
+  int64_t mArena = 0;
+  int64_t mHeap = 0;
+  // The repeated fields' arrays on the arena, what they may leave unused,
+  // and whether some grow across merged messages.
+  int64_t mArrays = 0;
+  int64_t mArrayWaste = 0;
+  bool mMerges = false;
   // The two names whose passing strings take the most.
   int64_t mPassing[2] = {0, 0};
 };
@@ -373,43 +468,57 @@ int64_t TWireScan::TextBuilt(TText text, int64_t length) {
 }
 
 bool TWireScan::Known(const TField& field, uint32_t wire, const uint8_t*& p, const uint8_t* end, int depth,
-                      bool& outOfRange) {
-  const int64_t slot = field.repeated ? kSlot : 0;
+                      bool& outOfRange, int64_t& elements) {
   int64_t length;
   switch (field.kind) {
     case kSubMessage: {
       if (!Length(p, end, length) || depth + 1 > kP3dMaxNesting) return false;
-      mCost += kMessages[field.message].object + slot + field.built;
+      mArena += kMessages[field.message].object;
+      mHeap += field.built;
+      elements += field.repeated;
       const uint8_t* content = p;
       p += length;
+      if (kReadings[field.message].plain) {
+        const int64_t parts = Plain(field.message, content, p, depth + 1);
+        if (parts >= 0) {
+          mArena += parts;
+          return true;
+        }
+      }
       return Message(field.message, content, p, depth + 1);
     }
     case kString:
       if (!Length(p, end, length)) return false;
       p += length;
-      mCost += StringBytes(length) + slot + field.built + TextBuilt(field.text, length);
+      mArena += kArenaString;
+      mHeap += StringHeap(length) + field.built + TextBuilt(field.text, length);
+      elements += field.repeated;
       return true;
     case kPackedVarint: {
       if (wire == kWireVarint) {
-        mCost += kPackedElement + field.built;
+        mHeap += field.built;
+        ++elements;
         return Varint(p, end);
       }
       if (!Length(p, end, length)) return false;
       const uint8_t* blockEnd = p + length;
       while (p < blockEnd) {
         if (!Varint(p, blockEnd)) return false;
-        mCost += kPackedElement + field.built;
+        mHeap += field.built;
+        ++elements;
       }
       return true;
     }
     case kPackedFloat:
       if (wire == kWireFixed32) {
-        mCost += kPackedElement + field.built;
+        mHeap += field.built;
+        ++elements;
         return Skip(p, end, 4);
       }
       if (!Length(p, end, length) || length % 4 != 0) return false;
       p += length;
-      mCost += length / 4 * (kPackedElement + field.built);
+      mHeap += length / 4 * field.built;
+      elements += length / 4;
       return true;
     case kEnum: {
       uint64_t value;
@@ -423,6 +532,61 @@ bool TWireScan::Known(const TField& field, uint32_t wire, const uint8_t*& p, con
       return Skip(p, end, 4);
   }
   return false;
+}
+
+int64_t TWireScan::Plain(TMessage message, const uint8_t* p, const uint8_t* end, int depth) {
+  const TMessageCost& cost = kMessages[message];
+  const TMessageReading& reading = kReadings[message];
+  uint32_t seen = 0;
+  int64_t parts = 0;
+  while (p < end) {
+    const uint8_t tag = *p++;
+    const uint32_t number = tag >> 3u;
+    if (tag >= 0x80 || number >= TMessageReading::kDirect || reading.byNumber[number] < 0) return -1;
+    const int index = reading.byNumber[number];
+    if (seen & (1u << index)) return -1;
+    seen |= 1u << index;
+    const TField& field = cost.fields[index];
+    switch (field.kind) {
+      case kFixed32:
+        if ((tag & 7) != kWireFixed32 || end - p < 4) return -1;
+        p += 4;
+        break;
+      case kVarint:
+        if ((tag & 7) != kWireVarint || !Varint(p, end)) return -1;
+        break;
+      case kSubMessage: {
+        if ((tag & 7) != kWireDelimited || p == end || *p >= 0x80 || depth + 1 > kP3dMaxNesting) return -1;
+        const int64_t length = *p++;
+        if (length > end - p) return -1;
+        const int64_t inner = Plain(field.message, p, p + length, depth + 1);
+        if (inner < 0) return -1;
+        parts += kMessages[field.message].object + inner;
+        p += length;
+        break;
+      }
+      default:
+        return -1;
+    }
+  }
+  return parts;
+}
+
+void TWireScan::Arrays(int64_t elementBytes, int64_t elements) {
+  // Each array has an 8-byte header and at least twice the bytes of the one
+  // before, which stays on the arena; the last one holds them all. Together
+  // they stay under four times the last one's content, and the first one's
+  // rounding to 8.
+  const int64_t content = 8 + elementBytes * elements;
+  const int64_t arrays = 4 * content + 8;
+  mArrays += arrays;
+  if (2 * content < kSmall) return;
+  // Each array of kSmall bytes or more may leave unused what was left of the
+  // block before it, less than itself and than a block, and may take a
+  // block of its own.
+  int64_t large = 1;
+  for (int64_t bytes = kSmall; bytes < 2 * content; bytes *= 2) ++large;
+  mArrayWaste += std::min(arrays, large * kArenaBlock) + large * kBlockHeader;
 }
 
 // The wire type a field's parser takes; a packed field also takes its
@@ -449,6 +613,7 @@ bool TWireScan::Message(TMessage message, const uint8_t* p, const uint8_t* end, 
   const TMessageCost& cost = kMessages[message];
   bool keepsUnknown = false;
   uint32_t seen = 0;
+  int64_t elements[kMaxFields] = {};
   while (p < end) {
     const uint8_t* record = p;
     uint32_t tag;
@@ -456,37 +621,35 @@ bool TWireScan::Message(TMessage message, const uint8_t* p, const uint8_t* end, 
     // parse: a message ends only where its bytes do.
     if (!Tag(p, end, tag) || tag == 0 || (tag & 7) == kWireGroupEnd) return false;
     const uint32_t number = tag >> 3, wire = tag & 7;
-    const TField* field = nullptr;
-    int index = 0;
-    for (; index < cost.fieldCount; ++index) {
-      if (cost.fields[index].number == number) {
-        field = &cost.fields[index];
-        break;
-      }
-    }
+    const int index = number < TMessageReading::kDirect ? kReadings[message].byNumber[number] : -1;
+    const TField* field = index >= 0 ? &cost.fields[index] : nullptr;
     bool unknown = !field || !Takes(*field, wire);
     if (!unknown) {
       // An enum value outside the enum is kept as an unknown field.
-      if (!Known(*field, wire, p, end, depth, unknown)) return false;
-      if (field->repeated && !(seen & (1u << index)))
-        mCost += field->kind == kPackedVarint || field->kind == kPackedFloat ? kPackedBase : kRepeatedBase;
+      // A message field met again is merged into the first: arrays below it
+      // grow on, in blocks the scan does not see.
+      if (field->kind == kSubMessage && !field->repeated && (seen & (1u << index))) mMerges = true;
+      if (!Known(*field, wire, p, end, depth, unknown, elements[index])) return false;
       seen |= 1u << index;
     } else if (!Unknown(tag, p, end, depth)) {
       return false;
     }
     if (unknown) {
-      if (!keepsUnknown) mCost += kUnknownFields;
+      if (!keepsUnknown) mArena += kUnknownFields;
       keepsUnknown = true;
-      mCost += kUnknownPerByte * (p - record);
+      mHeap += kUnknownPerByte * (p - record);
     }
   }
   // The builders make an engine string of a name the message does not have
   // too.
   for (int index = 0; index < cost.fieldCount; ++index) {
     const TField& field = cost.fields[index];
+    if (elements[index] > 0)
+      Arrays(field.kind == kPackedVarint || field.kind == kPackedFloat ? kPackedElement : kPointerElement,
+             elements[index]);
     if (field.kind == kString && !field.repeated && !(seen & (1u << index)) &&
         (field.text == kEngineString || field.text == kItemName))
-      mCost += TextBuilt(field.text, 0);
+      mHeap += TextBuilt(field.text, 0);
   }
   return true;
 }
@@ -494,20 +657,46 @@ bool TWireScan::Message(TMessage message, const uint8_t* p, const uint8_t* end, 
 }  // namespace
 
 TP3dCost MeasureP3dBytes(std::string_view bytes, size_t baseNameBytes) {
-  TWireScan scan(static_cast<int64_t>(baseNameBytes));
+  TWireScan scan(static_cast<int64_t>(baseNameBytes), kMessages[kP3dFile].object);
   const auto* begin = reinterpret_cast<const uint8_t*>(bytes.data());
   TP3dCost cost;
   cost.wellFormed = scan.Message(kP3dFile, begin, begin + bytes.size(), 0);
   cost.heapBytes = scan.Cost();
+  cost.arenaBytes = scan.ArenaBytes();
   return cost;
 }
 
-bool ParseP3dBytes(std::string_view bytes, VxProtoBuf::P3dFile& file, bool requiredFields) {
+google::protobuf::ArenaOptions P3dArenaOptions() {
+  google::protobuf::ArenaOptions options;
+  options.start_block_size = options.max_block_size = kArenaBlock;
+  return options;
+}
+
+VxProtoBuf::P3dFile* ParseP3dBytes(std::string_view bytes, google::protobuf::Arena& arena, bool requiredFields) {
+  auto* file = google::protobuf::Arena::CreateMessage<VxProtoBuf::P3dFile>(&arena);
   google::protobuf::io::CodedInputStream input(reinterpret_cast<const uint8_t*>(bytes.data()),
                                                static_cast<int>(bytes.size()));
   input.SetRecursionLimit(kP3dMaxNesting);
   // A tag 0 or an end-group tag ends a stream's parse quietly; only the
   // whole of the bytes is a file. Missing fields are the caller's to report.
-  return file.ParsePartialFromCodedStream(&input) && input.ConsumedEntireMessage() &&
-         (!requiredFields || file.IsInitialized());
+  const bool parsed = file->ParsePartialFromCodedStream(&input) && input.ConsumedEntireMessage() &&
+                      (!requiredFields || file->IsInitialized());
+  return parsed ? file : nullptr;
+}
+
+std::vector<TP3dScanMessage> P3dScanSchema() {
+  std::vector<TP3dScanMessage> schema;
+  for (const TMessageCost& message : kMessages) {
+    TP3dScanMessage& known = schema.emplace_back();
+    known.name = message.typeName();
+    for (int i = 0; i < message.fieldCount; ++i) {
+      const TField& field = message.fields[i];
+      static const char* const kKinds[] = {"message", "string", "packed varint", "packed fixed32",
+                                           "enum",    "varint", "fixed32"};
+      known.fields.push_back({field.number, kKinds[field.kind], field.repeated,
+                              field.kind == kSubMessage ? kMessages[field.message].typeName() : std::string(),
+                              field.enumLast});
+    }
+  }
+  return schema;
 }

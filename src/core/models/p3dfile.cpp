@@ -1,10 +1,12 @@
 #include "core/models/p3dfile.h"
 
+#include <google/protobuf/arena.h>
 #include <google/protobuf/stubs/common.h>
 
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "core/anim/animation.h"
 #include "core/base/log.h"
@@ -66,7 +68,10 @@ bool TP3dFile::Load() {
     return false;
   }
   const TString baseName = GetBaseName();
-  VxProtoBuf::P3dFile file;
+  // The messages live on the arena, and go with it at once when the items
+  // are built.
+  std::optional<google::protobuf::Arena> arena;
+  const VxProtoBuf::P3dFile* parsed = nullptr;
   {
     std::string bytes;
     if (!ReadModelFile(name, bytes)) return false;
@@ -82,11 +87,13 @@ bool TP3dFile::Load() {
     }
     // Messages (an effect's next passes among them) nest at most
     // kP3dMaxNesting deep.
-    if (!cost.wellFormed || !ParseP3dBytes(bytes, file)) {
+    if (cost.wellFormed) parsed = ParseP3dBytes(bytes, arena.emplace(P3dArenaOptions()));
+    if (!parsed) {
       WriteLog("ERROR: TP3dFile : Failed to parse %s", name);
       return false;
     }
   }
+  const VxProtoBuf::P3dFile& file = *parsed;
 
   // Built aside and moved in at the end: a load the loader puts back runs
   // again from the start.

@@ -1,5 +1,7 @@
 #include "core/models/skeleton.h"
 
+#include <atomic>
+
 #include "core/anim/animationinstance.h"
 #include "core/base/log.h"
 #include "core/models/skeletalanimation.h"
@@ -58,6 +60,9 @@ int TSkeleton::FindBone(const TString& name) const { return Find(mBonesByName, n
 int TSkeleton::FindBoneByNodeName(const TString& nodeName) const { return Find(mBonesByNodeName, nodeName); }
 
 void TSkeleton::UpdatePose() {
+  // Skeletons are made on the loader thread too.
+  static std::atomic<uint64_t> lastSerial{0};
+  mPoseSerial = lastSerial.fetch_add(1, std::memory_order_relaxed) + 1;
   for (TBone& bone : mBones) {
     const int parent = bone.GetParentIndex();
     bone.UpdatePose(parent >= 0 ? &mBones[parent] : nullptr);

@@ -7,6 +7,7 @@
 //
 // Skeletons are not assets: each skinned model keeps its own copy, so poses
 // of two models never meet.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <utility>
@@ -43,10 +44,15 @@ class TSkeleton {
   // skeleton plays it, so a pose costs no name search.
   void ApplyAnimations(const TQzList<std::shared_ptr<TAnimationInstance>>& animations);
   // Bones in list order, each after its parent's pose (a parent listed later
-  // gives the pose it had before).
+  // gives the pose it had before). Every call makes a new pose serial.
   void UpdatePose();
+  // Tells poses apart: no two UpdatePose calls in the process share one, and a
+  // copy keeps its original's until it is posed. A skin deformed to a serial
+  // need not be deformed again for it.
+  uint64_t GetPoseSerial() const { return mPoseSerial; }
   // Draws one mesh of the model at the current pose: a skin is deformed
-  // first; a mesh hung from a bone's node draws in that bone's space (the
+  // first, unless it already holds this pose (entries of one skin share
+  // it); a mesh hung from a bone's node draws in that bone's space (the
   // renderer's world matrix is put back afterwards). A node name no bone has
   // leaves the mesh unattached.
   void SkinMesh(const std::shared_ptr<TMesh>& mesh, const TString& nodeName);
@@ -85,4 +91,5 @@ class TSkeleton {
   // How many bindings the last sweep of dead animations left.
   size_t mBindingsSwept = 0;
   std::vector<TPoseSum> mPoseSums;
+  uint64_t mPoseSerial = 0;
 };

@@ -12,17 +12,27 @@
 
 namespace {
 
-// M · (x, y, z, 1), inline: this runs four times a vertex.
-inline TVec3 Transform(const TMat4& m, const TVec3& p) {
-  return {m.r[0].x * p.x + m.r[0].y * p.y + m.r[0].z * p.z + m.r[0].w,
-          m.r[1].x * p.x + m.r[1].y * p.y + m.r[1].z * p.z + m.r[1].w,
-          m.r[2].x * p.x + m.r[2].y * p.y + m.r[2].z * p.z + m.r[2].w};
+// Unit length; a zero vector stays zero. Three lanes are used, the fourth
+// is 0.
+inline TFloat4 Normalized(TFloat4 v) {
+  const TFloat4 squares = v * v;
+  const float length = std::sqrt(squares[0] + squares[1] + squares[2]);
+  return length != 0 ? v / length : v;
 }
 
-// Unit length; a zero vector stays zero.
-inline TVec3 Normalized(const TVec3& v) {
-  const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-  return length != 0 ? TVec3(v.x / length, v.y / length, v.z / length) : v;
+// M · (x, y, z, 1) from M's columns: each row's sum in the order
+// m0 x + m1 y + m2 z + m3, as the scalar form adds it.
+inline TFloat4 Transform(const TFloat4 (&columns)[4], TFloat4 p) {
+  return columns[0] * p[0] + columns[1] * p[1] + columns[2] * p[2] + columns[3];
+}
+
+inline TFloat4 Widen(const TVec3& v) { return TFloat4{v.x, v.y, v.z, 0}; }
+
+inline TVec3 Narrow(TFloat4 v) { return TVec3(v[0], v[1], v[2]); }
+
+// The first three rows of m, a column at a time.
+void Columns(const TMat4& m, TFloat4 (&columns)[4]) {
+  for (int c = 0; c < 4; ++c) columns[c] = TFloat4{m.r[0][c], m.r[1][c], m.r[2][c], 0};
 }
 
 }  // namespace
@@ -156,55 +166,72 @@ void TSkinMesh::BindSkeleton(const TSkeleton& skeleton) {
     matrices.skin = skeleton.GetBone(bone).GetPoseMatrix() * matrices.inverseBind;
     matrices.normal = matrices.skin.Inverse().Transpose();
   }
+  mBoneColumns.resize(mBoneMatrices.size());
+  for (size_t i = 0; i < mBoneMatrices.size(); ++i) {
+    Columns(mBoneMatrices[i].skin, mBoneColumns[i].skin);
+    Columns(mBoneMatrices[i].normal, mBoneColumns[i].normal);
+  }
 }
 
 void TSkinMesh::Skin(const TSkeleton& skeleton) {
-  if (!mMesh) return;
+  if (!mMesh || skeleton.GetPoseSerial() == mSkinnedPose) return;
   PrepareOutputVertices();
   BindSkeleton(skeleton);
+  mSkinnedPose = skeleton.GetPoseSerial();
+  ++mDeformCount;
   const int count = std::min(GetVertexCount(), static_cast<int>(mVertexWeights.size()));
   if (mSkinnedVertices) {
-    for (int v = 0; v < count; ++v) SkinVertex(v);
+    SkinVertices(count);
   } else if (mSkinnedLitVertices) {
-    for (int v = 0; v < count; ++v) SkinLitVertex(v);
+    SkinLitVertices(count);
   }
 }
 
-void TSkinMesh::SkinVertex(int v) {
-  const TVertex& in = mMesh->GetVertices()[v];
-  TVertex& out = mSkinnedVertices[v];
-  const TVertexWeights& influences = mVertexWeights[v];
-  const size_t boneCount = mBoneMatrices.size();
-  TVec3 position, normal;
-  bool influenced = false;
-  for (int k = 0; k < kMaxInfluences && influences.weights[k] != 0; ++k) {
-    if (influences.bones[k] >= boneCount) continue;
-    const TBoneMatrices& matrices = mBoneMatrices[influences.bones[k]];
-    const float weight = influences.weights[k];
-    position += weight * Transform(matrices.skin, in.position);
-    normal += weight * Normalized(Transform(matrices.normal, in.normal));
-    influenced = true;
+void TSkinMesh::SkinVertices(int count) {
+  const TVertex* in = mMesh->GetVertices();
+  TVertex* out = mSkinnedVertices.get();
+  const TVertexWeights* weights = mVertexWeights.data();
+  const TBoneColumns* bones = mBoneColumns.data();
+  const size_t boneCount = mBoneColumns.size();
+  for (int v = 0; v < count; ++v) {
+    const TVertexWeights& influences = weights[v];
+    const TFloat4 inPosition = Widen(in[v].position), inNormal = Widen(in[v].normal);
+    TFloat4 position = {0, 0, 0, 0}, normal = {0, 0, 0, 0};
+    bool influenced = false;
+    for (int k = 0; k < kMaxInfluences && influences.weights[k] != 0; ++k) {
+      if (influences.bones[k] >= boneCount) continue;
+      const TBoneColumns& bone = bones[influences.bones[k]];
+      const float weight = influences.weights[k];
+      position += weight * Transform(bone.skin, inPosition);
+      normal += weight * Normalized(Transform(bone.normal, inNormal));
+      influenced = true;
+    }
+    if (!influenced) {
+      out[v].position = in[v].position;
+      out[v].normal = in[v].normal;
+      continue;
+    }
+    out[v].position = Narrow(position);
+    out[v].normal = Narrow(Normalized(normal));
   }
-  if (!influenced) {
-    out.position = in.position;
-    out.normal = in.normal;
-    return;
-  }
-  out.position = position;
-  out.normal = Normalized(normal);
 }
 
-void TSkinMesh::SkinLitVertex(int v) {
-  const TLitVertex& in = mMesh->GetLitVertices()[v];
-  TLitVertex& out = mSkinnedLitVertices[v];
-  const TVertexWeights& influences = mVertexWeights[v];
-  const size_t boneCount = mBoneMatrices.size();
-  TVec3 position;
-  bool influenced = false;
-  for (int k = 0; k < kMaxInfluences && influences.weights[k] != 0; ++k) {
-    if (influences.bones[k] >= boneCount) continue;
-    position += influences.weights[k] * Transform(mBoneMatrices[influences.bones[k]].skin, in.position);
-    influenced = true;
+void TSkinMesh::SkinLitVertices(int count) {
+  const TLitVertex* in = mMesh->GetLitVertices();
+  TLitVertex* out = mSkinnedLitVertices.get();
+  const TVertexWeights* weights = mVertexWeights.data();
+  const TBoneColumns* bones = mBoneColumns.data();
+  const size_t boneCount = mBoneColumns.size();
+  for (int v = 0; v < count; ++v) {
+    const TVertexWeights& influences = weights[v];
+    const TFloat4 inPosition = Widen(in[v].position);
+    TFloat4 position = {0, 0, 0, 0};
+    bool influenced = false;
+    for (int k = 0; k < kMaxInfluences && influences.weights[k] != 0; ++k) {
+      if (influences.bones[k] >= boneCount) continue;
+      position += influences.weights[k] * Transform(bones[influences.bones[k]].skin, inPosition);
+      influenced = true;
+    }
+    out[v].position = influenced ? Narrow(position) : in[v].position;
   }
-  out.position = influenced ? position : in.position;
 }

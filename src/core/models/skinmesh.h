@@ -8,6 +8,7 @@
 //
 // Deformation runs on one thread at a time (the model's draw); the output
 // arrays and the bone tables are changed without a lock.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -32,6 +33,15 @@ struct TBoneMatrices {
   TMat4 inverseBind;
   TMat4 skin;
   TMat4 normal;
+};
+
+// Four floats side by side, as the vertex loop computes on them.
+typedef float TFloat4 __attribute__((vector_size(16)));
+
+// A bone's skin and normal matrices by columns, of their first three rows.
+struct TBoneColumns {
+  TFloat4 skin[4];
+  TFloat4 normal[4];
 };
 
 class TSkinMesh : public TMesh {
@@ -82,8 +92,12 @@ class TSkinMesh : public TMesh {
   // not renormalised), its normal the normalised sum of the normal
   // matrices' results. A bone index past the skin's bones is no influence;
   // a vertex left with none keeps its bind pose. A skin bone the skeleton
-  // does not have binds the identity.
+  // does not have binds the identity. An output already deformed to the
+  // skeleton's pose serial is kept as it is, so a skin drawn through many
+  // entries deforms once a pose.
   void Skin(const TSkeleton& skeleton);
+  // How many times Skin has deformed the vertices.
+  uint64_t GetDeformCount() const { return mDeformCount; }
 
   const std::shared_ptr<TMeshImpl>& GetMesh() const { return mMesh; }
   const std::vector<TVertexWeights>& GetVertexWeights() const { return mVertexWeights; }
@@ -96,14 +110,21 @@ class TSkinMesh : public TMesh {
   // The skeleton's bone index for each skin bone (made once per skeleton
   // name), then every bone's skin and normal matrix.
   void BindSkeleton(const TSkeleton& skeleton);
-  void SkinVertex(int v);
-  void SkinLitVertex(int v);
+  // The first count vertices of the output, from the bone columns.
+  void SkinVertices(int count);
+  void SkinLitVertices(int count);
 
   std::shared_ptr<TMeshImpl> mMesh;
   std::vector<TVertexWeights> mVertexWeights;
   mutable std::unique_ptr<TVertex[]> mSkinnedVertices;
   mutable std::unique_ptr<TLitVertex[]> mSkinnedLitVertices;
   std::vector<TBoneMatrices> mBoneMatrices;
+  // The skin and normal matrices of BindSkeleton, a column at a time, as
+  // the vertex loop reads them.
+  std::vector<TBoneColumns> mBoneColumns;
   std::map<TString, std::vector<int>> mBoneTables;
   std::vector<TString> mBoneNames;
+  // The pose serial the output holds; 0 for the bind pose.
+  uint64_t mSkinnedPose = 0;
+  uint64_t mDeformCount = 0;
 };

@@ -15,6 +15,7 @@
 #include "core/models/mesh.h"
 #include "core/models/skeletalanimation.h"
 #include "core/models/skeleton.h"
+#include "core/models/skinmesh.h"
 #include "core/proto/p3dfile.pb.h"
 #include "core/render/effect.h"
 #include "modelfixture.h"
@@ -180,6 +181,57 @@ TEST_F(ModelTest, ASkinnedModelIsPosedByItsPlayingAnimationsAtEveryDraw) {
   Draw3d([&] { model->Draw(model->GetMeshList(), none, TMat4()); });
   ASSERT_EQ(backend->drawn3d.size(), 1u);
   ExpectNear(backend->drawn3d[0].points, rest);
+}
+
+TEST_F(ModelTest, ASkinDeformsOnceForEachPoseHoweverManyEntriesDrawIt) {
+  // The arm three times in "Figure" (once hung from the elbow), once in
+  // "Other", and the panel in both.
+  VxProtoBuf::P3dFile file = FigureWith({{"Arm", ""}, {"Arm", "ElbowNode"}, {"Panel", ""}, {"Arm", ""}});
+  *file.add_models() = file.models(0);
+  VxProtoBuf::Model& other = *file.mutable_models(1);
+  other.set_name("Other");
+  other.clear_meshes();
+  AddEntry(other, "Arm");
+  AddEntry(other, "Panel");
+  std::shared_ptr<TModel> figure = LoadFigure(file);
+  std::shared_ptr<TModel> second = container->FindModel("Other");
+  auto arm = std::dynamic_pointer_cast<TSkinMesh>(container->FindMesh("Arm"));
+  ASSERT_TRUE(figure && second && arm);
+  const std::vector<TVec3> rest = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 2, 0}, {1, 2, 0}};
+  const std::vector<TVec3> waved = {{0, 0, 0}, {1, 0, 0}, {0.5f, 1, 0}, {1, 0.5f, 0}, {2, 1, 0}, {2, 0, 0}};
+
+  // Each draw poses its model anew: one deformation a draw of a model,
+  // whichever model drew the skin last.
+  const uint64_t start = arm->GetDeformCount();
+  for (int frame = 0; frame < 2; ++frame) {
+    SCOPED_TRACE(frame);
+    backend->drawn3d.clear();
+    Draw3d([&] {
+      figure->Draw(figure->GetMeshList(), Playing(2000), TMat4());
+      second->Draw(second->GetMeshList(), none, TMat4());
+    });
+    EXPECT_EQ(arm->GetDeformCount() - start, 2u * (frame + 1));
+    ASSERT_EQ(backend->drawn3d.size(), 6u);
+    ExpectNear(backend->drawn3d[0].points, waved);
+    ExpectNear(backend->drawn3d[3].points, waved);
+    ExpectNear(backend->drawn3d[4].points, rest);
+  }
+  // The entry hung from the elbow is the waved arm in the elbow's space:
+  // turned a quarter, (x, y) to (y, -x), and moved to (1, 1, 0).
+  std::vector<TVec3> hung;
+  for (const TVec3& p : waved) hung.emplace_back(p.y + 1, 1 - p.x, p.z);
+  ExpectNear(backend->drawn3d[1].points, hung);
+
+  // A draw of the entries of one pose twice over deforms once.
+  backend->drawn3d.clear();
+  TModel::TMeshList arms;
+  for (int i = 0; i < 10; ++i) arms.PushBack(*figure->FindMesh("Arm"));
+  const uint64_t before = arm->GetDeformCount();
+  Draw3d([&] { figure->Draw(arms, none, TMat4()); });
+  EXPECT_EQ(arm->GetDeformCount() - before, 1u);
+  std::vector<TVec3> tenTimes;
+  for (int i = 0; i < 10; ++i) tenTimes.insert(tenTimes.end(), rest.begin(), rest.end());
+  ExpectNear(backend->Points(), tenTimes);
 }
 
 TEST_F(ModelTest, AModelWithoutASkeletonLoadsAndDrawsUnposed) {

@@ -15,6 +15,7 @@
 #include "core/models/camera.h"
 #include "core/models/containerfile.h"
 #include "core/models/model.h"
+#include "core/models/skinmesh.h"
 #include "support/devicekit.h"
 #include "support/p3dfixtures.h"
 #include "support/screenshot.h"
@@ -58,6 +59,25 @@ VxProtoBuf::P3dFile ShotFile() {
   return file;
 }
 
+// The arm's skin drawn three times: twice by "Twice" (the second entry hung
+// from the elbow) and once by "Still"; shared, all three entries name one
+// skin, else each its own copy of it.
+VxProtoBuf::P3dFile SharedSkinFile(bool shared) {
+  VxProtoBuf::P3dFile file;
+  for (int i = 0; i < (shared ? 1 : 3); ++i) AddTubeSkin(file, "Arm" + std::to_string(i), 2, 16, 17, 0.3f);
+  const auto skin = [shared](int i) { return "Arm" + std::to_string(shared ? 0 : i); };
+  VxProtoBuf::Model& twice = AddChainModel(file, "Twice", skin(0), 2);
+  VxProtoBuf::Model_MeshData& hung = *twice.add_meshes();
+  hung.set_mesh_name(skin(1));
+  hung.set_node_name("node1");
+  VxProtoBuf::Model& still = AddChainModel(file, "Still", skin(2), 2);
+  for (VxProtoBuf::Model* model : {&twice, &still})
+    for (VxProtoBuf::Model_MeshData& entry : *model->mutable_meshes())
+      SetToonInkedPass(*entry.mutable_effect(), "ramp.png", 0xFF40A0FFu, 3);
+  AddSwing(file, "Swing", 2, 2.0f, 9, kPi / 2);
+  return file;
+}
+
 class ModelShot : public DeviceTest {
  protected:
   ModelShot() {
@@ -79,6 +99,8 @@ class ModelShot : public DeviceTest {
             return Argb(255, grey[x], grey[x], grey[x]);
           }));
     Write("assets/models/figure.p3d", P3dBytes(ShotFile()));
+    Write("assets/models/shared.p3d", P3dBytes(SharedSkinFile(true)));
+    Write("assets/models/copies.p3d", P3dBytes(SharedSkinFile(false)));
     IndexAssetFolder("assets", TString());
 
     container = TContainerFile::Get("models/figure.p3d", true);
@@ -120,6 +142,33 @@ class ModelShot : public DeviceTest {
     renderer->SetProjectionMatrix(Projection());
     block->Draw(block->GetMeshList(), none, Translation(kBoxAt));
     figure->Draw(figure->GetMeshList(), playing, Translation(kFigureAt));
+    renderer->End3d();
+    renderer->EndDraw();
+    return CaptureBackBuffer(*device, screenWidth, screenHeight);
+  }
+
+  // "Twice" on the left posed by the swing at ms, "Still" on the right
+  // unposed, lit as Shoot lights them.
+  Screenshot ShootSharing(TContainerFile& file, uint32_t ms) {
+    std::shared_ptr<TModel> twice = file.FindModel("Twice"), still = file.FindModel("Still");
+    EXPECT_TRUE(twice && still);
+    if (!twice || !still) return {};
+    TQzLinkList<std::shared_ptr<TAnimationInstance>> swing;
+    for (const auto& animation : file.GetAnimations()) swing.PushBack(std::make_shared<TAnimationInstance>(animation, clock));
+    clock->SetTime(ms);
+    EXPECT_TRUE(renderer->BeginDraw());
+    EXPECT_EQ(device->Clear(sys::gfx::kClearTarget | sys::gfx::kClearZBuffer, kBackground, 1.0f, 0), sys::kDeviceOk);
+    EXPECT_TRUE(renderer->Begin3d());
+    TRenderState& scene = renderer->GetData().sceneState;
+    TLight light;
+    light.direction = TVec3(0.4f, -0.6f, 0.7f);
+    light.diffuse = TColor(1, 1, 1, 1);
+    scene.lights = {light};
+    scene.ambient = TColor(0.25f, 0.25f, 0.25f, 1);
+    renderer->SetViewMatrix(camera->GetMatrix());
+    renderer->SetProjectionMatrix(Projection());
+    twice->Draw(twice->GetMeshList(), swing, Translation(TVec3(-2.8f, -0.6f, 0)));
+    still->Draw(still->GetMeshList(), none, Translation(TVec3(1.0f, -0.6f, 0)));
     renderer->End3d();
     renderer->EndDraw();
     return CaptureBackBuffer(*device, screenWidth, screenHeight);
@@ -185,6 +234,46 @@ TEST_F(ModelShot, TheFigureLooksAsExpectedStraightAndBent) {
   const ShotTolerance tolerance{24, 400 * 300 / 400};
   EXPECT_TRUE(MatchesExpected(Shrink(straight, kShrink), Expected("figure_straight"), tolerance));
   EXPECT_TRUE(MatchesExpected(Shrink(bent, kShrink), Expected("figure_bent"), tolerance));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModelShot, ASkinSharedByEntriesAndModelsDrawsAsItsCopiesWould) {
+  std::shared_ptr<TContainerFile> shared = TContainerFile::Get("models/shared.p3d", true);
+  std::shared_ptr<TContainerFile> copies = TContainerFile::Get("models/copies.p3d", true);
+  ASSERT_TRUE(shared && copies);
+  ASSERT_EQ(shared->GetLoadState(), kAssetLoaded);
+  ASSERT_EQ(copies->GetLoadState(), kAssetLoaded);
+  auto skin = std::dynamic_pointer_cast<TSkinMesh>(shared->FindMesh("Arm0"));
+  ASSERT_TRUE(skin);
+
+  const uint64_t before = skin->GetDeformCount();
+  const Screenshot straight = ShootSharing(*shared, 0), bent = ShootSharing(*shared, 500);
+  // One deformation for each model's pose, not one for each entry.
+  EXPECT_EQ(skin->GetDeformCount() - before, 4u);
+  ASSERT_FALSE(bent.pixels.empty());
+  for (uint32_t ms : {0u, 500u}) {
+    SCOPED_TRACE(ms);
+    const Screenshot own = ShootSharing(*copies, ms);
+    const Screenshot& mine = ms ? bent : straight;
+    ASSERT_EQ(own.pixels.size(), mine.pixels.size());
+    int differ = 0, drawn = 0;
+    for (size_t i = 0; i < mine.pixels.size(); ++i) {
+      differ += mine.pixels[i] != own.pixels[i];
+      drawn += !IsBackground(mine.pixels[i]);
+    }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(drawn, 10000);
+  }
+  // The bend shows on the left only: "Still" keeps its own pose beside it.
+  int changed[2] = {0, 0};
+  for (int y = 0; y < screenHeight; ++y)
+    for (int x = 0; x < screenWidth; ++x)
+      if (straight.At(x, y) != bent.At(x, y)) ++changed[x < screenWidth / 2 ? 0 : 1];
+  EXPECT_GT(changed[0], 5000);
+  EXPECT_EQ(changed[1], 0);
 }
 
 }  // namespace

@@ -2,12 +2,16 @@
 // records reads the wire as the parse does (what it takes and what it turns
 // away, nesting to 64 deep), and the memory it tells covers what the parse
 // and the builders then hold, for files of tiny records as for ordinary ones.
+// Its tables cover the schema as protoc compiles it.
 #include "core/models/p3dbytes.h"
 
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -88,27 +92,74 @@ TEST(P3dBytes, TheScanTakesAndTurnsAwayWhatTheParseDoes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(MeasureP3dBytes(c.bytes, 0).wellFormed, c.reads);
-    VxProtoBuf::P3dFile file;
-    EXPECT_EQ(ParseP3dBytes(c.bytes, file, false), c.reads);
+    google::protobuf::Arena arena;
+    EXPECT_EQ(ParseP3dBytes(c.bytes, arena, false) != nullptr, c.reads);
   }
   // The mesh the wrapped tag names.
-  VxProtoBuf::P3dFile wrapped;
-  ASSERT_TRUE(ParseP3dBytes(std::string("\x9a\x80\x80\x80\x10\x00", 6), wrapped, false));
-  EXPECT_EQ(wrapped.meshes_size(), 1);
+  google::protobuf::Arena arena;
+  const VxProtoBuf::P3dFile* wrapped = ParseP3dBytes(std::string("\x9a\x80\x80\x80\x10\x00", 6), arena, false);
+  ASSERT_TRUE(wrapped);
+  EXPECT_EQ(wrapped->meshes_size(), 1);
+}
+
+TEST(P3dBytes, VerticesOutsideTheirCommonFormAreReadAsTheParseReadsThem) {
+  // A mesh of one vertex: position, normal, texture coordinates, colour.
+  const auto vec3 = [](float x) { return Wire().Float(1, x).Float(2, 0).Float(3, 0); };
+  const auto file = [](const Wire& vertex) { return Wire().Message(3, Wire().Message(2, vertex)).Bytes(); };
+  const Wire rest =
+      Wire().Message(2, vec3(0)).Message(3, Wire().Float(1, 0).Float(2, 1)).Message(4, Wire().Varint(1, 0xFF8040FF));
+  const Wire common = Wire().Message(1, vec3(1)).Raw(rest.Bytes());
+  const int64_t commonCost = MeasureP3dBytes(file(common), 0).heapBytes;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool reads;
+  };
+  const Case cases[] = {
+      // Merged into one position, as the parse merges a message met twice.
+      {"position twice", file(Wire(common).Message(1, vec3(2))), true},
+      {"position as a float", file(Wire().Float(1, 1).Raw(rest.Bytes())), true},
+      {"unknown field in the position", file(Wire().Message(1, vec3(1).Varint(9, 1)).Raw(rest.Bytes())), true},
+      {"position's length in two bytes",
+       file(Wire().Tag(1, Wire::kDelimited).Raw(std::string("\x8f\x00", 2)).Raw(vec3(1).Bytes()).Raw(rest.Bytes())),
+       true},
+      {"position's tag in two bytes",
+       file(Wire().Raw(std::string("\x8a\x00\x0f", 3)).Raw(vec3(1).Bytes()).Raw(rest.Bytes())), true},
+      {"position cut short", file(Wire().Message(1, Wire().Float(1, 1).Raw("ab"))), false},
+      {"colour's varint cut short", file(Wire().Delimited(4, "\x08\x80")), false},
+      {"end-group tag in the position", file(Wire().Message(1, Wire().Raw("\x0c"))), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TP3dCost cost = MeasureP3dBytes(c.bytes, 0);
+    google::protobuf::Arena arena;
+    EXPECT_EQ(ParseP3dBytes(c.bytes, arena, false) != nullptr, c.reads);
+    EXPECT_EQ(cost.wellFormed, c.reads);
+  }
+  // What the common form leaves out costs more: a second position, unknown
+  // fields.
+  for (const Case& c : {cases[0], cases[1], cases[2]})
+    EXPECT_GT(MeasureP3dBytes(c.bytes, 0).heapBytes, commonCost) << c.name;
+  // The same records in longer tags and lengths cost the same.
+  for (const Case& c : {cases[3], cases[4]}) EXPECT_EQ(MeasureP3dBytes(c.bytes, 0).heapBytes, commonCost) << c.name;
 }
 
 TEST(P3dBytes, RequiredFieldsAreAskedForUnlessPartial) {
   VxProtoBuf::P3dFile nameless;
   nameless.add_cameras();
-  VxProtoBuf::P3dFile file;
-  EXPECT_FALSE(ParseP3dBytes(P3dBytes(nameless), file));
-  EXPECT_TRUE(ParseP3dBytes(P3dBytes(nameless), file, false));
-  EXPECT_TRUE(ParseP3dBytes(P3dBytes(FigureFile()), file));
-  EXPECT_EQ(file.meshes_size(), 2);
+  google::protobuf::Arena arena;
+  EXPECT_FALSE(ParseP3dBytes(P3dBytes(nameless), arena));
+  EXPECT_TRUE(ParseP3dBytes(P3dBytes(nameless), arena, false));
+  const VxProtoBuf::P3dFile* file = ParseP3dBytes(P3dBytes(FigureFile()), arena);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->meshes_size(), 2);
 }
 
-// Heap bytes in use, as the allocator counts them.
-int64_t HeapInUse() { return int64_t(mallinfo2().uordblks); }
+// Heap bytes in use, as the allocator counts them (its mapped blocks too).
+int64_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return int64_t(info.uordblks + info.hblkhd);
+}
 
 // Files of ordinary content: a skinned character of 50 x 100 vertices on
 // eight bones with its swing; a hundred skeletons of 60 bones.
@@ -129,32 +180,47 @@ std::vector<std::pair<std::string, std::string>> OrdinaryFiles() {
 TEST(P3dBytes, TheCostCoversWhatTheParseAndTheBuildersHold) {
   std::vector<std::pair<std::string, std::string>> files = OrdinaryFiles();
   for (TinyRecordP3d& tiny : TinyRecordP3dFiles(64 << 10)) files.emplace_back(tiny.name, tiny.bytes);
+  // Index arrays from a quarter of an arena block to several, each after
+  // small records: each may leave the rest of a block unused.
+  VxProtoBuf::P3dFile blocks;
+  for (int m = 0; m < 24; ++m) {
+    VxProtoBuf::Mesh& mesh = *blocks.add_meshes();
+    mesh.set_name("Mesh" + std::to_string(m));
+    for (int i = 0; i < 4000 + 1500 * m; ++i) mesh.add_indices(uint32_t(i % 100));
+  }
+  files.emplace_back("index arrays", P3dBytes(blocks));
   for (const auto& [name, bytes] : files) {
     SCOPED_TRACE(name);
     const TP3dCost cost = MeasureP3dBytes(bytes, 12);
     ASSERT_TRUE(cost.wellFormed);
     const int64_t before = HeapInUse();
-    auto file = std::make_unique<VxProtoBuf::P3dFile>();
-    ASSERT_TRUE(ParseP3dBytes(bytes, *file, false));
+    auto arena = std::make_unique<google::protobuf::Arena>(P3dArenaOptions());
+    const VxProtoBuf::P3dFile* file = ParseP3dBytes(bytes, *arena, false);
+    ASSERT_TRUE(file);
     const int64_t parsed = HeapInUse() - before;
+    EXPECT_LE(int64_t(arena->SpaceAllocated()), cost.arenaBytes) << "used " << arena->SpaceUsed();
     P3dItems items = BuildP3dItems(*file, "models/cost");
     const int64_t built = HeapInUse() - before;
     EXPECT_GE(cost.heapBytes, built) << "parse alone " << parsed;
-    // Every record counts: a file of them takes at least the objects.
     EXPECT_GE(cost.heapBytes, parsed);
   }
 }
 
 TEST(P3dBytes, OrdinaryFilesCostWellUnderTheirShare) {
-  for (const auto& [name, bytes] : OrdinaryFiles()) {
-    const TP3dCost cost = MeasureP3dBytes(bytes, 12);
-    EXPECT_LT(double(cost.heapBytes) / double(bytes.size()), 0.85 * TP3dFile::kHeapBytesPerFileByte) << name;
-  }
+  // What every file costs, its records aside (the arena's own), comes out
+  // of the fixed allowance.
+  const int64_t fixed = MeasureP3dBytes("", 12).heapBytes;
+  EXPECT_LT(fixed, TP3dFile::kHeapAllowance / 4);
+  const auto perByte = [fixed](const TP3dCost& cost, const std::string& bytes) {
+    return double(cost.heapBytes - fixed) / double(bytes.size());
+  };
+  for (const auto& [name, bytes] : OrdinaryFiles())
+    EXPECT_LT(perByte(MeasureP3dBytes(bytes, 12), bytes), 0.85 * TP3dFile::kHeapBytesPerFileByte) << name;
   // Tiny records cost far more than theirs.
   for (const TinyRecordP3d& tiny : TinyRecordP3dFiles(64 << 10)) {
     if (tiny.name == "unpacked_indices" || tiny.name == "unknown_fields") continue;
-    const TP3dCost cost = MeasureP3dBytes(tiny.bytes, 12);
-    EXPECT_GT(double(cost.heapBytes) / double(tiny.bytes.size()), 1.5 * TP3dFile::kHeapBytesPerFileByte) << tiny.name;
+    EXPECT_GT(perByte(MeasureP3dBytes(tiny.bytes, 12), tiny.bytes), 1.5 * TP3dFile::kHeapBytesPerFileByte)
+        << tiny.name;
   }
 }
 
@@ -164,6 +230,108 @@ TEST(P3dBytes, ItemNamesCostByTheBaseNamesLength) {
   const int64_t shortBase = MeasureP3dBytes(bytes, 4).heapBytes, longBase = MeasureP3dBytes(bytes, 400).heapBytes;
   // Each name some 396 bytes longer, less the allocator's rounding.
   EXPECT_GE(longBase - shortBase, 1024 * 380);
+}
+
+// The schema of the .proto files, as protoc compiled it for this build.
+struct SchemaField {
+  std::string message;
+  uint32_t number;
+  std::string name, type;
+  bool repeated;
+  std::string typeName;
+};
+const std::set<std::string> kSchemaMessages = {
+#define QZ_SCHEMA_MESSAGE(name) name,
+#define QZ_SCHEMA_FIELD(...)
+#define QZ_SCHEMA_ENUM_VALUE(...)
+#include "p3dschema.inc"
+#undef QZ_SCHEMA_MESSAGE
+#undef QZ_SCHEMA_FIELD
+#undef QZ_SCHEMA_ENUM_VALUE
+};
+const std::vector<SchemaField> kSchemaFields = {
+#define QZ_SCHEMA_MESSAGE(name)
+#define QZ_SCHEMA_FIELD(message, number, name, type, repeated, typeName) {message, number, name, type, repeated, typeName},
+#define QZ_SCHEMA_ENUM_VALUE(...)
+#include "p3dschema.inc"
+#undef QZ_SCHEMA_MESSAGE
+#undef QZ_SCHEMA_FIELD
+#undef QZ_SCHEMA_ENUM_VALUE
+};
+const std::multimap<std::string, int> kSchemaEnumValues = {
+#define QZ_SCHEMA_MESSAGE(name)
+#define QZ_SCHEMA_FIELD(...)
+#define QZ_SCHEMA_ENUM_VALUE(name, number) {name, number},
+#include "p3dschema.inc"
+#undef QZ_SCHEMA_MESSAGE
+#undef QZ_SCHEMA_FIELD
+#undef QZ_SCHEMA_ENUM_VALUE
+};
+
+// How the scan must read a field of that type; empty when it has no way to.
+std::string ScanKind(const std::string& type, bool repeated) {
+  static const std::set<std::string> kVarint32 = {"TYPE_INT32", "TYPE_UINT32", "TYPE_SINT32", "TYPE_BOOL"};
+  static const std::set<std::string> kVarint64 = {"TYPE_INT64", "TYPE_UINT64", "TYPE_SINT64"};
+  static const std::set<std::string> kFixed32 = {"TYPE_FLOAT", "TYPE_FIXED32", "TYPE_SFIXED32"};
+  if (type == "TYPE_MESSAGE") return "message";
+  if (type == "TYPE_STRING" || type == "TYPE_BYTES") return "string";
+  if (type == "TYPE_ENUM") return repeated ? "" : "enum";
+  if (kVarint32.count(type)) return repeated ? "packed varint" : "varint";
+  // Packed elements are costed at 32 bits.
+  if (kVarint64.count(type)) return repeated ? "" : "varint";
+  if (kFixed32.count(type)) return repeated ? "packed fixed32" : "fixed32";
+  return "";
+}
+
+TEST(P3dBytes, TheScansTablesHoldEveryFieldOfTheSchema) {
+  ASSERT_TRUE(kSchemaMessages.count("VxProtoBuf.P3dFile"));
+  std::map<std::string, TP3dScanMessage> scan;
+  for (TP3dScanMessage& message : P3dScanSchema()) scan[message.name] = std::move(message);
+
+  // Every message a file can hold, from its root down.
+  std::vector<std::string> pending = {"VxProtoBuf.P3dFile"};
+  std::set<std::string> reached;
+  while (!pending.empty()) {
+    const std::string name = pending.back();
+    pending.pop_back();
+    if (!reached.insert(name).second) continue;
+    const auto known = scan.find(name);
+    if (known == scan.end()) {
+      ADD_FAILURE() << name << " has no table in the scan";
+      continue;
+    }
+    std::set<uint32_t> numbers;
+    for (const SchemaField& field : kSchemaFields) {
+      if (field.message != name) continue;
+      numbers.insert(field.number);
+      const std::string where = name + "." + field.name + " (" + std::to_string(field.number) + ")";
+      const auto row = std::find_if(known->second.fields.begin(), known->second.fields.end(),
+                                    [&](const TP3dScanField& f) { return f.number == field.number; });
+      if (row == known->second.fields.end()) {
+        ADD_FAILURE() << where << " has no row in the scan's tables";
+        continue;
+      }
+      EXPECT_EQ(row->kind, ScanKind(field.type, field.repeated)) << where << ", " << field.type;
+      EXPECT_EQ(row->repeated, field.repeated) << where;
+      if (field.type == "TYPE_MESSAGE") {
+        EXPECT_EQ(row->message, field.typeName) << where;
+        pending.push_back(field.typeName);
+      }
+      if (field.type == "TYPE_ENUM") {
+        // Values outside 1 to the last are kept as unknown fields.
+        std::set<int> values;
+        const auto [first, last] = kSchemaEnumValues.equal_range(field.typeName);
+        for (auto it = first; it != last; ++it) values.insert(it->second);
+        ASSERT_FALSE(values.empty()) << where;
+        EXPECT_EQ(*values.begin(), 1) << where;
+        EXPECT_EQ(uint64_t(*values.rbegin()), row->enumLast) << where;
+        EXPECT_EQ(values.size(), row->enumLast) << where << ": the values run without gaps";
+      }
+    }
+    for (const TP3dScanField& row : known->second.fields)
+      EXPECT_TRUE(numbers.count(row.number)) << name << " has no field " << row.number << " the scan has a row for";
+  }
+  for (const auto& [name, message] : scan) EXPECT_TRUE(reached.count(name)) << name << ": no file holds it";
 }
 
 }  // namespace
