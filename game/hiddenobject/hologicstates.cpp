@@ -26,6 +26,7 @@ bool C_HOLogic::OnAnimate() {
   // take it for closed.
   if (IsScreenOnItsWay()) return true;
   PrepareGoalEffects();
+  EndHintOnceFound();
   C_PlayerProgress* progress = GetPlayerProgress();
 
   // A fade or landing seen by the frame while something was open above is
