@@ -328,6 +328,8 @@ class C_HOLogic : public C_General {
   // Whether a screen asked for while the screen script was busy has still
   // not opened.
   bool IsScreenOnItsWay();
+  // Whether a screen lies above the visit's own.
+  bool IsUnderAnotherScreen();
   // Shows the tutorial's skip button where the screen script put it, or
   // hides it out of the way.
   void ShowTutorialSkip(bool show);
