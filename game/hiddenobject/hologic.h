@@ -167,6 +167,8 @@ class C_HOLogic : public C_General {
   void NoteInput();
   bool HoverHotspot(const TPoint& point, bool mayLabel);
   int32_t HotspotCodeAt(const TPoint& point, int32_t clickId, int32_t& index) const;
+  // Whether ItemClick (index) would find the item or gem.
+  bool ItemTakesClick(int32_t index) const;
   bool ItemClick(int32_t index);
   bool FoundItem(int32_t index, int32_t entry);
   bool TryItemUnderPointer(int32_t index);
