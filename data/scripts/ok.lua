@@ -1,8 +1,10 @@
 -- A message with one answer. DisplayDialog{ 'scripts/ok.lua', body = label,
 -- title = label } returns once the player has read it.
 
-local kFont = { "fonts/default.mvec", 20, { 1, 1, 1, 1 } }
-local kTitleFont = { "fonts/default.mvec", 26, { 1, 0.9, 0.55, 1 } }
+-- Dark on the light backdrop, as the help's texts; the buttons keep light labels.
+local kFont = { "fonts/default.mvec", 20, { 0.16, 0.11, 0.06, 1 } }
+local kTitleFont = { "fonts/default.mvec", 26, { 0.5, 0.25, 0.04, 1 } }
+local kButtonFont = { "fonts/default.mvec", 20, { 1, 1, 1, 1 } }
 local dialog = gDialogTable or {}
 
 MakeDialog{
@@ -16,7 +18,7 @@ MakeDialog{
             command = function() CloseWindow("ok") end,
             graphics = { "graphics/menu_dialog/button_yesno", "graphics/menu_dialog/button_yesno_over",
                          "graphics/menu_dialog/button_yesno_click" },
-            Text{ name = "ok_label", x = 0, y = 0, w = 180, h = 48, label = "#OK", font = kFont,
+            Text{ name = "ok_label", x = 0, y = 0, w = 180, h = 48, label = "#OK", font = kButtonFont,
                   flags = kHAlignCenter + kVAlignCenter } },
   },
 }

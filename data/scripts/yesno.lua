@@ -1,15 +1,17 @@
 -- A question with two answers. DisplayDialog{ 'scripts/yesno.lua',
 -- body = label, title = label } answers 'yes' or 'no'.
 
-local kFont = { "fonts/default.mvec", 20, { 1, 1, 1, 1 } }
-local kTitleFont = { "fonts/default.mvec", 26, { 1, 0.9, 0.55, 1 } }
+-- Dark on the light backdrop, as the help's texts; the buttons keep light labels.
+local kFont = { "fonts/default.mvec", 20, { 0.16, 0.11, 0.06, 1 } }
+local kTitleFont = { "fonts/default.mvec", 26, { 0.5, 0.25, 0.04, 1 } }
+local kButtonFont = { "fonts/default.mvec", 20, { 1, 1, 1, 1 } }
 local dialog = gDialogTable or {}
 
 local function Answer(name, x, text, answer, flags)
   local button = { name = name, x = x, y = 150, w = 180, h = 48, command = function() CloseWindow(answer) end,
                    graphics = { "graphics/menu_dialog/button_yesno", "graphics/menu_dialog/button_yesno_over",
                                 "graphics/menu_dialog/button_yesno_click" },
-                   Text{ name = name .. "_label", x = 0, y = 0, w = 180, h = 48, label = text, font = kFont,
+                   Text{ name = name .. "_label", x = 0, y = 0, w = 180, h = 48, label = text, font = kButtonFont,
                          flags = kHAlignCenter + kVAlignCenter } }
   for key, value in pairs(flags) do button[key] = value end
   return Button(button)

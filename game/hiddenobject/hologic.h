@@ -167,6 +167,8 @@ class C_HOLogic : public C_General {
   void NoteInput();
   bool HoverHotspot(const TPoint& point, bool mayLabel);
   int32_t HotspotCodeAt(const TPoint& point, int32_t clickId, int32_t& index) const;
+  // Whether ItemClick (index) would find the item or gem.
+  bool ItemTakesClick(int32_t index) const;
   bool ItemClick(int32_t index);
   bool FoundItem(int32_t index, int32_t entry);
   bool TryItemUnderPointer(int32_t index);
@@ -204,6 +206,8 @@ class C_HOLogic : public C_General {
 
   // Hint, goals and completion (hologichints.cpp).
   void UseHint();
+  // Stops the hint circle once the item it marks is found.
+  void EndHintOnceFound();
   void InitGoalEffects();
   void StartGoalEffectA(const TVec2& point);
   void StartGoalEffectB(const TVec2& point);
@@ -305,6 +309,9 @@ class C_HOLogic : public C_General {
   const std::shared_ptr<TFxSprite>& GetGoalEffectB() const { return mGoalEffectB; }
   const std::vector<std::shared_ptr<TFxSprite>>& GetSpareGoalEffects() const { return mSpareGoalEffects; }
   const std::shared_ptr<TFxSprite>& GetHintCircle() const { return mHintCircle; }
+  // The item the hint circle marks (index into the item entities), -1 once
+  // it is found or no hint was given.
+  int32_t GetHintedItem() const { return mHintedItem; }
   const SpeechBubble& GetBubble() const { return mBubble; }
   bool IsCompletionCheckPending() const { return mCompletionCheckPending; }
   int32_t GetQueuedPuzzle() const { return mQueuedPuzzle; }
@@ -323,6 +330,8 @@ class C_HOLogic : public C_General {
   // Whether a screen asked for while the screen script was busy has still
   // not opened.
   bool IsScreenOnItsWay();
+  // Whether a screen lies above the visit's own.
+  bool IsUnderAnotherScreen();
   // Shows the tutorial's skip button where the screen script put it, or
   // hides it out of the way.
   void ShowTutorialSkip(bool show);
@@ -364,6 +373,7 @@ class C_HOLogic : public C_General {
   uint32_t mLastInputTime = 0;
   uint32_t mLastHeadTime = 0;
   std::shared_ptr<TFxSprite> mHintCircle;
+  int32_t mHintedItem = -1;
   std::shared_ptr<TFxSprite> mGoalEffectA;
   std::shared_ptr<TFxSprite> mGoalEffectB;
   // Each burst has a script state of its own, and making one costs more than

@@ -36,6 +36,12 @@ bool C_HOLogic::IsScreenOnItsWay() {
   return mScreenOnItsWay;
 }
 
+bool C_HOLogic::IsUnderAnotherScreen() {
+  TWindowManager* manager = TWindowManager::Instance();
+  TModalWindow* own = FindModalParent();
+  return manager && own && manager->GetTopModal() != own;
+}
+
 bool C_HOLogic::OpenModalScript(const char* script) {
   TWindowManager* manager = TWindowManager::Instance();
   TWindowScriptInterface* lua = manager ? manager->GetScript() : nullptr;

@@ -13,14 +13,18 @@ namespace {
 
 constexpr int32_t kCloseUpGroup = 17000;
 
-// Sets the burst's switch without compiling a chunk for it on every find.
-void SetGoalActive(const std::shared_ptr<TFxSprite>& effect, bool active) {
+// Sets an effect's switch without compiling a chunk for it on every find.
+void SetEffectSwitch(const std::shared_ptr<TFxSprite>& effect, const char* name, bool on) {
   if (!effect) return;
   TScript* script = effect->GetParticleSystem().GetScript();
   lua_State* L = script ? script->GetOwnState() : nullptr;
   if (!L) return;
-  lua_pushboolean(L, active ? 1 : 0);
-  ProtectedSetField(L, LUA_GLOBALSINDEX, "gGoalActive");
+  lua_pushboolean(L, on ? 1 : 0);
+  ProtectedSetField(L, LUA_GLOBALSINDEX, name);
+}
+
+void SetGoalActive(const std::shared_ptr<TFxSprite>& effect, bool active) {
+  SetEffectSwitch(effect, "gGoalActive", active);
 }
 
 void PlaceAt(TFxSprite& sprite, const TVec2& point) {
@@ -117,6 +121,7 @@ void C_HOLogic::UseHint() {
     TFxSpriteAnimTask* task = EffectTask();
     mHintCircle = CreateFxSprite(1, kHOHintCircleEffect, task);
     mHintCircle->SetRenderOffset(TVec3(centre.x, centre.y, 0));
+    mHintedItem = static_cast<int32_t>(&item - mItemEntities.data());
     mHintButton.Stop();
     mHintButton.Play(0);
     SetHintReady(false);
@@ -126,6 +131,15 @@ void C_HOLogic::UseHint() {
   C_PlayerProgress* progress = GetPlayerProgress();
   const bool idle = !progress || progress->GetInventory().IsEmptyAndIdle();
   ShowBubble(idle ? "bubble_puzzle" : "bubble_hs", true);
+}
+
+void C_HOLogic::EndHintOnceFound() {
+  if (mHintedItem < 0 || mHintedItem >= static_cast<int32_t>(mItemEntities.size())) return;
+  const C_PictureEntity& item = mItemEntities[static_cast<size_t>(mHintedItem)];
+  if (!item.IsDisabled() && !item.IsHidden()) return;
+  // The ring stops where the object was; its last sparks fade out.
+  SetEffectSwitch(mHintCircle, "gHintActive", false);
+  mHintedItem = -1;
 }
 
 bool C_HOLogic::IsSceneComplete() {

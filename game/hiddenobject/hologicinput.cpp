@@ -144,7 +144,9 @@ bool C_HOLogic::OnMouseUp(TPoint point) {
   if (closeUp) {
     UseHotspot(point, clickId, index, code, true);
     mMisclicks.Clear();
-  } else if (clickId == 0 && code != -1 && LaunchNavigationPuzzle(code)) {
+  } else if ((clickId == 0 || !ItemTakesClick(clickId - 1)) && code != -1 && LaunchNavigationPuzzle(code)) {
+    // The hotspot is drawn over the objects: one under it that the click
+    // cannot find (not listed, found already) leaves it the click.
     mMisclicks.Clear();
     mState = kStateNavPuzzleOpen;
     return true;
@@ -165,6 +167,13 @@ int32_t C_HOLogic::HotspotCodeAt(const TPoint& point, int32_t, int32_t& index) c
   if (hotspot.IsHidden()) return -1;
   index = at;
   return hotspot.GetCode();
+}
+
+bool C_HOLogic::ItemTakesClick(int32_t index) const {
+  if (index < 0 || index >= static_cast<int32_t>(mItemEntities.size())) return false;
+  const C_PictureEntity& item = mItemEntities[static_cast<size_t>(index)];
+  if (item.IsHidden() || item.IsDisabled()) return false;
+  return item.GetValue() == 3 || (item.GetValue() == 1 && EntryOfItem(index) != -1);
 }
 
 bool C_HOLogic::ItemClick(int32_t index) {

@@ -25,7 +25,11 @@ bool C_HOLogic::OnAnimate() {
   // A screen asked for is not there yet: the state that waits for it would
   // take it for closed.
   if (IsScreenOnItsWay()) return true;
+  // A late frame runs several steps at once: one that opened a screen leaves
+  // the next ones under it, where the visit waits as its clock does.
+  if (IsUnderAnotherScreen()) return true;
   PrepareGoalEffects();
+  EndHintOnceFound();
   C_PlayerProgress* progress = GetPlayerProgress();
 
   // A fade or landing seen by the frame while something was open above is

@@ -174,6 +174,8 @@ class C_PlayerProgress {
   // Where a stored progress breaks the rules; empty when it holds.
   static TString FindDamage(const C_PlayerProgress& loaded, const uint8_t* items, const uint8_t* flags);
   void SaveProgressIfProfile();
+  // Saves the story as advanced from the finished stage.
+  void SaveAdvanceFrom(int32_t finished);
 
   const StageRecord* mStageTable;
   TRandom* mRandom;

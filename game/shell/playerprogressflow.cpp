@@ -24,16 +24,27 @@ void C_PlayerProgress::SaveProgressIfProfile() {
   if (C_UserSettings* settings = GetUserSettings()) Save(settings->GetCurrentUser());
 }
 
+void C_PlayerProgress::SaveAdvanceFrom(int32_t finished) {
+  // Stored with the advance made, so that a game ended on the next screen
+  // (its window closed, a signal) does not play the finished stage again.
+  // The story's end leads to the menu, which a profile cannot resume: that
+  // profile keeps the finished stage.
+  const int32_t next = mCurrentStage;
+  if (next == 0) mCurrentStage = finished;
+  SaveProgressIfProfile();
+  mCurrentStage = next;
+}
+
 void C_PlayerProgress::FinishStage(int32_t outcome) {
   mOutcome = outcome;
   CloseScreensDownTo(nullptr);
 }
 
 int32_t C_PlayerProgress::AdvanceStage() {
+  const int32_t finished = mCurrentStage;
   switch (mOutcome) {
     case kOutcomeSceneWon:
     case kOutcomeMiniGameEnded:
-      SaveProgressIfProfile();
       if (mOutcome == kOutcomeSceneWon && IsNextStageMiniGame()) {
         ++mCurrentStage;
       } else if (IsStepComplete()) {
@@ -42,13 +53,18 @@ int32_t C_PlayerProgress::AdvanceStage() {
       } else {
         mCurrentStage = FindMapStageOfStep();
       }
+      SaveAdvanceFrom(finished);
       break;
     case kOutcomeToMap:
       mCurrentStage = FindMapStageOfStep();
       break;
+    case kOutcomeCutSceneEnded:
+      ++mCurrentStage;
+      if (!HasCurrentStage()) mCurrentStage = 0;
+      SaveAdvanceFrom(finished);
+      break;
     case kOutcomeNone:
     case 2:
-    case kOutcomeCutSceneEnded:
       ++mCurrentStage;
       if (!HasCurrentStage()) mCurrentStage = 0;
       break;

@@ -85,9 +85,11 @@ int EngineMain(const char* commandLineText, int showCommand, TGameInitCallback i
   TPlatformData* data = CreatePlatformData(commandLine, showCommand, allowMultiple);
   if (data->IsSecondInstance()) {
     // There is no window of the running copy to bring forward here: say why
-    // this one leaves, on the error output and in the running copy's log.
-    const TString line = TString::Format("Another copy of %s is already running: this copy exits.",
-                                         data->GetGameName().CStr());
+    // this one leaves, on the error output and in the running copy's log,
+    // naming the game as its window does (the game name is a folder's).
+    TString title = GetConfig("windowtitle");
+    if (title.IsEmpty()) title = data->GetGameName();
+    const TString line = TString::Format("Another copy of %s is already running: this copy exits.", title.CStr());
     std::fprintf(stderr, "%s\n", line.CStr());
     AppendToLogOf(data->GetSpecialFolder(kFolderAppData, data->GetGameName()).CStr(), line);
     delete data;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -98,6 +99,8 @@ bool ParseSpec(const std::string& text, Spec& spec, std::string& error) {
     } else if (key == "colour" && (words.size() == 4 || words.size() == 5) && Ints(words, 1, words.size() - 1, v) &&
                std::all_of(v, v + 4, [](int c) { return c >= 0 && c <= 255; })) {
       spec.colour = uint32_t(v[3]) << 24 | uint32_t(v[0]) << 16 | uint32_t(v[1]) << 8 | uint32_t(v[2]);
+    } else if (key == "look" && words.size() == 2 && words[1] == "meter") {
+      spec.meter = true;
     } else if (key == "timeline" && (words.size() == 3 || words.size() == 4) && Ints(words, 2, words.size() - 2, v)) {
       spec.timelines.push_back({words[1], v[0], words.size() == 4 ? v[1] : 0, {}});
     } else if (key == "key" && words.size() >= 2 && Ints(words, 1, 1, v)) {
@@ -149,12 +152,47 @@ void FramePlace(const Spec& spec, int index, int& x, int& y) {
   y = index / columns * spec.height;
 }
 
+namespace {
+
+// A gauge's frame: a dial filled from the bottom by the frame's share of the
+// whole, on a dark face with a darker rim; outside the dial transparent.
+void DrawMeterFrame(const Spec& spec, int index, const std::function<void(int, int, uint32_t)>& put) {
+  const int w = spec.width, h = spec.height;
+  const double share = spec.frameCount > 1 ? double(index) / (spec.frameCount - 1) : 1.0;
+  const double cx = w / 2.0, cy = h / 2.0, radius = std::min(w, h) / 2.0 - 1;
+  const double inner = radius - std::max(2.0, radius / 8);
+  const double level = cy + inner - 2 * inner * share;  // filled below this line
+  const uint32_t face = 0xFF303038u, rim = 0xFF101014u;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const double dx = x + 0.5 - cx, dy = y + 0.5 - cy, d = std::sqrt(dx * dx + dy * dy);
+      if (d > radius) continue;
+      if (d > inner) {
+        put(x, y, rim);
+      } else {
+        put(x, y, y + 0.5 >= level ? spec.colour : face);
+      }
+    }
+}
+
+}  // namespace
+
 std::vector<uint32_t> MakeStrip(const Spec& spec, int& width, int& height) {
   const int columns = Columns(spec);
   width = columns * spec.width;
   height = (spec.frameCount + columns - 1) / columns * spec.height;
   std::vector<uint32_t> pixels(size_t(width) * size_t(height), 0);
   const int w = spec.width, h = spec.height;
+  if (spec.meter) {
+    for (int i = 0; i < spec.frameCount; ++i) {
+      int left = 0, top = 0;
+      FramePlace(spec, i, left, top);
+      DrawMeterFrame(spec, i, [&](int x, int y, uint32_t colour) {
+        pixels[size_t(top + y) * size_t(width) + size_t(left + x)] = colour;
+      });
+    }
+    return pixels;
+  }
   const int scale = std::max(1, std::min(w, h) / 16);
   const int mark = std::max(2, std::min(w, h) / 8);
   for (int i = 0; i < spec.frameCount; ++i) {

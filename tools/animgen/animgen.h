@@ -12,6 +12,10 @@
 //   columns <n>                 frames per row of the strip (default: all in one row)
 //   registration <x> <y>        registration point of every frame (default 0 0)
 //   colour <r> <g> <b> [<a>]    background of frame 1 (default 64 128 192 255)
+//   look meter                  frames of a gauge instead: a round dial that
+//                               fills from the bottom frame by frame, empty
+//                               in the first and full in the last, in the
+//                               colour; no numbers (a charge a player reads)
 //   timeline <name> <frametime> [<totaltime>]
 //   key <frame> [<attribute>=<value> ...]   a key frame of the last timeline;
 //                               attributes: time, name, jumpto,
@@ -44,6 +48,7 @@ struct Spec {
   int columns = 0;
   int regX = 0, regY = 0;
   uint32_t colour = 0xFF4080C0;  // 0xAARRGGBB
+  bool meter = false;
   std::vector<Timeline> timelines;
 };
 

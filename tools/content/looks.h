@@ -35,8 +35,9 @@
 //       label=middle|none           none: for controls that draw their own
 //                                   text over the picture; no label and no
 //                                   face's state word is drawn in
-//       mark=none|arrow|tick        arrow: which way is up; tick: switched
-//                                   on (marks.h)
+//       mark=none|arrow|tick|portrait  arrow: which way is up; tick:
+//                                   switched on; portrait: a speaker at the
+//                                   left end (marks.h)
 //   variant <state> light <percent> | dark <percent> | grey | tint <r> <g> <b>
 //                                   how a face ("_over", "_click", ...) differs
 #include <cstdint>

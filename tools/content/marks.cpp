@@ -37,6 +37,17 @@ bool OnTick(int x, int y, int w, int h) {
          NearSegment(fx, fy, knuckleX, knuckleY, fw * 0.78f, fh * 0.26f, half);
 }
 
+// Whether (x, y) lies on a head and shoulders in the h x h square at the
+// left end: a round head over the top of a broad oval, cut at the bottom.
+bool OnPortrait(int x, int y, int, int h) {
+  const float fh = static_cast<float>(h);
+  const float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
+  const float cx = fh * 0.47f;
+  const float hx = (fx - cx) / (fh * 0.17f), hy = (fy - fh * 0.36f) / (fh * 0.17f);
+  const float sx = (fx - cx) / (fh * 0.34f), sy = (fy - fh * 0.88f) / (fh * 0.28f);
+  return hx * hx + hy * hy <= 1.0f || (sx * sx + sy * sy <= 1.0f && fy < fh * 0.9f);
+}
+
 }  // namespace
 
 bool ParseMark(std::string_view value, Mark& mark) {
@@ -46,6 +57,8 @@ bool ParseMark(std::string_view value, Mark& mark) {
     mark = Mark::kArrow;
   } else if (value == "tick") {
     mark = Mark::kTick;
+  } else if (value == "portrait") {
+    mark = Mark::kPortrait;
   } else {
     return false;
   }
@@ -58,7 +71,11 @@ void DrawMark(Mark mark, std::vector<uint32_t>& pixels, const std::vector<uint8_
   const auto at = [width](int x, int y) { return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x); };
   const auto on = [&](int x, int y) {
     if (x < 0 || y < 0 || x >= width || y >= height) return false;
-    return mark == Mark::kArrow ? OnArrow(x, y, width, height) : OnTick(x, y, width, height);
+    switch (mark) {
+      case Mark::kArrow: return OnArrow(x, y, width, height);
+      case Mark::kTick: return OnTick(x, y, width, height);
+      default: return OnPortrait(x, y, width, height);
+    }
   };
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {

@@ -2,16 +2,17 @@
 // Marks drawn over a stand-in picture: "mark=arrow" puts an arrow pointing to
 // the picture's top in the middle of its shape, where a player has to tell
 // which way it is turned; "mark=tick" a tick, where a box has to show that it
-// is switched on.
+// is switched on; "mark=portrait" a speaker's head and shoulders in the
+// square at the left end, where a panel keeps that place for whoever speaks.
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 namespace content {
 
-enum class Mark { kNone, kArrow, kTick };
+enum class Mark { kNone, kArrow, kTick, kPortrait };
 
-// "none", "arrow" or "tick"; false for anything else.
+// "none", "arrow", "tick" or "portrait"; false for anything else.
 bool ParseMark(std::string_view value, Mark& mark);
 
 // Tints the mark into the width x height pixels (0xAARRGGBB) in colour, with

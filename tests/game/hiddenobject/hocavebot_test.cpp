@@ -27,6 +27,7 @@
 #include "game/hiddenobject/hobot.h"
 #include "game/hiddenobject/hologic.h"
 #include "game/hiddenobject/scenevisibility.h"
+#include "game/shell/fxsprite.h"
 #include "game/shell/inventory.h"
 #include "game/shell/playerprogress.h"
 #include "game/shell/usersettings.h"
@@ -363,6 +364,52 @@ TEST_F(HOCaveBot, TheTutorialsPuzzleShowsNoneOfTheTutorial) {
   for (int n = 0; n < 30; ++n) Frame();
   EXPECT_EQ(scene->GetTutorial().step, 5);
   EXPECT_TRUE(scene->GetTutorial().panelShown);
+}
+
+// The hint's ring through the real screen: a click on the ready hint rings
+// an object of the list; the bot finds that object and the ring ends with
+// it. Once the hint has charged again a second ring, left alone, glows for
+// a few seconds and then ends by itself.
+TEST_F(HOCaveBot, TheHintsRingEndsWhenItsObjectIsFoundOrAfterAFewSeconds) {
+  NewGameAt(kVisit1);
+  C_HOLogic* scene = OpenVisit();
+  ASSERT_NE(scene, nullptr) << stack->ReadLog();
+  const TVec2 hintAt = scene->GetHintButton().GetPosition();
+  const auto sparks = [&] {
+    const std::shared_ptr<TFxSprite>& ring = scene->GetHintCircle();
+    return ring ? const_cast<TFxSprite&>(*ring).GetParticleSystem().GetCollection().GetCount() : -1;
+  };
+  const auto frames = [&](int n) {
+    for (int k = 0; k < n; ++k) Frame();
+  };
+  ASSERT_FALSE(scene->GetHintButton().IsPlaying()) << "the first visit starts with the hint ready";
+  stack->ClickAt(TPoint(static_cast<int32_t>(hintAt.x), static_cast<int32_t>(hintAt.y)));
+  frames(30);
+  const int32_t hinted = scene->GetHintedItem();
+  ASSERT_GE(hinted, 0) << "the hint rings an object";
+  EXPECT_GT(sparks(), 0);
+  TPoint at;
+  ASSERT_TRUE(HOBot::PointOf(*scene, hinted, at));
+  stack->ClickAt(at);
+  frames(2);
+  ASSERT_TRUE(scene->GetItemEntities()[static_cast<size_t>(hinted)].IsDisabled()) << "the bot found it";
+  frames(2000 / kFrameMs);
+  EXPECT_EQ(sparks(), 0) << "two seconds after the find the ring is gone";
+  frames(2000 / kFrameMs);
+  EXPECT_EQ(sparks(), 0) << "and stays gone";
+
+  // The hint charges again (82 s), in larger steps.
+  for (int n = 0; n < 400 && scene->GetHintButton().IsPlaying(); ++n) stack->Frame(250, 0xFF000000);
+  ASSERT_FALSE(scene->GetHintButton().IsPlaying());
+  frames(2);
+  stack->ClickAt(TPoint(static_cast<int32_t>(hintAt.x), static_cast<int32_t>(hintAt.y)));
+  frames(2);
+  ASSERT_GE(scene->GetHintedItem(), 0);
+  frames(3000 / kFrameMs);
+  EXPECT_GT(sparks(), 0) << "the ring still glows after 3 s";
+  frames(7000 / kFrameMs);
+  EXPECT_EQ(sparks(), 0) << "and is gone after 10 s";
+  EXPECT_GE(scene->GetHintedItem(), 0) << "its object is still to find";
 }
 
 // The menu button is a picture of its own, clear of the circle within which

@@ -64,6 +64,22 @@ TEST_F(HODialogs, ADialogGoneWithoutItsMessageLetsTheVisitGoOn) {
   EXPECT_TRUE(LogHas("an in-scene dialog closed without \"endofingamedialog\""));
 }
 
+// A late frame makes the scene take several steps at once: the steps after
+// the one that opened the dialog find it open above them, not closed.
+TEST_F(HODialogs, ALateFrameLeavesTheStartDialogOpenUntilItsOK) {
+  Open("startdialog_room1");
+  for (int n = 0; n < 100 && TopName() != "scripts/ingamedialog.lua"; ++n) Tick(50);
+  ASSERT_EQ(TopName(), "scripts/ingamedialog.lua");
+  for (int n = 0; n < 5; ++n) Tick(50);
+  EXPECT_EQ(scene->GetState(), C_HOLogic::kStateDialogOpen);
+  EXPECT_EQ(TopName(), "scripts/ingamedialog.lua");
+  EXPECT_FALSE(LogHas("closed without")) << "the dialog is still up";
+  Command("SendGameMessage('endofingamedialog')");
+  manager->DoPopModal(Top()->GetSerialString());
+  EXPECT_GT(TicksUntil(C_HOLogic::kStatePlaying), 0);
+  EXPECT_FALSE(LogHas("closed without"));
+}
+
 TEST_F(HODialogs, ADialogObjectOpensItsDialogOnlyForTheDialogGroups) {
   for (int32_t group : {18103, 18200}) {
     SCOPED_TRACE(group);

@@ -418,4 +418,41 @@ TEST_F(HONav, AClickedHotspotsSolvedPuzzleChangesTheSceneAndPlaysOn) {
   EXPECT_EQ(scene->GetExitReason(), C_HOLogic::kExitQuit) << "rebound to the scene";
 }
 
+// An ornament is drawn over the objects below it, so a click on it opens
+// its board unless an object there can be found by it: one not on the list,
+// or one found already, leaves the click to the ornament; a listed one still
+// to find takes it first.
+TEST_F(HONav, AnOrnamentOverAnObjectTakesTheClicksThatObjectCannotUse) {
+  SceneElement listed = Item(0, "a");
+  SceneElement unlisted = Item(1, "ph_flask");
+  listed.picture = unlisted.picture = "t/a";
+  listed.pos = TPoint(600, 300);  // under hotspot 90
+  unlisted.pos = TPoint(660, 300);  // under hotspot 91
+  stages.SetElements(kWordStage, {listed, unlisted, Hotspot(90, 1005), Hotspot(91, 1006)});
+  C_PlayerProgress* progress = NewGame(kWordStage);
+  progress->SetStartDialogPending(false);
+  Want({0});
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_GT(TicksUntil(C_HOLogic::kStatePlaying), 0);
+  ASSERT_EQ(ItemOf(1).GetValue(), -1) << "the flask is not on the list";
+  const auto closeBoard = [&] {
+    ClickBoardButton(C_NavPuzzleScreen::kCloseCode);
+    ASSERT_GT(TicksUntil(C_HOLogic::kStatePlaying, 10), 0);
+  };
+
+  ClickAt(HotspotAt(91));
+  EXPECT_EQ(scene->GetState(), C_HOLogic::kStateNavPuzzleOpen) << "the flask under it takes no click";
+  EXPECT_EQ(progress->GetNavPuzzleCode(), 1006);
+  ASSERT_NE(Board(), nullptr);
+  Tick();
+  closeBoard();
+
+  ClickAt(HotspotAt(90));
+  EXPECT_TRUE(ItemOf(0).IsDisabled()) << "the listed object under it is found first";
+  EXPECT_EQ(scene->GetState(), C_HOLogic::kStatePlaying);
+  ClickAt(HotspotAt(90));
+  EXPECT_EQ(scene->GetState(), C_HOLogic::kStateNavPuzzleOpen) << "once found, the ornament takes the click";
+  EXPECT_EQ(progress->GetNavPuzzleCode(), 1005);
+}
+
 }  // namespace

@@ -96,6 +96,25 @@ TEST_F(HOStates, AWinDialogClosedWithoutItsMessageStillEndsTheVisit) {
   EXPECT_TRUE(LogHas("the win dialog closed without \"endofwindialog\""));
 }
 
+// Nor does a late frame, whose steps after the one that opened the win
+// dialog find it open above them: the visit waits for its OK.
+TEST_F(HOStates, ALateFrameLeavesTheWinDialogOpenUntilItsOK) {
+  C_PlayerProgress* progress = Play(1);
+  FinishEverything();
+  UseUpHotspot();
+  for (int n = 0; n < 100 && TopName() != "scripts/windialog.lua"; ++n) Tick(50);
+  ASSERT_EQ(TopName(), "scripts/windialog.lua");
+  for (int n = 0; n < 5; ++n) Tick(50);
+  EXPECT_EQ(scene->GetState(), C_HOLogic::kStateWinDialog);
+  EXPECT_EQ(TopName(), "scripts/windialog.lua") << "the visit is not ending under its dialog";
+  EXPECT_FALSE(LogHas("closed without"));
+  Command("SendGameMessage('endofwindialog')");
+  manager->DoPopModal(Top()->GetSerialString());
+  ASSERT_TRUE(TicksUntilClosed());
+  EXPECT_EQ(progress->GetOutcome(), kOutcomeSceneWon);
+  EXPECT_FALSE(LogHas("closed without"));
+}
+
 // A win dialog that cannot open leaves no screen above the scene that nobody
 // could close: the visit ends as won.
 TEST_F(HOStates, AWinDialogThatCannotOpenStillEndsTheVisit) {

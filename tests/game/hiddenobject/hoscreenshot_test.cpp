@@ -9,6 +9,8 @@
 // its table, as the cave has none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "core/particles/luaparticlesystem.h"
@@ -17,6 +19,7 @@
 #include "core/windows/modalwindow.h"
 #include "core/windows/screen.h"
 #include "core/windows/windowmanager.h"
+#include "game/content/tables.h"
 #include "game/hiddenobject/eyewindow.h"
 #include "game/hiddenobject/hologic.h"
 #include "game/shell/progresstesting.h"
@@ -135,9 +138,37 @@ TEST_F(HOScreenShot, TheStartDialogAndTheTutorialsFirstStepOnTheCave) {
   for (int n = 0; n < 60; ++n) Frame();
   ASSERT_EQ(scene->GetTutorial().step, 0);
   ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
-  shot = Shrink(CaptureBackBuffer(*stack.device, kWidth, kHeight), kShrink);
+  const Screenshot frame = CaptureBackBuffer(*stack.device, kWidth, kHeight);
+  shot = Shrink(frame, kShrink);
   EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/hocave_tutorial0.png",
                               {16, shot.width * shot.height / 200}));
+
+  // The panel at full size: the guide at its left end, the text in the
+  // screens' own letters, centred in the rest of the panel.
+  const TPoint at = gTutorialHints[0].pos;
+  const Screenshot panel = Crop(frame, at.x, at.y, 600, 130);
+  EXPECT_TRUE(MatchesExpected(panel, std::string(QZ_TEST_SOURCE_DIR) + "/expected/hocave_tutorialpanel.png",
+                              {16, panel.width * panel.height / 200}));
+  // Inside the rounded rim, where nothing of the scene shows.
+  constexpr int kRim = 10;
+  int textLeft = panel.width, textRight = -1, guideRight = -1;
+  for (int y = kRim; y < panel.height - kRim; ++y)
+    for (int x = kRim; x < panel.width - kRim; ++x) {
+      const uint32_t p = panel.At(x, y);
+      const int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
+      if (r > 220 && g > 220 && b > 220) {
+        textLeft = std::min(textLeft, x);
+        textRight = std::max(textRight, x);
+      } else if (std::abs(r - 128) < 12 && std::abs(g - 140) < 12 && std::abs(b - 184) < 12) {
+        guideRight = std::max(guideRight, x);
+      }
+    }
+  ASSERT_GT(textRight, textLeft) << "the text is drawn";
+  EXPECT_GT(guideRight, 40) << "the guide is drawn at the left end";
+  EXPECT_LT(guideRight, textLeft) << "beside the text";
+  const int before = textLeft - guideRight, after = panel.width - 1 - textRight;
+  EXPECT_LE(std::abs(before - after), 12) << "the text is centred between the guide and the panel's end: " << before
+                                          << " and " << after << " pixels free";
 }
 
 TEST_F(HOScreenShot, TheCavesSilhouetteVisitLooksAsExpected) {

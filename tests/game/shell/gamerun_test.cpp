@@ -17,7 +17,10 @@
 #include "core/widgets/button.h"
 #include "core/windows/modalwindow.h"
 #include "game/content/tables.h"
+#include "game/hiddenobject/hologic.h"
 #include "game/hiddenobject/scenevisibility.h"
+#include "game/minigames/findminigame.h"
+#include "game/shell/selectionmap.h"
 #include "game/shell/playerprogress.h"
 #include "game/shell/usersettings.h"
 #include "support/readfile.h"
@@ -278,8 +281,81 @@ TEST_F(GameRun, LosingTheFocusFreezesTheTopScreensClockUntilItComesBack) {
   EXPECT_TRUE(runningAgain);
 }
 
+// A stage that ends without a win dialog and leads to the map, left by the
+// close button while the map shows, stays finished: after the room's visit
+// ended at once with the tester's "q" and its difference game skipped, and
+// after the palace hall's visit ended so. Each start comes back to the map.
+TEST_F(GameRun, AStageFinishedBeforeTheWindowIsClosedOnTheMapStaysFinished) {
+  constexpr int kMap = 19, kHall = 20, kRoom = 21;
+  const int32_t locations[] = {-1, 510, 508, -1};  // run by run: the room, then the hall
+  gDriver.options = "options=cheatmode=1";
+  int run = 0, last = 0;
+  bool closing = false, leftTheMap = false;
+  // At each run's first stage screen: the stage, the screen, whether the
+  // room's and the hall's visits are done.
+  std::vector<std::string> starts, played;
+  MenuPlayer menu;
+  gDriver.onUpdate = [&](int n) {
+    if (n == 1) UseAWindow();
+    if (closing || menu.Step()) return;
+    TModalWindow* top = Top();
+    if (!top || !top->GetParent() || TopName() == "thegame" || n - last < 10) return;
+    C_PlayerProgress* progress = GetPlayerProgress();
+    const int stage = progress->GetCurrentStageIndex();
+    if (static_cast<int>(starts.size()) == run)
+      starts.push_back(std::to_string(stage) + " " + TopName() + (progress->GetStageProgress(kRoom).done ? " room" : "") +
+                       (progress->GetStageProgress(kHall).done ? " hall" : ""));
+    last = n;
+    if (run == 0) {
+      // A profile whose story stands on the map of the palace hall's step.
+      progress->SetCurrentStageIndex(kMap);
+      progress->Save(GetUserSettings()->GetCurrentUser());
+      TPlatform::GetInstance()->Quit(0);
+      closing = true;
+      return;
+    }
+    if (TWindow* window = FindInTop("selectionmapwindow"); window && window->IsKindOf(C_SelectionMap::ClassId())) {
+      auto* map = static_cast<C_SelectionMap*>(window);
+      if (map->GetState() != C_SelectionMap::kStateIdle) return;
+      if (leftTheMap || locations[run] == -1) {
+        SdlInput(WindowId()).Window(SDL_WINDOWEVENT_CLOSE);  // the window's close button
+        closing = true;
+        return;
+      }
+      for (const MapLocationState& location : map->GetMapState().GetLocations())
+        if (location.id == locations[run]) ClickAt(static_cast<int>(location.position.x), static_cast<int>(location.position.y));
+      leftTheMap = true;
+      return;
+    }
+    if (FindInTop("ingamedialogok")) {
+      Click("ingamedialogok");
+    } else if (C_HOLogic* scene = GetHOLogic(); scene && FindInTop("hogamewindow")) {
+      if (scene->GetState() != C_HOLogic::kStatePlaying || scene->IsFinishPending()) return;
+      played.push_back("visit " + std::to_string(stage));
+      SdlInput(WindowId()).Press(SDL_SCANCODE_Q);
+    } else if (FindInTop("mghelpdialog")) {
+      Click("close");
+    } else if (C_MiniGame* game = FindMiniGameIn(Top()); game && game->GetState() == C_MiniGame::kMGStatePlay) {
+      played.push_back("skipped " + std::to_string(stage));
+      Click("mg_skipbutton");
+    }
+  };
+  for (; run < 4; ++run) {
+    closing = leftTheMap = false;
+    ASSERT_EQ(Run(), 0) << gDriver.stuck << "\nlog ends:\n" << LastLines(Log(), 40);
+    ASSERT_EQ(static_cast<int>(starts.size()), run + 1) << "run " << run << " showed no stage";
+  }
+  EXPECT_EQ(played, (std::vector<std::string>{"visit 21", "skipped 22", "visit 20"}));
+  EXPECT_EQ(starts, (std::vector<std::string>{"1 comicstrip", "19 selectionmap", "19 selectionmap room",
+                                              "19 selectionmap room hall"}))
+      << "each start after the first comes back to the map, with what was finished before";
+  const std::string log = Log();
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+}
+
 // The whole story from a new profile to the closing map by the story bot.
-// The game ends after four stages and is started again, twice in the middle
+// The window is closed on the screen that follows four stages and the game
+// started again, which comes back to that screen; it also ends twice in the middle
 // of a visit (the atrium's torch chain and the secret room before its
 // candles), and in three puzzles and a mini-game through the pause and the
 // main menu: the forge's board, the mikado and the atrium's mahjong board,
@@ -310,7 +386,7 @@ TEST_F(GameRun, TheWholeStoryPlaysThroughEveryRealScreen) {
     ++runs;
   }
   EXPECT_TRUE(walk.finished);
-  EXPECT_EQ(runs, 10) << "four restarts after a stage, two in a visit, and one after each of three quits";
+  EXPECT_EQ(runs, 10) << "four window closes after a stage, two restarts in a visit, and one after each of three quits";
   EXPECT_EQ(walk.quits, 3);
   EXPECT_EQ(walk.midVisitRestarts, 2) << "both visits came back as they were left";
   EXPECT_TRUE(walk.restartAfter.empty());

@@ -1,6 +1,7 @@
 // The whole story through the stage switch: a new profile, every stage's
 // screen opened in turn by ending the one before with its outcome, the
-// progress saved along the way and the program restarted at a few points.
+// progress saved along the way and the program restarted after a few stages,
+// each time coming back to the stage the finished one led to.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -62,11 +63,11 @@ TEST_F(StoryFlow, EveryStageOpensInOrderToTheClosingMap) {
     progress->UnlockEncyclopediaEntry();
     progress->SetOutcome(IsSceneStageKind(kind) ? kOutcomeSceneWon : kOutcomeMiniGameEnded);
     if (restartAfter.erase(stage)) {
-      progress->AdvanceStage();  // saves, as the stage switch would
+      progress->AdvanceStage();  // saves the advance, as the stage switch would
+      const int next = progress->GetCurrentStageIndex();
       Restart();
-      EXPECT_EQ(GetPlayerProgress()->GetCurrentStageIndex(), stage) << "loaded back at the stage saved";
+      EXPECT_EQ(GetPlayerProgress()->GetCurrentStageIndex(), next) << "loaded back past the finished stage " << stage;
       EXPECT_TRUE(GetPlayerProgress()->GetStageProgress(stage).done);
-      visited.pop_back();  // it opens again, as resumed
     }
   }
   EXPECT_EQ(GetPlayerProgress()->GetCurrentStageIndex(), 93);

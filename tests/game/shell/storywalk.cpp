@@ -101,7 +101,9 @@ int RunGame() {
   if (!gDriver.realTime) stepped.emplace(clockAt);
   LoadSettingsXml();
   SetGameSettings();
-  const int code = EngineMain("--multiple", 1, GameInit, GameEvent, TestRender, TestUpdate, GameShutdown, false);
+  const std::string commandLine = "--multiple " + gDriver.options;
+  const int code =
+      EngineMain(commandLine.c_str(), 1, GameInit, GameEvent, TestRender, TestUpdate, GameShutdown, false);
   if (stepped) clockAt = stepped->Now() + 1000;
   return code;
 }
@@ -195,6 +197,7 @@ StoryWalk::StoryWalk() : bot([](const TPoint& at) { ClickAt(at.x, at.y); }), mPo
 void StoryWalk::BeginRun() {
   mHandledSerial = -1;
   mLastAction = -100;
+  mClosing = false;
 }
 
 void StoryWalk::StartTiming(int stage) {
@@ -231,6 +234,7 @@ void StoryWalk::CheckUnlock(int stage) {
 }
 
 void StoryWalk::Step(int update) {
+  if (mClosing) return;  // the window's close goes through the screens' quit
   if (mQuitPhase == 2 && TopName() == "mainmenu") {
     mQuitPhase = 0;
     quitAt.erase(quitAt.begin());
@@ -283,17 +287,20 @@ bool StoryWalk::NewScreen(const std::string& name) {
     return false;
   }
   if (mLastFinished != -1) {
-    // The stage before ended with a save when it was a visit or a mini-game.
-    const int kind = mLastFinishedKind;
-    if (IsSceneStageKind(kind) || IsMiniGameStageKind(kind)) {
-      const int stored = GetUserSettings()->GetPrefs()->GetInt("actualidx", -1, kPrefsCurrentUser);
-      if (stored != mLastFinished)
-        failures.push_back("stage " + std::to_string(mLastFinished) + " saved as " + std::to_string(stored));
-    }
+    // The stage before is stored as finished: the story is saved at the
+    // stage it led to. A visit left for the map is saved as itself.
+    const bool leftOpen = IsSceneStageKind(mLastFinishedKind) && !progress->GetStageProgress(mLastFinished).done;
+    const int stored = GetUserSettings()->GetPrefs()->GetInt("actualidx", -1, kPrefsCurrentUser);
+    if (stored != (leftOpen ? mLastFinished : stage))
+      failures.push_back("stage " + std::to_string(mLastFinished) + " ended with " + std::to_string(stored) +
+                         " saved, at stage " + std::to_string(stage));
     if (restartAfter.erase(mLastFinished)) {
-      mPendingRestart = mLastFinished;
+      // The player closes the window on the screen that follows.
+      mPendingRestart = stage;
+      mResumeIsNew = true;
       mLastFinished = -1;
-      TPlatform::GetInstance()->Quit(0);
+      mClosing = true;
+      SdlInput(WindowId()).Window(SDL_WINDOWEVENT_CLOSE);
       return false;
     }
   }
@@ -310,7 +317,10 @@ bool StoryWalk::NewScreen(const std::string& name) {
       mStatesAtQuit.clear();
     }
     mPendingRestart = -1;
-    resumed = true;  // it opens again, as resumed
+    // A stage interrupted opens again, as resumed; one whose screen had just
+    // come up is played now for the first time.
+    resumed = !mResumeIsNew;
+    mResumeIsNew = false;
   }
   const int kind = progress->GetStageKind();
   if (name == "selectionmap") {

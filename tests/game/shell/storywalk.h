@@ -18,7 +18,8 @@
 // to its end when nothing else is open. The walk ends on the closing map,
 // or once stopAt's screen is up.
 //
-// Restarts: after a stage of restartAfter, once the next screen is up; in
+// Restarts: after a stage of restartAfter, once the next screen is up, by a
+// close request of the window (the stage it led to comes back); in
 // the middle of a visit of restartInVisit after that many bot actions; in a
 // scene puzzle or a mini-game of quitAt through its pause and the main menu.
 // The run then ends, and the next run must come back to where it ended.
@@ -55,6 +56,7 @@ struct Driver {
   // for the frame's period, and goes on from run to run; realTime runs the
   // game at its own pace on the monotonic clock instead.
   bool realTime = false;
+  std::string options;  // more of the command line, as "options=cheatmode=1"
 };
 extern Driver gDriver;
 
@@ -145,6 +147,8 @@ struct StoryWalk {
   MenuPlayer mMenu;
   PuzzlePointer mPointer;
   int mPendingRestart = -1;  // the stage to come back to after a restart
+  bool mResumeIsNew = false;  // it came up just before the restart, unplayed
+  bool mClosing = false;      // the window was asked to close
   std::vector<int32_t> mStatesAtQuit;  // a visit's element states when its run ended mid-visit
   int mLastFinished = -1;
   int mLastFinishedKind = -1;

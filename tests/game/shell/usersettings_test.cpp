@@ -172,18 +172,35 @@ TEST_F(UserSettings, TheStageSwitchOpensTheMenuThenTheStory) {
   EXPECT_FALSE(GetPlayerProgress()->Load(settings->GetCurrentUser()));  // nothing saved yet
   settings->OpenStageScreen();
   EXPECT_EQ(GetPlayerProgress()->GetCurrentStageIndex(), 1);
+  // What the next start resumes: the stage the finished one led to.
+  auto stored = [](int stage, bool& done) {
+    C_PlayerProgress reloaded;
+    EXPECT_TRUE(reloaded.Load(0));
+    done = reloaded.GetStageProgress(stage).done;
+    return reloaded.GetCurrentStageIndex();
+  };
+  bool done = false;
   GetPlayerProgress()->SetOutcome(kOutcomeCutSceneEnded);
   settings->OpenStageScreen();
   EXPECT_EQ(host.calls, (std::vector<std::string>{"run scripts/comicstrip.lua", "run scripts/hogame.lua"}));
-  // The scene is won: saved, then the next step's scene.
+  EXPECT_EQ(stored(2, done), 2) << "the comic seen";
+  // The scene is won: the next step's scene, saved as the story's place.
   GetPlayerProgress()->MarkStageDone();
   GetPlayerProgress()->SetOutcome(kOutcomeSceneWon);
   settings->OpenStageScreen();
   EXPECT_EQ(GetPlayerProgress()->GetCurrentStageIndex(), 4);
-  C_PlayerProgress reloaded;
-  ASSERT_TRUE(reloaded.Load(0));
-  EXPECT_EQ(reloaded.GetCurrentStageIndex(), 2);  // saved before moving on
-  EXPECT_TRUE(reloaded.GetStageProgress(2).done);
+  EXPECT_EQ(stored(2, done), 4);
+  EXPECT_TRUE(done);
+  // A mini-game's end likewise; the story's end leads to the menu, which a
+  // profile cannot resume: it keeps its last stage.
+  GetPlayerProgress()->SetCurrentStageIndex(17);
+  GetPlayerProgress()->SetOutcome(kOutcomeMiniGameEnded);
+  settings->OpenStageScreen();
+  EXPECT_EQ(stored(17, done), 18);
+  GetPlayerProgress()->SetCurrentStageIndex(93);
+  GetPlayerProgress()->SetOutcome(kOutcomeSceneWon);
+  settings->OpenStageScreen();
+  EXPECT_EQ(stored(93, done), 93);
   // An unknown outcome opens nothing.
   host.calls.clear();
   GetPlayerProgress()->SetOutcome(42);

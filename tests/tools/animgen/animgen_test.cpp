@@ -70,6 +70,37 @@ TEST(Animgen, EveryFrameShowsItsNumberAndAMarkThatMoves) {
   EXPECT_EQ(animgen::FrameColour(spec, 0), spec.colour);
 }
 
+// A meter's frames are a dial that fills, without numbers: empty in the
+// first, fuller each frame, full in the last.
+TEST(Animgen, AMetersFramesFillADialFromEmptyToFull) {
+  animgen::Spec spec;
+  std::string error;
+  ASSERT_TRUE(animgen::ParseSpec("look meter\nframes 41\nsize 48 48\ncolumns 9\ncolour 90 170 230\n", spec, error))
+      << error;
+  ASSERT_TRUE(spec.meter);
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels = animgen::MakeStrip(spec, width, height);
+  int last = -1;
+  for (int i = 0; i < spec.frameCount; ++i) {
+    int left = 0, top = 0;
+    animgen::FramePlace(spec, i, left, top);
+    int filled = 0, white = 0, face = 0;
+    for (int y = 0; y < spec.height; ++y)
+      for (int x = 0; x < spec.width; ++x) {
+        const uint32_t p = pixels[size_t(top + y) * size_t(width) + size_t(left + x)];
+        filled += p == spec.colour;
+        white += p == 0xFFFFFFFFu;
+        face += p == 0xFF303038u;
+      }
+    EXPECT_EQ(white, 0) << "frame " << i << " shows no number";
+    if (i == 0) EXPECT_EQ(filled, 0) << "the first frame is empty";
+    if (i == spec.frameCount - 1) EXPECT_EQ(face, 0) << "the last frame is full";
+    EXPECT_GT(filled, last) << "frame " << i << " is fuller than the one before";
+    last = filled;
+  }
+  EXPECT_FALSE(animgen::ParseSpec("look dial\n", spec, error));
+}
+
 TEST(Animgen, TheDescriptionPlacesTheFramesOfTheStrip) {
   animgen::Spec spec;
   spec.name = "a&b";

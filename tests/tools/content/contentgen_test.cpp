@@ -36,6 +36,7 @@ constexpr const char* kLooks =
     "look ring size=50x50 shape=ring fill=40,80,200 text=255,255,255 outline=2 label=none\n"
     "look tile size=60x60 shape=rect fill=40,40,160 text=255,255,0 label=none mark=arrow\n"
     "look box size=40x40 shape=rounded fill=200,200,200 text=0,160,0 label=none mark=tick\n"
+    "look panel size=300x100 shape=rounded fill=36,44,72 text=128,140,184 outline=3 label=none mark=portrait\n"
     "look twin size=200x80 shape=twin textsize=20\n"
     "look jigsaw size=90x60 shape=jigsaw fill=40,160,40 text=255,255,0 outline=2\n"
     "look straight size=41x41 shape=pathstraight fill=200,200,200 text=10,10,10 outline=2 label=none\n"
@@ -447,6 +448,36 @@ TEST_F(ContentGen, ATickMarkRisesToTheRightFromALowPointLeftOfTheMiddle) {
   // The top left and the bottom right stay plain.
   EXPECT_EQ(ticked.At(8, 8), plain.At(8, 8));
   EXPECT_EQ(ticked.At(32, 32), plain.At(32, 32));
+}
+
+// A panel's portrait: a head over shoulders, in the label's colour, in the
+// square at the panel's left end; the rest of the panel stays plain for the
+// text laid over it, and the outline is the panel's.
+TEST_F(ContentGen, APortraitMarkKeepsTheLeftEndOfAPanelForItsSpeaker) {
+  content::Descriptions descriptions;
+  std::string error;
+  ASSERT_TRUE(content::LoadDescriptions(Files(), descriptions, error)) << error;
+  content::LabelFont font;
+  ASSERT_TRUE(font.Open(descriptions.fontPath, error)) << error;
+  const content::Look& look = descriptions.looks.looks.at("panel");
+  content::Look plainLook = look;
+  plainLook.mark = content::Mark::kNone;
+  const content::Image plain = content::DrawPicture(plainLook, "p", "", 300, 100, font);
+  const content::Image marked = content::DrawPicture(look, "p", "", 300, 100, font);
+  EXPECT_EQ(content::MaskOf(plain), content::MaskOf(marked));
+  int count = 0, right = -1;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 300; ++x) {
+      if (marked.At(x, y) != 0xFF808CB8u) continue;
+      ++count;
+      right = std::max(right, x);
+    }
+  EXPECT_GT(count, 1500);
+  EXPECT_LT(right, 100) << "within the square at the left end";
+  EXPECT_EQ(marked.At(45, 36), 0xFF808CB8u) << "the head";
+  EXPECT_EQ(marked.At(45, 85), 0xFF808CB8u) << "the shoulders";
+  EXPECT_EQ(marked.At(45, 56), plain.At(45, 56)) << "the neck between them is open";
+  for (int x = 110; x < 290; x += 30) EXPECT_EQ(marked.At(x, 50), plain.At(x, 50));
 }
 
 // A frame is only its rim, as wide as the outline, with a darker outer line:
