@@ -57,6 +57,7 @@ void AddShellNames(ManifestBuilder& b) {
   // The cover is cut to its visible width, which starts at the picture's full
   // width; its height is the stand-in's own.
   b.Picture(kSkipCoverPicture, "cover", "skip", "the skip cover", {kSkipCoverWidth, 36});
+  b.Add(AssetKind::kLabel, kSkipNotReadyLabel, "the skip cover");
   b.Picture(kWinDialogDefaultHead, "portrait", BaseName(kWinDialogDefaultHead), "a completion without portrait");
   b.Add(AssetKind::kLabel, kAllGemsRewardLabel, "the reward for every gem");
   b.Picture(kAllGemsRewardHead, "portrait", BaseName(kAllGemsRewardHead), "the reward for every gem");

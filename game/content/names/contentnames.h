@@ -156,6 +156,8 @@ std::string WallpaperButtonPicture(int32_t choice);
 // The cover over the mini-games' skip button and the width it starts at.
 inline constexpr const char* kSkipCoverPicture = "graphics/mg_pieces/mg_button_skipcover";
 inline constexpr int32_t kSkipCoverWidth = 108;
+// What the scene puzzles say when the still covered skip button is pressed.
+inline constexpr const char* kSkipNotReadyLabel = "mcg_skip_notready";
 
 // StageRecord::dialogHead 0-2: the stage's portrait.
 const char* GetStagePortraitPicture(int32_t head);

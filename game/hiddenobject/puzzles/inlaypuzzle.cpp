@@ -104,6 +104,7 @@ int32_t C_MCG_InlayLogic::SelectedPiece() const {
 
 bool C_MCG_InlayLogic::OnMouseDown(TPoint point) {
   if (mState != kStatePlay) return false;
+  if (AnswerCoveredSkip(point)) return true;
   // A piece still held (its release came while the help was open) is dropped
   // by the next release; a second one would be held out of sight.
   if (SelectedPiece() >= 0) return false;

@@ -136,7 +136,7 @@ bool C_MCG_MahjongLogic::PickTile(const TPoint& point, bool click) {
   return true;
 }
 
-bool C_MCG_MahjongLogic::OnMouseDown(TPoint) { return false; }
+bool C_MCG_MahjongLogic::OnMouseDown(TPoint point) { return AnswerCoveredSkip(point); }
 
 bool C_MCG_MahjongLogic::OnMouseMove(TPoint point) {
   for (C_PictureEntity& tile : mTiles)

@@ -10,13 +10,16 @@
 // scene-puzzle number goes back to -1 unless the player quit, and the
 // navigation boards store their result code.
 #include <cstdint>
+#include <memory>
 
 #include "core/base/tstring.h"
 #include "game/shell/general.h"
+#include "game/shell/pictureentity.h"
 #include "game/shell/scriptbindings.h"
 #include "game/shell/skipcover.h"
 
 struct SceneElement;
+class TTextLayout;
 
 class C_PuzzleFrame : public C_General {
  public:
@@ -34,6 +37,9 @@ class C_PuzzleFrame : public C_General {
     kStateSkipped = 23,  // navigation: its skip button
   };
   static constexpr uint32_t kTickMs = 16;
+  // The answer to a press on the skip button while it is still covered.
+  static constexpr const char* kSkipNotReadySound = "027";
+  static constexpr uint32_t kSkipNoteMs = 1900;
 
   ~C_PuzzleFrame() override;
 
@@ -50,6 +56,8 @@ class C_PuzzleFrame : public C_General {
   int32_t GetCloseDelay() const { return mCloseDelay; }
   const C_SkipCover& GetSkipCover() const { return mSkipCover; }
   C_SkipCover& SkipCover() { return mSkipCover; }
+  // Whether the note that the skip is still charging shows now.
+  bool IsSkipNoteShown();
 
  protected:
   // closeDelay: ticks from the win to the close. helpFirst: the screen opens
@@ -84,7 +92,12 @@ class C_PuzzleFrame : public C_General {
   // The puzzle is over, and the scene plays on: unless it was quit, a scene
   // puzzle's stored number goes.
   void EndPuzzleNumber();
-  // The end of every Draw: the skip cover (scene puzzles), the effect sprites.
+  // A press in play on the skip button while its cover shows: the button
+  // cannot answer (it is disabled), so the screen does, with a sound and a
+  // note above it. True when the press was such a one.
+  bool AnswerCoveredSkip(TPoint point);
+  // The end of every Draw: the skip cover and its note (scene puzzles), the
+  // effect sprites.
   void DrawFrameEnd(uint32_t time);
   // The animation clock's time in milliseconds (0 without a task).
   uint32_t ClockTime();
@@ -101,4 +114,12 @@ class C_PuzzleFrame : public C_General {
   bool mClosing = false;
   C_SkipCover mSkipCover;
   C_ScriptBindings mBindings;
+
+ private:
+  bool SkipNoteShownAt(uint32_t now) const;
+
+  C_PictureEntity mSkipNoteBalloon;
+  std::shared_ptr<TTextLayout> mSkipNoteText;
+  uint32_t mSkipNoteAt = 0;
+  bool mSkipNote = false;
 };

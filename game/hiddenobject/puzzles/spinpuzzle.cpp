@@ -142,6 +142,7 @@ void C_SpinPuzzle::SnapRings() {
 
 bool C_SpinPuzzle::OnMouseDown(TPoint point) {
   if (mState != kStatePlay) return false;
+  if (AnswerCoveredSkip(point)) return true;
   const int32_t ring = RingAt(point);
   if (ring != -1 && !GetRing(ring).IsDisabled()) {
     GetRing(ring).SetState(C_ButtonEntity::kClicked);

@@ -1,10 +1,12 @@
 // What the ten puzzle screens share, as one table: opened by their scripts
 // over the build's data as a scene opens them, the messages each family
 // takes, the help on the first tick, the ticks from the win to the close,
-// the puzzle number kept only on a quit, and the cover over the skip button.
+// the puzzle number kept only on a quit, and the cover over the skip button
+// with its answer to a press while it still covers the button.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/platform/platform.h"
 #include "core/script/windowscript.h"
@@ -14,7 +16,10 @@
 #include "game/app/gameentry.h"
 #include "game/hiddenobject/navpuzzles.h"
 #include "game/hiddenobject/puzzles/findpuzzle.h"
+#include "game/hiddenobject/puzzles/inlaypuzzle.h"
+#include "game/hiddenobject/puzzles/mahjongpuzzle.h"
 #include "game/hiddenobject/puzzles/puzzleframe.h"
+#include "game/hiddenobject/puzzles/spinpuzzle.h"
 #include "game/shell/playerprogress.h"
 #include "game/shell/scriptcall.h"
 #include "support/gamestack.h"
@@ -44,6 +49,23 @@ const Screen kScreens[] = {
     {"scripts/mcg_mahjong.lua", Family::kMahjong, true, 230, 6},
 };
 
+// Every sound the scene puzzles play, as they hand it to the overlay.
+std::vector<std::string> gPlayed;
+
+template <class Screen>
+class Recording : public Screen {
+ public:
+  static TWindow* Create() { return new Recording; }
+  void PlaySound(const TString& name, bool loop) override {
+    gPlayed.emplace_back(name.View());
+    Screen::PlaySound(name, loop);
+  }
+};
+
+TPoint Middle(const TWindow& window) {
+  const TRect r = window.GetScreenRect();
+  return TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
 
 class PuzzleFrame : public ::testing::Test {
  protected:
@@ -52,6 +74,14 @@ class PuzzleFrame : public ::testing::Test {
     options.dataFolder = QZ_BUILD_DATA;
     ASSERT_TRUE(stack.Start(options)) << stack.GetError();
     RegisterGameWindowTypes();
+    stack.manager->RegisterWindowType("MCG_SpinMaiacaveWindow", Recording<C_MCG_SpinMCLogic>::Create);
+    stack.manager->RegisterWindowType("MCG_SpinGalleonWindow", Recording<C_MCG_SpinGLogic>::Create);
+    stack.manager->RegisterWindowType("MCG_SpinSecretroomWindow", Recording<C_MCG_SpinSRLogic>::Create);
+    stack.manager->RegisterWindowType("MCG_InlayHephaistosaWindow", Recording<C_MCG_InlayHALogic>::Create);
+    stack.manager->RegisterWindowType("MCG_InlayPalacegardenWindow", Recording<C_MCG_InlayPGLogic>::Create);
+    stack.manager->RegisterWindowType("MCG_InlayPalacehallWindow", Recording<C_MCG_InlayPHLogic>::Create);
+    stack.manager->RegisterWindowType("MCG_MahjongWindow", Recording<C_MCG_MahjongLogic>::Create);
+    gPlayed.clear();
     progress = CreatePlayerProgress();
     progress->SetCurrentStageIndex(2);
     stack.platform->GetRandom().Seed(4711);
@@ -193,6 +223,45 @@ TEST_F(PuzzleFrame, TheCoverShrinksOffTheSkipButtonAndFreesIt) {
     while (puzzle->GetTickCount() < ticks + 70) puzzle->OnAnimate();
     EXPECT_TRUE(skip->HasFlags(TWindow::kEnabled));
     EXPECT_TRUE(puzzle->GetSkipCover().IsHidden());
+    stack.CloseScreens();
+  }
+}
+
+// The covered button cannot take a click, so the screen answers a press on
+// it: a sound and a note above the button that goes by itself, and the
+// puzzle plays on unskipped. Once the cover has gone the press skips.
+TEST_F(PuzzleFrame, APressOnTheCoveredSkipSaysItIsChargingAndSkipsNothing) {
+  for (const Screen& screen : kScreens) {
+    if (screen.family == Family::kNavigation) continue;
+    SCOPED_TRACE(screen.script);
+    C_PuzzleFrame* puzzle = Play(screen);
+    ASSERT_NE(puzzle, nullptr);
+    TWindow* skip = stack.root->FindChild("mg_skipbutton", -1);
+    ASSERT_NE(skip, nullptr);
+    gPlayed.clear();
+    stack.ClickAt(Middle(*skip));
+    EXPECT_EQ(gPlayed, std::vector<std::string>{C_PuzzleFrame::kSkipNotReadySound});
+    EXPECT_TRUE(puzzle->IsSkipNoteShown());
+    // A press beside the button says nothing.
+    stack.ClickAt(TPoint(skip->GetScreenRect().left - 4, Middle(*skip).y));
+    EXPECT_EQ(gPlayed.size(), 1u);
+    const int noteFrames = static_cast<int>(C_PuzzleFrame::kSkipNoteMs / kFrameMs);
+    for (int n = 0; n < noteFrames - 2; ++n) Frame();
+    EXPECT_TRUE(puzzle->IsSkipNoteShown());
+    for (int n = 0; n < 4; ++n) Frame();
+    EXPECT_FALSE(puzzle->IsSkipNoteShown()) << "the note goes by itself";
+    EXPECT_EQ(puzzle->GetState(), C_PuzzleFrame::kStatePlay);
+    EXPECT_EQ(stack.root->FindChild("okdialog", -1), nullptr) << "no skip's result";
+    EXPECT_EQ(progress->GetScenePuzzleIndex(), screen.opening);
+    EXPECT_FALSE(skip->HasFlags(TWindow::kEnabled));
+
+    while (!puzzle->GetSkipCover().IsHidden()) puzzle->SkipCover().Update(puzzle->GetTickCount(), puzzle->GetParent(), true);
+    gPlayed.clear();
+    stack.ClickAt(Middle(*skip));
+    EXPECT_TRUE(gPlayed.empty());
+    EXPECT_FALSE(puzzle->IsSkipNoteShown());
+    Frame();
+    EXPECT_NE(stack.root->FindChild("okdialog", -1), nullptr) << "the uncovered button skips";
     stack.CloseScreens();
   }
 }

@@ -3,7 +3,9 @@
 // at their seeded start angles, compared with the expected picture on a
 // quarter-size copy. The help the cave opens first is closed before the shot;
 // that help page itself, the puzzle's rules dark on the light page with no
-// word of the stand-in page under them, is compared at full size.
+// word of the stand-in page under them, is compared at full size, and so is
+// the corner of the still covered skip button with the note a press on it
+// shows.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -87,6 +89,49 @@ TEST(SpinScreenShot, TheHelpTheCaveOpensFirstShowsTheRules) {
   for (int y = kHelpTop; y < kHelpTop + kHelpHeight; ++y)
     for (int x = kHelpLeft; x < kHelpLeft + kHelpWidth; ++x) shot.pixels.push_back(whole.At(x, y));
   EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/spin_maiacave_help.png",
+                              {16, 100}));
+  stack.Stop();
+  DeletePlayerProgress();
+}
+
+// The corner of the frame with the skip button, its cover and the note above it.
+constexpr int kCornerLeft = 400, kCornerTop = 480;
+
+TEST(SpinScreenShot, APressOnTheCoveredSkipShowsThatItIsCharging) {
+  GameStack stack;
+  GameStackOptions options;
+  options.width = kWidth;
+  options.height = kHeight;
+  options.dataFolder = QZ_BUILD_DATA;
+  ASSERT_TRUE(stack.Start(options)) << stack.GetError();
+  stack.manager->RegisterWindowType("MCG_SpinMaiacaveWindow", C_MCG_SpinMCLogic::Create);
+  stack.platform->GetRandom().Seed(20261217);
+  C_PlayerProgress* progress = CreatePlayerProgress();
+  progress->SetCurrentStageIndex(2);
+  progress->SetScenePuzzleIndex(0);
+  ASSERT_TRUE(stack.script->DoLuaString("DoModal('scripts/mcg_spin_maiacave.lua')"));
+  auto* screen = dynamic_cast<C_SpinPuzzle*>(stack.root->FindChild("mcg_spin_maiacave", -1));
+  ASSERT_NE(screen, nullptr) << stack.ReadLog();
+  ASSERT_TRUE(stack.Frame(16, 0xFF000000));
+  stack.manager->DoPopModal(stack.manager->GetTopModal()->GetSerialString());
+  screen->SendGameMessage("endofhelp");
+  for (int n = 0; n < 2; ++n) ASSERT_TRUE(stack.Frame(16, 0xFF000000));
+  ASSERT_EQ(screen->GetState(), C_PuzzleFrame::kStatePlay);
+  TWindow* skip = stack.root->FindChild("mg_skipbutton", -1);
+  ASSERT_NE(skip, nullptr);
+  const TRect r = skip->GetScreenRect();
+  stack.ClickAt(TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  stack.DrainLoader();
+  for (int n = 0; n < 10; ++n) ASSERT_TRUE(stack.Frame(16, 0xFF000000));
+  ASSERT_TRUE(screen->IsSkipNoteShown());
+  ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
+  const Screenshot whole = CaptureBackBuffer(*stack.device, kWidth, kHeight);
+  Screenshot shot;
+  shot.width = kWidth - kCornerLeft;
+  shot.height = kHeight - kCornerTop;
+  for (int y = kCornerTop; y < kHeight; ++y)
+    for (int x = kCornerLeft; x < kWidth; ++x) shot.pixels.push_back(whole.At(x, y));
+  EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/spin_maiacave_skipnote.png",
                               {16, 100}));
   stack.Stop();
   DeletePlayerProgress();
