@@ -44,7 +44,7 @@ function(qz_fuzz name)
     target_link_libraries(replay_${name} PRIVATE ${ARG_DEPS})
     if(QZ_TESTS)
       add_test(NAME Fuzz.${name} COMMAND replay_${name} ${dirs})
-      set_tests_properties(Fuzz.${name} PROPERTIES
+      set_tests_properties(Fuzz.${name} PROPERTIES TIMEOUT ${QZ_TEST_TIMEOUT}
         ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
     endif()
   endif()

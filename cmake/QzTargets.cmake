@@ -13,11 +13,27 @@ function(qz_library name)
   endif()
 endfunction()
 
-# qz_test(<name> [ENGINE_MAIN] SOURCES ... DEPS ...)
+# Every test has a time limit, so a hang fails instead of holding the run: the
+# default is generous for a loaded two-core machine, where the slowest cases
+# take about 20 minutes, and every limit is four times longer in a sanitized
+# build, whose cases run several times slower.
+if(QZ_SANITIZE OR QZ_FUZZ)
+  set(QZ_TEST_TIME_FACTOR 4)
+else()
+  set(QZ_TEST_TIME_FACTOR 1)
+endif()
+math(EXPR QZ_TEST_TIMEOUT "3600 * ${QZ_TEST_TIME_FACTOR}")
+# Listing an executable's cases runs it once when ctest starts; a slow start on
+# a loaded machine must not end the whole run.
+set(QZ_TEST_DISCOVERY_TIMEOUT 120)
+
+# qz_test(<name> [ENGINE_MAIN] [CASE_TIMEOUTS <case> <seconds> ...] SOURCES ... DEPS ...)
 # One GoogleTest executable per tested folder; each test case becomes a CTest test.
 # ENGINE_MAIN: the test program numbers its main thread 0 first, as the engine does.
+# CASE_TIMEOUTS: limits in seconds of single cases instead of QZ_TEST_TIMEOUT,
+# by their full name (Suite.Case).
 function(qz_test name)
-  cmake_parse_arguments(ARG "ENGINE_MAIN" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "ENGINE_MAIN" "" "SOURCES;DEPS;CASE_TIMEOUTS" ${ARGN})
   if(ARG_ENGINE_MAIN)
     add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/enginemain.cpp
       ${PROJECT_SOURCE_DIR}/tests/support/testenv.cpp)
@@ -27,7 +43,24 @@ function(qz_test name)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${QZ_TEST_DISCOVERY_TIMEOUT}
+    PROPERTIES TIMEOUT ${QZ_TEST_TIMEOUT})
+  if(ARG_CASE_TIMEOUTS)
+    # The cases exist only once ctest has listed them: the limits are set by a
+    # file ctest reads after the listing.
+    set(script "")
+    while(ARG_CASE_TIMEOUTS)
+      list(POP_FRONT ARG_CASE_TIMEOUTS case seconds)
+      if(NOT seconds MATCHES "^[0-9]+$")
+        message(FATAL_ERROR "qz_test(${name}): CASE_TIMEOUTS needs a case name and its seconds")
+      endif()
+      math(EXPR seconds "${seconds} * ${QZ_TEST_TIME_FACTOR}")
+      string(APPEND script "set_tests_properties([==[${case}]==] PROPERTIES TIMEOUT ${seconds})\n")
+    endwhile()
+    set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_case_timeouts.cmake)
+    file(WRITE ${file} "${script}")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+  endif()
 endfunction()
 
 # qz_bench(<name> SOURCES ... DEPS ...)

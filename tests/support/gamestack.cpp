@@ -107,6 +107,7 @@ bool GameStack::Start(const GameStackOptions& options) {
   manager->SetScript(script);
   if (!strings.Load("strings.xml")) return Fail("no strings.xml in " + options.dataFolder);
   manager->SetScriptFlag(true);
+  mSound.emplace();
   CreateSoundManager();
   SetFontOptions(kGameFont, true, 0.8f);
   CreateUserSettings();
@@ -137,6 +138,7 @@ void GameStack::Stop() {
   mHost.manager = nullptr;
   platform.reset();
   DestroySoundManager();
+  mSound.reset();
   assets.reset();
   mHost.assets = nullptr;
   DestroyRenderer();
@@ -150,6 +152,7 @@ void GameStack::Stop() {
 
 bool GameStack::Frame(uint32_t ms, uint32_t clearColour) {
   time.Advance(ms);
+  if (mSound) mSound->Step();
   manager->Update(float(ms) / 1000.0f);
   const bool cleared = device->Clear(sys::gfx::kClearTarget | sys::gfx::kClearZBuffer | sys::gfx::kClearStencil,
                                      clearColour, 1.0f, 0) == sys::kDeviceOk;

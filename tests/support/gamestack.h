@@ -2,7 +2,8 @@
 // The game's stack around one screen, headless: the offscreen device and
 // renderer, the loader thread, the file index of a data folder, the window
 // manager with the window script, strings, sound, the user settings (with
-// their preferences database) and the game's assets, on a stepped clock.
+// their preferences database) and the game's assets, on a stepped clock that
+// the sound follows too.
 // Shared by the tests and benchmarks that play the hidden-object screen on
 // the build's data; it needs no test framework, so a failed start is
 // reported by Start's answer and GetError.
@@ -11,12 +12,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/base/mathtypes.h"
 #include "core/platform/platformhost.h"
 #include "core/strings/stringtable.h"
 #include "platform/gfxdevicehooks.h"
+#include "support/steppedsound.h"
 #include "support/steppedtime.h"
 #include "support/tempdir.h"
 
@@ -55,7 +58,8 @@ class GameStack {
   bool IsReady() const { return mReady; }
   const std::string& GetError() const { return mError; }
 
-  // One frame as the game makes it: the clock stepped, tasks and messages,
+  // One frame as the game makes it: the clock stepped and the sound played
+  // for the step, tasks and messages,
   // the back buffer cleared to the colour and drawn (not presented); false
   // when the clear failed.
   bool Frame(uint32_t ms, uint32_t clearColour);
@@ -108,6 +112,7 @@ class GameStack {
   TempDir mTemp;
   Host mHost;
   TGfxDeviceHooks mHooks;
+  std::optional<SteppedSound> mSound;
   SDL_Window* mWindow = nullptr;
   bool mStarted = false;
   bool mReady = false;

@@ -13,6 +13,7 @@
 #include "core/script/luabinding.h"
 #include "core/script/script.h"
 #include "scripttestkit.h"
+#include "support/cpuwatchdog.h"
 #include "support/logcapture.h"
 
 namespace {
@@ -63,6 +64,7 @@ void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); 
 }  // namespace
 
 TEST_F(ScriptLimitsTest, AScriptThatKeepsControlIsStoppedAndTheNextRunGoesOn) {
+  CpuWatchdog watchdog(10s, "the endless scripts");
   gScript = &script;
   RegisterFunction(script.GetOwnState(), "Again", &Again);
   const char* loops[] = {
@@ -75,9 +77,9 @@ TEST_F(ScriptLimitsTest, AScriptThatKeepsControlIsStoppedAndTheNextRunGoesOn) {
       "while true do Again() end",
   };
   for (const char* loop : loops) {
-    auto start = std::chrono::steady_clock::now();
+    const auto start = ThreadTime();
     EXPECT_NE(script.DoLuaString(loop), 0) << loop;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 30 * kBudget) << loop;
+    EXPECT_LT(ThreadTime() - start, 30 * kBudget) << loop;
     EXPECT_TRUE(Stopped()) << loop;
     EXPECT_EQ(script.DoLuaString("ok = (ok or 0) + 1"), 0) << loop;
   }
@@ -85,6 +87,7 @@ TEST_F(ScriptLimitsTest, AScriptThatKeepsControlIsStoppedAndTheNextRunGoesOn) {
 }
 
 TEST_F(ScriptLimitsTest, EachResumeOfAScriptThreadHasABudgetOfItsOwn) {
+  CpuWatchdog watchdog(10s, "the endless script thread");
   RegisterFunction(script.GetOwnState(), "Spin", &Spin);
   // Four runs of 2/5 of the budget each: more than the budget in all.
   ASSERT_EQ(script.DoLuaString("return function() for i = 1, 4 do Spin(80) for j = 1, 10000 do end steps = i "

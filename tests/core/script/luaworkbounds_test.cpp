@@ -14,6 +14,7 @@
 #include "core/script/script.h"
 #include "referencelua.h"
 #include "scripttestkit.h"
+#include "support/cpuwatchdog.h"
 #include "support/logcapture.h"
 
 namespace {
@@ -89,14 +90,16 @@ class BusyLibraryTest : public ::testing::TestWithParam<BusyCase> {
   void SetUp() override { SetScriptLimits(kBudget, size_t{64} << 20); }
   void TearDown() override { ResetScriptLimits(); }
 
+  // A case whose charge is lost would run for minutes.
+  CpuWatchdog watchdog{5s, "the busy script"};
   LogCapture log;
   TScript script;
 };
 
 TEST_P(BusyLibraryTest, IsStoppedByTheBudgetAndTheNextRunGoesOn) {
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = ThreadCpuTime();
   EXPECT_NE(script.DoLuaString(GetParam().script), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 15 * kBudget);
+  EXPECT_LT(ThreadCpuTime() - start, 15 * kBudget);
   EXPECT_EQ(log.Count("Stopped a script: script ran for more than 0.2 s without giving control back"), 1)
       << log.Text();
   EXPECT_EQ(script.DoLuaString("after = 1"), 0);
@@ -134,15 +137,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LuaWorkBounds, AFixedTextIsFoundInTimeInProportionToTheText) {
   // A search that compares every position to most of the text it looks for.
   SetScriptLimits(200ms, size_t{64} << 20);
+  CpuWatchdog watchdog(5s, "the search");
   LogCapture log;
   TScript script;
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = ThreadCpuTime();
   EXPECT_EQ(script.DoLuaString("local s = ('a'):rep(1000000) "
                                "found = tostring(s:find(('a'):rep(500000) .. 'b', 1, true)) .. "
                                "tostring(s:find(('a'):rep(500000) .. 'b')) .. s:find(('a'):rep(500000), 2)"),
             0)
       << log.Text();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 200ms);
+  EXPECT_LT(ThreadCpuTime() - start, 200ms);
   EXPECT_EQ(LuaEval(script.GetOwnState(), "found"), "nilnil2");
   ResetScriptLimits();
 }

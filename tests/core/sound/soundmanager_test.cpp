@@ -15,6 +15,7 @@
 #include "core/sound/soundmanager.h"
 #include "soundtestkit.h"
 #include "support/readfile.h"
+#include "support/steppedsound.h"
 #include "support/steppedtime.h"
 #include "system/sound/buffer.h"
 
@@ -288,6 +289,33 @@ TEST_F(ManagerTest, KillFadesOutAndAPauseCutsTheFadeShort) {
   EXPECT_TRUE(fading->GetData()->IsFinished());
   Step(1);
   EXPECT_EQ(manager->GetInstanceCount(), 0u);
+}
+
+// The test stacks' sound: each step plays the time the stepped clock moved,
+// so a sound lasts its playing time on that clock, not on the machine's.
+TEST_F(ManagerTest, ASteppedSoundLastsItsPlayingTimeOnTheSteppedClock) {
+  SteppedTime time;
+  SteppedSound stepped;
+  // Its data and silence fill the first half (65,536 frames, 1.486 s); the
+  // stream ends as the cursor enters the silent second half.
+  auto sound = TSound::Get(Ogg("h.ogg rate=44100 channels=2 : tone 440 0.2"), false);
+  ASSERT_NE(sound->Play(false, 0.0f), nullptr);
+  auto frames = [&](int count) {
+    for (int n = 0; n < count; ++n) {
+      time.Advance(16);
+      stepped.Step();
+    }
+  };
+  frames(92);
+  EXPECT_EQ(manager->GetInstanceCount(sound), 1u) << "1.472 s in";
+  frames(1);
+  EXPECT_EQ(manager->GetInstanceCount(sound), 0u) << "1.488 s in";
+  // A clock set back plays nothing.
+  ASSERT_NE(sound->Play(false, 0.0f), nullptr);
+  time.Set(time.Now() - 5000);
+  stepped.Step();
+  frames(92);
+  EXPECT_EQ(manager->GetInstanceCount(sound), 1u);
 }
 
 // No device at all: sounds still load and play, silently, and one-shots end

@@ -8,6 +8,7 @@
 #include "core/files/assetindex.h"
 #include "core/files/filelayerfixture.h"
 #include "core/settings/settings.h"
+#include "support/cpuwatchdog.h"
 
 namespace {
 
@@ -169,6 +170,7 @@ TEST_F(StringTableTest, FlashLabelsAreListed) {
 // with the text, not with its square. The bound only stops a hang: a search
 // on to the end of the text from every blank row takes minutes here.
 TEST(StringTableSize, HundredThousandRowsLoadQuickly) {
+  CpuWatchdog watchdog(std::chrono::seconds(10), "the string table's load");
   constexpr int kBlank = 60000, kFilled = 40000;
   struct Case {
     const char* name;
@@ -183,11 +185,11 @@ TEST(StringTableSize, HundredThousandRowsLoadQuickly) {
     for (int i = 0; i < kBlank; ++i) rows += c.blank;
     for (int i = 0; i < kFilled; ++i) rows += Row("label" + std::to_string(i), "text " + std::to_string(i));
     const std::string sheet = Sheet(rows), packed = Compress(sheet);
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = ThreadCpuTime();
     TStringTable table;
     table.AddRows(sheet, "big");
     table.AddRows(packed, "big packed");
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(ThreadCpuTime() - start).count();
     EXPECT_LT(seconds, 5.0) << c.name;
     EXPECT_EQ(table.GetCount(), size_t(kFilled)) << c.name;
     EXPECT_EQ(table.GetRaw("label0"), "text 0") << c.name;

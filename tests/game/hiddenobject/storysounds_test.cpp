@@ -59,8 +59,9 @@ class StorySounds : public HOSceneTest, public ::testing::WithParamInterface<Sou
     overlay = CreateGameAssets();
   }
 
-  // The instances of each effect in the sound manager. The capture device
-  // plays nothing out, so none ends by itself.
+  // The instances of each effect in the sound manager. Sound plays only as
+  // frames step the clock, and no frame runs between two counts, so none
+  // ends in between.
   std::vector<size_t> Instances() const {
     std::vector<size_t> counts;
     for (int32_t n = 0; n < kOverlaySoundEffects; ++n) {

@@ -231,6 +231,10 @@ TEST_F(WizardGarden, TheWateringChainsProductsStayCarriedAfterTheVisit) {
   EXPECT_EQ(State(kFullPitcherRow), kElemStateRemoved);
   EXPECT_EQ(Remaining("gr_pitcher_full"), 0);
   EXPECT_EQ(Playing("001"), 1u);
+  // Its 0.2 s and the rest of its buffer's first half (5.9 s at its rate),
+  // counted on the game's clock, however long the frames took.
+  Frames(380);
+  EXPECT_EQ(Playing("001"), 0u) << "the pouring has played out";
 
   ASSERT_TRUE(Hold(kShovel)) << Describe();
   ReleaseOver(kSoil);

@@ -2,12 +2,14 @@
 // The game's screens on the window script, headless: a window manager with
 // its root screen and the Lua window script (ScriptTest), the game's settings
 // object over a preferences database below a temporary folder, the sound
-// manager on the capture device, and sound effects made as small Oggs.
+// manager on the capture device, played for each frame's time, and sound
+// effects made as small Oggs.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/files/pathalias.h"
@@ -22,7 +24,7 @@
 #include "game/shell/usersettings.h"
 #include "soundgen.h"
 #include "support/readfile.h"
-#include "system/sound/testhooks.h"
+#include "support/steppedsound.h"
 
 class ScreenTest : public ScriptTest {
  protected:
@@ -34,7 +36,7 @@ class ScreenTest : public ScriptTest {
     SetConfig("encryptionkey", "testkeysTEST");
     RegisterSoundAssetKinds();
     RegisterOggDataSource();
-    sys::sound::SetOpenMode(sys::sound::OpenMode::kCapture);
+    mSound.emplace();
     sounds = CreateSoundManager();
   }
   void TearDown() override {
@@ -43,7 +45,7 @@ class ScreenTest : public ScriptTest {
     platform.GetTaskList().Clear();
     ScriptTest::TearDown();
     DestroySoundManager();
-    sys::sound::SetOpenMode(sys::sound::OpenMode::kSystem);
+    mSound.reset();
     SetDataFolders(TString(), TString(), TString());
     ClearConfig();
   }
@@ -58,6 +60,11 @@ class ScreenTest : public ScriptTest {
     ASSERT_TRUE(soundgen::WriteSound(spec, path.string(), error)) << error;
     SetAlias(TString(name), TString(path.string()));
   }
+  // One frame of the window manager, with the frame's time of sound played.
+  void Frame(uint32_t ms = 16) {
+    ScriptTest::Frame(ms);
+    if (mSound) mSound->Step();
+  }
   bool LogHas(const std::string& text) const {
     return ReadWholeFile(GetLogPath().CStr()).find(text) != std::string::npos;
   }
@@ -66,6 +73,7 @@ class ScreenTest : public ScriptTest {
 
  private:
   TempDir mPrefsDir;
+  std::optional<SteppedSound> mSound;
 };
 
 // The shell's screens as the game sets them up: the settings object (which

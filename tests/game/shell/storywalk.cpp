@@ -33,6 +33,7 @@
 #include "support/pinlibraries.h"
 #include "support/sdlinput.h"
 #include "support/steppedframes.h"
+#include "support/steppedsound.h"
 
 namespace storywalk {
 
@@ -40,7 +41,11 @@ Driver gDriver;
 
 namespace {
 
+// The run's sound, on the stepped clock; null on the real one.
+SteppedSound* gSound = nullptr;
+
 void TestUpdate(float seconds) {
+  if (gSound) gSound->Step();
   GameUpdate(seconds);
   // The window exists: the driver libraries stay loaded for the leak check.
   if (++gDriver.updates == 1) PinLoadedLibraries();
@@ -98,12 +103,17 @@ int RunGame() {
   // monotonic clock would be.
   static uint32_t clockAt = 100000;
   std::optional<SteppedFrames> stepped;
-  if (!gDriver.realTime) stepped.emplace(clockAt);
+  std::optional<SteppedSound> sound;
+  if (!gDriver.realTime) {
+    stepped.emplace(clockAt);
+    gSound = &sound.emplace();
+  }
   LoadSettingsXml();
   SetGameSettings();
   const std::string commandLine = "--multiple " + gDriver.options;
   const int code =
       EngineMain(commandLine.c_str(), 1, GameInit, GameEvent, TestRender, TestUpdate, GameShutdown, false);
+  gSound = nullptr;
   if (stepped) clockAt = stepped->Now() + 1000;
   return code;
 }

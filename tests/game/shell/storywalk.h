@@ -53,8 +53,9 @@ struct Driver {
   int maxUpdates = 20000;  // a run that takes more has gone wrong
   std::string stuck;  // where a run that did not end was
   // The game's clock advances by one frame's time each frame, with no wait
-  // for the frame's period, and goes on from run to run; realTime runs the
-  // game at its own pace on the monotonic clock instead.
+  // for the frame's period, and goes on from run to run, and the sound plays
+  // each frame's time on it; realTime runs the game at its own pace on the
+  // monotonic clock and the system's sound output instead.
   bool realTime = false;
   std::string options;  // more of the command line, as "options=cheatmode=1"
 };
