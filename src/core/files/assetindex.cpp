@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/base/log.h"
 #include "core/files/exclusions.h"
@@ -42,12 +44,19 @@ void IndexFolder(const TString& folder, const TString& stem, std::set<std::strin
     WriteLog("Warning: %s leads back into a folder being indexed; skipped", folder);
     return;
   }
-  MountPackages(folder);
+  // One listing serves the packages and the entries.
+  std::vector<std::pair<TString, bool>> listing;
+  std::vector<TString> fileNames;
   TDirectoryIterator entries(folder);
+  TString entry;
+  bool entryIsFolder = false;
+  while (entries.Next(entry, &entryIsFolder)) {
+    listing.emplace_back(entry, entryIsFolder);
+    if (!entryIsFolder) fileNames.push_back(entry);
+  }
+  MountPackageFiles(std::move(fileNames));
   std::set<TString> seen;
-  TString name;
-  bool isFolder = false;
-  while (entries.Next(name, &isFolder)) {
+  for (const auto& [name, isFolder] : listing) {
     TString lowered = NormaliseEngineName(name);
     TString engineName = stem + lowered;
     if (!IsNotExcluded(engineName)) continue;
