@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -55,19 +56,29 @@ void IndexFolder(const TString& folder, const TString& stem, std::set<std::strin
     if (!entryIsFolder) fileNames.push_back(entry);
   }
   MountPackageFiles(std::move(fileNames));
-  std::set<TString> seen;
+  // The listing holds distinct names: two of them meet under one lowered
+  // name only when lowering changed one of them.
+  std::vector<TString> lowered;
+  lowered.reserve(listing.size());
+  bool anyChanged = false;
   for (const auto& [name, isFolder] : listing) {
-    TString lowered = NormaliseEngineName(name);
-    TString engineName = stem + lowered;
+    lowered.push_back(NormaliseEngineName(name));
+    anyChanged = anyChanged || lowered.back().View() != name.View();
+  }
+  const TString folderSlash = JoinPath(folder, TString());
+  std::set<std::string_view> seen;
+  for (size_t i = 0; i < listing.size(); ++i) {
+    const auto& [name, isFolder] = listing[i];
+    TString engineName = stem + lowered[i];
     if (!IsNotExcluded(engineName)) continue;
     if (isFolder) {
-      if (lowered.View() == ".svn" || lowered.View() == ".cvs") continue;
-      IndexFolder(JoinPath(folder, name), engineName + "/", walked);
+      if (lowered[i].View() == ".svn" || lowered[i].View() == ".cvs") continue;
+      IndexFolder(folderSlash + name, engineName + "/", walked);
       continue;
     }
-    if (!seen.insert(lowered).second)
+    if (anyChanged && !seen.insert(lowered[i].View()).second)
       WriteLog("Warning: names in %s differ only in case; %s is used for %s", folder, name, engineName);
-    SetAlias(engineName, JoinPath(folder, name));
+    SetAlias(engineName, folderSlash + name);
   }
   walked.erase(canonical);
 }
