@@ -14,23 +14,23 @@ void main() {
 }
 )";
 
-// combine[0] and [1]: the colour function's first and second source as
-// weights of texture, factor and vertex (one of them 1), and in [0].w
-// whether it multiplies them; [2] and [3] the same for alpha. Weights of 0
-// and 1 give each source exactly, as the fixed-function combiner does.
+// Stage 0 as weights: first[0..2] weigh texture, factor and vertex for the
+// first source (rgb for the colour function, a for alpha; one weight is 1,
+// the others 0), second[0..2] the same for the second source, and multiply
+// is 1 where the function is the product of both. Weights of 0 and 1 give
+// each source exactly, as the fixed-function combiner does.
 constexpr const char* kFragmentSource = R"(#version 120
 uniform sampler2D picture;
-uniform vec4 combine[4];
+uniform vec4 first[3];
+uniform vec4 second[3];
+uniform vec4 multiply;
 uniform vec4 factor;
 varying vec2 uv;
 void main() {
   vec4 t = texture2D(picture, uv);
-  vec4 v = gl_Color;
-  vec3 c0 = t.rgb * combine[0].x + factor.rgb * combine[0].y + v.rgb * combine[0].z;
-  vec3 c1 = t.rgb * combine[1].x + factor.rgb * combine[1].y + v.rgb * combine[1].z;
-  float a0 = t.a * combine[2].x + factor.a * combine[2].y + v.a * combine[2].z;
-  float a1 = t.a * combine[3].x + factor.a * combine[3].y + v.a * combine[3].z;
-  gl_FragColor = vec4(c0 * (c1 * combine[0].w + (1.0 - combine[0].w)), a0 * (a1 * combine[2].w + (1.0 - combine[2].w)));
+  vec4 s0 = t * first[0] + factor * first[1] + gl_Color * first[2];
+  vec4 s1 = t * second[0] + factor * second[1] + gl_Color * second[2];
+  gl_FragColor = s0 * (s1 * multiply + (1.0 - multiply));
 }
 )";
 
@@ -58,10 +58,11 @@ CombineSource SourceOf(uint32_t arg) {
   return CombineSource::Vertex;
 }
 
-void Weights(CombineSource source, float out[3]) {
-  out[0] = source == CombineSource::Texture ? 1.0f : 0.0f;
-  out[1] = source == CombineSource::Factor ? 1.0f : 0.0f;
-  out[2] = source == CombineSource::Vertex ? 1.0f : 0.0f;
+// Column c of the weights: the function's source as texture, factor, vertex.
+void Weigh(CombineSource source, int column, float weights[3][4]) {
+  weights[0][column] = source == CombineSource::Texture ? 1.0f : 0.0f;
+  weights[1][column] = source == CombineSource::Factor ? 1.0f : 0.0f;
+  weights[2][column] = source == CombineSource::Vertex ? 1.0f : 0.0f;
 }
 
 }  // namespace
@@ -104,7 +105,9 @@ bool PictureProgram::Build() {
   if (vertex) gl.DeleteShader(vertex);
   if (fragment) gl.DeleteShader(fragment);
   if (!program) return false;
-  combine = gl.GetUniformLocation(program, "combine");
+  first = gl.GetUniformLocation(program, "first");
+  second = gl.GetUniformLocation(program, "second");
+  multiply = gl.GetUniformLocation(program, "multiply");
   factor = gl.GetUniformLocation(program, "factor");
   gl.UseProgram(program);
   gl.Uniform1i(gl.GetUniformLocation(program, "picture"), 0);
@@ -118,16 +121,17 @@ void PictureProgram::Destroy() {
 }
 
 void PictureProgram::Upload(const CombineFunction& color, const CombineFunction& alpha, const float factorColor[4]) const {
-  float values[4][4];
-  Weights(color.first, values[0]);
-  values[0][3] = color.modulate ? 1.0f : 0.0f;
-  Weights(color.second, values[1]);
-  values[1][3] = 0.0f;
-  Weights(alpha.first, values[2]);
-  values[2][3] = alpha.modulate ? 1.0f : 0.0f;
-  Weights(alpha.second, values[3]);
-  values[3][3] = 0.0f;
-  gl.Uniform4fv(combine, 4, &values[0][0]);
+  float firsts[3][4], seconds[3][4];
+  for (int column = 0; column < 4; ++column) {
+    const CombineFunction& f = column < 3 ? color : alpha;
+    Weigh(f.first, column, firsts);
+    Weigh(f.second, column, seconds);
+  }
+  const float products[4] = {color.modulate ? 1.0f : 0.0f, color.modulate ? 1.0f : 0.0f, color.modulate ? 1.0f : 0.0f,
+                             alpha.modulate ? 1.0f : 0.0f};
+  gl.Uniform4fv(first, 3, &firsts[0][0]);
+  gl.Uniform4fv(second, 3, &seconds[0][0]);
+  gl.Uniform4fv(multiply, 1, products);
   gl.Uniform4fv(factor, 1, factorColor);
 }
 

@@ -33,8 +33,7 @@ struct PictureProgram {
   void Upload(const CombineFunction& color, const CombineFunction& alpha, const float factor[4]) const;
 
   GLuint program = 0;
-  GLint combine = -1;
-  GLint factor = -1;
+  GLint first = -1, second = -1, multiply = -1, factor = -1;
 };
 
 }  // namespace sys::gfx
