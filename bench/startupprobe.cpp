@@ -1,8 +1,8 @@
 // Put in front of a program with LD_PRELOAD by the start-up benchmark: when
 // the program's first buffer swap returns (or its QZ_STARTUP_FRAMES-th), it
 // writes how far the process got to the file named by QZ_STARTUP_REPORT and
-// ends the process at once. With QZ_STARTUP_SHOT set, the back buffer of
-// each frame up to then is written first to "<QZ_STARTUP_SHOT><frame>.ppm",
+// ends the process at once. With QZ_STARTUP_SHOT set, what the window shows
+// of each frame up to then is written first to "<QZ_STARTUP_SHOT><frame>.ppm",
 // a binary PPM (for checking what the first frames show).
 //
 // The report is one line: monotonic clock (ns), process CPU time of all
@@ -38,22 +38,27 @@ void* GlFunction(const char* name) {
   return getProcAddress ? getProcAddress(name) : nullptr;
 }
 
-// The back buffer, bottom row last, as a PPM.
-void WriteShot(const char* path) {
+// What the window shows, bottom row last, as a PPM.
+void WriteShot(void* window, const char* path) {
   auto readPixels = reinterpret_cast<ReadPixelsFn>(GlFunction("glReadPixels"));
   auto getIntegerv = reinterpret_cast<GetIntegervFn>(GlFunction("glGetIntegerv"));
-  if (!readPixels || !getIntegerv) return;
-  int viewport[4] = {0, 0, 0, 0};
-  getIntegerv(0x0BA2 /* GL_VIEWPORT */, viewport);
-  const int w = viewport[2], h = viewport[3];
+  auto bindFramebuffer = reinterpret_cast<void (*)(unsigned, unsigned)>(GlFunction("glBindFramebuffer"));
+  using DrawableSizeFn = void (*)(void*, int*, int*);
+  auto drawableSize = reinterpret_cast<DrawableSizeFn>(dlsym(RTLD_DEFAULT, "SDL_GL_GetDrawableSize"));
+  if (!readPixels || !getIntegerv || !bindFramebuffer || !drawableSize) return;
+  int w = 0, h = 0;
+  drawableSize(window, &w, &h);
   if (w <= 0 || h <= 0) return;
   std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3);
-  getIntegerv(0x0D05 /* GL_PACK_ALIGNMENT */, viewport);
-  const int oldAlignment = viewport[0];
+  int saved[2] = {0, 0};
+  getIntegerv(0x0D05 /* GL_PACK_ALIGNMENT */, &saved[0]);
+  getIntegerv(0x8CAA /* GL_READ_FRAMEBUFFER_BINDING */, &saved[1]);
   auto pixelStore = reinterpret_cast<void (*)(unsigned, int)>(GlFunction("glPixelStorei"));
   if (pixelStore) pixelStore(0x0D05, 1);
+  bindFramebuffer(0x8CA8 /* GL_READ_FRAMEBUFFER */, 0);
   readPixels(0, 0, w, h, 0x1907 /* GL_RGB */, 0x1401 /* GL_UNSIGNED_BYTE */, rgb.data());
-  if (pixelStore) pixelStore(0x0D05, oldAlignment);
+  bindFramebuffer(0x8CA8, static_cast<unsigned>(saved[1]));
+  if (pixelStore) pixelStore(0x0D05, saved[0]);
   FILE* file = std::fopen(path, "wb");
   if (!file) return;
   std::fprintf(file, "P6\n%d %d\n255\n", w, h);
@@ -72,7 +77,7 @@ extern "C" void SDL_GL_SwapWindow(void* window) {
   }();
   ++frame;
   if (const char* shot = std::getenv("QZ_STARTUP_SHOT"); shot && *shot)
-    WriteShot((std::string(shot) + std::to_string(frame) + ".ppm").c_str());
+    WriteShot(window, (std::string(shot) + std::to_string(frame) + ".ppm").c_str());
   if (real) real(window);
   if (frame < lastFrame) return;
   const long long wall = Now(CLOCK_MONOTONIC);

@@ -53,6 +53,11 @@ TPlatformData::TPlatformData(const TString& commandLine, int showCommand, bool a
 
   mWindowManager = std::make_unique<TWindowManager>();
   mAssetManager = std::make_unique<TAssetManager>();
+  // Until the first frame has been shown the loader takes only what is waited
+  // for, so the first screen's pictures come first and what it does not show
+  // loads after it.
+  mAssetManager->HoldQueue(true);
+  mQueueHeldForFirstFrame = true;
   mStringTable = std::make_unique<TStringTable>();
   RegisterTextureAssetKinds();
   RegisterAnimationAssetKinds();
@@ -160,6 +165,12 @@ void TPlatformData::RegisterFrameworkCallbacks() {
 int TPlatformData::RunLoop() { return mFramework.Run(); }
 
 void TPlatformData::FrameMove(float elapsedSeconds) {
+  // A frame has passed since the first one moved: shown, or not drawn at all.
+  if (mQueueHeldForFirstFrame && mFramesMoved > 0) {
+    mQueueHeldForFirstFrame = false;
+    if (mAssetManager) mAssetManager->HoldQueue(false);
+  }
+  ++mFramesMoved;
   if (mHostLink) mHostLink->Poll();
   DispatchQueuedEvents();
   if (mUpdate) mUpdate(elapsedSeconds);

@@ -183,6 +183,9 @@ class TPlatformData : public TPlatformHost {
   int mScreenWidth = 0, mScreenHeight = 0;
   uint32_t mLastPixelShaderVersion = 0;
 
+  bool mQueueHeldForFirstFrame = false;
+  uint32_t mFramesMoved = 0;
+
   TGfxDeviceHooks mDeviceHooks;
   sys::app::Framework mFramework;
 };

@@ -35,6 +35,9 @@ class TAssetLoaderLink {
   // job that ends meanwhile goes back to the queue. The next QueueLoad
   // lowers it.
   virtual void RaisePause() {}
+  // While held, the loader takes only urgent requests (those waited for);
+  // the others keep their order until it is let go.
+  virtual void HoldQueue(bool /*held*/) {}
 
   // The calling thread is the loader thread while it is held.
   bool IsPausedLoaderThread() const { return IsPaused() && IsLoaderThread(); }

@@ -178,7 +178,10 @@ void TAssetManager::RestoreDeviceObjects() {
 // ---- loader ----------------------------------------------------------------------
 
 TLoader& TAssetManager::Loader() {
-  if (!mLoader) mLoader = std::make_unique<TLoader>();
+  if (!mLoader) {
+    mLoader = std::make_unique<TLoader>();
+    if (mQueueHeld) mLoader->HoldQueue(true);
+  }
   return *mLoader;
 }
 
@@ -212,6 +215,11 @@ void TAssetManager::Resume() {
 
 void TAssetManager::RaisePause() {
   if (mLoader) mLoader->RaisePause();
+}
+
+void TAssetManager::HoldQueue(bool held) {
+  mQueueHeld = held;
+  if (mLoader) mLoader->HoldQueue(held);
 }
 
 // ---- TAssetMap -------------------------------------------------------------------

@@ -87,6 +87,7 @@ class TAssetManager : public TAssetManagerBase, public TAssetLoaderLink {
   void Pause() override;
   void Resume() override;
   void RaisePause() override;
+  void HoldQueue(bool held) override;
 
   // Registered names (live or not), for tests and diagnostics.
   size_t GetEntryCount();
@@ -96,6 +97,7 @@ class TAssetManager : public TAssetManagerBase, public TAssetLoaderLink {
 
   std::map<TString, std::weak_ptr<TAsset>> mRegistry;
   std::unique_ptr<TLoader> mLoader;
+  bool mQueueHeld = false;  // for a loader made later
 };
 
 // The platform object's manager; null before it exists and after it is gone.

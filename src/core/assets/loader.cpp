@@ -50,7 +50,7 @@ void TLoader::RequestStop() {
 bool TLoader::HasWork() const {
   if (mStopping) return true;
   if (mPaused.load() || mHolds.load() > 0) return false;
-  return mUrgent || !mPending.empty();
+  return mUrgent || (!mPending.empty() && (!mQueueHeld || mUrgentAhead > 0));
 }
 
 void TLoader::SetIdle(std::unique_lock<std::mutex>& lock, bool idle) {
@@ -86,6 +86,7 @@ void TLoader::ProcessJob(std::unique_lock<std::mutex>& lock) {
   } else {
     job = std::move(mPending.front());
     mPending.pop_front();
+    if (mUrgentAhead > 0) --mUrgentAhead;
   }
   mCurrent = job;
   if (mIdle) SetIdle(lock, false);
@@ -119,9 +120,16 @@ void TLoader::Enqueue(const std::shared_ptr<TAsset>& asset, bool urgent) {
     if (!urgent) {
       mPending.push_back(asset);
     } else if (asset != mCurrent) {
-      std::erase(mPending, asset);
-      // An earlier urgent request still waiting keeps its turn ahead of the queue.
-      if (mUrgent && mUrgent != asset) mPending.push_front(std::move(mUrgent));
+      if (auto queued = std::find(mPending.begin(), mPending.end(), asset); queued != mPending.end()) {
+        if (queued - mPending.begin() < std::ptrdiff_t(mUrgentAhead)) --mUrgentAhead;
+        mPending.erase(queued);
+      }
+      // An earlier urgent request still waiting keeps its turn ahead of the
+      // queue, and is no less urgent for it.
+      if (mUrgent && mUrgent != asset) {
+        mPending.push_front(std::move(mUrgent));
+        ++mUrgentAhead;
+      }
       mUrgent = asset;
     }
   }
@@ -171,6 +179,14 @@ void TLoader::Release() {
   {
     std::lock_guard lock(mLock);
     if (mHolds.load() > 0) mHolds.fetch_sub(1);
+  }
+  mWork.notify_all();
+}
+
+void TLoader::HoldQueue(bool held) {
+  {
+    std::lock_guard lock(mLock);
+    mQueueHeld = held;
   }
   mWork.notify_all();
 }

@@ -13,6 +13,8 @@
 // - the hold, taken by the renderer from a device loss until the reset begins
 //   and by the platform around making and destroying the device: no job starts
 //   while it is held, and taking it waits for the job in hand to end.
+// The queue can also wait on its own: while its hold is up only urgent
+// requests are loaded, and the others keep their order until it goes.
 // The thread waits on a condition ("work to do and not braked"), so jobs put
 // back never lose their wake-up.
 #include <atomic>
@@ -69,6 +71,8 @@ class TLoader : public TThread {
   // in hand (at once on the loader thread itself).
   void Hold();
   void Release();
+  // The queue's hold (see above); not counted.
+  void HoldQueue(bool held);
   // The pause flag is up or the loader is held.
   bool IsPaused() const;
   bool IsHeld() const;
@@ -93,11 +97,13 @@ class TLoader : public TThread {
   std::atomic<int> mThreadNumber{-1};
   std::atomic<bool> mPaused{false};
   std::atomic<int> mHolds{0};
+  bool mQueueHeld = false;
   bool mStopping = false;
   bool mIdle = true;  // no job in hand and the idle hook has run
   std::shared_ptr<TAsset> mCurrent;
   std::shared_ptr<TAsset> mUrgent;
   std::deque<std::shared_ptr<TAsset>> mPending;
+  size_t mUrgentAhead = 0;  // the first jobs of mPending: urgent requests put behind a later one
   std::vector<std::shared_ptr<TAsset>> mFinished;
 };
 

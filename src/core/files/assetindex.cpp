@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/base/log.h"
 #include "core/files/exclusions.h"
@@ -42,23 +45,40 @@ void IndexFolder(const TString& folder, const TString& stem, std::set<std::strin
     WriteLog("Warning: %s leads back into a folder being indexed; skipped", folder);
     return;
   }
-  MountPackages(folder);
+  // One listing serves the packages and the entries.
+  std::vector<std::pair<TString, bool>> listing;
+  std::vector<TString> fileNames;
   TDirectoryIterator entries(folder);
-  std::set<TString> seen;
-  TString name;
-  bool isFolder = false;
-  while (entries.Next(name, &isFolder)) {
-    TString lowered = NormaliseEngineName(name);
-    TString engineName = stem + lowered;
+  TString entry;
+  bool entryIsFolder = false;
+  while (entries.Next(entry, &entryIsFolder)) {
+    listing.emplace_back(entry, entryIsFolder);
+    if (!entryIsFolder) fileNames.push_back(entry);
+  }
+  MountPackageFiles(std::move(fileNames));
+  // The listing holds distinct names: two of them meet under one lowered
+  // name only when lowering changed one of them.
+  std::vector<TString> lowered;
+  lowered.reserve(listing.size());
+  bool anyChanged = false;
+  for (const auto& [name, isFolder] : listing) {
+    lowered.push_back(NormaliseEngineName(name));
+    anyChanged = anyChanged || lowered.back().View() != name.View();
+  }
+  const TString folderSlash = JoinPath(folder, TString());
+  std::set<std::string_view> seen;
+  for (size_t i = 0; i < listing.size(); ++i) {
+    const auto& [name, isFolder] = listing[i];
+    TString engineName = stem + lowered[i];
     if (!IsNotExcluded(engineName)) continue;
     if (isFolder) {
-      if (lowered.View() == ".svn" || lowered.View() == ".cvs") continue;
-      IndexFolder(JoinPath(folder, name), engineName + "/", walked);
+      if (lowered[i].View() == ".svn" || lowered[i].View() == ".cvs") continue;
+      IndexFolder(folderSlash + name, engineName + "/", walked);
       continue;
     }
-    if (!seen.insert(lowered).second)
+    if (anyChanged && !seen.insert(lowered[i].View()).second)
       WriteLog("Warning: names in %s differ only in case; %s is used for %s", folder, name, engineName);
-    SetAlias(engineName, JoinPath(folder, name));
+    SetAlias(engineName, folderSlash + name);
   }
   walked.erase(canonical);
 }

@@ -37,9 +37,9 @@ bool ReadExclusionList(const TString& text, bool add) {
 }
 
 bool IsNotExcluded(const TString& name) {
-  TString key = NormaliseEngineName(name);
   TMutexLock lock(GetExclusionMutex());
-  return Excluded().find(key) == Excluded().end();
+  // Usually nothing is excluded: then the name need not even be normalised.
+  return Excluded().empty() || Excluded().find(NormaliseEngineName(name)) == Excluded().end();
 }
 
 void ClearExclusions() {

@@ -69,10 +69,14 @@ void RegisterEntries(TFile& file, const TString& path, int index) {
 void MountPackages(const TString& folder) {
   std::vector<TString> names;
   TDirectoryIterator files(folder);
-  for (TString name; files.Next(name);)
-    if (name.Find(".qzp") >= 0) names.push_back(name);
-  std::sort(names.begin(), names.end());
-  for (const TString& name : names) MountPackage("::assets/" + name);
+  for (TString name; files.Next(name);) names.push_back(name);
+  MountPackageFiles(std::move(names));
+}
+
+void MountPackageFiles(std::vector<TString> fileNames) {
+  std::erase_if(fileNames, [](const TString& name) { return name.View().find(".qzp") == std::string_view::npos; });
+  std::sort(fileNames.begin(), fileNames.end());
+  for (const TString& name : fileNames) MountPackage("::assets/" + name);
 }
 
 void MountPackage(const TString& path) {

@@ -5,6 +5,7 @@
 // entries go into the alias map as "@<package>:<offset>,<size>".
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/base/tstring.h"
 #include "core/files/filemap.h"
@@ -13,6 +14,8 @@
 // (every file name holding ".qzp"), in ascending name order, so later packages
 // override the names of earlier ones.
 void MountPackages(const TString& folder);
+// The same for the file names of a folder listing already read.
+void MountPackageFiles(std::vector<TString> fileNames);
 
 // Mounts one package. Mounting a path again reuses its package number, so
 // aliases already handed out stay valid. Directory entries that run past the

@@ -99,11 +99,23 @@ TResolvedPath ResolveLocked(const TString& key, const TString& original, bool fo
 
 }  // namespace
 
+// Byte by byte: every byte changed is ASCII, which never stands inside a
+// longer UTF-8 sequence. A name already in its form is shared, not copied.
 TString NormaliseEngineName(const TString& name) {
-  TString result = name;
-  result.MakeLower();
-  if (result.FindChar('\\') >= 0) result.Replace("\\", "/", kFindAll);
-  return result;
+  std::string_view text = name.View();
+  auto changes = [](char c) { return (c >= 'A' && c <= 'Z') || c == '\\'; };
+  size_t first = 0;
+  while (first < text.size() && !changes(text[first])) ++first;
+  if (first == text.size()) return name;
+  std::string result(text);
+  for (size_t i = first; i < result.size(); ++i) {
+    char& c = result[i];
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c + ('a' - 'A'));
+    else if (c == '\\')
+      c = '/';
+  }
+  return TString(result);
 }
 
 TMutex& GetAliasMutex() {

@@ -95,8 +95,11 @@ bool TGlyphPages::Upload(int page) {
   const uint32_t* pixels = p.data->KeptPixels().data() + size_t(r.top) * kPageSize + size_t(r.left);
   if (!p.data->UploadSubRect(r, pixels, kPageSize)) return false;
   p.hasTouched = false;
+  ++p.uploads;
   return true;
 }
+
+bool TGlyphPages::HasDeviceTexture(int page) const { return mPages[size_t(page)].data->HasDeviceTexture(); }
 
 const std::shared_ptr<TTexture>& TGlyphPages::GetTexture(int page) const { return mPages[size_t(page)].texture; }
 

@@ -42,6 +42,10 @@ class TGlyphPages {
   // false when the page cannot be drawn (no device texture, a failed upload:
   // the touched rectangle then stays marked).
   bool Upload(int page);
+  // Uploads that sent pixels so far; a picture written after the n-th one
+  // is on the device from the (n + 1)-th on.
+  uint32_t GetUploadCount(int page) const { return mPages[size_t(page)].uploads; }
+  bool HasDeviceTexture(int page) const;
   const std::shared_ptr<TTexture>& GetTexture(int page) const;
 
   // Frees every room (the pages and their textures stay).
@@ -67,6 +71,7 @@ class TGlyphPages {
     int nextTop = 0;
     TRect touched;
     bool hasTouched = false;
+    uint32_t uploads = 0;
   };
   bool MakePage();
   static bool Fit(Page& page, int width, int height, int* u, int* v);

@@ -124,6 +124,9 @@ class TQzMiniVecDraw {
   // the pages' room and forgets where glyphs were.
   void EmptyPages();
   void FlushQuads();
+  bool DrawnThisFrame(int page) const;
+  // Whether the entry's picture has reached the device (with its page's uploads).
+  bool IsOnDevice(int32_t entry, int page) const;
   // The 2D effect as the spans found it: no texture, its own filter.
   void RestoreEffect();
 
@@ -166,6 +169,13 @@ class TQzMiniVecDraw {
   bool mEmptied = false;
   uint32_t mEmptiedFrame = 0;
   size_t mPageDraws = 0;
+  // A page is written on the device only before its first draw of a frame:
+  // after it, the device would have to finish the frame's draws so far
+  // first. Glyphs placed meanwhile draw from their spans until the next
+  // frame uploads them. Per page, the frame of its last draw (plus one);
+  // per cache entry, the page's upload count that brings its picture.
+  std::vector<uint32_t> mPageDrawnFrame;
+  std::vector<uint32_t> mEntryUpload;
 };
 
 // The drawer, made on first use.

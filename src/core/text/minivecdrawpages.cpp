@@ -113,6 +113,8 @@ TGlyphCache::TPlacement TQzMiniVecDraw::Place(int32_t entry, const TGlyphLayer**
     BlendSpan(line, s.x0 - layer->x, s.x1 - layer->x, mWhiteRamp[s.level & 15], kTextBlendReplace);
   }
   mPages.Touch(page, TRect(u, v, u + roomWidth + 1, v + roomHeight + 1));
+  if (mEntryUpload.size() <= size_t(entry)) mEntryUpload.resize(size_t(entry) + 1, 0);
+  mEntryUpload[size_t(entry)] = mPages.GetUploadCount(page) + 1;
   mCache.SetPlacement(entry, made, n);
   return mCache.GetPlacement(entry, layers, count);
 }
@@ -123,6 +125,7 @@ bool TQzMiniVecDraw::DrawFromPages(int32_t entry, int gx, int gy) {
   TGlyphCache::TPlacement placement = mCache.GetPlacement(entry, &layers, &count);
   if (placement == TGlyphCache::kUnplaced) placement = Place(entry, &layers, &count);
   if (placement != TGlyphCache::kPlaced) return false;
+  if (count > 0 && !IsOnDevice(entry, layers[0].page) && DrawnThisFrame(layers[0].page)) return false;
   ++mPageDraws;
   if (count == 0) return true;
   if (mBatchCount) FlushSpans();
@@ -162,7 +165,12 @@ void TQzMiniVecDraw::FlushQuads() {
   const int quads = mQuadCount;
   mQuadCount = 0;
   TRenderer* renderer = FindRenderer();
-  if (renderer && renderer->Is2d() && mPages.Upload(mQuadPage)) {
+  // The batch holds only glyphs already on the device once the page has
+  // drawn in this frame.
+  const bool drawable = DrawnThisFrame(mQuadPage) ? mPages.HasDeviceTexture(mQuadPage) : mPages.Upload(mQuadPage);
+  if (renderer && renderer->Is2d() && drawable) {
+    if (mPageDrawnFrame.size() <= size_t(mQuadPage)) mPageDrawnFrame.resize(size_t(mQuadPage) + 1, 0);
+    mPageDrawnFrame[size_t(mQuadPage)] = renderer->GetFrameNumber() + 1;
     TBasicEffect* effect = Effect2d(*renderer);
     if (!mEffectOnPage) {
       mSavedFilter = effect->GetTextureFilter();
@@ -188,6 +196,16 @@ void TQzMiniVecDraw::FlushQuads() {
     const TGlyphSpan* spans = mCache.GetSpans(g.entry, &count);
     OutputSpans(spans, count, g.x, g.y);
   }
+}
+
+bool TQzMiniVecDraw::DrawnThisFrame(int page) const {
+  const TRenderer* renderer = FindRenderer();
+  return renderer && size_t(page) < mPageDrawnFrame.size() &&
+         mPageDrawnFrame[size_t(page)] == renderer->GetFrameNumber() + 1;
+}
+
+bool TQzMiniVecDraw::IsOnDevice(int32_t entry, int page) const {
+  return size_t(entry) >= mEntryUpload.size() || mPages.GetUploadCount(page) >= mEntryUpload[size_t(entry)];
 }
 
 void TQzMiniVecDraw::EmptyPages() {

@@ -181,6 +181,11 @@ class Device {
   // ---- Test switches ----
   // Report that textures must have power-of-two and/or square sizes.
   void SetTextureCapsForTests(bool pow2, bool square);
+  // Draw the layouts with a colour under fixed function, as a driver without
+  // the picture program does; presenting then blits.
+  void SetFixedFunctionPicturesForTests(bool on);
+  // Whether the picture program was built.
+  bool DrawsPicturesWithProgram() const;
   // Texture creation beyond this many bytes of device memory fails with
   // kGfxOutOfVideoMemory; 0 lifts the limit.
   void SetVideoMemoryLimitForTests(uint64_t bytes);

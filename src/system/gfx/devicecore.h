@@ -12,6 +12,7 @@
 #include "system/gfx/device.h"
 #include "system/gfx/glapi.h"
 #include "system/gfx/loadercontext.h"
+#include "system/gfx/pictureprogram.h"
 #include "system/gfx/texture.h"
 #include "system/gfx/toonprogram.h"
 
@@ -69,6 +70,7 @@ struct DeviceCore {
   void ResetStates();
   DeviceError UseBackBuffer(const DeviceParams& params);
   void DropBackFramebuffer();
+  void ShowBackBuffer(const Rect& to, int width, int height, bool smooth);
   void FollowDrawable();
   DeviceError BindTarget(const std::shared_ptr<Texture>& target);
   void DeleteDeadObjects();
@@ -88,8 +90,11 @@ struct DeviceCore {
   // ---- drawing (devicedraw.cpp) ----
   DeviceError Draw(PrimitiveType type, int primitiveCount, const void* vertices, int stride, const uint16_t* indices,
                    int minIndex, int vertexCount);
-  void ApplyDirty(VertexFormat format, bool useToon);
-  void ApplyCombiner();
+  void ApplyDirty(VertexFormat format, bool useToon, bool picture);
+  // Stage 0's combiner, to the picture program or to fixed function.
+  void ApplyCombiner(bool picture);
+  // The program a pipeline mode draws with; 0 for fixed function.
+  GLuint ProgramFor(int mode) const;
   void ApplyTransforms(VertexFormat format, bool lit);
   void ApplyLights();
   void BindStageTextures(bool useToon);
@@ -140,13 +145,15 @@ struct DeviceCore {
 
   // ---- what OpenGL holds now (main context) ----
   int arraysFormat = -1;  // the layout whose client arrays are enabled
-  int appliedMode = -1;   // 0 fixed function, 1 pre-transformed, 2 toon program
+  int appliedMode = -1;   // the layout (0 with normals, 1 coloured, 2 pre-transformed), 3 toon
   bool stage0Textured = false;
   uint64_t boundSerial[kMaxStages];
   uint32_t boundGeneration[kMaxStages] = {};
   int activeUnit = 0;
   GLuint whiteTexture = 0;
   ToonProgram toonProgram;
+  PictureProgram pictureProgram;  // no program: the coloured layouts draw under fixed function
+  bool fixedFunctionPictures = false;  // a test switch: fixed function even with the program
 
   // ---- frames in flight (device.cpp) ----
   // After each present: waits until the frame before the last one is drawn,

@@ -13,7 +13,8 @@ namespace {
 constexpr int kViewportMargin = 1;
 
 // The pipeline as set up for a draw (DeviceCore::appliedMode): the vertex
-// layout under fixed function, or the toon program.
+// layout (under fixed function, or the picture program for the layouts with
+// a colour), or the toon program.
 constexpr int kToonMode = 3;
 
 int ModeOf(VertexFormat format, bool useToon) {
@@ -82,37 +83,18 @@ GLint MinificationFilter(uint32_t min, uint32_t mip) {
 
 // One combiner function of stage 0 (colour or alpha) in GL_COMBINE terms.
 void SetCombine(GLenum function, GLenum source0, GLenum source1, GLenum operand0, GLenum operand1, GLenum operand,
-                uint32_t op, uint32_t arg1, uint32_t arg2, bool textured) {
-  auto source = [](uint32_t arg) {
-    switch (TextureArg(arg)) {
-      case TextureArg::Texture: return GLenum(GL_TEXTURE);
-      case TextureArg::Factor: return GLenum(GL_CONSTANT);
-      case TextureArg::Current:  // stage 0's current colour is the vertex colour
-      case TextureArg::Diffuse: break;
+                const CombineFunction& f) {
+  auto source = [](CombineSource s) {
+    switch (s) {
+      case CombineSource::Texture: return GLenum(GL_TEXTURE);
+      case CombineSource::Factor: return GLenum(GL_CONSTANT);
+      case CombineSource::Vertex: break;
     }
     return GLenum(GL_PRIMARY_COLOR);
   };
-  GLenum mode = GL_REPLACE, first = GL_PRIMARY_COLOR, second = GL_PRIMARY_COLOR;
-  bool readsTexture = false;
-  switch (TextureOp(op)) {
-    case TextureOp::Disable: break;
-    case TextureOp::SelectArg1: first = source(arg1); readsTexture = first == GL_TEXTURE; break;
-    case TextureOp::SelectArg2: first = source(arg2); readsTexture = first == GL_TEXTURE; break;
-    case TextureOp::Modulate:
-      mode = GL_MODULATE;
-      first = source(arg1);
-      second = source(arg2);
-      readsTexture = first == GL_TEXTURE || second == GL_TEXTURE;
-      break;
-  }
-  // Without a texture an operation that reads it passes the vertex colour on.
-  if (readsTexture && !textured) {
-    mode = GL_REPLACE;
-    first = GL_PRIMARY_COLOR;
-  }
-  glTexEnvi(GL_TEXTURE_ENV, function, mode);
-  glTexEnvi(GL_TEXTURE_ENV, source0, first);
-  glTexEnvi(GL_TEXTURE_ENV, source1, second);
+  glTexEnvi(GL_TEXTURE_ENV, function, f.modulate ? GL_MODULATE : GL_REPLACE);
+  glTexEnvi(GL_TEXTURE_ENV, source0, source(f.first));
+  glTexEnvi(GL_TEXTURE_ENV, source1, source(f.second));
   glTexEnvi(GL_TEXTURE_ENV, operand0, operand);
   glTexEnvi(GL_TEXTURE_ENV, operand1, operand);
 }
@@ -227,17 +209,21 @@ void DeviceCore::BindStageTextures(bool useToon) {
   }
 }
 
-void DeviceCore::ApplyCombiner() {
-  SelectUnit(0);
+void DeviceCore::ApplyCombiner(bool picture) {
   const uint32_t* s = stageStates[0];
-  SetCombine(GL_COMBINE_RGB, GL_SRC0_RGB, GL_SRC1_RGB, GL_OPERAND0_RGB, GL_OPERAND1_RGB, GL_SRC_COLOR,
-             s[int(StageState::ColorOp)], s[int(StageState::ColorArg1)], s[int(StageState::ColorArg2)],
-             stage0Textured);
-  SetCombine(GL_COMBINE_ALPHA, GL_SRC0_ALPHA, GL_SRC1_ALPHA, GL_OPERAND0_ALPHA, GL_OPERAND1_ALPHA, GL_SRC_ALPHA,
-             s[int(StageState::AlphaOp)], s[int(StageState::AlphaArg1)], s[int(StageState::AlphaArg2)],
-             stage0Textured);
+  const CombineFunction color = StageFunction(s[int(StageState::ColorOp)], s[int(StageState::ColorArg1)],
+                                              s[int(StageState::ColorArg2)], stage0Textured);
+  const CombineFunction alpha = StageFunction(s[int(StageState::AlphaOp)], s[int(StageState::AlphaArg1)],
+                                              s[int(StageState::AlphaArg2)], stage0Textured);
   float factor[4];
   UnpackColor(renderStates[int(RenderState::TextureFactor)], factor);
+  if (picture) {
+    pictureProgram.Upload(color, alpha, factor);
+    return;
+  }
+  SelectUnit(0);
+  SetCombine(GL_COMBINE_RGB, GL_SRC0_RGB, GL_SRC1_RGB, GL_OPERAND0_RGB, GL_OPERAND1_RGB, GL_SRC_COLOR, color);
+  SetCombine(GL_COMBINE_ALPHA, GL_SRC0_ALPHA, GL_SRC1_ALPHA, GL_OPERAND0_ALPHA, GL_OPERAND1_ALPHA, GL_SRC_ALPHA, alpha);
   glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
 }
 
@@ -312,7 +298,13 @@ void DeviceCore::ApplyTransforms(VertexFormat drawFormat, bool lit) {
   }
 }
 
-void DeviceCore::ApplyDirty(VertexFormat drawFormat, bool useToon) {
+GLuint DeviceCore::ProgramFor(int mode) const {
+  if (mode == kToonMode) return toonProgram.program;
+  if (mode == ModeOf(VertexFormat::PositionNormalTex, false) || fixedFunctionPictures) return 0;
+  return pictureProgram.program;
+}
+
+void DeviceCore::ApplyDirty(VertexFormat drawFormat, bool useToon, bool picture) {
   const uint32_t* rs = renderStates;
   auto state = [rs](RenderState s) { return rs[int(s)]; };
   auto enable = [](GLenum cap, bool on) { on ? glEnable(cap) : glDisable(cap); };
@@ -377,7 +369,7 @@ void DeviceCore::ApplyDirty(VertexFormat drawFormat, bool useToon) {
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(m.power, 0.0f, 128.0f));
     glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, specular ? GL_SEPARATE_SPECULAR_COLOR : GL_SINGLE_COLOR);
   }
-  if ((dirty & kDirtyCombiner) && !useToon) ApplyCombiner();
+  if ((dirty & kDirtyCombiner) && !useToon) ApplyCombiner(picture);
   // Pre-transformed vertices are placed on the whole target.
   const Viewport v = preTransformed ? Viewport{0, 0, targetWidth, targetHeight, 0.0f, 1.0f} : viewport;
   if (dirty & kDirtyViewport) {
@@ -470,13 +462,13 @@ DeviceError DeviceCore::Draw(PrimitiveType type, int primitiveCount, const void*
 
   int mode = ModeOf(drawFormat, useToon);
   if (mode != appliedMode) {
-    if (appliedMode == -1 || (mode == kToonMode) != (appliedMode == kToonMode))
-      gl.UseProgram(mode == kToonMode ? toonProgram.program : 0);
+    GLuint program = ProgramFor(mode);
+    if (appliedMode == -1 || program != ProgramFor(appliedMode)) gl.UseProgram(program);
     appliedMode = mode;
     dirty |= kDirtyViewport | kDirtyProjection | kDirtyModelView | kDirtyLighting | kDirtyToon | kDirtyCombiner;
   }
   BindStageTextures(useToon);
-  if (dirty) ApplyDirty(drawFormat, useToon);
+  if (dirty) ApplyDirty(drawFormat, useToon, !useToon && ProgramFor(mode) != 0);
   SetArrays(drawFormat, static_cast<const uint8_t*>(vertices));
   // The index range is known: the driver need not look through the indices for it.
   if (indices)

@@ -1,5 +1,5 @@
 // The loader thread: job order with urgent requests, jobs put back during a
-// pause, the hold, the hand-back of finished jobs to the main thread, stopping.
+// pause, the hold and the queue's hold, the hand-back of finished jobs to the main thread, stopping.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -164,6 +164,32 @@ TEST_F(LoaderTest, HoldWaitsForTheJobInHandAndStopsTheQueue) {
     EXPECT_GE(hooks.before, 3);
   }
   SetLoaderThreadHooks(nullptr);
+}
+
+TEST_F(LoaderTest, WhileTheQueueIsHeldOnlyUrgentRequestsAreLoaded) {
+  TLoader loader;
+  loader.HoldQueue(true);
+  auto a = Job("a"), b = Job("b"), c = Job("c"), now = Job("now");
+  loader.Enqueue(a, false);
+  loader.Enqueue(b, false);
+  loader.Enqueue(c, false);
+  std::this_thread::sleep_for(100ms);
+  EXPECT_TRUE(journal.Loads().empty());
+  EXPECT_FALSE(loader.IsPaused()) << "waiting for the queue is no pause: urgent work goes on";
+  // Two urgent requests at once: the later goes first, the earlier one is
+  // still urgent behind it; b comes out of the held queue.
+  loader.Hold();
+  loader.Enqueue(now, true);
+  loader.Enqueue(b, true);
+  loader.Release();
+  ASSERT_TRUE(journal.WaitForLoads(2));
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(journal.Loads(), (std::vector<std::string>{"b", "now"}));
+  EXPECT_EQ(loader.GetQueuedCount(), 2u);
+  loader.HoldQueue(false);
+  ASSERT_TRUE(journal.WaitForLoads(4));
+  EXPECT_EQ(journal.Loads(), (std::vector<std::string>{"b", "now", "a", "c"}));
+  EXPECT_TRUE(WaitForState(c, kAssetLoaded));
 }
 
 TEST_F(LoaderTest, FinishedJobsAreReleasedOnTheMainThreadOnly) {

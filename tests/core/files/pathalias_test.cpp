@@ -15,6 +15,22 @@ TEST_F(FileLayerTest, NamesResolveThroughTheAliasMapCaseBlind) {
   EXPECT_EQ(ResolvePath("other/mainmenu.lua", false), "");
 }
 
+TEST(EngineNames, AsciiLettersAreLoweredAndBackslashesTurnedRoundByteByByte) {
+  const struct {
+    const char* name;
+    const char* normalised;
+  } kCases[] = {
+      {"", ""},
+      {"already/lower.png", "already/lower.png"},
+      {"Scripts\\Main.LUA", "scripts/main.lua"},
+      {"\\\\Server\\Share", "//server/share"},
+      {"\xC3\x84rger/\xC3\x80.PNG", "\xC3\x84rger/\xC3\x80.png"},  // only ASCII letters change case
+      {"a\xE2\x82\xACZ\\", "a\xE2\x82\xACz/"},
+      {"\xFF\xFE" "AB", "\xFF\xFE" "ab"},  // bytes that are no UTF-8 stay
+  };
+  for (const auto& c : kCases) EXPECT_EQ(NormaliseEngineName(c.name).View(), std::string_view(c.normalised)) << c.name;
+}
+
 TEST_F(FileLayerTest, ManyAssetsPrefixesResolveInALoop) {
   // Each "assets/" once cost a recursion and a copy of the rest of the name.
   SetAlias("assets/kept.txt", "kept");

@@ -120,11 +120,18 @@ TEST_F(GlyphPagesTest, TextFromThePagesLooksAsItsSpans) {
   const Screenshot spans = Shot(false, draw);
   EXPECT_EQ(drawer->GetPageDrawCount(), 0u);
   EXPECT_GT(Lit(spans), 6000);
-  // The first frame places the glyphs, the second draws them placed.
+  // The first frame places the glyphs, the second draws them placed. A page
+  // takes pictures on the device only before its first draw of a frame, so
+  // the glyphs placed after that draw from their spans in the first frame.
   const Screenshot placing = Shot(true, draw);
-  const size_t rooms = drawer->GetPages().GetRoomCount();
+  const size_t rooms = drawer->GetPages().GetRoomCount(), placingDraws = drawer->GetPageDrawCount();
+  ASSERT_EQ(drawer->GetPages().GetPageCount(), 1);
+  EXPECT_EQ(drawer->GetPages().GetUploadCount(0), 1u);
+  EXPECT_GT(placingDraws, 0u);
   const Screenshot placed = Shot(true, draw);
-  EXPECT_GT(drawer->GetPageDrawCount(), 400u);
+  EXPECT_EQ(drawer->GetPages().GetUploadCount(0), 2u);
+  EXPECT_GT(drawer->GetPageDrawCount() - placingDraws, 200u);
+  EXPECT_GT(drawer->GetPageDrawCount() - placingDraws, placingDraws);
   EXPECT_EQ(drawer->GetPages().GetRoomCount(), rooms);
   // The wide glyph, drawn from its spans, never made room for itself.
   EXPECT_EQ(drawer->GetPages().GetEmptyCount(), 0u);
@@ -134,6 +141,7 @@ TEST_F(GlyphPagesTest, TextFromThePagesLooksAsItsSpans) {
 
 TEST_F(GlyphPagesTest, TextStillDrawsRightAfterADeviceReset) {
   MixedTexts texts;
+  Shot(true, [&] { texts.Draw(); });  // places the glyphs
   const Screenshot before = Shot(true, [&] { texts.Draw(); });
   const size_t rooms = drawer->GetPages().GetRoomCount();
   ASSERT_GT(rooms, 0u);
