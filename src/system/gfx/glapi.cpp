@@ -51,4 +51,43 @@ DeviceError ErrorFromGl(GLenum error) {
   return static_cast<DeviceError>(kGfxGlErrorBase + error);
 }
 
+namespace {
+
+GLuint CompileShader(GLenum kind, const char* source) {
+  GLuint shader = gl.CreateShader(kind);
+  if (!shader) return 0;
+  gl.ShaderSource(shader, 1, &source, nullptr);
+  gl.CompileShader(shader);
+  GLint ok = GL_FALSE;
+  gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    gl.DeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+}  // namespace
+
+GLuint LinkGlProgram(const char* vertexSource, const char* fragmentSource) {
+  GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexSource);
+  GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentSource);
+  GLuint program = 0;
+  if (vertex && fragment) {
+    program = gl.CreateProgram();
+    gl.AttachShader(program, vertex);
+    gl.AttachShader(program, fragment);
+    gl.LinkProgram(program);
+    GLint ok = GL_FALSE;
+    gl.GetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+      gl.DeleteProgram(program);
+      program = 0;
+    }
+  }
+  if (vertex) gl.DeleteShader(vertex);
+  if (fragment) gl.DeleteShader(fragment);
+  return program;
+}
+
 }  // namespace sys::gfx

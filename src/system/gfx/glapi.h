@@ -79,4 +79,8 @@ GLenum TakeGlError();
 // The device error for an OpenGL error: out of memory has its own code.
 DeviceError ErrorFromGl(GLenum error);
 
+// A linked program of the two GLSL sources in the current context; 0 when
+// either does not compile or they do not link.
+GLuint LinkGlProgram(const char* vertexSource, const char* fragmentSource);
+
 }  // namespace sys::gfx

@@ -34,20 +34,6 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum kind, const char* source) {
-  GLuint shader = gl.CreateShader(kind);
-  if (!shader) return 0;
-  gl.ShaderSource(shader, 1, &source, nullptr);
-  gl.CompileShader(shader);
-  GLint ok = GL_FALSE;
-  gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    gl.DeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
 CombineSource SourceOf(uint32_t arg) {
   switch (TextureArg(arg)) {
     case TextureArg::Texture: return CombineSource::Texture;
@@ -88,22 +74,7 @@ CombineFunction StageFunction(uint32_t op, uint32_t arg1, uint32_t arg2, bool te
 }
 
 bool PictureProgram::Build() {
-  GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexSource);
-  GLuint fragment = Compile(GL_FRAGMENT_SHADER, kFragmentSource);
-  if (vertex && fragment) {
-    program = gl.CreateProgram();
-    gl.AttachShader(program, vertex);
-    gl.AttachShader(program, fragment);
-    gl.LinkProgram(program);
-    GLint ok = GL_FALSE;
-    gl.GetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-      gl.DeleteProgram(program);
-      program = 0;
-    }
-  }
-  if (vertex) gl.DeleteShader(vertex);
-  if (fragment) gl.DeleteShader(fragment);
+  program = LinkGlProgram(kVertexSource, kFragmentSource);
   if (!program) return false;
   first = gl.GetUniformLocation(program, "first");
   second = gl.GetUniformLocation(program, "second");

@@ -35,39 +35,10 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum kind, const char* source) {
-  GLuint shader = gl.CreateShader(kind);
-  if (!shader) return 0;
-  gl.ShaderSource(shader, 1, &source, nullptr);
-  gl.CompileShader(shader);
-  GLint ok = GL_FALSE;
-  gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    gl.DeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
 }  // namespace
 
 bool ToonProgram::Build() {
-  GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexSource);
-  GLuint fragment = Compile(GL_FRAGMENT_SHADER, kFragmentSource);
-  if (vertex && fragment) {
-    program = gl.CreateProgram();
-    gl.AttachShader(program, vertex);
-    gl.AttachShader(program, fragment);
-    gl.LinkProgram(program);
-    GLint ok = GL_FALSE;
-    gl.GetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-      gl.DeleteProgram(program);
-      program = 0;
-    }
-  }
-  if (vertex) gl.DeleteShader(vertex);
-  if (fragment) gl.DeleteShader(fragment);
+  program = LinkGlProgram(kVertexSource, kFragmentSource);
   if (!program) return false;
   vertexConstants = gl.GetUniformLocation(program, "c");
   pixelConstants = gl.GetUniformLocation(program, "pc");
