@@ -123,11 +123,9 @@ class ModelShot : public DeviceTest {
     DeviceTest::TearDown();
   }
 
-  TMat4 Projection() const { return Perspective(kPi / 4, float(screenWidth) / float(screenHeight), 0.5f, 50); }
-
-  // The scene with the swing at ms: one light from the upper left, behind
-  // the camera, over a dim ambient light.
-  Screenshot Shoot(uint32_t ms) {
+  // A frame begun at ms: one light from the upper left, behind the camera,
+  // over a dim ambient light.
+  void BeginLitScene(uint32_t ms) {
     clock->SetTime(ms);
     EXPECT_TRUE(renderer->BeginDraw());
     EXPECT_EQ(device->Clear(sys::gfx::kClearTarget | sys::gfx::kClearZBuffer, kBackground, 1.0f, 0), sys::kDeviceOk);
@@ -140,6 +138,14 @@ class ModelShot : public DeviceTest {
     scene.ambient = TColor(0.25f, 0.25f, 0.25f, 1);
     renderer->SetViewMatrix(camera->GetMatrix());
     renderer->SetProjectionMatrix(Projection());
+  }
+
+  TMat4 Projection() const { return Perspective(kPi / 4, float(screenWidth) / float(screenHeight), 0.5f, 50); }
+
+  // The scene with the swing at ms: one light from the upper left, behind
+  // the camera, over a dim ambient light.
+  Screenshot Shoot(uint32_t ms) {
+    BeginLitScene(ms);
     block->Draw(block->GetMeshList(), none, Translation(kBoxAt));
     figure->Draw(figure->GetMeshList(), playing, Translation(kFigureAt));
     renderer->End3d();
@@ -155,18 +161,7 @@ class ModelShot : public DeviceTest {
     if (!twice || !still) return {};
     TQzLinkList<std::shared_ptr<TAnimationInstance>> swing;
     for (const auto& animation : file.GetAnimations()) swing.PushBack(std::make_shared<TAnimationInstance>(animation, clock));
-    clock->SetTime(ms);
-    EXPECT_TRUE(renderer->BeginDraw());
-    EXPECT_EQ(device->Clear(sys::gfx::kClearTarget | sys::gfx::kClearZBuffer, kBackground, 1.0f, 0), sys::kDeviceOk);
-    EXPECT_TRUE(renderer->Begin3d());
-    TRenderState& scene = renderer->GetData().sceneState;
-    TLight light;
-    light.direction = TVec3(0.4f, -0.6f, 0.7f);
-    light.diffuse = TColor(1, 1, 1, 1);
-    scene.lights = {light};
-    scene.ambient = TColor(0.25f, 0.25f, 0.25f, 1);
-    renderer->SetViewMatrix(camera->GetMatrix());
-    renderer->SetProjectionMatrix(Projection());
+    BeginLitScene(ms);
     twice->Draw(twice->GetMeshList(), swing, Translation(TVec3(-2.8f, -0.6f, 0)));
     still->Draw(still->GetMeshList(), none, Translation(TVec3(1.0f, -0.6f, 0)));
     renderer->End3d();
