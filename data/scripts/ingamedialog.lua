@@ -3,7 +3,6 @@
 -- gIngameDialogHead; OK tells the scene the dialog is done and closes.
 dofile("scripts/screenparts.lua")
 
-local kTextFont = { "fonts/default.mvec", 20, { 1, 1, 1, 1 } }
 local head = gIngameDialogHead
 if head == "" then head = nil end
 
@@ -12,8 +11,8 @@ MakeDialog{
     Bitmap{ name = "ingamedialogbg", x = 0, y = 0, image = "graphics/menu_dialog/dialog_bg" },
     Bitmap{ name = "ingamedialoghead", x = 12, y = 20, image = head },
     Text{ name = "ingamedialogtext", x = 150, y = 20, w = 275, h = 130, label = gIngameDialogStringID or "",
-          font = kTextFont, flags = kHAlignCenter + kVAlignCenter },
-    ScreenButton("ingamedialogok", 160, 170, 120, "#OK", function()
+          font = kDialogTextFont, flags = kHAlignCenter + kVAlignCenter },
+    DialogButton("ingamedialogok", 130, 160, "#OK", function()
       SendGameMessage("endofingamedialog")
       CloseWindow()
     end, { default = true }),

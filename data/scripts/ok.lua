@@ -1,10 +1,10 @@
 -- A message with one answer. DisplayDialog{ 'scripts/ok.lua', body = label,
 -- title = label } returns once the player has read it.
 
--- Dark on the light backdrop, as the help's texts; the buttons keep light labels.
+-- Dark on the light backdrop, as the help's texts, and on the light buttons.
 local kFont = { "fonts/default.mvec", 20, { 0.16, 0.11, 0.06, 1 } }
 local kTitleFont = { "fonts/default.mvec", 26, { 0.5, 0.25, 0.04, 1 } }
-local kButtonFont = { "fonts/default.mvec", 20, { 1, 1, 1, 1 } }
+local kButtonFont = { "fonts/default.mvec", 20, { 0.16, 0.11, 0.06, 1 } }
 local dialog = gDialogTable or {}
 
 MakeDialog{

@@ -19,6 +19,21 @@ function ScreenButton(name, x, y, w, label, command, extra)
   return Button(button)
 end
 
+-- Text on the dialogs' light backdrop is dark, as the help's texts.
+kDialogTextFont = { "fonts/default.mvec", 20, { 0.16, 0.11, 0.06, 1 } }
+
+-- A dialog's answer: the dialogs' light green button picture (180 x 48)
+-- under a dark label.
+function DialogButton(name, x, y, label, command, extra)
+  local button = { name = name, x = x, y = y, w = 180, h = 48, command = command,
+                   graphics = { "graphics/menu_dialog/button_yesno", "graphics/menu_dialog/button_yesno_over",
+                                "graphics/menu_dialog/button_yesno_click" },
+                   Text{ name = name .. "_label", x = 0, y = 0, w = 180, h = 48, label = label, font = kDialogTextFont,
+                         flags = kHAlignCenter + kVAlignCenter } }
+  for key, value in pairs(extra or {}) do button[key] = value end
+  return Button(button)
+end
+
 function ScreenPicture(name, x, y, w, h, image)
   return Bitmap{ name = name, x = x, y = y, w = w or 1, h = h or 1, image = image }
 end

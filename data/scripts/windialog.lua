@@ -3,7 +3,6 @@
 -- the scene the dialog is done and closes.
 dofile("scripts/screenparts.lua")
 
-local kTextFont = { "fonts/default.mvec", 20, { 1, 1, 1, 1 } }
 local head = gWinDialogHead
 if head == "" then head = nil end
 
@@ -12,8 +11,8 @@ MakeDialog{
     Bitmap{ name = "windialogbg", x = 0, y = 0, image = "graphics/menu_dialog/dialog_bg" },
     Bitmap{ name = "windialoghead", x = 12, y = 20, image = head },
     Text{ name = "windialogtext", x = 150, y = 20, w = 275, h = 130, label = gWinDialogStringID or "",
-          font = kTextFont, flags = kHAlignCenter + kVAlignCenter },
-    ScreenButton("windialogok", 160, 170, 120, "#OK", function()
+          font = kDialogTextFont, flags = kHAlignCenter + kVAlignCenter },
+    DialogButton("windialogok", 130, 160, "#OK", function()
       SendGameMessage("endofwindialog")
       CloseWindow()
     end, { default = true }),

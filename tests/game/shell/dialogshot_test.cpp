@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -58,6 +60,14 @@ class DialogShot : public ::testing::Test {
   }
   void TearDown() override { stack.Stop(); }
 
+  // The dialog just pushed, drawn once its pictures are in and it has faded in.
+  Screenshot Settle() {
+    stack.DrainLoader();
+    for (int n = 0; n < 10; ++n) EXPECT_TRUE(stack.Frame(16, 0xFF000000));
+    EXPECT_TRUE(stack.device->Present() == sys::kDeviceOk);
+    return CaptureBackBuffer(*stack.device, kWidth, kHeight);
+  }
+
   GameStack stack;
 };
 
@@ -66,8 +76,9 @@ TEST_F(DialogShot, TheTitlesReadOnTheDialogsBackdrop) {
     const char* script;
     const char* title;
     const char* body;
-  } cases[] = {{"scripts/ok.lua", "mcg_skip_title", "mcg_skip_body"},
-               {"scripts/yesno.lua", "deletetitle", "deleteconfirm"}};
+    int answerLeft;  // where the first answer's label lies across
+  } cases[] = {{"scripts/ok.lua", "mcg_skip_title", "mcg_skip_body", 330},
+               {"scripts/yesno.lua", "deletetitle", "deleteconfirm", 230}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
     // As DisplayDialog opens it, without waiting for the answer.
@@ -75,15 +86,38 @@ TEST_F(DialogShot, TheTitlesReadOnTheDialogsBackdrop) {
                                           "', body = '" + c.body + "' }; PushModal('" + c.script + "'); ReadFile('" +
                                           c.script + "')"))
         << stack.ReadLog();
-    stack.DrainLoader();
-    for (int n = 0; n < 10; ++n) ASSERT_TRUE(stack.Frame(16, 0xFF000000));
-    ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
-    const Screenshot shot = CaptureBackBuffer(*stack.device, kWidth, kHeight);
-    // The dialog lies at (180, 180); its title over (20, 10, 400, 40), its body below.
+    const Screenshot shot = Settle();
+    // The dialog lies at (180, 180); its title over (20, 10, 400, 40), its
+    // body below, its answers from y 150, 48 high.
     const double title = TextContrast(shot, 200, 190, 600, 230);
     const double body = TextContrast(shot, 200, 235, 600, 320);
     EXPECT_GE(title, 3.0) << "the title stands out";
     EXPECT_GE(body, 4.5) << "the body reads";
+    EXPECT_GE(TextContrast(shot, c.answerLeft, 338, c.answerLeft + 140, 370), 3.0) << "the answer's label reads";
+    stack.manager->DoPopModal(stack.manager->GetTopModal()->GetSerialString());
+  }
+}
+
+// The dialogs over a visit: their text and their answers' labels.
+TEST_F(DialogShot, TheVisitsDialogsReadOnTheirBackdrop) {
+  const struct {
+    const char* script;
+    const char* globals;
+    int answerLeft;  // where the first answer's label lies across
+  } cases[] = {{"scripts/ingamedialog.lua", "gIngameDialogStringID = 'tutorial_question'; gIngameDialogHead = '';", 330},
+               {"scripts/hotspotdialog.lua", "gIngameDialogStringID = 'tutorial_question'; gIngameDialogHead = '';", 330},
+               {"scripts/windialog.lua", "gWinDialogStringID = 'tutorial_question'; gWinDialogHead = '';", 330},
+               {"scripts/tutorialverify.lua", "", 230}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    ASSERT_TRUE(stack.script->DoLuaString(std::string(c.globals) + " PushModal('" + c.script + "'); ReadFile('" +
+                                          c.script + "')"))
+        << stack.ReadLog();
+    const Screenshot shot = Settle();
+    // The dialog lies at (180, 150): its text over (20, 20, 420, 150), its
+    // answers from y 160, 48 high.
+    EXPECT_GE(TextContrast(shot, 200, 170, 600, 300), 4.5) << "the text reads";
+    EXPECT_GE(TextContrast(shot, c.answerLeft, 318, c.answerLeft + 140, 350), 3.0) << "the answer's label reads";
     stack.manager->DoPopModal(stack.manager->GetTopModal()->GetSerialString());
   }
 }
