@@ -11,12 +11,18 @@ function ScreenText(name, x, y, w, h, label, font)
                flags = kHAlignCenter + kVAlignCenter }
 end
 
-function ScreenButton(name, x, y, w, label, command, extra)
-  local button = { name = name, x = x, y = y, w = w, h = 36, command = command,
-                   Text{ name = name .. "_label", x = 0, y = 0, w = w, h = 36, label = label, font = kScreenFont,
+-- A button of w x h with its label centred on it in font; extra's fields
+-- (graphics, default, ...) go on the button.
+function LabelledButton(name, x, y, w, h, label, font, command, extra)
+  local button = { name = name, x = x, y = y, w = w, h = h, command = command,
+                   Text{ name = name .. "_label", x = 0, y = 0, w = w, h = h, label = label, font = font,
                          flags = kHAlignCenter + kVAlignCenter } }
   for key, value in pairs(extra or {}) do button[key] = value end
   return Button(button)
+end
+
+function ScreenButton(name, x, y, w, label, command, extra)
+  return LabelledButton(name, x, y, w, 36, label, kScreenFont, command, extra)
 end
 
 -- Text on the dialogs' light backdrop is dark, as the help's texts.
@@ -25,13 +31,10 @@ kDialogTextFont = { "fonts/default.mvec", 20, { 0.16, 0.11, 0.06, 1 } }
 -- A dialog's answer: the dialogs' light green button picture (180 x 48)
 -- under a dark label.
 function DialogButton(name, x, y, label, command, extra)
-  local button = { name = name, x = x, y = y, w = 180, h = 48, command = command,
-                   graphics = { "graphics/menu_dialog/button_yesno", "graphics/menu_dialog/button_yesno_over",
-                                "graphics/menu_dialog/button_yesno_click" },
-                   Text{ name = name .. "_label", x = 0, y = 0, w = 180, h = 48, label = label, font = kDialogTextFont,
-                         flags = kHAlignCenter + kVAlignCenter } }
-  for key, value in pairs(extra or {}) do button[key] = value end
-  return Button(button)
+  local fields = { graphics = { "graphics/menu_dialog/button_yesno", "graphics/menu_dialog/button_yesno_over",
+                                "graphics/menu_dialog/button_yesno_click" } }
+  for key, value in pairs(extra or {}) do fields[key] = value end
+  return LabelledButton(name, x, y, 180, 48, label, kDialogTextFont, command, fields)
 end
 
 function ScreenPicture(name, x, y, w, h, image)
