@@ -76,6 +76,16 @@ Screenshot CaptureWindow(int width, int height) {
   return shot;
 }
 
+Screenshot Crop(const Screenshot& shot, int left, int top, int width, int height) {
+  if (left < 0 || top < 0 || width < 0 || height < 0 || shot.width < left + width || shot.height < top + height)
+    return {};
+  Screenshot part{width, height, {}};
+  part.pixels.reserve(size_t(width) * size_t(height));
+  for (int y = top; y < top + height; ++y)
+    for (int x = left; x < left + width; ++x) part.pixels.push_back(shot.At(x, y));
+  return part;
+}
+
 Screenshot Shrink(const Screenshot& shot, int factor) {
   if (factor < 1) return {};
   Screenshot out{shot.width / factor, shot.height / factor, {}};

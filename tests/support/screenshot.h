@@ -36,6 +36,10 @@ Screenshot CaptureWindow(int width, int height);
 // right or bottom edge is left out.
 Screenshot Shrink(const Screenshot& shot, int factor);
 
+// The width x height part of the shot from (left, top); empty when it does
+// not lie inside the shot.
+Screenshot Crop(const Screenshot& shot, int left, int top, int width, int height);
+
 // PNG files of opaque pictures: alpha is written as 255 and ignored on reading.
 bool ReadPngFile(const std::string& path, Screenshot& shot);
 bool WritePngFile(const std::string& path, const Screenshot& shot);

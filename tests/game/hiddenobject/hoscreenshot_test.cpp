@@ -34,17 +34,6 @@ constexpr int kWidth = 800, kHeight = 600;
 constexpr int kShrink = 4;
 constexpr uint32_t kFrameMs = 16;
 
-// The w x h part of the shot at (x, y).
-Screenshot Crop(const Screenshot& shot, int x, int y, int w, int h) {
-  Screenshot part;
-  if (shot.width < x + w || shot.height < y + h) return part;
-  part.width = w;
-  part.height = h;
-  for (int r = 0; r < h; ++r)
-    for (int c = 0; c < w; ++c) part.pixels.push_back(shot.At(x + c, y + r));
-  return part;
-}
-
 class HOScreenShot : public ::testing::Test {
  protected:
   void SetUp() override {

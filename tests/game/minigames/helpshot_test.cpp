@@ -14,15 +14,6 @@ namespace {
 // The rectangle the help dialog covers (scripts/mg_help.lua).
 constexpr int kLeft = 150, kTop = 100, kWidth = 500, kHeight = 360;
 
-Screenshot Crop(const Screenshot& shot, int left, int top, int width, int height) {
-  Screenshot part;
-  part.width = width;
-  part.height = height;
-  for (int y = top; y < top + height; ++y)
-    for (int x = left; x < left + width; ++x) part.pixels.push_back(shot.At(x, y));
-  return part;
-}
-
 // The thread beads have the longest rules of the games.
 TEST_F(MiniGameTest, TheHelpButtonsPageShowsTheGamesRules) {
   int32_t stage = -1;
