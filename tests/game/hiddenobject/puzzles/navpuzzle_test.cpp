@@ -23,6 +23,7 @@
 #include "game/shell/fxsprite.h"
 #include "game/shell/playerprogress.h"
 #include "navbot.h"
+#include "soundrecording.h"
 #include "support/gamestack.h"
 #include "support/readfile.h"
 #include "support/screenshot.h"
@@ -32,18 +33,6 @@ namespace {
 
 constexpr uint32_t kFrameMs = 16;
 
-// Every sound the screens play, in order, as they hand it to the sound layer.
-std::vector<std::string> gPlayed;
-
-template <class Screen>
-class Recording : public Screen {
- public:
-  static TWindow* Create() { return new Recording; }
-  void PlaySound(const TString& name, bool loop) override {
-    gPlayed.emplace_back(name.View());
-    Screen::PlaySound(name, loop);
-  }
-};
 
 struct Kind {
   const char* script;
@@ -59,13 +48,13 @@ class NavPuzzle : public ::testing::Test {
     GameStackOptions options;
     options.dataFolder = QZ_BUILD_DATA;
     ASSERT_TRUE(stack.Start(options)) << stack.GetError();
-    stack.manager->RegisterWindowType("NG_PalacehallWindow", Recording<C_NG_PalacehallLogic>::Create);
-    stack.manager->RegisterWindowType("NG_TemplegateWindow", Recording<C_NG_TemplegateLogic>::Create);
-    stack.manager->RegisterWindowType("NG_PortWindow", Recording<C_NG_PortLogic>::Create);
+    stack.manager->RegisterWindowType("NG_PalacehallWindow", SoundRecording<C_NG_PalacehallLogic>::Create);
+    stack.manager->RegisterWindowType("NG_TemplegateWindow", SoundRecording<C_NG_TemplegateLogic>::Create);
+    stack.manager->RegisterWindowType("NG_PortWindow", SoundRecording<C_NG_PortLogic>::Create);
     progress = CreatePlayerProgress();
     progress->SetCurrentStageIndex(2);
     stack.platform->GetRandom().Seed(20261217);
-    gPlayed.clear();
+    gPlayedSounds.clear();
   }
   void TearDown() override { stack.Stop(); }
 
@@ -243,17 +232,17 @@ TEST_F(NavPuzzle, TilesTurnByQuartersAndTheLastOneWins) {
     zeros += turn == 0.0f;
   }
   EXPECT_EQ(zeros, 1);
-  EXPECT_EQ(gPlayed, std::vector<std::string>(4, "074"));
+  EXPECT_EQ(gPlayedSounds, std::vector<std::string>(4, "074"));
   EXPECT_EQ(tile.GetState(), C_ButtonEntity::kOver);
 
   // Every tile but one upright, the last a quarter short.
-  gPlayed.clear();
+  gPlayedSounds.clear();
   ASSERT_GT(Solve(*screen), 0);
   ASSERT_EQ(screen->GetState(), C_PuzzleFrame::kStateWon);
-  ASSERT_GE(gPlayed.size(), 2u);
-  EXPECT_EQ(gPlayed[gPlayed.size() - 2], "074");
-  EXPECT_EQ(gPlayed.back(), "000");
-  EXPECT_EQ(std::count(gPlayed.begin(), gPlayed.end(), "000"), 1) << "only the solving click";
+  ASSERT_GE(gPlayedSounds.size(), 2u);
+  EXPECT_EQ(gPlayedSounds[gPlayedSounds.size() - 2], "074");
+  EXPECT_EQ(gPlayedSounds.back(), "000");
+  EXPECT_EQ(std::count(gPlayedSounds.begin(), gPlayedSounds.end(), "000"), 1) << "only the solving click";
   EXPECT_EQ(screen->GetTickCount(), 0);
   int effects = 0;
   for (const std::shared_ptr<TSprite>& sprite : screen->GetEffectRoot()->GetChildren()) {
@@ -266,13 +255,13 @@ TEST_F(NavPuzzle, TilesTurnByQuartersAndTheLastOneWins) {
   EXPECT_EQ(effects, 1);
 
   // Won: tiles, close and skip all ignored.
-  gPlayed.clear();
+  gPlayedSounds.clear();
   for (size_t i = 0; i < screen->GetButtons().size(); ++i) {
     stack.ClickAt(MiddleOf(*screen, i));
     EXPECT_TRUE(screen->IsSolved());
     EXPECT_EQ(screen->GetState(), C_PuzzleFrame::kStateWon);
   }
-  EXPECT_TRUE(gPlayed.empty());
+  EXPECT_TRUE(gPlayedSounds.empty());
   for (int n = 1; n < 100; ++n) Frame();
   ASSERT_EQ(Screen(), screen) << "still there after 99 ticks";
   EXPECT_EQ(Code(), 1012);
@@ -332,7 +321,7 @@ TEST_F(NavPuzzle, ClicksOffTheMasksDoNothingAndHoverIsCleared) {
   std::vector<float> after;
   for (const C_MCGButtonEntity& b : screen->GetButtons()) after.push_back(b.GetRotation());
   EXPECT_EQ(after, before);
-  EXPECT_TRUE(gPlayed.empty());
+  EXPECT_TRUE(gPlayedSounds.empty());
   EXPECT_EQ(screen->GetState(), C_PuzzleFrame::kStatePlay);
 
   const auto overCount = [&] {

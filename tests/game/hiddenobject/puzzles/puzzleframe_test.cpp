@@ -22,6 +22,7 @@
 #include "game/hiddenobject/puzzles/spinpuzzle.h"
 #include "game/shell/playerprogress.h"
 #include "game/shell/scriptcall.h"
+#include "soundrecording.h"
 #include "support/gamestack.h"
 
 namespace {
@@ -49,18 +50,6 @@ const Screen kScreens[] = {
     {"scripts/mcg_mahjong.lua", Family::kMahjong, true, 230, 6},
 };
 
-// Every sound the scene puzzles play, as they hand it to the overlay.
-std::vector<std::string> gPlayed;
-
-template <class Screen>
-class Recording : public Screen {
- public:
-  static TWindow* Create() { return new Recording; }
-  void PlaySound(const TString& name, bool loop) override {
-    gPlayed.emplace_back(name.View());
-    Screen::PlaySound(name, loop);
-  }
-};
 
 TPoint Middle(const TWindow& window) {
   const TRect r = window.GetScreenRect();
@@ -74,14 +63,14 @@ class PuzzleFrame : public ::testing::Test {
     options.dataFolder = QZ_BUILD_DATA;
     ASSERT_TRUE(stack.Start(options)) << stack.GetError();
     RegisterGameWindowTypes();
-    stack.manager->RegisterWindowType("MCG_SpinMaiacaveWindow", Recording<C_MCG_SpinMCLogic>::Create);
-    stack.manager->RegisterWindowType("MCG_SpinGalleonWindow", Recording<C_MCG_SpinGLogic>::Create);
-    stack.manager->RegisterWindowType("MCG_SpinSecretroomWindow", Recording<C_MCG_SpinSRLogic>::Create);
-    stack.manager->RegisterWindowType("MCG_InlayHephaistosaWindow", Recording<C_MCG_InlayHALogic>::Create);
-    stack.manager->RegisterWindowType("MCG_InlayPalacegardenWindow", Recording<C_MCG_InlayPGLogic>::Create);
-    stack.manager->RegisterWindowType("MCG_InlayPalacehallWindow", Recording<C_MCG_InlayPHLogic>::Create);
-    stack.manager->RegisterWindowType("MCG_MahjongWindow", Recording<C_MCG_MahjongLogic>::Create);
-    gPlayed.clear();
+    stack.manager->RegisterWindowType("MCG_SpinMaiacaveWindow", SoundRecording<C_MCG_SpinMCLogic>::Create);
+    stack.manager->RegisterWindowType("MCG_SpinGalleonWindow", SoundRecording<C_MCG_SpinGLogic>::Create);
+    stack.manager->RegisterWindowType("MCG_SpinSecretroomWindow", SoundRecording<C_MCG_SpinSRLogic>::Create);
+    stack.manager->RegisterWindowType("MCG_InlayHephaistosaWindow", SoundRecording<C_MCG_InlayHALogic>::Create);
+    stack.manager->RegisterWindowType("MCG_InlayPalacegardenWindow", SoundRecording<C_MCG_InlayPGLogic>::Create);
+    stack.manager->RegisterWindowType("MCG_InlayPalacehallWindow", SoundRecording<C_MCG_InlayPHLogic>::Create);
+    stack.manager->RegisterWindowType("MCG_MahjongWindow", SoundRecording<C_MCG_MahjongLogic>::Create);
+    gPlayedSounds.clear();
     progress = CreatePlayerProgress();
     progress->SetCurrentStageIndex(2);
     stack.platform->GetRandom().Seed(4711);
@@ -238,13 +227,13 @@ TEST_F(PuzzleFrame, APressOnTheCoveredSkipSaysItIsChargingAndSkipsNothing) {
     ASSERT_NE(puzzle, nullptr);
     TWindow* skip = stack.root->FindChild("mg_skipbutton", -1);
     ASSERT_NE(skip, nullptr);
-    gPlayed.clear();
+    gPlayedSounds.clear();
     stack.ClickAt(Middle(*skip));
-    EXPECT_EQ(gPlayed, std::vector<std::string>{C_PuzzleFrame::kSkipNotReadySound});
+    EXPECT_EQ(gPlayedSounds, std::vector<std::string>{C_PuzzleFrame::kSkipNotReadySound});
     EXPECT_TRUE(puzzle->IsSkipNoteShown());
     // A press beside the button says nothing.
     stack.ClickAt(TPoint(skip->GetScreenRect().left - 4, Middle(*skip).y));
-    EXPECT_EQ(gPlayed.size(), 1u);
+    EXPECT_EQ(gPlayedSounds.size(), 1u);
     const int noteFrames = static_cast<int>(C_PuzzleFrame::kSkipNoteMs / kFrameMs);
     for (int n = 0; n < noteFrames - 2; ++n) Frame();
     EXPECT_TRUE(puzzle->IsSkipNoteShown());
@@ -256,9 +245,9 @@ TEST_F(PuzzleFrame, APressOnTheCoveredSkipSaysItIsChargingAndSkipsNothing) {
     EXPECT_FALSE(skip->HasFlags(TWindow::kEnabled));
 
     while (!puzzle->GetSkipCover().IsHidden()) puzzle->SkipCover().Update(puzzle->GetTickCount(), puzzle->GetParent(), true);
-    gPlayed.clear();
+    gPlayedSounds.clear();
     stack.ClickAt(Middle(*skip));
-    EXPECT_TRUE(gPlayed.empty());
+    EXPECT_TRUE(gPlayedSounds.empty());
     EXPECT_FALSE(puzzle->IsSkipNoteShown());
     Frame();
     EXPECT_NE(stack.root->FindChild("okdialog", -1), nullptr) << "the uncovered button skips";

@@ -27,18 +27,32 @@ namespace {
 constexpr int kWidth = 800, kHeight = 600;
 constexpr int kShrink = 4;
 
-TEST(SpinScreenShot, TheCavesBoardAtASeededStart) {
+// The cave's spinning picture opened over the build's data, for the cave's
+// stage and its first puzzle, its rings' start angles seeded.
+class SpinScreenShot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GameStackOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.dataFolder = QZ_BUILD_DATA;
+    ASSERT_TRUE(stack.Start(options)) << stack.GetError();
+    stack.manager->RegisterWindowType("MCG_SpinMaiacaveWindow", C_MCG_SpinMCLogic::Create);
+    // Before the progress is made, which draws from the same generator.
+    stack.platform->GetRandom().Seed(20261217);
+    C_PlayerProgress* progress = CreatePlayerProgress();
+    progress->SetCurrentStageIndex(2);
+    progress->SetScenePuzzleIndex(0);
+  }
+  void TearDown() override {
+    stack.Stop();
+    DeletePlayerProgress();
+  }
+
   GameStack stack;
-  GameStackOptions options;
-  options.width = kWidth;
-  options.height = kHeight;
-  options.dataFolder = QZ_BUILD_DATA;
-  ASSERT_TRUE(stack.Start(options)) << stack.GetError();
-  stack.manager->RegisterWindowType("MCG_SpinMaiacaveWindow", C_MCG_SpinMCLogic::Create);
-  stack.platform->GetRandom().Seed(20261217);
-  C_PlayerProgress* progress = CreatePlayerProgress();
-  progress->SetCurrentStageIndex(2);
-  progress->SetScenePuzzleIndex(0);
+};
+
+TEST_F(SpinScreenShot, TheCavesBoardAtASeededStart) {
   ASSERT_TRUE(stack.script->DoLuaString("DoModal('scripts/mcg_spin_maiacave.lua')"));
   auto* screen = dynamic_cast<C_SpinPuzzle*>(stack.root->FindChild("mcg_spin_maiacave", -1));
   ASSERT_NE(screen, nullptr) << stack.ReadLog();
@@ -53,24 +67,12 @@ TEST(SpinScreenShot, TheCavesBoardAtASeededStart) {
   Screenshot shot = Shrink(CaptureBackBuffer(*stack.device, kWidth, kHeight), kShrink);
   EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/spin_maiacave.png",
                               {16, shot.width * shot.height / 200}));
-  stack.Stop();
-  DeletePlayerProgress();
 }
 
 // The rectangle the help dialog covers (scripts/mg_help.lua).
 constexpr int kHelpLeft = 150, kHelpTop = 100, kHelpWidth = 500, kHelpHeight = 360;
 
-TEST(SpinScreenShot, TheHelpTheCaveOpensFirstShowsTheRules) {
-  GameStack stack;
-  GameStackOptions options;
-  options.width = kWidth;
-  options.height = kHeight;
-  options.dataFolder = QZ_BUILD_DATA;
-  ASSERT_TRUE(stack.Start(options)) << stack.GetError();
-  stack.manager->RegisterWindowType("MCG_SpinMaiacaveWindow", C_MCG_SpinMCLogic::Create);
-  C_PlayerProgress* progress = CreatePlayerProgress();
-  progress->SetCurrentStageIndex(2);
-  progress->SetScenePuzzleIndex(0);
+TEST_F(SpinScreenShot, TheHelpTheCaveOpensFirstShowsTheRules) {
   ASSERT_TRUE(stack.script->DoLuaString("DoModal('scripts/mcg_spin_maiacave.lua')"));
   ASSERT_NE(stack.root->FindChild("mcg_spin_maiacave", -1), nullptr) << stack.ReadLog();
   ASSERT_TRUE(stack.Frame(16, 0xFF000000));
@@ -82,33 +84,16 @@ TEST(SpinScreenShot, TheHelpTheCaveOpensFirstShowsTheRules) {
   stack.DrainLoader();
   for (int n = 0; n < 10; ++n) ASSERT_TRUE(stack.Frame(16, 0xFF000000));
   ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
-  const Screenshot whole = CaptureBackBuffer(*stack.device, kWidth, kHeight);
-  Screenshot shot;
-  shot.width = kHelpWidth;
-  shot.height = kHelpHeight;
-  for (int y = kHelpTop; y < kHelpTop + kHelpHeight; ++y)
-    for (int x = kHelpLeft; x < kHelpLeft + kHelpWidth; ++x) shot.pixels.push_back(whole.At(x, y));
+  const Screenshot shot =
+      Crop(CaptureBackBuffer(*stack.device, kWidth, kHeight), kHelpLeft, kHelpTop, kHelpWidth, kHelpHeight);
   EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/spin_maiacave_help.png",
                               {16, 100}));
-  stack.Stop();
-  DeletePlayerProgress();
 }
 
 // The corner of the frame with the skip button, its cover and the note above it.
 constexpr int kCornerLeft = 400, kCornerTop = 480;
 
-TEST(SpinScreenShot, APressOnTheCoveredSkipShowsThatItIsCharging) {
-  GameStack stack;
-  GameStackOptions options;
-  options.width = kWidth;
-  options.height = kHeight;
-  options.dataFolder = QZ_BUILD_DATA;
-  ASSERT_TRUE(stack.Start(options)) << stack.GetError();
-  stack.manager->RegisterWindowType("MCG_SpinMaiacaveWindow", C_MCG_SpinMCLogic::Create);
-  stack.platform->GetRandom().Seed(20261217);
-  C_PlayerProgress* progress = CreatePlayerProgress();
-  progress->SetCurrentStageIndex(2);
-  progress->SetScenePuzzleIndex(0);
+TEST_F(SpinScreenShot, APressOnTheCoveredSkipShowsThatItIsCharging) {
   ASSERT_TRUE(stack.script->DoLuaString("DoModal('scripts/mcg_spin_maiacave.lua')"));
   auto* screen = dynamic_cast<C_SpinPuzzle*>(stack.root->FindChild("mcg_spin_maiacave", -1));
   ASSERT_NE(screen, nullptr) << stack.ReadLog();
@@ -125,16 +110,10 @@ TEST(SpinScreenShot, APressOnTheCoveredSkipShowsThatItIsCharging) {
   for (int n = 0; n < 10; ++n) ASSERT_TRUE(stack.Frame(16, 0xFF000000));
   ASSERT_TRUE(screen->IsSkipNoteShown());
   ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
-  const Screenshot whole = CaptureBackBuffer(*stack.device, kWidth, kHeight);
-  Screenshot shot;
-  shot.width = kWidth - kCornerLeft;
-  shot.height = kHeight - kCornerTop;
-  for (int y = kCornerTop; y < kHeight; ++y)
-    for (int x = kCornerLeft; x < kWidth; ++x) shot.pixels.push_back(whole.At(x, y));
+  const Screenshot shot = Crop(CaptureBackBuffer(*stack.device, kWidth, kHeight), kCornerLeft, kCornerTop,
+                               kWidth - kCornerLeft, kHeight - kCornerTop);
   EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/spin_maiacave_skipnote.png",
                               {16, 100}));
-  stack.Stop();
-  DeletePlayerProgress();
 }
 
 }  // namespace
