@@ -57,7 +57,6 @@ TPlatformData::TPlatformData(const TString& commandLine, int showCommand, bool a
   // for, so the first screen's pictures come first and what it does not show
   // loads after it.
   mAssetManager->HoldQueue(true);
-  mQueueHeldForFirstFrame = true;
   mStringTable = std::make_unique<TStringTable>();
   RegisterTextureAssetKinds();
   RegisterAnimationAssetKinds();
@@ -165,12 +164,9 @@ void TPlatformData::RegisterFrameworkCallbacks() {
 int TPlatformData::RunLoop() { return mFramework.Run(); }
 
 void TPlatformData::FrameMove(float elapsedSeconds) {
-  // A frame has passed since the first one moved: shown, or not drawn at all.
-  if (mQueueHeldForFirstFrame && mFramesMoved > 0) {
-    mQueueHeldForFirstFrame = false;
-    if (mAssetManager) mAssetManager->HoldQueue(false);
-  }
-  ++mFramesMoved;
+  // The second frame to move: the first has been shown, or was not drawn at
+  // all, and the loader takes the rest of its queue.
+  if (mFramesMoved < 2 && ++mFramesMoved == 2 && mAssetManager) mAssetManager->HoldQueue(false);
   if (mHostLink) mHostLink->Poll();
   DispatchQueuedEvents();
   if (mUpdate) mUpdate(elapsedSeconds);

@@ -183,8 +183,7 @@ class TPlatformData : public TPlatformHost {
   int mScreenWidth = 0, mScreenHeight = 0;
   uint32_t mLastPixelShaderVersion = 0;
 
-  bool mQueueHeldForFirstFrame = false;
-  uint32_t mFramesMoved = 0;
+  uint32_t mFramesMoved = 0;  // counted up to 2: the loader's queue is held before the second
 
   TGfxDeviceHooks mDeviceHooks;
   sys::app::Framework mFramework;
