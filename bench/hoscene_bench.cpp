@@ -122,6 +122,7 @@ class Stage {
     options.encryptionKey = "benchkeysBNCH";
     options.pinDriver = false;
     options.sceneFactory = TimedHOLogic::Create;
+    options.drawEvery = 1;
     if (!mStack.Start(options)) {
       error = mStack.GetError();
       return;

@@ -81,6 +81,7 @@ double ThreadCpuSeconds() {
 C_MiniGame* OpenGame(GameStack& stack, benchmark::State& state, int32_t stage, const char* script) {
   GameStackOptions options;
   options.dataFolder = QZ_BUILD_DATA;
+  options.drawEvery = 1;
   if (!stack.Start(options)) {
     state.SkipWithError(stack.GetError().c_str());
     return nullptr;

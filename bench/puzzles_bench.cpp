@@ -62,6 +62,7 @@ namespace {
 bool StartStack(GameStack& stack, benchmark::State& state) {
   GameStackOptions options;
   options.dataFolder = QZ_BUILD_DATA;
+  options.drawEvery = 1;
   if (!stack.Start(options)) {
     state.SkipWithError(stack.GetError().c_str());
     return false;

@@ -13,6 +13,8 @@ inline GameStack* StartFuzzGameStack(const char* target, const char* dataFolder)
   GameStackOptions options;
   options.dataFolder = dataFolder;
   options.userFolder = (FuzzFolder::Path() / "user").string();
+  // The draw reads what the input made too, now and then.
+  options.drawEvery = 8;
   if (!stack->Start(options)) {
     std::fprintf(stderr, "%s: the game stack did not start: %s\n", target, stack->GetError().c_str());
     std::abort();

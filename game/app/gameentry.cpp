@@ -212,7 +212,12 @@ void GameRender() {
 }
 
 void GameUpdate(float seconds) {
-  if (TWindowManager* manager = TWindowManager::Instance()) manager->Update(seconds);
+  TWindowManager* manager = TWindowManager::Instance();
+  if (!manager) return;
+  // The scene moves as it is drawn: not while the window is inactive.
+  TPlatform* platform = TPlatform::GetInstance();
+  manager->SetFrameMoveHeld(!platform || !platform->IsWindowActive());
+  manager->Update(seconds);
 }
 
 void GameShutdown() {

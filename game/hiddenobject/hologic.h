@@ -131,6 +131,7 @@ class C_HOLogic : public C_General {
   void Init(const TWindowStyle& style) override;
   void PostChildrenInit(const TWindowStyle& style) override;
   void Draw() override;
+  void OnFrameMove() override;
   bool OnAnimate() override;
   bool OnMouseDown(TPoint point) override;
   bool OnMouseButton(TPoint point, int button) override;
@@ -235,6 +236,9 @@ class C_HOLogic : public C_General {
   void EndBubble();
   // Whether no other screen lies above the scene's own.
   bool IsOnTop();
+  // The bubble's hold: it ends once its time is up, and is renewed while the
+  // pointer rests. DrawBubble only shows it.
+  void StepBubble(uint32_t time);
   void DrawBubble(uint32_t time);
   void DrawHeads();
   void PlayHead(int32_t kind);

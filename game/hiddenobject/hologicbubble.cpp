@@ -71,7 +71,7 @@ void C_HOLogic::ShowErrorBubble() {
   ShowBubble(kHOErrorBubbles[r / 1000], true);
 }
 
-void C_HOLogic::DrawBubble(uint32_t now) {
+void C_HOLogic::StepBubble(uint32_t now) {
   if (mBubble.shownAt == 0 && !mBubble.shown) return;
   const uint32_t hold = mBubble.longHold ? kLongHoldMs : kShortHoldMs;
   if (now - mBubble.shownAt >= hold) {
@@ -79,8 +79,13 @@ void C_HOLogic::DrawBubble(uint32_t now) {
     mBubble.shown = 0;
     return;
   }
-  for (C_PictureEntity& balloon : mBubble.balloons) balloon.Draw(now);
-  if (mBubble.layout) mBubble.layout->Draw(mBubble.pos, static_cast<float>(mBubble.layout->GetHeight()), 1.0f, 1.0f);
+  for (C_PictureEntity& balloon : mBubble.balloons) balloon.Step(now);
   // Renewed while the pointer rests; a move lets it run out.
   if (mBubble.shown) mBubble.shownAt = now;
+}
+
+void C_HOLogic::DrawBubble(uint32_t now) {
+  if (mBubble.shownAt == 0 && !mBubble.shown) return;
+  for (C_PictureEntity& balloon : mBubble.balloons) balloon.Draw(now);
+  if (mBubble.layout) mBubble.layout->Draw(mBubble.pos, static_cast<float>(mBubble.layout->GetHeight()), 1.0f, 1.0f);
 }

@@ -1,5 +1,6 @@
-// One frame of the visit: the scene back to front, the strip, the bar, the
-// penalty spiral and the cover's fade.
+// One frame of the visit: its step in the update (entities, animations, the
+// bubble, the bar's flights, the penalty spiral, the cover's fade), then its
+// picture: the scene back to front, the strip, the bar and the spiral.
 #include "core/render/renderer.h"
 #include "core/render/texture.h"
 #include "core/sprites/sprite.h"
@@ -30,30 +31,22 @@ void DrawFrame(const C_Entity& entity) {
 
 }  // namespace
 
-void C_HOLogic::Draw() {
-  TDraw2dScope scope;
+void C_HOLogic::OnFrameMove() {
   const uint32_t t = Now();
-  C_UserSettings* settings = GetUserSettings();
-  const bool tester = settings && settings->IsTester();
-
-  for (C_PictureEntity& picture : mPictureEntities) picture.Draw(t);
-  for (C_PictureEntity& item : mItemEntities) {
-    item.Draw(t);
-    if (!tester || mDebugMode <= 0 || item.IsHidden()) continue;
-    const bool listed = item.GetValue() == 1 || item.GetValue() == 3;
-    if ((mDebugMode == 1) == listed) DrawFrame(item);
-  }
+  for (C_PictureEntity& picture : mPictureEntities) picture.Step(t);
+  for (C_PictureEntity& item : mItemEntities) item.Step(t);
   for (C_PictureEntity& hotspot : mHotspotEntities) {
-    if (!hotspot.IsHidden()) hotspot.Draw(t);
-    if (!hotspot.IsHidden() && hotspot.GetAlphaSpeed() != 0 && hotspot.GetAlpha() <= 0) {
+    if (hotspot.IsHidden()) continue;
+    hotspot.Step(t);
+    if (hotspot.GetAlphaSpeed() != 0 && hotspot.GetAlpha() <= 0) {
       hotspot.SetHidden(true);
       mCompletionCheckPending = true;
     }
   }
-  for (C_PictureEntity& overlay : mOverlayEntities) overlay.Draw(t);
+  for (C_PictureEntity& overlay : mOverlayEntities) overlay.Step(t);
 
-  mBagButton.Draw(t);
-  mHintButton.Draw(t);
+  mBagButton.Step(t);
+  mHintButton.Step(t);
   if (!mHintButton.IsPlaying() && mHintOn.IsHidden()) SetHintReady(true);
 
   for (C_StaticAnimEntity& anim : mAnimEntities)
@@ -67,18 +60,11 @@ void C_HOLogic::Draw() {
     }
   }
 
-  for (const std::shared_ptr<TFxSprite>& effect : mSceneEffects) DrawEffect(effect);
-  for (C_PictureEntity& effect : mEffectEntities) effect.Draw(t);
-  for (C_PictureEntity& flame : mFlameEntities) flame.Draw(t);
-  DrawEffect(mHintCircle);
-  DrawEffect(mGoalEffectA);
-  DrawEffect(mGoalEffectB);
-  if (mEffectRoot) mEffectRoot->Draw(TDrawParams(), -1);
-  mHintOn.Draw(t);
-  mHintOff.Draw(t);
-
-  DrawHeads();
-  DrawBubble(t);
+  for (C_PictureEntity& effect : mEffectEntities) effect.Step(t);
+  for (C_PictureEntity& flame : mFlameEntities) flame.Step(t);
+  mHintOn.Step(t);
+  mHintOff.Step(t);
+  StepBubble(t);
 
   if (C_PlayerProgress* progress = GetPlayerProgress()) {
     const int32_t landed = progress->GetInventory().Update(mInventoryOpen != 0, t);
@@ -92,18 +78,55 @@ void C_HOLogic::Draw() {
   if (mInventoryOpen) UpdateInventoryArrows(true);
 
   // The tutorial speaks of the scene: a screen opened above it hides it.
+  if (mTutorial.active && mTutorial.panelShown && IsOnTop()) mTutorial.dialog.Step(t);
+  if (mState == kStatePenalty) StepPenaltySpiral();
+  StepFade(t, kHOCover);
+}
+
+void C_HOLogic::Draw() {
+  TDraw2dScope scope;
+  const uint32_t t = Now();
+  C_UserSettings* settings = GetUserSettings();
+  const bool tester = settings && settings->IsTester();
+
+  for (C_PictureEntity& picture : mPictureEntities) picture.Draw(t);
+  for (C_PictureEntity& item : mItemEntities) {
+    item.Draw(t);
+    if (!tester || mDebugMode <= 0 || item.IsHidden()) continue;
+    const bool listed = item.GetValue() == 1 || item.GetValue() == 3;
+    if ((mDebugMode == 1) == listed) DrawFrame(item);
+  }
+  for (C_PictureEntity& hotspot : mHotspotEntities) hotspot.Draw(t);
+  for (C_PictureEntity& overlay : mOverlayEntities) overlay.Draw(t);
+
+  mBagButton.Draw(t);
+  mHintButton.Draw(t);
+  for (C_StaticAnimEntity& anim : mAnimEntities) anim.Draw(t);
+  for (C_SplineAnimEntity& path : mPathAnimEntities) path.Draw(t);
+
+  for (const std::shared_ptr<TFxSprite>& effect : mSceneEffects) DrawEffect(effect);
+  for (C_PictureEntity& effect : mEffectEntities) effect.Draw(t);
+  for (C_PictureEntity& flame : mFlameEntities) flame.Draw(t);
+  DrawEffect(mHintCircle);
+  DrawEffect(mGoalEffectA);
+  DrawEffect(mGoalEffectB);
+  if (mEffectRoot) mEffectRoot->Draw(TDrawParams(), -1);
+  mHintOn.Draw(t);
+  mHintOff.Draw(t);
+
+  DrawHeads();
+  DrawBubble(t);
+  if (C_PlayerProgress* progress = GetPlayerProgress()) progress->GetInventory().Draw(t);
+
   if (mTutorial.active && IsOnTop()) DrawTutorial(t);
-  if (C_GameAssets* overlay = GetGameAssets()) overlay->UpdateEffects(t);
 
   if (mState == kStatePenalty) {
-    StepPenaltySpiral();
     if (mTiltCursor) mTiltCursor->DrawAt(mMisclicks.cursorPos.x, mMisclicks.cursorPos.y, 1.0f, 1.0f, 0.0f, 0);
     if (mTiltEffect) {
       mTiltEffect->SetRenderOffset(TVec3(mMisclicks.cursorPos.x, mMisclicks.cursorPos.y, 0));
       DrawEffect(mTiltEffect);
     }
   }
-  StepFade(t, kHOCover);
 }
 
 bool C_HOLogic::IsOnTop() {

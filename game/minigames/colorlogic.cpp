@@ -164,7 +164,7 @@ void C_MG_ColorLogic::StepFlight(uint32_t time) {
   }
   C_PictureEntity& decoration = mDecorations[static_cast<size_t>(mFlightButton)];
   decoration.SetPosition(ToVec(point));
-  decoration.Draw(time);
+  decoration.Step(time);
   if (!done) return;
   mState = kMGStateFlood;
   decoration.SetHidden(true);
@@ -172,7 +172,7 @@ void C_MG_ColorLogic::StepFlight(uint32_t time) {
 
 void C_MG_ColorLogic::UpdatePond(uint32_t time) {
   mWater.SetRotation(mWater.GetRotation() + kWaterTurn);
-  mWater.Draw(time);
+  mWater.Step(time);
   if (mState == kMGStateFlood) {
     if (mRipple.IsHidden()) {
       mRipple.SetHidden(false);
@@ -183,7 +183,7 @@ void C_MG_ColorLogic::UpdatePond(uint32_t time) {
     mRipple.SetScale(mRipple.GetScale() + kRippleGrowth);
     if (mRipple.GetScale() >= kRippleEnd) EndMove();
   }
-  mRipple.Draw(time);
+  mRipple.Step(time);
 }
 
 void C_MG_ColorLogic::EndMove() {
@@ -244,16 +244,24 @@ bool C_MG_ColorLogic::OnFailDialogEnded() {
   return true;
 }
 
-void C_MG_ColorLogic::Draw() {
-  TDraw2dScope scope;
-  const uint32_t time = ClockTime();
-  mSkipCover.Draw(time);
-  for (C_PictureEntity& cell : mCells) cell.Draw(time);
-  for (C_ButtonEntity& button : mButtons) button.Draw(time);
+void C_MG_ColorLogic::EachEntity(const std::function<void(C_Entity&)>& visit) {
+  visit(mSkipCover);
+  for (C_PictureEntity& cell : mCells) visit(cell);
+  for (C_ButtonEntity& button : mButtons) visit(button);
+}
+
+void C_MG_ColorLogic::StepGame(uint32_t time) {
   if (mState == kMGStateFlight) StepFlight(time);
   UpdatePond(time);
+  mWinPicture.Step(time);
+}
+
+void C_MG_ColorLogic::DrawGame(uint32_t time) {
+  if (mState == kMGStateFlight && mFlightButton >= 0 && mFlightButton < static_cast<int32_t>(mDecorations.size()))
+    mDecorations[static_cast<size_t>(mFlightButton)].Draw(time);
+  mWater.Draw(time);
+  mRipple.Draw(time);
   mWinPicture.Draw(time);
-  DrawProtocolEnd(time);
 }
 
 int32_t C_MG_ColorLogic::ButtonAt(TPoint point) const {

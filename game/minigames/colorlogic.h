@@ -45,7 +45,6 @@ class C_MG_ColorLogic : public C_MiniGame {
   C_MG_ColorLogic();
 
   void Init(const TWindowStyle& style) override;
-  void Draw() override;
   bool OnMouseDown(TPoint point) override;
   bool OnMouseUp(TPoint point) override;
   bool OnMouseMove(TPoint point) override;
@@ -85,6 +84,9 @@ class C_MG_ColorLogic : public C_MiniGame {
   int32_t GetFlightColor() const { return mFlightColor; }
 
  protected:
+  void EachEntity(const std::function<void(C_Entity&)>& visit) override;
+  void StepGame(uint32_t time) override;
+  void DrawGame(uint32_t time) override;
   void StepState() override;
   bool OnFailDialogEnded() override;
 
@@ -92,7 +94,7 @@ class C_MG_ColorLogic : public C_MiniGame {
   // The button under the point, or -1.
   int32_t ButtonAt(TPoint point) const;
   void ResetButtonStates();
-  // The flying picture, each drawn frame of state 11.
+  // The flying picture, each frame of state 11.
   void StepFlight(uint32_t time);
   // The water turns; in state 10 the ripple spreads and ends the move.
   void UpdatePond(uint32_t time);

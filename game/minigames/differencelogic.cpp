@@ -233,30 +233,30 @@ void C_MG_DifferenceLogic::ShowHint() {
   mLastHintIndex = index;
 }
 
-void C_MG_DifferenceLogic::Draw() {
-  TDraw2dScope scope;
-  const uint32_t time = ClockTime();
-  const bool tester = IsTester();
+void C_MG_DifferenceLogic::EachEntity(const std::function<void(C_Entity&)>& visit) {
   for (size_t i = 0; i < mLeftDifferences.size(); ++i) {
-    mLeftDifferences[i].Draw(time);
-    mRightDifferences[i].Draw(time);
-    if (tester && mOutlineMode == 1) {
-      DrawOutline(mLeftDifferences[i]);
-      DrawOutline(mRightDifferences[i]);
-    }
+    visit(mLeftDifferences[i]);
+    visit(mRightDifferences[i]);
   }
   for (size_t i = 0; i < mLeftCommon.size(); ++i) {
-    mLeftCommon[i].Draw(time);
-    mRightCommon[i].Draw(time);
-    if (tester && mOutlineMode == 2) {
-      DrawOutline(mLeftCommon[i]);
-      DrawOutline(mRightCommon[i]);
+    visit(mLeftCommon[i]);
+    visit(mRightCommon[i]);
+  }
+  visit(mSkipCover);
+}
+
+void C_MG_DifferenceLogic::DrawGame(uint32_t) {
+  // The tester's outlines lie over the whole board.
+  if (IsTester() && (mOutlineMode == 1 || mOutlineMode == 2)) {
+    std::vector<C_PictureEntity>& left = mOutlineMode == 1 ? mLeftDifferences : mLeftCommon;
+    std::vector<C_PictureEntity>& right = mOutlineMode == 1 ? mRightDifferences : mRightCommon;
+    for (size_t i = 0; i < left.size(); ++i) {
+      DrawOutline(left[i]);
+      DrawOutline(right[i]);
     }
   }
-  mSkipCover.Draw(time);
   for (const std::shared_ptr<TFxSprite>& effect : mFoundEffects)
     if (effect) effect->Draw(TDrawParams(), -1);
-  DrawProtocolEnd(time);
 }
 
 bool C_MG_DifferenceLogic::OnMouseUp(TPoint point) {

@@ -36,7 +36,6 @@ class C_MG_DifferenceLogic : public C_MiniGame {
   ~C_MG_DifferenceLogic() override;
 
   void Init(const TWindowStyle& style) override;
-  void Draw() override;
   bool OnMouseUp(TPoint point) override;
   bool OnMouseMove(TPoint point) override;
   // Tab steps the tester's outlines; nothing without the tester switch.
@@ -71,6 +70,8 @@ class C_MG_DifferenceLogic : public C_MiniGame {
   const std::shared_ptr<TFxSprite>& GetFoundEffect(int32_t side) const { return mFoundEffects[side ? 1 : 0]; }
 
  protected:
+  void EachEntity(const std::function<void(C_Entity&)>& visit) override;
+  void DrawGame(uint32_t time) override;
   void StepState() override;
   // By the stage's name: one text per board.
   const char* SuccessLabel() const override;

@@ -176,15 +176,12 @@ void C_MG_FishingnetLogic::RebuildAllStrips() {
     for (C_FishingnetButtonEntity& rope : k.ropes) RebuildRopeStrip(rope);
 }
 
-void C_MG_FishingnetLogic::Draw() {
-  TDraw2dScope scope;
-  const uint32_t time = ClockTime();
-  for (C_PictureEntity& picture : mBackground) picture.Draw(time);
+void C_MG_FishingnetLogic::EachEntity(const std::function<void(C_Entity&)>& visit) {
+  for (C_PictureEntity& picture : mBackground) visit(picture);
   for (FishingnetKnot& k : mKnots)
-    for (C_FishingnetButtonEntity& rope : k.ropes) rope.Draw(time);
-  for (FishingnetKnot& k : mKnots) k.knot.Draw(time);
-  mSkipCover.Draw(time);
-  DrawProtocolEnd(time);
+    for (C_FishingnetButtonEntity& rope : k.ropes) visit(rope);
+  for (FishingnetKnot& k : mKnots) visit(k.knot);
+  visit(mSkipCover);
 }
 
 int32_t C_MG_FishingnetLogic::GetHeldKnot() const {

@@ -37,7 +37,6 @@ class C_MG_FishingnetLogic : public C_MiniGame {
   C_MG_FishingnetLogic();
 
   void Init(const TWindowStyle& style) override;
-  void Draw() override;
   bool OnMouseDown(TPoint point) override;
   bool OnMouseUp(TPoint point) override;
   bool OnMouseMove(TPoint point) override;
@@ -62,6 +61,7 @@ class C_MG_FishingnetLogic : public C_MiniGame {
   int32_t GetHeldKnot() const;
 
  protected:
+  void EachEntity(const std::function<void(C_Entity&)>& visit) override;
   void StepState() override;
 
  private:

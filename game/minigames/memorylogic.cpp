@@ -304,16 +304,18 @@ bool C_MG_MemoryLogic::OnMouseUp(TPoint point) {
   return false;
 }
 
-void C_MG_MemoryLogic::Draw() {
-  TDraw2dScope scope;
-  const uint32_t time = ClockTime();
-  for (C_ButtonEntity& orb : mOrbs) orb.Draw(time);
-  if (mDoorsDirty) {
-    UpdateDoors();
-    mDoorsDirty = false;
-  }
-  mSkipCover.Draw(time);
+void C_MG_MemoryLogic::EachEntity(const std::function<void(C_Entity&)>& visit) {
+  for (C_ButtonEntity& orb : mOrbs) visit(orb);
+  visit(mSkipCover);
+}
+
+void C_MG_MemoryLogic::StepGame(uint32_t) {
+  if (!mDoorsDirty) return;
+  UpdateDoors();
+  mDoorsDirty = false;
+}
+
+void C_MG_MemoryLogic::DrawGame(uint32_t) {
   for (const std::shared_ptr<TFxSprite>& effect : mEffects)
     if (effect) effect->Draw(TDrawParams(), -1);
-  DrawProtocolEnd(time);
 }

@@ -45,7 +45,6 @@ class C_MG_MemoryLogic : public C_MiniGame {
   ~C_MG_MemoryLogic() override;
 
   void Init(const TWindowStyle& style) override;
-  void Draw() override;
   bool OnMouseDown(TPoint point) override;
   bool OnMouseUp(TPoint point) override;
   bool OnMouseMove(TPoint point) override;
@@ -83,6 +82,9 @@ class C_MG_MemoryLogic : public C_MiniGame {
   static const Protocol kProtocol;
 
  protected:
+  void EachEntity(const std::function<void(C_Entity&)>& visit) override;
+  void StepGame(uint32_t time) override;
+  void DrawGame(uint32_t time) override;
   void StepState() override;
   // Every state in which the help button is there: the help holds the game,
   // and after it the tune plays from its first orb.

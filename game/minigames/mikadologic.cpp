@@ -116,16 +116,16 @@ int32_t C_MG_MikadoLogic::GetTopBranch() const {
   return -1;
 }
 
-void C_MG_MikadoLogic::Draw() {
-  TDraw2dScope scope;
-  const uint32_t time = ClockTime();
-  for (C_PictureEntity& picture : mPictures) picture.Draw(time);
-  for (C_ButtonEntity& branch : mBranches) branch.Draw(time);
-  mSkipCover.Draw(time);
-  mScissors.Draw(time);
+void C_MG_MikadoLogic::EachEntity(const std::function<void(C_Entity&)>& visit) {
+  for (C_PictureEntity& picture : mPictures) visit(picture);
+  for (C_ButtonEntity& branch : mBranches) visit(branch);
+  visit(mSkipCover);
+  visit(mScissors);
+}
+
+void C_MG_MikadoLogic::DrawGame(uint32_t) {
   for (const std::shared_ptr<TFxSprite>& effect : mEffects)
     if (effect) effect->Draw(TDrawParams(), -1);
-  DrawProtocolEnd(time);
 }
 
 bool C_MG_MikadoLogic::OnMouseMove(TPoint point) {

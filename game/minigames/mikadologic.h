@@ -35,7 +35,6 @@ class C_MG_MikadoLogic : public C_MiniGame {
   C_MG_MikadoLogic();
 
   void Init(const TWindowStyle& style) override;
-  void Draw() override;
   bool OnMouseDown(TPoint point) override;
   bool OnMouseUp(TPoint point) override;
   bool OnMouseMove(TPoint point) override;
@@ -57,6 +56,8 @@ class C_MG_MikadoLogic : public C_MiniGame {
   const std::vector<std::shared_ptr<TFxSprite>>& GetEffects() const { return mEffects; }
 
  protected:
+  void EachEntity(const std::function<void(C_Entity&)>& visit) override;
+  void DrawGame(uint32_t time) override;
   void StepState() override;
   void OnPauseChanged(bool paused) override;
   void OnHelpChanged(bool open) override;

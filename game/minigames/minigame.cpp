@@ -189,9 +189,25 @@ void C_MiniGame::OpenResultDialog(const char* label) {
   if (TWindowManager* manager = TWindowManager::Instance()) manager->RunScriptInWindow(this, kResultDialog);
 }
 
-void C_MiniGame::DrawProtocolEnd(uint32_t time) {
+void C_MiniGame::OnFrameMove() {
+  const uint32_t time = ClockTime();
+  EachEntity([time](C_Entity& entity) { entity.Step(time); });
+  StepGame(time);
+  StepProtocolEnd(time);
+}
+
+void C_MiniGame::Draw() {
+  TDraw2dScope scope;
+  const uint32_t time = ClockTime();
+  EachEntity([time](C_Entity& entity) { entity.Draw(time); });
+  DrawGame(time);
+  DrawProtocolEnd(time);
+}
+
+void C_MiniGame::StepProtocolEnd(uint32_t time) { StepFade(time, mProtocol.cover); }
+
+void C_MiniGame::DrawProtocolEnd(uint32_t) {
   if (mEffectRoot) mEffectRoot->Draw(TDrawParams(), -1);
-  StepFade(time, mProtocol.cover);
 }
 
 uint32_t C_MiniGame::ClockTime() {

@@ -9,6 +9,7 @@
 // state it interrupted and play resumes there. Each game adds its board and
 // its own states.
 #include <cstdint>
+#include <functional>
 
 #include "core/base/tstring.h"
 #include "game/shell/general.h"
@@ -60,6 +61,11 @@ class C_MiniGame : public C_General {
   virtual void SetHelpTexts(int32_t mode);
 
   bool OnAnimate() override;
+  // The frame move: the entities of EachEntity stepped in drawing order,
+  // StepGame, the cover's fade. The draw: the same entities shown, DrawGame,
+  // the effect root.
+  void OnFrameMove() override;
+  void Draw() override;
 
   const Protocol& GetProtocol() const { return mProtocol; }
   const C_SkipCover& GetSkipCover() const { return mSkipCover; }
@@ -112,7 +118,16 @@ class C_MiniGame : public C_General {
   // Starts the way out with the exit reason; false when it had started.
   bool Leave(int32_t exitReason);
 
-  // The effect root and the cover's fade step: the end of every Draw.
+  // The board's entities in drawing order (later ones on top), the skip
+  // cover among them; the frame move steps them and the draw shows them.
+  virtual void EachEntity(const std::function<void(C_Entity&)>& visit) { visit(mSkipCover); }
+  // What a game moves after its entities in a frame move (a flight, the
+  // pond), and draws after them; nothing by default.
+  virtual void StepGame(uint32_t time) { (void)time; }
+  virtual void DrawGame(uint32_t time) { (void)time; }
+  // The cover's fade step: the end of every frame move.
+  void StepProtocolEnd(uint32_t time);
+  // The effect root: the end of every Draw.
   void DrawProtocolEnd(uint32_t time);
   // The animation clock's time in milliseconds (0 without a task).
   uint32_t ClockTime();

@@ -184,13 +184,10 @@ void C_MG_PathfinderLogic::FadeOutTiles() {
   for (C_MCGButtonEntity& tile : mTiles) tile.SetAlphaSpeed(kTileFadeSpeed);
 }
 
-void C_MG_PathfinderLogic::Draw() {
-  TDraw2dScope scope;
-  const uint32_t time = ClockTime();
-  for (C_MCGButtonEntity& tile : mTiles) tile.Draw(time);
-  for (C_PictureStaticEntity& pearl : mPearls) pearl.Draw(time);
-  mSkipCover.Draw(time);
-  DrawProtocolEnd(time);
+void C_MG_PathfinderLogic::EachEntity(const std::function<void(C_Entity&)>& visit) {
+  for (C_MCGButtonEntity& tile : mTiles) visit(tile);
+  for (C_PictureStaticEntity& pearl : mPearls) visit(pearl);
+  visit(mSkipCover);
 }
 
 bool C_MG_PathfinderLogic::OnMouseDown(TPoint) { return false; }

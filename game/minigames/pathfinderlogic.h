@@ -39,7 +39,6 @@ class C_MG_PathfinderLogic : public C_MiniGame {
   C_MG_PathfinderLogic();
 
   void Init(const TWindowStyle& style) override;
-  void Draw() override;
   bool OnMouseDown(TPoint point) override;
   bool OnMouseUp(TPoint point) override;
   bool OnMouseMove(TPoint point) override;
@@ -56,6 +55,7 @@ class C_MG_PathfinderLogic : public C_MiniGame {
   bool AreAllPearlsHome() const;
 
  protected:
+  void EachEntity(const std::function<void(C_Entity&)>& visit) override;
   void StepState() override;
   bool IsPlayState(int32_t state) const override {
     return state == kMGStatePlay || state == kStateRolling || state == kStateArriving;

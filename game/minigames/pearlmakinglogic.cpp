@@ -88,16 +88,13 @@ TVec2 C_MG_PearlMakingLogic::GetDropPosition(int32_t piece, const TPoint& pointe
                                     static_cast<float>(p.GetPictureHeight()) / 2);
 }
 
-void C_MG_PearlMakingLogic::Draw() {
-  TDraw2dScope scope;
-  const uint32_t time = ClockTime();
+void C_MG_PearlMakingLogic::EachEntity(const std::function<void(C_Entity&)>& visit) {
   // The part in hand on top of the rest, placed ones among them.
   const int32_t held = GetHeldPiece();
   for (size_t i = 0; i < mPieces.size(); ++i)
-    if (static_cast<int32_t>(i) != held) mPieces[i].Draw(time);
-  if (held >= 0) mPieces[static_cast<size_t>(held)].Draw(time);
-  mSkipCover.Draw(time);
-  DrawProtocolEnd(time);
+    if (static_cast<int32_t>(i) != held) visit(mPieces[i]);
+  if (held >= 0) visit(mPieces[static_cast<size_t>(held)]);
+  visit(mSkipCover);
 }
 
 bool C_MG_PearlMakingLogic::OnMouseDown(TPoint point) {

@@ -27,7 +27,6 @@ class C_MG_PearlMakingLogic : public C_MiniGame {
   C_MG_PearlMakingLogic();
 
   void Init(const TWindowStyle& style) override;
-  void Draw() override;
   bool OnMouseDown(TPoint point) override;
   bool OnMouseMove(TPoint point) override;
   bool OnMouseUp(TPoint point) override;
@@ -53,6 +52,9 @@ class C_MG_PearlMakingLogic : public C_MiniGame {
   // The part being dragged, -1 for none.
   int32_t GetHeldPiece() const;
   int32_t GetPlacedCount() const;
+
+ protected:
+  void EachEntity(const std::function<void(C_Entity&)>& visit) override;
 
  private:
   std::vector<C_ButtonEntity> mPieces;

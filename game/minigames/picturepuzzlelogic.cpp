@@ -137,21 +137,18 @@ const char* C_MG_PicturePuzzleLogic::SuccessLabel() const {
   return PicturePuzzleSuccessLabel(progress ? progress->GetStageName().CStr() : "");
 }
 
-void C_MG_PicturePuzzleLogic::Draw() {
-  TDraw2dScope scope;
-  const uint32_t time = ClockTime();
+void C_MG_PicturePuzzleLogic::EachEntity(const std::function<void(C_Entity&)>& visit) {
   for (C_ButtonEntity& piece : mPieces)
-    if (piece.IsDisabled()) piece.Draw(time);
+    if (piece.IsDisabled()) visit(piece);
   for (C_ButtonEntity& piece : mPieces)
-    if (!piece.IsDisabled() && !piece.IsSelected()) piece.Draw(time);
+    if (!piece.IsDisabled() && !piece.IsSelected()) visit(piece);
   // The dragged piece lies on top.
   for (C_ButtonEntity& piece : mPieces)
     if (!piece.IsDisabled() && piece.IsSelected()) {
-      piece.Draw(time);
+      visit(piece);
       break;
     }
-  mSkipCover.Draw(time);
-  DrawProtocolEnd(time);
+  visit(mSkipCover);
 }
 
 bool C_MG_PicturePuzzleLogic::OnMouseDown(TPoint point) {

@@ -30,7 +30,6 @@ class C_MG_PicturePuzzleLogic : public C_MiniGame {
   C_MG_PicturePuzzleLogic();
 
   void Init(const TWindowStyle& style) override;
-  void Draw() override;
   bool OnMouseDown(TPoint point) override;
   // The right button's release (code 0) turns the piece under the cursor.
   bool OnMouseButton(TPoint point, int code) override;
@@ -70,6 +69,7 @@ class C_MG_PicturePuzzleLogic : public C_MiniGame {
   void SetPieceFlipMode(int32_t index, int32_t mode);
 
  protected:
+  void EachEntity(const std::function<void(C_Entity&)>& visit) override;
   // By the stage's name: one text per picture.
   const char* SuccessLabel() const override;
 

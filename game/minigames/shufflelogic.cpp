@@ -143,14 +143,11 @@ void C_MG_ShuffleLogic::SwapWithSelected(int32_t cell) {
   }
 }
 
-void C_MG_ShuffleLogic::Draw() {
-  TDraw2dScope scope;
-  const uint32_t time = ClockTime();
-  mSkipCover.Draw(time);
-  for (C_PictureEntity& tile : mTiles) tile.Draw(time);
-  mSelectionMarker.Draw(time);
-  mHoverMarker.Draw(time);
-  DrawProtocolEnd(time);
+void C_MG_ShuffleLogic::EachEntity(const std::function<void(C_Entity&)>& visit) {
+  visit(mSkipCover);
+  for (C_PictureEntity& tile : mTiles) visit(tile);
+  visit(mSelectionMarker);
+  visit(mHoverMarker);
 }
 
 bool C_MG_ShuffleLogic::OnMouseDown(TPoint) { return false; }

@@ -28,7 +28,6 @@ class C_MG_ShuffleLogic : public C_MiniGame {
   C_MG_ShuffleLogic();
 
   void Init(const TWindowStyle& style) override;
-  void Draw() override;
   bool OnMouseDown(TPoint point) override;
   bool OnMouseUp(TPoint point) override;
   bool OnMouseMove(TPoint point) override;
@@ -57,6 +56,9 @@ class C_MG_ShuffleLogic : public C_MiniGame {
   const C_PictureEntity& GetHoverMarker() const { return mHoverMarker; }
   // Whether the tile in the cell wears its not-yet-home overlay.
   bool IsOverlayShown(int32_t cell) const { return mOverlayShown[static_cast<size_t>(cell)]; }
+
+ protected:
+  void EachEntity(const std::function<void(C_Entity&)>& visit) override;
 
  private:
   void SetOverlay(int32_t cell, bool shown);

@@ -336,28 +336,25 @@ bool C_MG_SuperposeLogic::OnMouseUp(TPoint point) {
   return false;
 }
 
-void C_MG_SuperposeLogic::Draw() {
-  TDraw2dScope scope;
-  const uint32_t time = ClockTime();
-  mSkipCover.Draw(time);
+void C_MG_SuperposeLogic::EachEntity(const std::function<void(C_Entity&)>& visit) {
+  visit(mSkipCover);
   for (size_t i = 0; i < mPieces.size(); ++i)
-    if (static_cast<int32_t>(i) != mHeldPiece) mPieces[i].Draw(time);
+    if (static_cast<int32_t>(i) != mHeldPiece) visit(mPieces[i]);
   if (mChestOpen)
-    for (C_PictureEntity& picture : mPictures) picture.Draw(time);
-  for (C_PictureEntity& dirt : mDirt) dirt.Draw(time);
+    for (C_PictureEntity& picture : mPictures) visit(picture);
+  for (C_PictureEntity& dirt : mDirt) visit(dirt);
   // The tool in the hand is the cursor window's; the held piece lies under it.
   C_ButtonEntity* held = mHeldPiece >= 0 ? &mPieces[static_cast<size_t>(mHeldPiece)] : nullptr;
   if (mTool == kToolSmallForceps) {
-    if (held) held->Draw(time);
+    if (held) visit(*held);
   } else if (mTool == kToolBigForceps) {
-    mSmallForceps.Draw(time);
-    if (held) held->Draw(time);
+    visit(mSmallForceps);
+    if (held) visit(*held);
   } else {
-    mBigForceps.Draw(time);
-    mSmallForceps.Draw(time);
-    if (mTool != kToolBrush) mBrush.Draw(time);
+    visit(mBigForceps);
+    visit(mSmallForceps);
+    if (mTool != kToolBrush) visit(mBrush);
   }
-  DrawProtocolEnd(time);
 }
 
 void C_MG_SuperposeLogic::SendGameMessage(const TString& message) {

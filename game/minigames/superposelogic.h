@@ -46,7 +46,6 @@ class C_MG_SuperposeLogic : public C_MiniGame {
   ~C_MG_SuperposeLogic() override;
 
   void Init(const TWindowStyle& style) override;
-  void Draw() override;
   bool OnMouseDown(TPoint point) override;
   bool OnMouseUp(TPoint point) override;
   bool OnMouseMove(TPoint point) override;
@@ -71,6 +70,7 @@ class C_MG_SuperposeLogic : public C_MiniGame {
   static int32_t ToolCode(int32_t tool);
 
  protected:
+  void EachEntity(const std::function<void(C_Entity&)>& visit) override;
   void StepState() override;
   void OnPauseChanged(bool paused) override;
   void OnHelpChanged(bool open) override;

@@ -289,15 +289,12 @@ void C_MG_ThreadbeadsLogic::RemoveAllBeads() {
   ResetSelection();
 }
 
-void C_MG_ThreadbeadsLogic::Draw() {
-  TDraw2dScope scope;
-  const uint32_t time = ClockTime();
-  for (C_ButtonEntity& bead : mBeads) bead.Draw(time);
-  for (C_PictureEntity& link : mLinks) link.Draw(time);
-  for (C_PictureEntity& slot : mStringSlots) slot.Draw(time);
-  for (C_PictureEntity& decor : mDecor) decor.Draw(time);
-  mSkipCover.Draw(time);
-  DrawProtocolEnd(time);
+void C_MG_ThreadbeadsLogic::EachEntity(const std::function<void(C_Entity&)>& visit) {
+  for (C_ButtonEntity& bead : mBeads) visit(bead);
+  for (C_PictureEntity& link : mLinks) visit(link);
+  for (C_PictureEntity& slot : mStringSlots) visit(slot);
+  for (C_PictureEntity& decor : mDecor) visit(decor);
+  visit(mSkipCover);
 }
 
 bool C_MG_ThreadbeadsLogic::OnMouseDown(TPoint point) {

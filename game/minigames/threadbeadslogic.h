@@ -45,7 +45,6 @@ class C_MG_ThreadbeadsLogic : public C_MiniGame {
   C_MG_ThreadbeadsLogic();
 
   void Init(const TWindowStyle& style) override;
-  void Draw() override;
   bool OnMouseDown(TPoint point) override;
   bool OnMouseUp(TPoint point) override;
   bool OnMouseMove(TPoint point) override;
@@ -102,6 +101,7 @@ class C_MG_ThreadbeadsLogic : public C_MiniGame {
   const ThreadbeadsKindCount& GetKindCount(int32_t kind) const { return mKindCounts[static_cast<size_t>(kind)]; }
 
  protected:
+  void EachEntity(const std::function<void(C_Entity&)>& visit) override;
   void StepState() override;
   // A help opened while the board settles comes back to the settling.
   bool IsPlayState(int32_t state) const override { return state == kMGStatePlay || state == kStateSettle; }

@@ -12,12 +12,13 @@ C_StaticAnimEntity::~C_StaticAnimEntity() {
 bool C_StaticAnimEntity::Animate(uint32_t time) {
   if (mHidden) return false;
   StepAlpha();
-  const bool ended = mFrames.Advance(time);
-  if (mFrames.IsValidFrame(mFrames.frame) && mSprite) {
-    mSprite->SetFrame(mFrames.frame);
-    mSprite->Draw(TDrawParams(mPosition, 1.0f, 1.0f), -1);
-  }
-  return ended;
+  return mFrames.Advance(time);
+}
+
+void C_StaticAnimEntity::Draw(uint32_t) {
+  if (mHidden || !mFrames.IsValidFrame(mFrames.frame) || !mSprite) return;
+  mSprite->SetFrame(mFrames.frame);
+  mSprite->Draw(TDrawParams(mPosition, 1.0f, 1.0f), -1);
 }
 
 void C_SplineAnimEntity::StartPath() {

@@ -1,8 +1,8 @@
 #pragma once
 // The frame animations of the scenes: an animated sprite whose frames are
 // stepped by time (C_StaticAnimEntity), optionally moving along a straight
-// Bezier path with a slow start and end (C_SplineAnimEntity). The screens call
-// Animate from their draw instead of Draw.
+// Bezier path with a slow start and end (C_SplineAnimEntity). The screens
+// call Animate from their frame move for its answer, and Draw from their draw.
 #include <cstdint>
 #include <memory>
 
@@ -19,10 +19,12 @@ class C_StaticAnimEntity : public C_Entity {
   C_StaticAnimEntity(const C_StaticAnimEntity&) = default;
   C_StaticAnimEntity& operator=(const C_StaticAnimEntity&) = default;
 
-  void Draw(uint32_t) override {}
-  // Steps the frames when due and draws the current frame at the position;
-  // true once when a run without ping-pong or loop has just reached an end.
+  // Steps the frames when due; true once when a run without ping-pong or
+  // loop has just reached an end.
   virtual bool Animate(uint32_t time);
+  void Step(uint32_t time) override { Animate(time); }
+  // Draws the current frame at the position.
+  void Draw(uint32_t time) override;
 
   void SetFrame(int32_t n) { mFrames.SetFrame(n); }
   int32_t GetFrame() const { return mFrames.frame; }

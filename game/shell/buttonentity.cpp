@@ -51,15 +51,19 @@ void C_ButtonEntity::PlayClickSoundOnce() {
     mClickSound->Play(false, 0.0f);
 }
 
+void C_ButtonEntity::EndStep() {
+  if (StatePicture()) PlayClickSoundOnce();
+  mPreviousState = mState;
+}
+
 void C_ButtonEntity::DrawStatePicture(TDrawParams params) {
   const std::shared_ptr<TTexture> picture = StatePicture();
   if (!picture) return;
   if (mCentred) params.origin = HalfSize(picture);
   picture->Draw(params);
-  PlayClickSoundOnce();
 }
 
-void C_ButtonEntity::Draw(uint32_t) {
+void C_ButtonEntity::Step(uint32_t) {
   if (mHidden) return;
   if (mSpeedX != 0) mPosition.x += mSpeedX;
   if (mSpeedY != 0) {
@@ -72,32 +76,40 @@ void C_ButtonEntity::Draw(uint32_t) {
       mPosition.y = target;
     }
   }
-  TDrawParams params(mPosition, 1.0f, mScale, kDrawByOrigin | FlipFlags(mFlipMode));
+  mTrace.Begin(mPosition, mScale);
   mScale = std::max(mScale + mScaleSpeed, 0.0f);
   StepAlpha();
-  params.alpha = mAlpha;
-  DrawStatePicture(params);
-  mPreviousState = mState;
+  mTrace.End(mPosition, mScale);
+  EndStep();
+}
+
+void C_ButtonEntity::Draw(uint32_t) {
+  if (mHidden) return;
+  DrawStatePicture(
+      TDrawParams(mTrace.Position(mPosition), mAlpha, mTrace.Scale(mScale), kDrawByOrigin | FlipFlags(mFlipMode)));
+}
+
+void C_MCGButtonEntity::Step(uint32_t) {
+  if (mHidden) return;
+  StepAlpha();
+  // The normal picture's size places every state; without it there is no place.
+  if (mCentred && !mPicture) {
+    mPreviousState = mState;
+    return;
+  }
+  EndStep();
 }
 
 void C_MCGButtonEntity::Draw(uint32_t) {
   if (mHidden) return;
-  StepAlpha();
   TVec2 centre = mPosition;
   if (mCentred) {
-    // The normal picture's size places every state; without it there is no place.
-    if (!mPicture) {
-      mPreviousState = mState;
-      return;
-    }
+    if (!mPicture) return;
     centre.x += static_cast<float>(mPicture->GetWidth() / 2);
     centre.y += static_cast<float>(mPicture->GetHeight() / 2);
   }
-  if (const std::shared_ptr<TTexture> picture = StatePicture()) {
+  if (const std::shared_ptr<TTexture> picture = StatePicture())
     picture->DrawAt(centre.x, centre.y, mAlpha, mScale, mRotation, 0);
-    PlayClickSoundOnce();
-  }
-  mPreviousState = mState;
 }
 
 void C_SelectionMapButtonEntity::SetLabel(const TString& text) {
@@ -106,24 +118,30 @@ void C_SelectionMapButtonEntity::SetLabel(const TString& text) {
                                                TColor(0.1f, 0.05f, 0.015f, 1.0f));
 }
 
+void C_SelectionMapButtonEntity::Step(uint32_t) {
+  if (mHidden) return;
+  StepAlpha();
+  EndStep();
+}
+
 void C_SelectionMapButtonEntity::Draw(uint32_t) {
   if (mHidden) return;
-  TDrawParams params(mPosition, 1.0f, 1.0f, kDrawByOrigin);
-  StepAlpha();
-  params.alpha = mAlpha;
-  DrawStatePicture(params);
+  DrawStatePicture(TDrawParams(mPosition, mAlpha, 1.0f, kDrawByOrigin));
   if (mShowLabel && mLabelLayout) {
     const TVec2 at(mPosition.x + static_cast<float>(mLabelOffset.x), mPosition.y + static_cast<float>(mLabelOffset.y));
     mLabelLayout->Draw(at, 30.0f, 1.0f, 1.0f);
   }
+}
+
+void C_FishingnetButtonEntity::Step(uint32_t) {
+  if (mHidden) return;
+  StepAlpha();
   mPreviousState = mState;
 }
 
 void C_FishingnetButtonEntity::Draw(uint32_t) {
   if (mHidden) return;
-  StepAlpha();
   if (mState != kOver && mCutPicture) mCutPicture->DrawAt(mPosition.x, mPosition.y, mAlpha, mScale, mRotation, 0);
-  mPreviousState = mState;
 }
 
 bool C_FrameStepper::Advance(uint32_t time) {
@@ -155,18 +173,25 @@ C_AnimButtonEntity::~C_AnimButtonEntity() {
   if (mSprite && mSprite.use_count() == 1) mSprite->RemoveAllChildren();
 }
 
-void C_AnimButtonEntity::Draw(uint32_t time) {
+void C_AnimButtonEntity::Step(uint32_t time) {
   if (mHidden) return;
   StepAlpha();
   if (mState == kNormal) {
     mFrames.Advance(time);
+    mPreviousState = mState;
+  } else {
+    EndStep();
+  }
+}
+
+void C_AnimButtonEntity::Draw(uint32_t) {
+  if (mHidden) return;
+  if (mState == kNormal) {
     if (mFrames.IsValidFrame(mFrames.frame) && mSprite) {
       mSprite->SetFrame(mFrames.frame);
       mSprite->Draw(TDrawParams(TVec2(mPosition.x + 4, mPosition.y + 4), 1.0f, 1.0f), -1);
     }
   } else if (const std::shared_ptr<TTexture> picture = StatePicture()) {
     picture->DrawAt(mPosition.x, mPosition.y, mAlpha, mScale, mRotation, 0);
-    PlayClickSoundOnce();
   }
-  mPreviousState = mState;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The button entities: a picture for each of three states that the screen
 // sets from the mouse (0 normal, 1 over, 2 clicked). The click sound plays
-// once on the draw where the state first becomes 2, and only for a button
+// once on the step where the state first becomes 2, and only for a button
 // that has a click picture. The screens hit-test buttons through the click
 // planes and change their states themselves; the buttons only draw.
 #include <cstdint>
@@ -26,9 +26,11 @@ class C_ButtonEntity : public C_Entity {
   C_ButtonEntity(const C_ButtonEntity&) = default;
   C_ButtonEntity& operator=(const C_ButtonEntity&) = default;
 
-  // Moves (x freely, y towards the end y), scales (never below 0), steps the
-  // alpha and draws the state's picture: its top-left corner at the position,
-  // or centred on it with the centre flag.
+  // Moves (x freely, y towards the end y), scales (never below 0) and steps
+  // the alpha.
+  void Step(uint32_t time) override;
+  // Draws the state's picture at the scale before the last step: its
+  // top-left corner at the position, or centred on it with the centre flag.
   void Draw(uint32_t time) override;
 
   // Loads the three faces; an empty name gives that state the normal picture.
@@ -55,10 +57,14 @@ class C_ButtonEntity : public C_Entity {
   // Plays the click sound when the state has just become 2 and there is a
   // click picture.
   void PlayClickSoundOnce();
+  // The end of every step: the click sound when the state's picture would
+  // show, and the state remembered.
+  void EndStep();
   // The button's own draw of the state's picture with parameters whose
   // origin becomes the picture's centre under the centre flag.
   void DrawStatePicture(struct TDrawParams params);
 
+  C_StepTrace mTrace;
   std::shared_ptr<TSound> mClickSound;
   std::shared_ptr<TTexture> mOverPicture;
   std::shared_ptr<TTexture> mClickPicture;
@@ -75,6 +81,7 @@ class C_ButtonEntity : public C_Entity {
 // centre flag draws nothing.
 class C_MCGButtonEntity : public C_ButtonEntity {
  public:
+  void Step(uint32_t time) override;
   void Draw(uint32_t time) override;
 };
 
@@ -82,6 +89,7 @@ class C_MCGButtonEntity : public C_ButtonEntity {
 // the label layout; the last copy to go deletes it.
 class C_SelectionMapButtonEntity : public C_ButtonEntity {
  public:
+  void Step(uint32_t time) override;
   void Draw(uint32_t time) override;
   // A new label layout of the text (33 x 30 box, centred, roman capitals 24);
   // the copies made before keep the old one.
@@ -103,6 +111,7 @@ class C_SelectionMapButtonEntity : public C_ButtonEntity {
 // itself, drawn in states 0 and 2; never a click sound.
 class C_FishingnetButtonEntity : public C_ButtonEntity {
  public:
+  void Step(uint32_t time) override;
   void Draw(uint32_t time) override;
   virtual void SetLength(float length) { mLength = length; }
   virtual float GetLength() const { return mLength; }
@@ -149,6 +158,7 @@ class C_AnimButtonEntity : public C_ButtonEntity {
   C_AnimButtonEntity(const C_AnimButtonEntity&) = default;
   C_AnimButtonEntity& operator=(const C_AnimButtonEntity&) = default;
 
+  void Step(uint32_t time) override;
   void Draw(uint32_t time) override;
   void SetFrame(int32_t n) { mFrames.SetFrame(n); }
   bool IsValidFrame(int32_t n) const { return mFrames.IsValidFrame(n); }

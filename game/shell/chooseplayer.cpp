@@ -156,6 +156,12 @@ bool TChoosePlayer::OnAnimate() {
   return true;
 }
 
+void TChoosePlayer::OnFrameMove() {
+  TAnimTask* task = GetAnimTask();
+  const uint32_t time = task ? task->GetTime() : 0;
+  for (C_ButtonEntity& button : mButtons) button.Step(time);
+}
+
 void TChoosePlayer::Draw() {
   TDraw2dScope scope;
   TAnimTask* task = GetAnimTask();

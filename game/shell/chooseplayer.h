@@ -30,6 +30,7 @@ class TChoosePlayer : public TWindow {
   void Init(const TWindowStyle& style) override;
   void PostChildrenInit(const TWindowStyle& style) override;
   void Draw() override;
+  void OnFrameMove() override;
   bool OnAnimate() override;
   bool OnMouseDown(TPoint point) override;
   bool OnMouseUp(TPoint point) override;

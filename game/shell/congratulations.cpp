@@ -27,8 +27,9 @@ bool C_Congratulations::OnMouseUp(TPoint) {
   return false;
 }
 
-void C_Congratulations::Draw() {
-  TDraw2dScope scope;
+void C_Congratulations::Draw() { TDraw2dScope scope; }
+
+void C_Congratulations::OnFrameMove() {
   TAnimTask* task = GetAnimTask();
   StepFade(task ? task->GetTime() : 0, kCover);
 }

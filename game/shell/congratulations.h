@@ -13,6 +13,7 @@ class C_Congratulations : public C_General {
 
   void Init(const TWindowStyle& style) override;
   void Draw() override;
+  void OnFrameMove() override;
   bool OnAnimate() override;
   bool OnMouseDown(TPoint) override { return false; }
   bool OnMouseUp(TPoint point) override;

@@ -29,8 +29,9 @@ void C_Credits::ClickCreditsExit() {
   if (mState == kStateIdle) StartFade(true, kCover);
 }
 
-void C_Credits::Draw() {
-  TDraw2dScope scope;
+void C_Credits::Draw() { TDraw2dScope scope; }
+
+void C_Credits::OnFrameMove() {
   TAnimTask* task = GetAnimTask();
   StepFade(task ? task->GetTime() : 0, kCover);
 }

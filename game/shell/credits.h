@@ -18,6 +18,7 @@ class C_Credits : public C_General {
   C_Credits();
   void Init(const TWindowStyle& style) override;
   void Draw() override;
+  void OnFrameMove() override;
   bool OnAnimate() override;
   bool OnMouseMove(TPoint) override { return false; }
   bool OnMouseLeave() override { return false; }

@@ -45,11 +45,15 @@ void C_CSLogic::PostChildrenInit(const TWindowStyle& style) {
   StartFade(false, kCover);
 }
 
+void C_CSLogic::OnFrameMove() {
+  const uint32_t time = Now();
+  mPlayer.Step(time);
+  StepFade(time, kCover);
+}
+
 void C_CSLogic::Draw() {
   TDraw2dScope scope;
-  const uint32_t time = Now();
-  mPlayer.Draw(time);
-  StepFade(time, kCover);
+  mPlayer.Draw(Now());
 }
 
 bool C_CSLogic::OnAnimate() {

@@ -26,6 +26,7 @@ class C_CSLogic : public C_General, public C_CutSceneView {
   void Init(const TWindowStyle& style) override;
   void PostChildrenInit(const TWindowStyle& style) override;
   void Draw() override;
+  void OnFrameMove() override;
   bool OnAnimate() override;
   bool OnMouseDown(TPoint) override { return false; }
   bool OnMouseUp(TPoint point) override;

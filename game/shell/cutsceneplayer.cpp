@@ -160,6 +160,10 @@ void C_CutScenePlayer::NextShot(uint32_t now) {
   mShotStartMs = now;
 }
 
+void C_CutScenePlayer::Step(uint32_t time) {
+  for (CutScenePanel& panel : mPanels) panel.picture.Step(time);
+}
+
 void C_CutScenePlayer::Draw(uint32_t time) {
   for (CutScenePanel& panel : mPanels) panel.picture.Draw(time);
 }

@@ -62,6 +62,8 @@ class C_CutScenePlayer {
   void RunEvents(uint32_t now);
   // On to the next shot; past the last one the comic ends.
   void NextShot(uint32_t now);
+  // Steps the panels' pictures (their fades and motion).
+  void Step(uint32_t time);
   // Draws the panels' pictures in table order.
   void Draw(uint32_t time);
 

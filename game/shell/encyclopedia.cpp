@@ -53,12 +53,17 @@ void C_Encyclopedia::ClickEncyclopediaExit() {
   if (mState == kStateIdle) StartFade(true, kCover);
 }
 
+void C_Encyclopedia::OnFrameMove() {
+  TAnimTask* task = GetAnimTask();
+  const uint32_t time = task ? task->GetTime() : 0;
+  mPages.Step(time);
+  StepFade(time, kCover);
+}
+
 void C_Encyclopedia::Draw() {
   TDraw2dScope scope;
   TAnimTask* task = GetAnimTask();
-  const uint32_t time = task ? task->GetTime() : 0;
-  mPages.Draw(time);
-  StepFade(time, kCover);
+  mPages.Draw(task ? task->GetTime() : 0);
 }
 
 bool C_Encyclopedia::OnAnimate() {

@@ -22,6 +22,7 @@ class C_Encyclopedia : public C_General {
   C_Encyclopedia();
   void Init(const TWindowStyle& style) override;
   void Draw() override;
+  void OnFrameMove() override;
   bool OnAnimate() override;
   bool OnMouseDown(TPoint) override { return false; }
   bool OnMouseUp(TPoint) override { return false; }

@@ -172,6 +172,10 @@ int32_t C_EncyclopediaPages::Animate(int32_t state, int32_t tick) {
   return kStateIdle;
 }
 
+void C_EncyclopediaPages::Step(uint32_t time) {
+  for (C_PictureEntity& picture : mPictures) picture.Step(time);
+}
+
 void C_EncyclopediaPages::Draw(uint32_t time) {
   for (C_PictureEntity& picture : mPictures) picture.Draw(time);
 }

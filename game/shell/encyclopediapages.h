@@ -57,6 +57,8 @@ class C_EncyclopediaPages {
   // is done, shows the new page; answers the new state.
   int32_t Animate(int32_t state, int32_t tick);
 
+  // Steps the entry pictures; Draw shows them in table order.
+  void Step(uint32_t time);
   void Draw(uint32_t time);
 
   int32_t GetCurrentPage() const { return mCurrentPage; }

@@ -14,6 +14,26 @@
 class TTexture;
 struct SceneElement;
 
+// What an entity's last step moved: some entities draw where the step began,
+// one step behind their state, unless something has moved them since.
+struct C_StepTrace {
+  TVec2 from, to;
+  float scaleFrom = 1, scaleTo = 1;
+  bool set = false;
+
+  void Begin(const TVec2& position, float scale) {
+    from = position;
+    scaleFrom = scale;
+  }
+  void End(const TVec2& position, float scale) {
+    to = position;
+    scaleTo = scale;
+    set = true;
+  }
+  TVec2 Position(const TVec2& now) const { return set && now == to ? from : now; }
+  float Scale(float now) const { return set && now == scaleTo ? scaleFrom : now; }
+};
+
 class C_Entity {
  public:
   C_Entity() = default;
@@ -21,7 +41,12 @@ class C_Entity {
   C_Entity(const C_Entity&) = default;
   C_Entity& operator=(const C_Entity&) = default;
 
-  // Draws the entity for the clock time in milliseconds; inside a 2D block.
+  // Steps the entity for the clock time in milliseconds (alpha, motion,
+  // frames, the click sound): once a frame, from its screen's frame move,
+  // for every entity the frame shows. Nothing by default.
+  virtual void Step(uint32_t time) { (void)time; }
+  // Draws the entity as its steps left it; inside a 2D block. Drawing changes
+  // nothing, so a frame drawn or not plays the same.
   virtual void Draw(uint32_t time) = 0;
 
   // The fields a builder takes from an element row (speed as given; scenes

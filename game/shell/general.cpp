@@ -1,6 +1,8 @@
 #include "game/content/names/contentnames.h"
 #include "game/shell/general.h"
 
+#include <algorithm>
+
 #include "core/base/task.h"
 #include "core/sprites/sprite.h"
 #include "core/widgets/image.h"
@@ -45,19 +47,23 @@ void C_General::StartFade(bool fadeOut, const TString& cover) {
 void C_General::StepFade(uint32_t time, const TString& cover) {
   if (mState != kStateFadingIn && mState != kStateFadingOut) return;
   if (mLastFadeTime == 0) mLastFadeTime = time;
-  if (time - mLastFadeTime <= kFadeIntervalMs) return;
+  const uint32_t since = time - mLastFadeTime;
+  if (since <= kFadeIntervalMs) return;
   mLastFadeTime = time;
   TImage* image = FindCover(cover);
   if (!image) return;
+  // A step for every sixtieth of a second that passed, one at the least: a
+  // fade lasts as long at a low frame rate as at sixty frames a second.
+  const float step = kFadeStep * static_cast<float>(std::max<uint64_t>(1, (uint64_t{since} * 60 + 500) / 1000));
   float alpha = image->GetAlpha();
   if (mState == kStateFadingIn) {
-    alpha -= kFadeStep;
+    alpha -= step;
     if (alpha < 0) {
       alpha = 0;
       mState = kStateFadedIn;
     }
   } else {
-    alpha += kFadeStep;
+    alpha += step;
     if (alpha > 1) {
       alpha = 1;
       mState = kStateFadedOut;

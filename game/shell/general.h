@@ -33,8 +33,9 @@ class C_General : public TWindow {
   // Starts a fade of the named cover picture: out (the cover comes into view)
   // or in (it disappears). The cover is drawn above its siblings from here.
   virtual void StartFade(bool fadeOut, const TString& cover);
-  // One step of the fade, at most one per 10 ms of the given time; the
-  // screens call it from their drawing with their clock's time.
+  // The fade's step for the given time: nothing within 10 ms of the last
+  // step, else a step for every sixtieth of a second since it (at least one).
+  // The screens call it from their frame move with their clock's time.
   virtual void StepFade(uint32_t time, const TString& cover);
 
   // An effect script played at a point of the screen, on the screen's clock.

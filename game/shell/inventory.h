@@ -99,10 +99,12 @@ class C_Inventory {
   // point; without an entity a held item at index flies back into the bag.
   // show: the bar is shown.
   void StartFlight(const C_Entity* entity, int32_t index, bool show);
-  // Advances and draws every slot with the clock in ms: kBarBagOpens on the
-  // frame a flight into the bag passes 80 percent, kBarItemLanded on the
-  // frame one lands (the last of the frame wins), else kBarIdle.
+  // Advances every slot with the clock in ms: kBarBagOpens on the frame a
+  // flight into the bag passes 80 percent, kBarItemLanded on the frame one
+  // lands (the last of the frame wins), else kBarIdle.
   int32_t Update(bool show, uint32_t now);
+  // Draws every slot as Update left it.
+  void Draw(uint32_t now);
   // Lands every flight at once and puts held items back at the list's end.
   void FinishFlights(bool show);
   // Every held item back at the end of the list.

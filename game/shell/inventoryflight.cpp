@@ -125,11 +125,20 @@ int32_t C_Inventory::Update(bool show, uint32_t now) {
       slot.flyingPicture.SetPosition(point);
     }
 
+    slot.zoomBackground.Step(now);
+    slot.button.Step(now);
+    slot.flyingPicture.Step(now);
+  }
+  return result;
+}
+
+void C_Inventory::Draw(uint32_t now) {
+  for (InventorySlot& slot : mSlots) {
+    if (slot.button.IsHidden() && slot.flyingPicture.IsHidden()) continue;
     slot.zoomBackground.Draw(now);
     slot.button.Draw(now);
     slot.flyingPicture.Draw(now);
   }
-  return result;
 }
 
 void C_Inventory::FinishFlights(bool show) {

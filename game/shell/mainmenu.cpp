@@ -118,16 +118,18 @@ void TMainMenu::PostChildrenInit(const TWindowStyle& style) {
   StartFade(false, "fadebg");
 }
 
+void TMainMenu::OnFrameMove() {
+  TAnimTask* task = GetAnimTask();
+  StepFade(task ? task->GetTime() : 0, "fadebg");
+}
+
 void TMainMenu::Draw() {
   TDraw2dScope scope;
-  TAnimTask* task = GetAnimTask();
-  const uint32_t time = task ? task->GetTime() : 0;
   if (mButterfly) mButterfly->Draw(TDrawParams(TVec2(317, 361), 1.0f, 1.0f, kDrawByOrigin), -1);
   if (mBlink) mBlink->Draw(TDrawParams(TVec2(169, 295), 1.0f, 1.0f, kDrawByOrigin), -1);
   if (mSunEffect) mSunEffect->Draw(TDrawParams(TVec2(0, 0), 1.0f, 1.0f), -1);
   const TVec2 mouse(static_cast<float>(mMousePoint.x), static_cast<float>(mMousePoint.y));
   if (mPointerEffect) mPointerEffect->Draw(TDrawParams(mouse, 1.0f, 1.0f, kDrawByOrigin), -1);
-  StepFade(time, "fadebg");
 }
 
 bool TMainMenu::OnAnimate() {

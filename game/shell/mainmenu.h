@@ -34,6 +34,7 @@ class TMainMenu : public C_General {
   void Init(const TWindowStyle& style) override;
   void PostChildrenInit(const TWindowStyle& style) override;
   void Draw() override;
+  void OnFrameMove() override;
   bool OnAnimate() override;
   bool OnMouseMove(TPoint point) override;
   bool OnMouseLeave() override;

@@ -18,7 +18,7 @@ TDrawParams Anchored(const TVec2& position, float alpha, float scale) {
 
 }  // namespace
 
-void C_PictureEntity::Step() {
+void C_PictureEntity::StepMotion() {
   StepAlpha();
   mScale = std::clamp(mScale + mScaleSpeed, 0.0f, 2.0f);
   if (mSpeedX != 0) {
@@ -37,16 +37,21 @@ void C_PictureEntity::Step() {
   }
 }
 
-void C_PictureEntity::Draw(uint32_t time) {
+void C_PictureEntity::Step(uint32_t time) {
   if (mHidden) return;
-  const TVec2 drawnAt = mPosition;
-  TDrawParams params = Anchored(drawnAt, mAlpha, mScale);
+  mTrace.Begin(mPosition, mScale);
   if (mLastStepTime == 0) mLastStepTime = time;
   if (time - mLastStepTime >= mStepInterval) {
     mLastStepTime = time;
-    Step();
+    StepMotion();
   }
-  params.alpha = mAlpha;
+  mTrace.End(mPosition, mScale);
+}
+
+void C_PictureEntity::Draw(uint32_t) {
+  if (mHidden) return;
+  const TVec2 drawnAt = mTrace.Position(mPosition);
+  const TDrawParams params = Anchored(drawnAt, mAlpha, mTrace.Scale(mScale));
   if (mPicture) mPicture->Draw(params);
   if (mSecondPictureShown && mSecondPicture) mSecondPicture->Draw(params);
   if (mHorizontalWrap && mPicture) mPicture->Draw(Anchored(drawnAt - TVec2(kGameWidth, 0), mAlpha, 1.0f));
@@ -67,20 +72,22 @@ void C_PictureEntity::SetEffectVisible(bool visible) {
   if (mEffect) mEffect->SetVisible(visible);
 }
 
+void C_PictureStaticEntity::Step(uint32_t) {
+  if (mHidden || mFrozen) return;
+  StepAlpha();
+  if (mSpeedX != 0) {
+    mPosition.x += mSpeedX;
+    if (mPosition.x > kGameWidth) mPosition.x = 0;
+  }
+  if (mSpeedY != 0) {
+    mPosition.y += mSpeedY;
+    if (mPosition.y > kGameHeight) mPosition.y = 0;
+  }
+  mRotation += mRotationSpeed;
+}
+
 void C_PictureStaticEntity::Draw(uint32_t) {
   if (mHidden) return;
-  if (!mFrozen) {
-    StepAlpha();
-    if (mSpeedX != 0) {
-      mPosition.x += mSpeedX;
-      if (mPosition.x > kGameWidth) mPosition.x = 0;
-    }
-    if (mSpeedY != 0) {
-      mPosition.y += mSpeedY;
-      if (mPosition.y > kGameHeight) mPosition.y = 0;
-    }
-    mRotation += mRotationSpeed;
-  }
   if (mPicture) mPicture->DrawAt(mPosition.x, mPosition.y, mAlpha, mScale, mRotation, 0);
 }
 
@@ -98,10 +105,12 @@ void C_PictureCutEntity::SetVisibleWidth(float width) {
   mPicture->CopyTo(0, 0, &source, mCutTexture);
 }
 
+void C_PictureCutEntity::Step(uint32_t) {
+  if (!mHidden) StepAlpha();
+}
+
 void C_PictureCutEntity::Draw(uint32_t) {
-  if (mHidden) return;
-  StepAlpha();
-  if (!mCutTexture) return;
+  if (mHidden || !mCutTexture) return;
   const float halfW = static_cast<float>(mCutTexture->GetWidth()) / 2;
   const float halfH = static_cast<float>(mCutTexture->GetHeight()) / 2;
   mCutTexture->DrawAt(mPosition.x + halfW, mPosition.y + halfH, mAlpha, mScale, mRotation, 0);

@@ -14,12 +14,14 @@ class TTexture;
 
 class C_PictureEntity : public C_Entity {
  public:
-  // Draws at the position before this draw's step, then steps (at most once
-  // per step interval): alpha, scale (0..2), then the motion towards the end
-  // position: at the end, back to the start with loop motion, else stop there.
-  // Horizontal motion with end x 0 is free; with horizontal wrap it wraps past
-  // x 800 to 0 and draws a second copy 800 pixels to the left. An attached
-  // effect is drawn last.
+  // Steps at most once per step interval: alpha, scale (0..2), then the
+  // motion towards the end position: at the end, back to the start with loop
+  // motion, else stop there. Horizontal motion with end x 0 is free; with
+  // horizontal wrap it wraps past x 800 to 0.
+  void Step(uint32_t time) override;
+  // Draws at the position and scale before the last step, with the alpha
+  // after it; with horizontal wrap a second copy 800 pixels to the left. An
+  // attached effect is drawn last.
   void Draw(uint32_t time) override;
 
   // A particle effect drawn with the picture, placed by its render offset
@@ -47,8 +49,9 @@ class C_PictureEntity : public C_Entity {
   void SetSecondPictureShown(bool shown) { mSecondPictureShown = shown; }
 
  private:
-  void Step();
+  void StepMotion();
 
+  C_StepTrace mTrace;
   std::shared_ptr<TTexture> mSecondPicture;
   int32_t mValue = -1;
   int32_t mSecondValue = -1;
@@ -63,7 +66,9 @@ class C_PictureEntity : public C_Entity {
 class C_PictureStaticEntity : public C_Entity {
  public:
   // Unless frozen, steps alpha, motion (wrapping past 800 and 600 to 0) and
-  // rotation, then draws centred on the position.
+  // rotation.
+  void Step(uint32_t time) override;
+  // Draws centred on the position.
   void Draw(uint32_t time) override;
 };
 
@@ -73,7 +78,9 @@ class C_PictureCutEntity : public C_PictureEntity {
   // width counts as 0).
   virtual void SetVisibleWidth(float width);
   virtual float GetVisibleWidth() const { return mVisibleWidth; }
-  // Steps the alpha and draws the cut picture with its top-left corner at the position.
+  // Steps the alpha.
+  void Step(uint32_t time) override;
+  // Draws the cut picture with its top-left corner at the position.
   void Draw(uint32_t time) override;
   std::shared_ptr<TTexture> GetCutTexture() const { return mCutTexture; }
 

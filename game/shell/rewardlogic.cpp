@@ -107,12 +107,18 @@ void C_RewardLogic::PostChildrenInit(const TWindowStyle& style) {
   TWindow::PostChildrenInit(style);
 }
 
+void C_RewardLogic::OnFrameMove() {
+  TAnimTask* task = GetAnimTask();
+  const uint32_t time = task ? task->GetTime() : 0;
+  for (C_ButtonEntity& piece : mPieces) piece.Step(time);
+  StepFade(time, kCover);
+}
+
 void C_RewardLogic::Draw() {
   TDraw2dScope scope;
   TAnimTask* task = GetAnimTask();
   const uint32_t time = task ? task->GetTime() : 0;
   for (C_ButtonEntity& piece : mPieces) piece.Draw(time);
-  StepFade(time, kCover);
 }
 
 bool C_RewardLogic::OnAnimate() {

@@ -23,6 +23,7 @@ class C_RewardLogic : public C_General {
   void Init(const TWindowStyle& style) override;
   void PostChildrenInit(const TWindowStyle& style) override;
   void Draw() override;
+  void OnFrameMove() override;
   bool OnAnimate() override;
   bool OnMouseDown(TPoint) override { return false; }
   bool OnMouseUp(TPoint) override { return false; }

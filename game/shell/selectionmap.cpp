@@ -116,16 +116,26 @@ void C_SelectionMap::PostChildrenInit(const TWindowStyle& style) {
   TWindow::PostChildrenInit(style);
 }
 
+void C_SelectionMap::EachEntity(const std::function<void(C_Entity&)>& visit) {
+  visit(mJewelryBag);
+  for (C_PictureEntity& picture : mPictures) visit(picture);
+  for (C_SelectionMapButtonEntity& button : mLocationButtons) visit(button);
+  visit(mEncyclopedia);
+  visit(mContinue);
+}
+
+void C_SelectionMap::OnFrameMove() {
+  TAnimTask* task = GetAnimTask();
+  const uint32_t time = task ? task->GetTime() : 0;
+  EachEntity([time](C_Entity& entity) { entity.Step(time); });
+  StepFade(time, kCover);
+}
+
 void C_SelectionMap::Draw() {
   TDraw2dScope scope;
   TAnimTask* task = GetAnimTask();
   const uint32_t time = task ? task->GetTime() : 0;
-  mJewelryBag.Draw(time);
-  for (C_PictureEntity& picture : mPictures) picture.Draw(time);
-  for (C_SelectionMapButtonEntity& button : mLocationButtons) button.Draw(time);
-  mEncyclopedia.Draw(time);
-  mContinue.Draw(time);
-  StepFade(time, kCover);
+  EachEntity([time](C_Entity& entity) { entity.Draw(time); });
 }
 
 bool C_SelectionMap::OnAnimate() {

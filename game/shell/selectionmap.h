@@ -10,6 +10,7 @@
 //
 // Binds SendGameMessage(text): "quit", "back" and the wallpaper messages.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/base/tstring.h"
@@ -34,6 +35,7 @@ class C_SelectionMap : public C_General {
   void Init(const TWindowStyle& style) override;
   void PostChildrenInit(const TWindowStyle& style) override;
   void Draw() override;
+  void OnFrameMove() override;
   bool OnAnimate() override;
   bool OnMouseDown(TPoint) override { return false; }
   bool OnMouseUp(TPoint point) override;
@@ -62,6 +64,8 @@ class C_SelectionMap : public C_General {
   void SetWallpaperChoice(int32_t choice) { mWallpaperChoice = choice; }
 
  private:
+  // The entities in drawing order: the frame move steps them, the draw shows them.
+  void EachEntity(const std::function<void(C_Entity&)>& visit);
   void BuildLocationButtons(const SceneElement* rows, int32_t count);
   void SyncLocationButtons();
   void Leave(int32_t reason);

@@ -46,6 +46,7 @@ bool GameStack::Fail(const std::string& why) {
 }
 
 bool GameStack::Start(const GameStackOptions& options) {
+  mDrawEvery = options.drawEvery;
   if (mStarted) return Fail("the stack is already started");
   mStarted = true;
   const int width = options.width, height = options.height;
@@ -154,6 +155,11 @@ bool GameStack::Frame(uint32_t ms, uint32_t clearColour) {
   time.Advance(ms);
   if (mSound) mSound->Step();
   manager->Update(float(ms) / 1000.0f);
+  ++mFrames;
+  return mDrawEvery <= 0 || mFrames % static_cast<uint64_t>(mDrawEvery) != 0 || Draw(clearColour);
+}
+
+bool GameStack::Draw(uint32_t clearColour) {
   const bool cleared = device->Clear(sys::gfx::kClearTarget | sys::gfx::kClearZBuffer | sys::gfx::kClearStencil,
                                      clearColour, 1.0f, 0) == sys::kDeviceOk;
   manager->Draw();

@@ -40,6 +40,7 @@ struct GameStackOptions {
   std::string encryptionKey = "testkeysTEST";
   bool pinDriver = true;         // the graphics driver stays loaded, so leak checks do not see its memory
   TWindow* (*sceneFactory)() = nullptr;  // made for "HOGameWindow"; the real screen when null
+  int drawEvery = 0;             // Frame draws every nth frame: 1 each, 0 none (see DrawEvery)
 };
 
 class GameStack {
@@ -59,10 +60,17 @@ class GameStack {
   const std::string& GetError() const { return mError; }
 
   // One frame as the game makes it: the clock stepped and the sound played
-  // for the step, tasks and messages,
-  // the back buffer cleared to the colour and drawn (not presented); false
-  // when the clear failed.
+  // for the step, tasks, messages and the frame move; drawn as DrawEvery
+  // asks (by default never). False when a drawing's clear failed.
   bool Frame(uint32_t ms, uint32_t clearColour);
+  // The state as it stands drawn: the back buffer cleared to the colour and
+  // the windows drawn (not presented); false when the clear failed.
+  bool Draw(uint32_t clearColour);
+  // Frame draws every nth frame: 1 each, 0 none. Drawing changes no state,
+  // so only a test that reads pixels draws: each frame where particle
+  // effects must have started where they are drawn, else once before it
+  // reads (Draw).
+  void DrawEvery(int n) { mDrawEvery = n; }
   // A pointer event of the kind (kEventMouseMove, ...) through the window
   // manager, as the platform hands it on, and the messages it posted.
   void Pointer(int kind, const TPoint& at);
@@ -116,5 +124,7 @@ class GameStack {
   SDL_Window* mWindow = nullptr;
   bool mStarted = false;
   bool mReady = false;
+  int mDrawEvery = 0;
+  uint64_t mFrames = 0;
   std::string mError;
 };

@@ -165,6 +165,13 @@ bool C_MCG_InlayLogic::OnMouseUp(TPoint point) {
   return false;
 }
 
+void C_MCG_InlayLogic::OnFrameMove() {
+  const uint32_t time = ClockTime();
+  for (C_PictureEntity& picture : mPictures) picture.Step(time);
+  for (C_MCGButtonEntity& piece : mPieces) piece.Step(time);
+  StepFrameEnd(time);
+}
+
 void C_MCG_InlayLogic::Draw() {
   TDraw2dScope scope;
   const uint32_t time = ClockTime();

@@ -184,37 +184,52 @@ void C_MCG_MahjongLogic::Win() {
   C_PuzzleFrame::Win();
 }
 
-void C_MCG_MahjongLogic::Draw() {
-  TDraw2dScope scope;
-  const uint32_t time = ClockTime();
-  mHover.SetHidden(true);
-  mSelect.SetHidden(true);
-  const TVec2 inset(kHighlightInset, kHighlightInset);
+void C_MCG_MahjongLogic::EachTile(const std::function<void(C_PictureEntity&, bool)>& visit) {
   for (int32_t l = 0; l < C_MahjongBoard::kLayers; ++l) {
     const MahjongLayer& layer = mBoard.GetLayer(l);
     if (layer.empty) continue;
     for (int32_t cell = 0; cell < MahjongLayer::kCells; ++cell) {
       const int32_t index = layer.tileIndex[cell];
       if (index >= 0 && index < static_cast<int32_t>(mTiles.size())) {
-        C_PictureEntity& tile = mTiles[static_cast<size_t>(index)];
-        tile.Draw(time);
-        if (tile.GetTag() == 0) {
-          mHover.SetPosition(tile.GetPosition() - inset).SetHidden(false);
-        } else if (tile.GetTag() == 1) {
-          // Centred on the tile like the hover frame: both are a tile and a margin.
-          mSelect.SetPosition(tile.GetPosition() - inset).SetHidden(false);
-          mSelect.Draw(time);
-        }
+        visit(mTiles[static_cast<size_t>(index)], false);
         continue;
       }
       const int32_t removed = layer.removedIndex[cell];
       if (removed < 0 || removed >= static_cast<int32_t>(mTiles.size())) continue;
       C_PictureEntity& fading = mTiles[static_cast<size_t>(removed)];
-      if (fading.IsHidden() || fading.GetAlphaSpeed() == 0) continue;
-      fading.Draw(time);
-      if (fading.GetAlpha() <= 0) fading.SetHidden(true);
+      if (!fading.IsHidden() && fading.GetAlphaSpeed() != 0) visit(fading, true);
     }
   }
+}
+
+void C_MCG_MahjongLogic::OnFrameMove() {
+  const uint32_t time = ClockTime();
+  mHover.SetHidden(true);
+  mSelect.SetHidden(true);
+  const TVec2 inset(kHighlightInset, kHighlightInset);
+  EachTile([&](C_PictureEntity& tile, bool fading) {
+    tile.Step(time);
+    if (fading) {
+      if (tile.GetAlpha() <= 0) tile.SetHidden(true);
+    } else if (tile.GetTag() == 0) {
+      mHover.SetPosition(tile.GetPosition() - inset).SetHidden(false);
+    } else if (tile.GetTag() == 1) {
+      // Centred on the tile like the hover frame: both are a tile and a margin.
+      mSelect.SetPosition(tile.GetPosition() - inset).SetHidden(false);
+      mSelect.Step(time);
+    }
+  });
+  mHover.Step(time);
+  StepFrameEnd(time);
+}
+
+void C_MCG_MahjongLogic::Draw() {
+  TDraw2dScope scope;
+  const uint32_t time = ClockTime();
+  EachTile([&](C_PictureEntity& tile, bool fading) {
+    tile.Draw(time);
+    if (!fading && tile.GetTag() == 1) mSelect.Draw(time);
+  });
   mHover.Draw(time);
   DrawFrameEnd(time);
 }

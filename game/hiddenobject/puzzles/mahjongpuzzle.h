@@ -6,6 +6,7 @@
 // shuffled until a free pair lies open. The board is solved once the last
 // pair has faded; the skip's result counts as solved too.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "game/hiddenobject/puzzles/mahjongboard.h"
@@ -28,6 +29,7 @@ class C_MCG_MahjongLogic : public C_PuzzleFrame {
 
   void Init(const TWindowStyle& style) override;
   void Draw() override;
+  void OnFrameMove() override;
   bool OnMouseDown(TPoint point) override;
   bool OnMouseUp(TPoint point) override;
   bool OnMouseMove(TPoint point) override;
@@ -55,6 +57,9 @@ class C_MCG_MahjongLogic : public C_PuzzleFrame {
   void Win() override;
 
  private:
+  // The tiles the board shows, layer by layer and cell by cell: each cell's
+  // own, or a removed one still fading (fading true).
+  void EachTile(const std::function<void(C_PictureEntity&, bool fading)>& visit);
   void SetBackground();
   void PlaceTiles();
   bool AllTilesHidden() const;

@@ -143,6 +143,12 @@ void C_NavPuzzleScreen::RefreshClickPlane(bool loadMasks) {
   PaintPictureMasks(mButtons);
 }
 
+void C_NavPuzzleScreen::OnFrameMove() {
+  const uint32_t time = ClockTime();
+  for (C_MCGButtonEntity& button : mButtons) button.Step(time);
+  StepFrameEnd(time);
+}
+
 void C_NavPuzzleScreen::Draw() {
   TDraw2dScope scope;
   const uint32_t time = ClockTime();

@@ -37,6 +37,7 @@ class C_NavPuzzleScreen : public C_PuzzleFrame {
   void Init(const TWindowStyle& style) override;
   void PostChildrenInit(const TWindowStyle& style) override;
   void Draw() override;
+  void OnFrameMove() override;
   // Presses and leaving do nothing: a tile turns on the release.
   bool OnMouseDown(TPoint) override { return false; }
   bool OnMouseLeave() override { return false; }

@@ -207,6 +207,12 @@ bool C_PuzzleFrame::SkipNoteShownAt(uint32_t now) const {
 
 bool C_PuzzleFrame::IsSkipNoteShown() { return SkipNoteShownAt(ClockTime()); }
 
+void C_PuzzleFrame::StepFrameEnd(uint32_t time) {
+  if (mFamily == Family::kNavigation) return;
+  mSkipCover.Step(time);
+  if (SkipNoteShownAt(time)) mSkipNoteBalloon.Step(time);
+}
+
 void C_PuzzleFrame::DrawFrameEnd(uint32_t time) {
   if (mFamily != Family::kNavigation) {
     mSkipCover.Draw(time);

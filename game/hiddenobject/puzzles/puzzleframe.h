@@ -96,6 +96,8 @@ class C_PuzzleFrame : public C_General {
   // cannot answer (it is disabled), so the screen does, with a sound and a
   // note above it. True when the press was such a one.
   bool AnswerCoveredSkip(TPoint point);
+  // The end of every frame move: the skip cover and its note (scene puzzles).
+  void StepFrameEnd(uint32_t time);
   // The end of every Draw: the skip cover and its note (scene puzzles), the
   // effect sprites.
   void DrawFrameEnd(uint32_t time);

@@ -195,6 +195,13 @@ void C_SpinPuzzle::Win() {
   C_PuzzleFrame::Win();
 }
 
+void C_SpinPuzzle::OnFrameMove() {
+  const uint32_t time = ClockTime();
+  for (C_PictureEntity& picture : mPictures) picture.Step(time);
+  for (C_MCGButtonEntity& ring : mRings) ring.Step(time);
+  StepFrameEnd(time);
+}
+
 void C_SpinPuzzle::Draw() {
   TDraw2dScope scope;
   const uint32_t time = ClockTime();

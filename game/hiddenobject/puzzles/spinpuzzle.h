@@ -44,6 +44,7 @@ class C_SpinPuzzle : public C_PuzzleFrame {
 
   void Init(const TWindowStyle& style) override;
   void Draw() override;
+  void OnFrameMove() override;
   bool OnMouseDown(TPoint point) override;
   bool OnMouseMove(TPoint point) override;
   bool OnMouseUp(TPoint point) override;

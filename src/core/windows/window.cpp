@@ -385,6 +385,17 @@ bool TWindow::DrawTree(int mode) {
   return true;
 }
 
+void TWindow::FrameMoveTree(const TRect& clip) {
+  if (!(mFlags & kVisible)) return;
+  TRect inside;
+  inside.SetIntersection(clip, GetScreenRect());
+  if (inside.right <= inside.left || inside.bottom <= inside.top) return;
+  OnFrameMove();
+  std::vector<TWindow*> children(mChildren.Items().rbegin(), mChildren.Items().rend());
+  for (TWindow* child : children)
+    if (!child->IsModal() && mChildren.Contains(child)) child->FrameMoveTree(inside);
+}
+
 // Animation
 
 TAnimTask* TWindow::GetAnimTask() {

@@ -64,8 +64,14 @@ class TWindow {
   virtual void Init(const TWindowStyle& style);
   virtual void PostChildrenInit(const TWindowStyle& style);
   // Draws the window itself, before its children; PostDraw after them.
+  // Drawing only shows the state: what changes over time changes in
+  // OnFrameMove.
   virtual void Draw() {}
   virtual void PostDraw() {}
+  // Once a frame, in the update, for every window the frame would draw:
+  // steps what the window shows (entities, fades), so that a frame drawn or
+  // not changes nothing.
+  virtual void OnFrameMove() {}
   virtual bool AddChild(TWindow* child, bool activate);
   // Takes the child out of the tree without destroying it. The base answers
   // false in every case.
@@ -175,6 +181,9 @@ class TWindow {
   // Draws the window and its subtree (modal children excepted); false only
   // when the window is not visible.
   bool DrawTree(int mode);
+  // OnFrameMove for the window and its subtree (modal children excepted), in
+  // the order and for the windows DrawTree draws within the clip rectangle.
+  void FrameMoveTree(const TRect& clip);
 
   // The window's animation task, made on first use in its modal window's task
   // list; null (with a log line) for a window outside every modal window.

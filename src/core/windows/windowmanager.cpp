@@ -51,6 +51,7 @@ void TWindowManager::PushModal(TModalWindow* modal) {
       if (window->FindModalParent()) window->OnMouseLeave();
   }
   mModals.push_front(modal);
+  ++mStackChanges;
   ++mPushCount;
   if (previous) {
     previous->AddChild(modal, false);
@@ -81,6 +82,7 @@ void TWindowManager::PopTop() {
   if (TWindow* parent = top->GetParent()) parent->RemoveChild(top);
   SafeDestroyWindow(top);
   mModals.pop_front();
+  ++mStackChanges;
   top->ClearTasks();
   if (TModalWindow* next = GetTopModal()) {
     if (mScript) mScript->ResetParents(next);
@@ -149,7 +151,7 @@ void TWindowManager::FlushDestroyed() {
 void TWindowManager::OnWindowDestroyed(TWindow* window) {
   // A modal window deleted while on the stack leaves it first: its own part
   // is gone already.
-  std::erase(mModals, window);
+  if (std::erase(mModals, window)) ++mStackChanges;
   if (mFocus == window) mFocus = nullptr;
   for (TModalWindow* modal : mModals) {
     modal->RemoveHoverWindow(window);
@@ -208,8 +210,37 @@ bool TWindowManager::Update(float) {
   platform->GetTaskList().Run(0);
   ProcessMessages();
   if (TModalWindow* top = GetTopModal()) top->RunTasks(0);
+  if (!mFrameMoveHeld) MoveFrame();
   FlushDestroyed();
   return true;
+}
+
+size_t TWindowManager::FirstShownModal() const {
+  // Front of the stack first: the topmost modal window that covers the whole
+  // screen, or the bottom.
+  if (mRoot) {
+    const TRect screen = mRoot->GetScreenRect();
+    for (size_t i = 0; i < mModals.size(); ++i)
+      if (mModals[i]->HasFlags(TWindow::kOpaque) && Contains(mModals[i]->GetScreenRect(), screen)) return i;
+  }
+  return mModals.size() - 1;
+}
+
+void TWindowManager::MoveFrame() {
+  if (mModals.empty()) return;
+  const TRect clip = mRoot ? mRoot->GetScreenRect() : TRect(INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2);
+  // The stack as it stands now: a window that pushes or pops a modal window
+  // while it steps ends the walk, as it ends a draw.
+  const uint64_t changes = mStackChanges;
+  std::vector<TModalWindow*> stack(mModals.begin(), mModals.end());
+  const size_t first = mTopModalOnly ? 0 : FirstShownModal();
+  for (size_t i = first + 1; i-- > 0;) {
+    stack[i]->FrameMoveTree(clip);
+    if (mStackChanges != changes) return;
+  }
+  std::vector<TWindow*> topWindows(mTopWindows.begin(), mTopWindows.end());
+  for (TWindow* window : topWindows)
+    if (mTopWindows.Contains(window)) window->FrameMoveTree(clip);
 }
 
 void TWindowManager::Draw() {
@@ -239,19 +270,8 @@ void TWindowManager::DrawModals(int mode) {
     GetTopModal()->DrawTree(mode);
     return;
   }
-  // Front of the stack first; drawing starts at the topmost modal window that
-  // covers the whole screen, or at the bottom.
   std::vector<TModalWindow*> stack(mModals.begin(), mModals.end());
-  size_t first = stack.size() - 1;
-  if (mRoot) {
-    TRect screen = mRoot->GetScreenRect();
-    for (size_t i = 0; i < stack.size(); ++i) {
-      if (stack[i]->HasFlags(TWindow::kOpaque) && Contains(stack[i]->GetScreenRect(), screen)) {
-        first = i;
-        break;
-      }
-    }
-  }
+  const size_t first = FirstShownModal();
   for (size_t i = first + 1; i-- > 0;) {
     if (mode != 0 && i == 0) return;
     if (!platform->IsDeviceReady()) return;

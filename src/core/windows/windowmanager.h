@@ -100,6 +100,12 @@ class TWindowManager {
   void Draw();
   // Draws the modal stack from the topmost opaque covering modal window up.
   void DrawModals(int mode);
+  // The update's last step: OnFrameMove for every window the draw would
+  // show, in its order.
+  void MoveFrame();
+  // While held, Update leaves the frame move out: a game whose window is
+  // inactive, and not drawn, holds what it shows still.
+  void SetFrameMoveHeld(bool held) { mFrameMoveHeld = held; }
   uint32_t GetFrameTime() const { return mFrameTime; }
 
   // At shutdown: pops every modal window, deletes the queued and top-level
@@ -108,6 +114,9 @@ class TWindowManager {
 
  private:
   void DeliverMessage(TMessage* message);
+  // The index in the stack (front first) of the topmost modal window that
+  // covers the whole screen, or of the bottom one.
+  size_t FirstShownModal() const;
   void PopTop();
   void HandleMouse(const TPlatformEvent& event);
 
@@ -116,9 +125,11 @@ class TWindowManager {
   uint32_t mFrameTime = 0;
   std::deque<TModalWindow*> mModals;
   uint64_t mPushCount = 0;
+  uint64_t mStackChanges = 0;  // pushes, pops and removals of modal windows
   TQzLinkList<TWindow*> mDestroyed;
   TQzLinkList<TWindow*> mTopWindows;
   bool mTopModalOnly = false;
+  bool mFrameMoveHeld = false;
   bool mChanged = true;
   TWindow* mFocus = nullptr;
   TWindowScriptInterface* mScript = nullptr;

@@ -14,10 +14,12 @@ namespace sys::app {
 namespace {
 
 std::atomic<Framework::FramePacer> gPacer{nullptr};
+std::atomic<Framework::RenderFilter> gRenderFilter{nullptr};
 
 }  // namespace
 
 void Framework::SetFramePacer(FramePacer pacer) { gPacer.store(pacer, std::memory_order_release); }
+void Framework::SetRenderFilter(RenderFilter filter) { gRenderFilter.store(filter, std::memory_order_release); }
 
 Framework::Framework(DeviceHooks* hooks) : mHooks(hooks) {}
 
@@ -280,7 +282,8 @@ void Framework::RunFrame() {
   if (mFrameMove) mFrameMove(mTotalTime, elapsed);
 
   bool draw = mState == DeviceState::kReady && !mTranslator.IsMinimized();
-  if (draw) {
+  RenderFilter filter = gRenderFilter.load(std::memory_order_acquire);
+  if (draw && (!filter || filter())) {
     if (mFrameRender) mFrameRender(mTotalTime, elapsed);
     mHooks->Present(mWindow.Handle(), GetPicture());
   }

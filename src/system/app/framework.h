@@ -36,6 +36,10 @@ class Framework {
   // microseconds). Tests that step the clock by hand set one, so that a run
   // costs its processor time only; null restores the wait.
   using FramePacer = void (*)(uint32_t periodMicroseconds);
+  // Whether a frame the loop could show is drawn and presented. The game's
+  // state moves in frame move alone, so tests that read no pixels set one
+  // that draws few frames or none; null draws every frame.
+  using RenderFilter = bool (*)();
 
   static constexpr int kFramesPerSecond = 60;
   static constexpr uint32_t kMinimizedSleepMs = 50;
@@ -62,6 +66,7 @@ class Framework {
   void SetModifySettingsCallback(ModifySettingsCallback callback) { mModifySettings = std::move(callback); }
   // For every framework in the process.
   static void SetFramePacer(FramePacer pacer);
+  static void SetRenderFilter(RenderFilter filter);
   // Confine the pointer to the window while in full screen.
   void SetClipCursorInFullScreen(bool clip) { mClipInFullScreen = clip; }
 

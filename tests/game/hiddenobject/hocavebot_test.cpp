@@ -322,6 +322,7 @@ TEST_F(HOCaveBot, TheSecondVisitFindsWhatNeedsNoReactionAndIsThereAfterARestart)
 // the tutorial's panel shows through it; its next page shows once the
 // puzzle has gone.
 TEST_F(HOCaveBot, TheTutorialsPuzzleShowsNoneOfTheTutorial) {
+  stack->DrawEvery(1);  // drawn as the game draws: its effects run from their first draw
   RegisterGameWindowTypes();
   NewGameAt(kVisit1);
   ASSERT_TRUE(stack->script->DoLuaString("dofile('scripts/hogame.lua')"));
@@ -371,6 +372,7 @@ TEST_F(HOCaveBot, TheTutorialsPuzzleShowsNoneOfTheTutorial) {
 // it. Once the hint has charged again a second ring, left alone, glows for
 // a few seconds and then ends by itself.
 TEST_F(HOCaveBot, TheHintsRingEndsWhenItsObjectIsFoundOrAfterAFewSeconds) {
+  stack->DrawEvery(1);  // the ring's sparks are counted: they run from the ring's first draw
   NewGameAt(kVisit1);
   C_HOLogic* scene = OpenVisit();
   ASSERT_NE(scene, nullptr) << stack->ReadLog();

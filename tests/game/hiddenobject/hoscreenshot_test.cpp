@@ -38,6 +38,7 @@ class HOScreenShot : public ::testing::Test {
  protected:
   void SetUp() override {
     GameStackOptions options;
+    options.drawEvery = 1;  // drawn as the game draws: its effects run from their first draw
     options.width = kWidth;
     options.height = kHeight;
     options.dataFolder = QZ_BUILD_DATA;

@@ -3,6 +3,7 @@
 // story rows as the visit's reactions leave them; every findable row can be
 // clicked where it lies, and the visit's masks fit the arena.
 #include <algorithm>
+#include <filesystem>
 
 #include "game/content/tables.h"
 #include "game/hiddenobject/hologic.h"
@@ -55,6 +56,53 @@ TEST_P(HOVisits, EveryFindableRowHasAClickablePartAndTheMasksFit) {
   }
   EXPECT_LE(GetMaskArena().GetFill(), kMaskArenaBytes);
   EXPECT_EQ(stack->ReadLog().find("click mask"), std::string::npos) << stack->ReadLog();
+}
+
+// Drawing only shows the state: the bot's game of one visit, drawn every
+// frame, one frame in seven or never, is the same game to the frame.
+TEST_F(LocationTest, AVisitPlaysTheSameDrawnEveryFrameOneInSevenOrNever) {
+  std::vector<VisitCase> visits = RoomVisits();
+  const auto visit = std::find_if(visits.begin(), visits.end(), [](const VisitCase& v) { return v.name == "room3"; });
+  ASSERT_NE(visit, visits.end());
+  struct Outcome {
+    uint32_t wonAt = 0;
+    int clicks = 0;
+    int32_t gems = 0;
+    std::vector<int32_t> states;
+    std::vector<int32_t> carried;
+  };
+  std::vector<Outcome> outcomes;
+  for (int every : {1, 7, 0}) {
+    if (every != 1) {
+      // A new stack and a new player for each game.
+      TearDown();
+      std::filesystem::remove_all(profiles.Path() / "user");
+      bot = HOBot([this](const TPoint& at) { stack->ClickAt(at); });
+      SetUp();
+    }
+    stack->DrawEvery(every);
+    NewGameAt(visit->stage, visit->carried);
+    ASSERT_NE(OpenVisit(), nullptr) << "drawn every " << every;
+    std::string why;
+    ASSERT_TRUE(PlayToWin(why)) << "drawn every " << every << ": " << why;
+    C_PlayerProgress* progress = GetPlayerProgress();
+    const StageProgress& stage = progress->GetStageProgress(visit->stage);
+    ASSERT_TRUE(stage.done);
+    Outcome& o = outcomes.emplace_back();
+    o.wonAt = stack->time.Now();
+    o.clicks = bot.clicks;
+    o.gems = progress->GetShownGems();
+    o.states.assign(std::begin(stage.elementStates), std::end(stage.elementStates));
+    o.carried.assign(progress->GetInventory().GetCarried().begin(), progress->GetInventory().GetCarried().end());
+  }
+  for (size_t i = 1; i < outcomes.size(); ++i) {
+    SCOPED_TRACE(i == 1 ? "one frame in seven" : "never drawn");
+    EXPECT_EQ(outcomes[i].wonAt, outcomes[0].wonAt);
+    EXPECT_EQ(outcomes[i].clicks, outcomes[0].clicks);
+    EXPECT_EQ(outcomes[i].gems, outcomes[0].gems);
+    EXPECT_EQ(outcomes[i].states, outcomes[0].states);
+    EXPECT_EQ(outcomes[i].carried, outcomes[0].carried);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Locations, HOVisits, ::testing::ValuesIn(AllVisits()),

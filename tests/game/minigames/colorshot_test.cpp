@@ -14,6 +14,7 @@ namespace {
 class ColorScreen : public MiniGameTest {};
 
 TEST_F(ColorScreen, ASeededPondAfterOnePickLooksAsExpected) {
+  stack.DrawEvery(1);  // drawn as the game draws: its effects run from their first draw
   stack.platform->GetRandom().Seed(20261217);
   OpenStage(17, "scripts/mg_color.lua");
   C_MG_ColorLogic* game = FindGame<C_MG_ColorLogic>("mg_colorwindow");

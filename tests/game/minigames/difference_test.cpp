@@ -228,6 +228,7 @@ TEST_F(DifferenceTest, FewerEligibleRowsThanFifteenGiveFewerDifferencesMoreForce
 }
 
 TEST_F(DifferenceTest, TheTesterDisplayFollowsTheTesterSwitch) {
+  stack.DrawEvery(1);  // drawn as the game draws: its effects run from their first draw
   ASSERT_NE(OpenInPlay(kRoomStage), nullptr);
   const C_PictureEntity& item = game->GetRightDifferences()[0];
   const TPoint over = ItemMiddle(item);
@@ -295,6 +296,7 @@ TEST_F(DifferenceTest, TheBotFindsAllFifteenToAWinAndTheBoardsTextEndsTheStage) 
 }
 
 TEST_F(DifferenceTest, ASeededBoardInPlayLooksAsExpected) {
+  stack.DrawEvery(1);  // drawn as the game draws: its effects run from their first draw
   stack.platform->GetRandom().Seed(20261217);
   ASSERT_NE(OpenInPlay(kRoomStage), nullptr);
   stack.DrainLoader();

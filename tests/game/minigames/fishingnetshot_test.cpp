@@ -9,6 +9,7 @@
 namespace {
 
 TEST_F(MiniGameTest, TheFishingnetStartsTangledAsExpected) {
+  stack.DrawEvery(1);  // drawn as the game draws: its effects run from their first draw
   OpenStage(58, "scripts/mg_fishingnet.lua");
   stack.DrainLoader();
   auto* game = FindGame<C_MG_FishingnetLogic>("mg_fishingnetwindow");

@@ -16,6 +16,7 @@ constexpr int kLeft = 150, kTop = 100, kWidth = 500, kHeight = 360;
 
 // The thread beads have the longest rules of the games.
 TEST_F(MiniGameTest, TheHelpButtonsPageShowsTheGamesRules) {
+  stack.DrawEvery(1);  // drawn as the game draws: its effects run from their first draw
   int32_t stage = -1;
   for (int32_t i = 0; i < kStageCount && stage < 0; ++i)
     if (gStageTable[i].kind == kStageMGThreadbeads) stage = i;

@@ -351,6 +351,7 @@ TEST_F(MemoryGame, TheBotWatchesEachTuneAndPlaysItBackToAWinThroughThePointer) {
 }
 
 TEST_F(MemoryGame, TheScreenInPlayLooksAsExpected) {
+  stack.DrawEvery(1);  // drawn as the game draws: its effects run from their first draw
   ASSERT_NE(Open(), nullptr);
   ASSERT_TRUE(ReachReplay());
   // The first tune repeated, the first note of the second entered, a jewel hovered.

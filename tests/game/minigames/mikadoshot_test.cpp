@@ -10,6 +10,7 @@
 namespace {
 
 TEST_F(MiniGameTest, TheMikadoPileLiesOverTheGateAsExpected) {
+  stack.DrawEvery(1);  // drawn as the game draws: its effects run from their first draw
   OpenStage(39, "scripts/mg_mikado.lua");
   stack.DrainLoader();
   auto* game = FindGame<C_MG_MikadoLogic>("mg_mikadowindow");

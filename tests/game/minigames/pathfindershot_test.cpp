@@ -10,6 +10,7 @@
 namespace {
 
 TEST_F(MiniGameTest, ThePathfinderRollsItsFirstPearlDownALitWayAsExpected) {
+  stack.DrawEvery(1);  // drawn as the game draws: its effects run from their first draw
   OpenStage(51, "scripts/mg_pathfinder.lua");
   stack.DrainLoader();
   auto* game = FindGame<C_MG_PathfinderLogic>("mg_pathfinderwindow");

@@ -10,6 +10,7 @@
 namespace {
 
 TEST_F(MiniGameTest, ThePearlmakingBoardHalfDoneLooksAsExpected) {
+  stack.DrawEvery(1);  // drawn as the game draws: its effects run from their first draw
   OpenStage(91, "scripts/mg_pearlmaking.lua");
   stack.DrainLoader();
   auto* game = FindGame<C_MG_PearlMakingLogic>("mg_pearlmakingwindow");

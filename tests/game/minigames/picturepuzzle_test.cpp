@@ -393,6 +393,7 @@ TEST_F(PicturePuzzleTest, TheBotPutsEveryPictureTogetherAndEachBoardHasItsOwnTex
 }
 
 TEST_F(PicturePuzzleTest, ABoardHalfLaidWithAPieceInHandLooksAsExpected) {
+  stack.DrawEvery(1);  // drawn as the game draws: its effects run from their first draw
   stack.platform->GetRandom().Seed(20261217);
   ASSERT_NE(OpenInPlay(kFirstBoard), nullptr);
   const PuzzlePointer pointer = Pointer();

@@ -34,11 +34,6 @@ class C_ProbeGame : public C_MiniGame {
     InitProtocolStart(style);
     InitProtocolEnd();
   }
-  void Draw() override {
-    const uint32_t time = ClockTime();
-    mSkipCover.Draw(time);
-    DrawProtocolEnd(time);
-  }
   void PlaySound(const TString& name, bool loop) override {
     if (name == "000") celebrations.push_back(mTickCount);
     C_MiniGame::PlaySound(name, loop);

@@ -10,6 +10,7 @@
 namespace {
 
 TEST_F(MiniGameTest, TheShuffleMosaicStartsDealtAsExpected) {
+  stack.DrawEvery(1);  // drawn as the game draws: its effects run from their first draw
   OpenStage(72, "scripts/mg_shuffle.lua");
   stack.DrainLoader();
   auto* game = FindGame<C_MG_ShuffleLogic>("mg_shufflewindow");

@@ -12,6 +12,7 @@
 namespace {
 
 TEST_F(MiniGameTest, TheSuperposeChestWithALeafInTheForcepsLooksAsExpected) {
+  stack.DrawEvery(1);  // drawn as the game draws: its effects run from their first draw
   OpenStage(30, "scripts/mg_superpose.lua");
   stack.DrainLoader();
   auto* game = FindGame<C_MG_SuperposeLogic>("mg_superposewindow");

@@ -393,6 +393,7 @@ TEST_F(ThreadbeadsTest, TheBotThreadsChainsThroughThePointerToTheOutcome) {
 
 // The board in play with a chain held, beside a necklace half threaded.
 TEST_F(ThreadbeadsTest, TheBoardWithAChainHeldLooksAsExpected) {
+  stack.DrawEvery(1);  // drawn as the game draws: its effects run from their first draw
   ASSERT_NE(Open(), nullptr) << stack.ReadLog();
   ASSERT_TRUE(ToPlay());
   bool reveal = true, complete = true;

@@ -12,6 +12,12 @@
 
 namespace {
 
+// One frame as a screen makes it: the entity stepped, then drawn.
+void Frame(C_Entity& entity, uint32_t time) {
+  entity.Step(time);
+  entity.Draw(time);
+}
+
 class RecordingTexture : public renderfakes::FakeTexture {
  public:
   RecordingTexture(int w, int h) : FakeTexture(renderfakes::Kind::Surface, w, h) {}
@@ -104,7 +110,7 @@ TEST(ButtonEntity, DrawsTheStatesPictureAnchoredOrCentred) {
   button.SetPosition(TVec2(100, 200));
   for (int state : {0, 1, 2}) {
     button.SetState(state);
-    button.Draw(0);
+    Frame(button, 0);
   }
   ASSERT_EQ(normal->draws.size(), 1u);
   ASSERT_EQ(over->draws.size(), 1u);
@@ -113,14 +119,14 @@ TEST(ButtonEntity, DrawsTheStatesPictureAnchoredOrCentred) {
   EXPECT_EQ(normal->draws[0].origin, TVec2(0, 0));
   EXPECT_EQ(TVec2(0, 0) * normal->draws[0].transform, TVec2(100, 200));
   button.SetCentred(true);
-  button.Draw(0);
+  Frame(button, 0);
   EXPECT_EQ(click->draws.back().origin, TVec2(25, 30));  // the picture drawn, centred on the position
   // A state without its picture draws nothing.
   C_ButtonEntity bare;
   bare.SetPicture(normal);
   bare.SetState(2);
   bare.SetCentred(true);
-  bare.Draw(0);
+  Frame(bare, 0);
   EXPECT_EQ(normal->draws.size(), 1u);
 }
 
@@ -131,7 +137,7 @@ TEST(ButtonEntity, FlipsMovesAndScales) {
   button.SetPosition(TVec2(0, 100)).SetEndPosition(TVec2(0, 110)).SetSpeedY(3).SetSpeedX(1);
   std::vector<float> ys;
   for (int i = 0; i < 5; ++i) {
-    button.Draw(0);
+    Frame(button, 0);
     ys.push_back(button.GetPosition().y);
   }
   EXPECT_EQ(ys, (std::vector<float>{103, 106, 109, 110, 110}));
@@ -143,15 +149,15 @@ TEST(ButtonEntity, FlipsMovesAndScales) {
   };
   for (const Flip f : {Flip{3, 0x11}, Flip{1, 0x12}, Flip{2, 0x13}, Flip{0, 0}, Flip{7, 0}}) {
     button.SetFlipMode(f.mode);
-    button.Draw(0);
+    Frame(button, 0);
     EXPECT_EQ(picture->draws.back().flags & 0x13, f.flags) << f.mode;
   }
   button.SetScale(0.15f).SetScaleSpeed(-0.1f);
-  button.Draw(0);
-  button.Draw(0);
+  Frame(button, 0);
+  Frame(button, 0);
   EXPECT_EQ(button.GetScale(), 0.0f);
   button.SetScaleSpeed(0.5f);
-  for (int i = 0; i < 6; ++i) button.Draw(0);
+  for (int i = 0; i < 6; ++i) Frame(button, 0);
   EXPECT_FLOAT_EQ(button.GetScale(), 3.0f);  // no upper limit
 }
 
@@ -161,12 +167,12 @@ TEST(MCGButtonEntity, TheCentreFlagNeedsTheNormalPicture) {
   button.SetPicture(normal);
   button.SetClickPicture(click);
   button.SetPosition(TVec2(100, 100));
-  button.Draw(0);
+  Frame(button, 0);
   ASSERT_EQ(normal->centred.size(), 1u);
   EXPECT_EQ(normal->centred[0].x, 100);  // centred on the position
   button.SetCentred(true);
   button.SetState(2);
-  button.Draw(0);
+  Frame(button, 0);
   ASSERT_EQ(click->centred.size(), 1u);
   EXPECT_EQ(click->centred[0].x, 105);  // integer halves of the normal picture
   EXPECT_EQ(click->centred[0].y, 110);
@@ -175,7 +181,7 @@ TEST(MCGButtonEntity, TheCentreFlagNeedsTheNormalPicture) {
   lost.SetClickPicture(click);
   lost.SetCentred(true);
   lost.SetState(2);
-  lost.Draw(0);
+  Frame(lost, 0);
   EXPECT_EQ(click->centred.size(), 1u);
   EXPECT_EQ(lost.GetPictureWidth(), 0);
 }
@@ -188,7 +194,7 @@ TEST(FishingnetButtonEntity, DrawsItsCutPictureInStatesZeroAndTwo) {
   EXPECT_EQ(rope.GetLength(), 42);
   for (int state : {0, 1, 2}) {
     rope.SetState(state);
-    rope.Draw(0);
+    Frame(rope, 0);
   }
   EXPECT_EQ(cut->centred.size(), 2u);
 }
@@ -274,7 +280,7 @@ TEST(AnimButtonEntity, StopsAtTheEndAndShowsTheLastFrame) {
   button.Frames().lastFrame = 2;
   button.Frames().interval = 5;
   button.Play(0);
-  for (uint32_t t = 10; t <= 40; t += 5) button.Draw(t);
+  for (uint32_t t = 10; t <= 40; t += 5) Frame(button, t);
   EXPECT_FALSE(button.IsPlaying());
   EXPECT_EQ(button.Frames().frame, 2);
   button.SetFrame(0);

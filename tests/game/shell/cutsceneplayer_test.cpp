@@ -46,7 +46,7 @@ struct Comic {
   void Step() {
     now += 16;
     player.RunEvents(now);
-    player.Draw(now);
+    player.Step(now);
   }
   const CutScenePanel* Panel(int row) const {
     for (const CutScenePanel& panel : player.GetPanels())

@@ -23,35 +23,64 @@ class RecordingTexture : public renderfakes::FakeTexture {
   std::vector<TVec4> centred;
 };
 
+// One frame as a screen makes it: the entity stepped, then drawn.
+void Frame(C_Entity& entity, uint32_t time) {
+  entity.Step(time);
+  entity.Draw(time);
+}
+
 struct Fixture {
   std::shared_ptr<RecordingTexture> texture = std::make_shared<RecordingTexture>(10, 20);
   C_PictureEntity entity;
   Fixture() { entity.SetPicture(texture); }
 };
 
-TEST(PictureEntity, StepsOnEveryDrawFromTheFirst) {
+TEST(PictureEntity, StepsOnEveryFrameFromTheFirst) {
   Fixture f;
   f.entity.SetSpeedX(2);
-  f.entity.Draw(1000);
+  Frame(f.entity, 1000);
   ASSERT_EQ(f.texture->draws.size(), 1u);
   EXPECT_EQ(RecordingTexture::Corner(f.texture->draws[0]), TVec2(0, 0));  // drawn where it was
   EXPECT_TRUE(f.texture->draws[0].flags & kDrawByOrigin);
   EXPECT_EQ(f.entity.GetPosition().x, 2);
-  f.entity.Draw(1000);
+  Frame(f.entity, 1000);
   EXPECT_EQ(f.entity.GetPosition().x, 4);
+}
+
+// A draw only shows the entity: however many draws, nothing moves, fades or
+// grows, and each draws where the last step began.
+TEST(PictureEntity, ADrawAloneChangesNothing) {
+  Fixture f;
+  f.entity.SetPosition(TVec2(10, 10)).SetSpeedX(2).SetAlphaSpeed(-0.1f).SetScaleSpeed(0.1f);
+  for (int n = 0; n < 3; ++n) f.entity.Draw(1000 + n);
+  EXPECT_EQ(f.entity.GetPosition(), TVec2(10, 10));
+  EXPECT_EQ(f.entity.GetAlpha(), 1);
+  EXPECT_EQ(f.entity.GetScale(), 1);
+  f.entity.Step(2000);
+  for (int n = 0; n < 3; ++n) f.entity.Draw(2000 + n);
+  EXPECT_EQ(f.entity.GetPosition(), TVec2(12, 10));
+  ASSERT_EQ(f.texture->draws.size(), 6u);
+  for (size_t k = 3; k < 6; ++k) {
+    EXPECT_EQ(RecordingTexture::Corner(f.texture->draws[k]), TVec2(10, 10)) << "where the step began";
+    EXPECT_FLOAT_EQ(f.texture->draws[k].alpha, 0.9f);
+  }
+  // Moved by hand after its step, it draws where it was put.
+  f.entity.SetPosition(TVec2(50, 60));
+  f.entity.Draw(2010);
+  EXPECT_EQ(RecordingTexture::Corner(f.texture->draws.back()), TVec2(50, 60));
 }
 
 TEST(PictureEntity, AStepIntervalSpacesTheSteps) {
   Fixture f;
   f.entity.SetSpeedX(1).SetAlphaSpeed(-0.1f);
   f.entity.SetStepInterval(25);
-  for (uint32_t t : {100u, 110u, 124u}) f.entity.Draw(t);
+  for (uint32_t t : {100u, 110u, 124u}) Frame(f.entity, t);
   EXPECT_EQ(f.entity.GetPosition().x, 0);
-  f.entity.Draw(125);
+  Frame(f.entity, 125);
   EXPECT_EQ(f.entity.GetPosition().x, 1);
   EXPECT_FLOAT_EQ(f.texture->draws.back().alpha, 0.9f);  // the new alpha is drawn
-  f.entity.Draw(149);
-  f.entity.Draw(150);
+  Frame(f.entity, 149);
+  Frame(f.entity, 150);
   EXPECT_EQ(f.entity.GetPosition().x, 2);
 }
 
@@ -77,7 +106,7 @@ TEST(PictureEntity, MotionRules) {
     f.entity.SetSpeedX(c.speed.x).SetSpeedY(c.speed.y);
     f.entity.SetLoopMotion(c.loop);
     for (const TVec2& expected : c.positions) {
-      f.entity.Draw(1);
+      Frame(f.entity, 1);
       EXPECT_EQ(f.entity.GetPosition(), expected);
     }
     EXPECT_EQ(f.entity.GetSpeedX(), c.speed.x);  // an end keeps the speed
@@ -88,13 +117,13 @@ TEST(PictureEntity, CloudsWrapAndDrawTwice) {
   Fixture f;
   f.entity.SetPosition(TVec2(799.97f, 40)).SetSpeedX(0.06f);
   f.entity.SetHorizontalWrap(true);
-  f.entity.Draw(1);  // 800.03: past the edge, back to 0
+  Frame(f.entity, 1);  // 800.03: past the edge, back to 0
   EXPECT_EQ(f.entity.GetPosition().x, 0);
   ASSERT_EQ(f.texture->draws.size(), 2u);
   EXPECT_NEAR(RecordingTexture::Corner(f.texture->draws[0]).x, 799.97f, 1e-3);
   EXPECT_NEAR(RecordingTexture::Corner(f.texture->draws[1]).x, -0.03f, 1e-3);  // the copy 800 to the left
   EXPECT_EQ(RecordingTexture::Corner(f.texture->draws[1]).y, 40);
-  f.entity.Draw(2);
+  Frame(f.entity, 2);
   EXPECT_EQ(f.texture->draws.size(), 4u);
   EXPECT_NEAR(RecordingTexture::Corner(f.texture->draws[3]).x, -800, 1e-3);
 }
@@ -102,14 +131,14 @@ TEST(PictureEntity, CloudsWrapAndDrawTwice) {
 TEST(PictureEntity, AlphaAndScaleStayInTheirBounds) {
   Fixture f;
   f.entity.SetAlphaSpeed(-0.05f).SetScaleSpeed(0.5f);
-  for (int step = 1; step <= 20; ++step) f.entity.Draw(1);
+  for (int step = 1; step <= 20; ++step) Frame(f.entity, 1);
   EXPECT_EQ(f.entity.GetAlpha(), 0);
-  f.entity.Draw(1);
+  Frame(f.entity, 1);
   EXPECT_EQ(f.entity.GetAlpha(), 0);
   EXPECT_EQ(f.entity.GetScale(), 2);
   f.entity.SetAlphaSpeed(0.7f).SetScaleSpeed(-3);
-  f.entity.Draw(1);
-  f.entity.Draw(1);
+  Frame(f.entity, 1);
+  Frame(f.entity, 1);
   EXPECT_EQ(f.entity.GetAlpha(), 1);
   EXPECT_EQ(f.entity.GetScale(), 0);
 }
@@ -117,7 +146,7 @@ TEST(PictureEntity, AlphaAndScaleStayInTheirBounds) {
 TEST(PictureEntity, HiddenDrawsAndStepsNothing) {
   Fixture f;
   f.entity.SetSpeedX(5).SetHidden(true);
-  f.entity.Draw(1);
+  Frame(f.entity, 1);
   EXPECT_TRUE(f.texture->draws.empty());
   EXPECT_EQ(f.entity.GetPosition().x, 0);
 }
@@ -135,21 +164,21 @@ TEST(PictureEntity, RectangleAndHitTest) {
   EXPECT_EQ(copy.GetPicture(), f.entity.GetPicture());
 }
 
-TEST(PictureStaticEntity, StepsEveryDrawAndDrawsCentred) {
+TEST(PictureStaticEntity, StepsEveryFrameAndDrawsCentred) {
   auto texture = std::make_shared<RecordingTexture>(10, 10);
   C_PictureStaticEntity right, left;
   right.SetPicture(texture);
   right.SetPosition(TVec2(799, 599)).SetSpeedX(2).SetSpeedY(2).SetRotationSpeed(0.5f);
-  right.Draw(0);
+  Frame(right, 0);
   EXPECT_EQ(right.GetPosition(), TVec2(0, 0));  // wrapped both ways
   EXPECT_FLOAT_EQ(right.GetRotation(), 0.5f);
   ASSERT_EQ(texture->centred.size(), 1u);
   EXPECT_EQ(texture->centred[0], TVec4(0, 0, 1, 0.5f));
   left.SetPosition(TVec2(3, 0)).SetSpeedX(-1);
-  for (int k = 0; k < 10; ++k) left.Draw(0);
+  for (int k = 0; k < 10; ++k) Frame(left, 0);
   EXPECT_EQ(left.GetPosition().x, -7);  // never wraps going left
   left.SetFrozen(true);
-  left.Draw(0);
+  Frame(left, 0);
   EXPECT_EQ(left.GetPosition().x, -7);
 }
 

@@ -30,12 +30,18 @@ TEST_F(EntityDraw, PicturesLieWithTheirCornerAtThePositionAndMove) {
   C_PictureEntity entity;
   Load(entity);
   entity.SetPosition(TVec2(20, 10)).SetSpeedX(10);
-  Frame([&] { entity.Draw(5); }, kBlue);
+  Frame([&] {
+    entity.Step(5);
+    entity.Draw(5);
+  }, kBlue);
   EXPECT_TRUE(Near(Pixel(20, 10), kRed, 4, false));
   EXPECT_TRUE(Near(Pixel(27, 17), kRed, 4, false));
   EXPECT_EQ(Pixel(19, 10), kBlue);
   EXPECT_EQ(Pixel(28, 10), kBlue);
-  Frame([&] { entity.Draw(6); }, kBlue);  // stepped after the first draw
+  Frame([&] {
+    entity.Step(6);
+    entity.Draw(6);
+  }, kBlue);  // drawn where the step began: one step behind
   EXPECT_EQ(Pixel(27, 12), kBlue);
   EXPECT_TRUE(Near(Pixel(30, 12), kRed, 4, false));
 }

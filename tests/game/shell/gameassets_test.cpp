@@ -10,6 +10,12 @@
 
 namespace {
 
+// One frame as a screen makes it: the entity stepped, then drawn.
+void StepAndDraw(C_Entity& entity, uint32_t time) {
+  entity.Step(time);
+  entity.Draw(time);
+}
+
 class GameAssets : public ScreenTest {
  protected:
   void SetUp() override {
@@ -88,14 +94,14 @@ TEST_F(GameAssets, AButtonPlaysItsClickSoundOncePerPress) {
   button.SetClickPicture(click);
   for (int state : {2, 2, 2, 0, 1, 2, 2}) {
     button.SetState(state);
-    button.Draw(0);
+    StepAndDraw(button, 0);
   }
   EXPECT_EQ(sounds->GetInstanceCount(), 2u);
   // Without a click picture the clicked state is silent.
   C_ButtonEntity silent;
   silent.SetClickSound(overlay->GetSound(C_GameAssets::EffectName("000")));
   silent.SetState(2);
-  silent.Draw(0);
+  StepAndDraw(silent, 0);
   EXPECT_EQ(sounds->GetInstanceCount(), 2u);
 }
 

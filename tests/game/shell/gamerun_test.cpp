@@ -43,6 +43,10 @@ constexpr int kSanitizerFrameFactor = 1;
 
 using namespace storywalk;
 
+// The runs that read no pixel draw a frame a second: every screen's draw
+// still runs, and what the game does is the same drawn or not.
+constexpr int kDrawnEvery = 60;
+
 uint32_t WindowId() { return SDL_GetWindowID(GetPlatformData()->GetFramework().Window().Handle()); }
 
 // The last count lines of a text.
@@ -255,6 +259,7 @@ TEST_F(GameRun, FullScreenAndAResizedWindowShowTheGameAndTakeClicksWhereItIsDraw
 }
 
 TEST_F(GameRun, LosingTheFocusFreezesTheTopScreensClockUntilItComesBack) {
+  gDriver.drawEvery = kDrawnEvery;
   int phase = 1, at = 0;
   bool pausedWhileAway = false, runningAgain = false;
   MenuPlayer menu;
@@ -287,6 +292,7 @@ TEST_F(GameRun, LosingTheFocusFreezesTheTopScreensClockUntilItComesBack) {
 // after the palace hall's visit ended so. Each start comes back to the map.
 TEST_F(GameRun, AStageFinishedBeforeTheWindowIsClosedOnTheMapStaysFinished) {
   constexpr int kMap = 19, kHall = 20, kRoom = 21;
+  gDriver.drawEvery = kDrawnEvery;
   const int32_t locations[] = {-1, 510, 508, -1};  // run by run: the room, then the hall
   gDriver.options = "options=cheatmode=1";
   int run = 0, last = 0;
@@ -364,6 +370,7 @@ TEST_F(GameRun, AStageFinishedBeforeTheWindowIsClosedOnTheMapStaysFinished) {
 // map and comes back.
 TEST_F(GameRun, TheWholeStoryPlaysThroughEveryRealScreen) {
   StoryWalk walk;
+  gDriver.drawEvery = kDrawnEvery;
   // The longest stretch between two restarts is some twenty stages; a
   // sanitizer build's frames are several times slower and its stretches
   // take more of them.
@@ -447,6 +454,7 @@ TEST_F(GameRun, ANewPlayerWinsTheFirstStretchByClicksWithOrWithoutTheTutorial) {
     std::filesystem::remove_all(mTemp.Path() / "data");
     std::filesystem::create_directories(mTemp.Path() / "data");
     StoryWalk walk;
+    gDriver.drawEvery = kDrawnEvery;
     walk.acceptTutorial = tutorial;
     walk.stopAt = 9;
     int entriesBefore = -1;

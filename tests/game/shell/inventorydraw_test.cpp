@@ -47,7 +47,10 @@ class InventoryDraw : public DeviceTest {
     slot.button.GetOverPicture()->EnsureLoaded();
   }
   void Draw(uint32_t now) {
-    Frame([&] { bar.Update(true, now); }, kBlack);
+    Frame([&] {
+      bar.Update(true, now);
+      bar.Draw(now);
+    }, kBlack);
   }
   C_Inventory bar;
 };

@@ -34,6 +34,7 @@
 #include "support/sdlinput.h"
 #include "support/steppedframes.h"
 #include "support/steppedsound.h"
+#include "system/app/framework.h"
 
 namespace storywalk {
 
@@ -98,6 +99,10 @@ bool Contains(const std::vector<int>& list, int value) { return std::find(list.b
 
 int RunGame() {
   gDriver.updates = gDriver.renders = 0;
+  static int shown = 0;
+  shown = 0;
+  const auto drawn = [] { return gDriver.drawEvery > 0 && ++shown % gDriver.drawEvery == 0; };
+  sys::app::Framework::SetRenderFilter(gDriver.drawEvery == 1 ? nullptr : +drawn);
   gDriver.stuck.clear();
   // A restarted game finds the clock later than the last run left it, as a
   // monotonic clock would be.
@@ -114,6 +119,7 @@ int RunGame() {
   const int code =
       EngineMain(commandLine.c_str(), 1, GameInit, GameEvent, TestRender, TestUpdate, GameShutdown, false);
   gSound = nullptr;
+  sys::app::Framework::SetRenderFilter(nullptr);
   if (stepped) clockAt = stepped->Now() + 1000;
   return code;
 }

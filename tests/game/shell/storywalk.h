@@ -58,6 +58,9 @@ struct Driver {
   // monotonic clock and the system's sound output instead.
   bool realTime = false;
   std::string options;  // more of the command line, as "options=cheatmode=1"
+  // The loop draws every nth frame it could show: 1 each, 0 none. The game
+  // moves alike either way; a run that reads no pixel draws few or none.
+  int drawEvery = 1;
 };
 extern Driver gDriver;
 

@@ -27,6 +27,7 @@ constexpr int kShrink = 4;
 TEST(InlayScreenShot, TheGardensBoardWithAPieceCarried) {
   GameStack stack;
   GameStackOptions options;
+  options.drawEvery = 1;  // drawn as the game draws: its effects run from their first draw
   options.width = kWidth;
   options.height = kHeight;
   options.dataFolder = QZ_BUILD_DATA;

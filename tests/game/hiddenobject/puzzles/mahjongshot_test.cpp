@@ -8,6 +8,7 @@
 namespace {
 
 TEST_F(MahjongScreenTest, ASeededStartOfLayoutSixLooksAsExpected) {
+  stack.DrawEvery(1);  // drawn as the game draws: its effects run from their first draw
   ASSERT_NE(Open(6, 20261217), nullptr) << stack.ReadLog();
   stack.DrainLoader();
   Frame();

@@ -436,6 +436,7 @@ TEST_F(NavPuzzle, TheBotSolvesEveryBoard) {
 
 // The port's board as a seeded new board shows it.
 TEST_F(NavPuzzle, ASeededPortBoardLooksAsExpected) {
+  stack.DrawEvery(1);  // drawn as the game draws: its effects run from their first draw
   stack.platform->GetRandom().Seed(20261216);
   ASSERT_NE(Play(kPort, 1020), nullptr);
   stack.DrainLoader();
