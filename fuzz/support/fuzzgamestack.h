@@ -13,8 +13,9 @@ inline GameStack* StartFuzzGameStack(const char* target, const char* dataFolder)
   GameStackOptions options;
   options.dataFolder = dataFolder;
   options.userFolder = (FuzzFolder::Path() / "user").string();
-  // The draw reads what the input made too, now and then.
-  options.drawEvery = 8;
+  // The draw reads what the input made of the screen now and then; each
+  // frame drawn would cost most of a run.
+  options.drawEvery = 64;
   if (!stack->Start(options)) {
     std::fprintf(stderr, "%s: the game stack did not start: %s\n", target, stack->GetError().c_str());
     std::abort();

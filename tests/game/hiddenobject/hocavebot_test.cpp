@@ -322,7 +322,6 @@ TEST_F(HOCaveBot, TheSecondVisitFindsWhatNeedsNoReactionAndIsThereAfterARestart)
 // the tutorial's panel shows through it; its next page shows once the
 // puzzle has gone.
 TEST_F(HOCaveBot, TheTutorialsPuzzleShowsNoneOfTheTutorial) {
-  stack->DrawEvery(1);  // drawn as the game draws: its effects run from their first draw
   RegisterGameWindowTypes();
   NewGameAt(kVisit1);
   ASSERT_TRUE(stack->script->DoLuaString("dofile('scripts/hogame.lua')"));
@@ -333,6 +332,7 @@ TEST_F(HOCaveBot, TheTutorialsPuzzleShowsNoneOfTheTutorial) {
   const TPoint panel(gTutorialHints[4].pos.x + 20, gTutorialHints[4].pos.y + 20);
   const auto pixel = [&] {
     stack->Frame(kFrameMs, 0xFF000000);
+    stack->Draw(0xFF000000);
     return CaptureBackBuffer(*stack->device, 800, 600).At(panel.x, panel.y);
   };
   uint32_t panelColour = 0;
@@ -400,8 +400,10 @@ TEST_F(HOCaveBot, TheHintsRingEndsWhenItsObjectIsFoundOrAfterAFewSeconds) {
   frames(2000 / kFrameMs);
   EXPECT_EQ(sparks(), 0) << "and stays gone";
 
-  // The hint charges again (82 s), in larger steps.
+  // The hint charges again (82 s), in larger steps, with nothing to see.
+  stack->DrawEvery(0);
   for (int n = 0; n < 400 && scene->GetHintButton().IsPlaying(); ++n) stack->Frame(250, 0xFF000000);
+  stack->DrawEvery(1);
   ASSERT_FALSE(scene->GetHintButton().IsPlaying());
   frames(2);
   stack->ClickAt(TPoint(static_cast<int32_t>(hintAt.x), static_cast<int32_t>(hintAt.y)));
