@@ -14,15 +14,16 @@ function(qz_library name)
 endfunction()
 
 # Every test has a time limit, so a hang fails instead of holding the run: the
-# default is generous for a loaded two-core machine, where the slowest cases
-# take about 20 minutes, and every limit is four times longer in a sanitized
-# build, whose cases run several times slower.
+# default is ten minutes, several times what the slowest cases but one take
+# on a loaded two-core machine (that one names its own with CASE_TIMEOUTS),
+# and every limit is four times longer in a sanitized build, whose cases run
+# several times slower.
 if(QZ_SANITIZE OR QZ_FUZZ)
   set(QZ_TEST_TIME_FACTOR 4)
 else()
   set(QZ_TEST_TIME_FACTOR 1)
 endif()
-math(EXPR QZ_TEST_TIMEOUT "3600 * ${QZ_TEST_TIME_FACTOR}")
+math(EXPR QZ_TEST_TIMEOUT "600 * ${QZ_TEST_TIME_FACTOR}")
 # Listing an executable's cases runs it once when ctest starts; a slow start on
 # a loaded machine must not end the whole run.
 set(QZ_TEST_DISCOVERY_TIMEOUT 120)

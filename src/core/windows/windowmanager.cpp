@@ -230,13 +230,14 @@ void TWindowManager::MoveFrame() {
   if (mModals.empty()) return;
   const TRect clip = mRoot ? mRoot->GetScreenRect() : TRect(INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2);
   // The stack as it stands now: a window that pushes or pops a modal window
-  // while it steps ends the walk, as it ends a draw.
+  // while it steps ends the stack's walk, as it ends a draw; the top windows
+  // still step.
   const uint64_t changes = mStackChanges;
   std::vector<TModalWindow*> stack(mModals.begin(), mModals.end());
   const size_t first = mTopModalOnly ? 0 : FirstShownModal();
   for (size_t i = first + 1; i-- > 0;) {
     stack[i]->FrameMoveTree(clip);
-    if (mStackChanges != changes) return;
+    if (mStackChanges != changes) break;
   }
   std::vector<TWindow*> topWindows(mTopWindows.begin(), mTopWindows.end());
   for (TWindow* window : topWindows)

@@ -72,6 +72,49 @@ TEST_F(WindowManagerTest, PopDuringDrawEndsTheModalStackButNotTheTopWindows) {
   EXPECT_TRUE(Noted("cursor:attach"));
 }
 
+// The update's last step moves what the draw shows, in the draw's order:
+// nothing under an opaque covering modal, no hidden window; a window that
+// pops a modal ends the stack's walk but not the top windows'. The draw
+// moves nothing, and a held frame move moves nothing either.
+TEST_F(WindowManagerTest, TheFrameMoveStepsWhatTheDrawShowsInItsOrder) {
+  const auto moves = [] {
+    std::vector<std::string> seen;
+    for (const std::string& entry : Journal())
+      if (entry.size() > 5 && entry.compare(entry.size() - 5, 5, ":move") == 0) seen.push_back(entry);
+    return seen;
+  };
+  PushShaded("low", 0.1f);
+  auto* cover = PushShaded("cover", 0.2f);
+  auto* top = PushShaded("top", 0.3f);
+  auto* picture = new TWindow;
+  picture->AddFlags(TWindow::kOpaque);
+  Add(cover, picture, 0, 0, 800, 600);
+  Add(top, new ProbeWindow("child"), 10, 10, 50, 50);
+  Add(top, new ProbeWindow("hidden"), 10, 10, 50, 50)->RemoveFlags(TWindow::kVisible);
+  Add(top, new ProbeWindow("outside"), 900, 10, 50, 50);
+  auto* cursor = new ProbeWindow("cursor");
+  manager->AddTopWindow(cursor);
+  Place(cursor, 0, 0, 10, 10);
+  Journal().clear();
+  manager->Update(0.016f);
+  EXPECT_EQ(moves(), (std::vector<std::string>{"cover:move", "top:move", "child:move", "cursor:move"}));
+
+  Journal().clear();
+  manager->Draw();
+  EXPECT_EQ(moves(), std::vector<std::string>{});
+  EXPECT_TRUE(Noted("child:draw"));
+
+  cover->onFrameMove = [this] { manager->PopModal(); };
+  Journal().clear();
+  manager->Update(0.016f);
+  EXPECT_EQ(moves(), (std::vector<std::string>{"cover:move", "cursor:move"}));
+
+  manager->SetFrameMoveHeld(true);
+  Journal().clear();
+  manager->Update(0.016f);
+  EXPECT_EQ(moves(), std::vector<std::string>{});
+}
+
 TEST_F(WindowManagerTest, NothingIsDrawnWhenTheFrameCannotBegin) {
   PushShaded("m", 0.5f);
   backend->beginSucceeds = false;

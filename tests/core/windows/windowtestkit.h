@@ -201,6 +201,10 @@ class Probe : public Base {
     if (onDraw) onDraw();
   }
   void PostDraw() override { Note("postdraw"); }
+  void OnFrameMove() override {
+    Note("move");
+    if (onFrameMove) onFrameMove();
+  }
 
   void Note(const std::string& what) { Journal().push_back(Text(this->GetName()) + ":" + what); }
 
@@ -211,6 +215,7 @@ class Probe : public Base {
   int animations = 0;
   float shade = 0;
   std::function<void()> onDraw;
+  std::function<void()> onFrameMove;
   std::function<void()> onAnimate;
   std::function<void(TMessage*)> onMessage;
 

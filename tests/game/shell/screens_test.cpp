@@ -336,6 +336,31 @@ TEST_F(ScreensTest, AFadeTakesFortyOneStepsEachMoreThanTenMillisecondsApart) {
   }
 }
 
+// Each step makes up for the sixtieths of a second since the last, so a fade
+// lasts about as long at ten or twenty frames a second as at sixty.
+TEST_F(ScreensTest, AFadeLastsAsLongAtALowFrameRate) {
+  std::vector<uint32_t> lasted;
+  for (uint32_t frameMs : {16u, 50u, 100u}) {
+    SCOPED_TRACE(frameMs);
+    TModalWindow* modal = Push("screen");
+    auto* screen = new C_General;
+    auto* cover = new TImage;
+    modal->AddChild(cover, true);
+    modal->AddChild(screen, true);
+    cover->SetName("fadebg");
+    screen->StartFade(false, "fadebg");
+    uint32_t time = 1000;
+    screen->StepFade(time, "fadebg");
+    while (screen->GetState() == C_General::kStateFadingIn && time < 10000) screen->StepFade(time += frameMs, "fadebg");
+    EXPECT_EQ(screen->GetState(), C_General::kStateFadedIn);
+    EXPECT_EQ(cover->GetAlpha(), 0.0f);
+    lasted.push_back(time - 1000);
+    CloseAll();
+  }
+  EXPECT_NEAR(lasted[1], lasted[0], 60);
+  EXPECT_NEAR(lasted[2], lasted[0], 100);
+}
+
 TEST_F(ScreensTest, FrameButtonsAndBigPearls) {
   CreateUserSettings();
   ASSERT_TRUE(Run("PushModal('game') MakeDialog{ Button{ name = 'mg_menubutton', w = 10, h = 10 }, "
