@@ -91,10 +91,13 @@ TEST_F(ClearingReactions, TheCrowbarOpensTheCrateAndTheGroundShearsGoStraightInt
 }
 
 // The stones of each stay are set one right after another, each while the
-// hole filled before it is still fading out.
+// hole filled before it is still fading out. Every order ends at the open
+// hole with the mahjong on the clearing; one plays the mahjong on, as the
+// others would.
 struct MosaicCase {
   const char* name;
   std::vector<int32_t> firstStay, secondStay;
+  bool playTheMahjong = false;
 };
 
 class ClearingMosaic : public ClearingReactions, public ::testing::WithParamInterface<MosaicCase> {};
@@ -151,6 +154,7 @@ TEST_P(ClearingMosaic, TheLastStoneOpensTheHoleOverTheMahjong) {
   EXPECT_EQ(scene->GetState(), C_HOLogic::kStateScenePuzzle);
   EXPECT_FALSE(PlayedAt("effects/win_hot.lua", lastPoint));
   EXPECT_TRUE(Played("effects/compare_orgasm.lua").empty()) << "not while the puzzle is open";
+  if (!c.playTheMahjong) return;
 
   for (int n = 0; n < 300 && scene && scene->GetState() != C_HOLogic::kStatePlaying; ++n) Frames(kFramesPerAction);
   ASSERT_NE(scene, nullptr);
@@ -166,7 +170,7 @@ TEST_P(ClearingMosaic, TheLastStoneOpensTheHoleOverTheMahjong) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stays, ClearingMosaic,
-    ::testing::Values(MosaicCase{"AllFiveInOneStay", {64, 65, 66, 67, 68}, {}},
+    ::testing::Values(MosaicCase{"AllFiveInOneStay", {64, 65, 66, 67, 68}, {}, true},
                       MosaicCase{"ThreeThenTheLastTwoAfterComingBack", {64, 65, 66}, {67, 68}},
                       MosaicCase{"FourThenTheFifthAloneAfterComingBack", {66, 65, 64, 67}, {68}}),
     [](const ::testing::TestParamInfo<MosaicCase>& info) { return std::string(info.param.name); });

@@ -303,11 +303,10 @@ TEST_F(WizardAtrium, TheHammerBreaksTheWallAndOpensTheAtriumsMahjong) {
 // A quit inside the atrium's board keeps it for the next hidden-object
 // scene that fades in, this visit or another location's; a save made
 // meanwhile loads back with it. There it opens on its own, and solving it
-// changes no row of that scene and plays no sparkle.
-class WizardAtriumPendingBoard : public WizardAtrium, public ::testing::WithParamInterface<int> {};
-
-TEST_P(WizardAtriumPendingBoard, TheBoardLeftByAQuitReopensOverTheNextSceneAndSurvivesASave) {
-  const int reopenIn = GetParam();
+// changes no row of that scene and plays no sparkle. The board is left once
+// and the save loaded back for each scene: the same visit, the atrium's
+// second visit, and the galleon's first.
+TEST_F(WizardAtrium, TheBoardLeftByAQuitReopensOverTheNextSceneAndSurvivesASave) {
   NewGameAt(kThirdVisit);
   ASSERT_NE(OpenVisit(), nullptr) << stack->ReadLog();
   ASSERT_TRUE(Find(kHammerRow)) << Describe();
@@ -325,38 +324,34 @@ TEST_P(WizardAtriumPendingBoard, TheBoardLeftByAQuitReopensOverTheNextSceneAndSu
   EXPECT_EQ(wall.elementStates[kWallDamage], kElemStateShown);
   EXPECT_EQ(wall.elementStates[kLampRow], kElemStateItemShown);
 
-  // Saved and loaded back as the main menu does.
+  // Saved, and loaded back as the main menu does before each scene.
   const int user = GetUserSettings()->GetCurrentUser();
   ASSERT_TRUE(progress->Save(user));
-  progress = CreatePlayerProgress();
-  ASSERT_NE(progress, nullptr);
-  ASSERT_TRUE(progress->Load(user)) << stack->ReadLog();
-  EXPECT_EQ(progress->GetScenePuzzleIndex(), 8);
-  for (int id = 0; id < kElementStates; ++id)
-    EXPECT_EQ(progress->GetStageProgress(kThirdVisit).elementStates[id], wall.elementStates[id]) << id;
+  for (int reopenIn : {kThirdVisit, kSecondVisit, 57}) {
+    SCOPED_TRACE(reopenIn == kThirdVisit ? "the same visit" : reopenIn == kSecondVisit ? "the second visit" : "the galleon");
+    stack->CloseScreens();
+    progress = CreatePlayerProgress();
+    ASSERT_NE(progress, nullptr);
+    ASSERT_TRUE(progress->Load(user)) << stack->ReadLog();
+    EXPECT_EQ(progress->GetScenePuzzleIndex(), 8);
+    for (int id = 0; id < kElementStates; ++id)
+      EXPECT_EQ(progress->GetStageProgress(kThirdVisit).elementStates[id], wall.elementStates[id]) << id;
 
-  progress->SetCurrentStageIndex(reopenIn);
-  const StageProgress before = progress->GetStageProgress(reopenIn);
-  EXPECT_EQ(OpenVisit(), nullptr) << "the board is on top, the scene does not play";
-  scene = GetHOLogic();
-  ASSERT_NE(scene, nullptr);
-  EXPECT_EQ(scene->GetState(), C_HOLogic::kStateScenePuzzle);
-  EXPECT_TRUE(BoardOnTop()) << Describe();
-  ASSERT_TRUE(Settle(kBoardFrames)) << Describe();
-  EXPECT_EQ(progress->GetScenePuzzleIndex(), -1);
-  const StageProgress& after = progress->GetStageProgress(reopenIn);
-  for (int id = 0; id < kElementStates; ++id) EXPECT_EQ(after.elementStates[id], before.elementStates[id]) << id;
-  const StageProgress& wallAfter = progress->GetStageProgress(kThirdVisit);
-  for (int id = 0; id < kElementStates; ++id) EXPECT_EQ(wallAfter.elementStates[id], wall.elementStates[id]) << id;
-  EXPECT_TRUE(PlayedAt("effects/compare_orgasm.lua").empty());
+    progress->SetCurrentStageIndex(reopenIn);
+    const StageProgress before = progress->GetStageProgress(reopenIn);
+    EXPECT_EQ(OpenVisit(), nullptr) << "the board is on top, the scene does not play";
+    scene = GetHOLogic();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->GetState(), C_HOLogic::kStateScenePuzzle);
+    EXPECT_TRUE(BoardOnTop()) << Describe();
+    ASSERT_TRUE(Settle(kBoardFrames)) << Describe();
+    EXPECT_EQ(progress->GetScenePuzzleIndex(), -1);
+    const StageProgress& after = progress->GetStageProgress(reopenIn);
+    for (int id = 0; id < kElementStates; ++id) EXPECT_EQ(after.elementStates[id], before.elementStates[id]) << id;
+    const StageProgress& wallAfter = progress->GetStageProgress(kThirdVisit);
+    for (int id = 0; id < kElementStates; ++id) EXPECT_EQ(wallAfter.elementStates[id], wall.elementStates[id]) << id;
+    EXPECT_TRUE(PlayedAt("effects/compare_orgasm.lua").empty());
+  }
 }
-
-// The same visit, the atrium's second visit, and the galleon's first.
-INSTANTIATE_TEST_SUITE_P(Visits, WizardAtriumPendingBoard, ::testing::Values(kThirdVisit, kSecondVisit, 57),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return info.param == kThirdVisit    ? std::string("TheSameVisit")
-                                  : info.param == kSecondVisit ? std::string("TheSecondVisit")
-                                                               : std::string("TheGalleon");
-                         });
 
 }  // namespace
