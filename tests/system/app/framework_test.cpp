@@ -2,6 +2,7 @@
 // OpenGL context under the offscreen video driver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -331,6 +332,21 @@ TEST_F(FrameworkTest, AltEnterLeavesTheToggleToTheProgram) {
   input.Press(SDL_SCANCODE_RETURN);
   framework.PumpMessages();
   EXPECT_FALSE(framework.IsFullScreen());
+}
+
+// A window uncovered or shown again has lost its picture: the device hears
+// of it, so that it shows the next frame even when that is the last one
+// again. Other window events are not such news.
+TEST_F(FrameworkTest, TheDeviceHearsWhenTheWindowLostItsPicture) {
+  ASSERT_TRUE(framework.CreateDevice(Settings(800, 600)));
+  Take();
+  for (SDL_WindowEventID event : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_SHOWN,
+                                  SDL_WINDOWEVENT_MOVED, SDL_WINDOWEVENT_RESTORED})
+    input.Window(event);
+  input.Window(SDL_WINDOWEVENT_EXPOSED, 0, 0, framework.Window().Id() + 100);  // another window's
+  framework.PumpMessages();
+  const Journal journal = Take();
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "picture lost"), 3) << ::testing::PrintToString(journal);
 }
 
 TEST_F(FrameworkTest, MinimisedWindowMovesButDoesNotRender) {

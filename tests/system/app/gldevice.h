@@ -74,6 +74,8 @@ class GlDevice : public sys::app::DeviceHooks {
     SDL_GL_SwapWindow(window);
   }
 
+  void PictureLost() override { mJournal.push_back("picture lost"); }
+
   SDL_Window* Window() const { return mContext ? mWindow : nullptr; }
 
   bool failCreate = false;
