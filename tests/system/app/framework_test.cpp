@@ -2,7 +2,6 @@
 // OpenGL context under the offscreen video driver.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -339,14 +338,14 @@ TEST_F(FrameworkTest, AltEnterLeavesTheToggleToTheProgram) {
 // again. Other window events are not such news.
 TEST_F(FrameworkTest, TheDeviceHearsWhenTheWindowLostItsPicture) {
   ASSERT_TRUE(framework.CreateDevice(Settings(800, 600)));
-  Take();
+  framework.PumpMessages();  // the window's own first showing
+  const int before = device.picturesLost;
   for (SDL_WindowEventID event : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_SHOWN,
                                   SDL_WINDOWEVENT_MOVED, SDL_WINDOWEVENT_RESTORED})
     input.Window(event);
   input.Window(SDL_WINDOWEVENT_EXPOSED, 0, 0, framework.Window().Id() + 100);  // another window's
   framework.PumpMessages();
-  const Journal journal = Take();
-  EXPECT_EQ(std::count(journal.begin(), journal.end(), "picture lost"), 3) << ::testing::PrintToString(journal);
+  EXPECT_EQ(device.picturesLost - before, 3);
 }
 
 TEST_F(FrameworkTest, MinimisedWindowMovesButDoesNotRender) {

@@ -74,7 +74,7 @@ class GlDevice : public sys::app::DeviceHooks {
     SDL_GL_SwapWindow(window);
   }
 
-  void PictureLost() override { mJournal.push_back("picture lost"); }
+  void PictureLost() override { ++picturesLost; }
 
   SDL_Window* Window() const { return mContext ? mWindow : nullptr; }
 
@@ -82,6 +82,7 @@ class GlDevice : public sys::app::DeviceHooks {
   bool failReset = false;
   bool reportLost = false;
   int presents = 0;
+  int picturesLost = 0;  // not journalled: a window's first showing is one
   uint32_t lastPixel = 0;  // 0xRRGGBB
   sys::app::PictureRect lastPicture;  // where the last frame was to be shown
 
