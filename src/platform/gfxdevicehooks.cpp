@@ -61,6 +61,10 @@ void TGfxDeviceHooks::DestroyDevice() {
 
 bool TGfxDeviceHooks::IsDeviceLost() { return mDevice && mDevice->CheckState() != sys::kDeviceOk; }
 
+void TGfxDeviceHooks::PictureLost() {
+  if (mDevice) mDevice->ShowAgain();
+}
+
 void TGfxDeviceHooks::Present(SDL_Window*, const sys::app::PictureRect& picture) {
   if (!mDevice) return;
   const sys::gfx::Rect destination{picture.x, picture.y, picture.x + picture.width, picture.y + picture.height};

@@ -18,6 +18,7 @@ class TGfxDeviceHooks : public sys::app::DeviceHooks {
   void DestroyDevice() override;
   bool IsDeviceLost() override;
   void Present(SDL_Window* window, const sys::app::PictureRect& picture) override;
+  void PictureLost() override;
 
   sys::gfx::Device* GetDevice() const { return mDevice.get(); }
 

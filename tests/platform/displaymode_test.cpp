@@ -112,9 +112,11 @@ TEST_F(DisplayModeTest, AResizedWindowShowsTheGameFittedWithBarsAndClicksLandOnW
   ExpectTheClickOnTheButton();
 }
 
-// A window manager reads from the window whether it may resize and maximise it.
-TEST_F(DisplayModeTest, TheWindowMayBeResizedAndMaximisedAlsoAfterFullScreen) {
+// A window manager reads from the window whether it may resize and maximise
+// it: never, as made, in full screen and back in a window of the game's size.
+TEST_F(DisplayModeTest, TheWindowCanNeitherBeResizedNorMaximisedAlsoAfterFullScreen) {
   std::vector<bool> resizable, fullScreen;
+  std::vector<sys::app::Size> sizes;
   Record().onInit = [] {
     TPlatform::GetInstance()->SetDisplayMode(800, 600, false, false, 0);
     return true;
@@ -122,13 +124,19 @@ TEST_F(DisplayModeTest, TheWindowMayBeResizedAndMaximisedAlsoAfterFullScreen) {
   Record().onUpdate = [&](int n) {
     resizable.push_back((SDL_GetWindowFlags(Framework().Window().Handle()) & SDL_WINDOW_RESIZABLE) != 0);
     fullScreen.push_back(Framework().IsFullScreen());
+    sizes.push_back(Framework().Window().ClientSize());
     if (n == 1) TPlatform::GetInstance()->SetFullScreen(true);
     if (n == 2) TPlatform::GetInstance()->SetFullScreen(false);
     if (n == 3) TPlatform::GetInstance()->Quit(0);
   };
   ASSERT_EQ(Run(), 0);
   EXPECT_EQ(fullScreen, (std::vector<bool>{false, true, false}));
-  EXPECT_EQ(resizable, (std::vector<bool>{true, true, true})) << "made, in full screen, back in a window";
+  EXPECT_EQ(resizable, (std::vector<bool>{false, false, false})) << "made, in full screen, back in a window";
+  ASSERT_EQ(sizes.size(), 3u);
+  EXPECT_EQ(sizes[0].width, 800);
+  EXPECT_EQ(sizes[0].height, 600);
+  EXPECT_EQ(sizes[2].width, 800) << "back in a window of the game's size";
+  EXPECT_EQ(sizes[2].height, 600);
 }
 
 TEST_F(DisplayModeTest, FullScreenFillsTheDisplayAndClicksLandOnWhatIsDrawn) {

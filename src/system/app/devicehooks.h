@@ -36,8 +36,12 @@ class DeviceHooks {
   // Asked before every frame: true when the device was lost and must be reset.
   virtual bool IsDeviceLost() { return false; }
   // Shows the finished frame on the window, the back buffer scaled into
-  // `picture` (window pixels) and the rest of the window black.
+  // `picture` (window pixels) and the rest of the window black. A frame the
+  // window shows already may be left as it is.
   virtual void Present(SDL_Window* window, const PictureRect& picture) = 0;
+  // The window lost what it showed (uncovered, shown again): the next
+  // frame is shown in any case.
+  virtual void PictureLost() {}
 };
 
 }  // namespace sys::app

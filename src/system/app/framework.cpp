@@ -223,6 +223,10 @@ void Framework::PumpMessages() {
   std::vector<Message> messages;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_WINDOWEVENT && event.window.windowID == mWindow.Id() && mDeviceMade &&
+        (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
+         event.window.event == SDL_WINDOWEVENT_RESTORED))
+      mHooks->PictureLost();
     messages.clear();
     mTranslator.Translate(event, os::Milliseconds(), messages);
     for (const Message& message : messages) Deliver(message);

@@ -56,8 +56,7 @@ SDL_Window* AppWindow::Make(int x, int y, int width, int height, uint32_t flags)
     LogLine("Window creation failed: bad size %dx%d", width, height);
     return nullptr;
   }
-  SDL_Window* window =
-      SDL_CreateWindow(mTitle.c_str(), x, y, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | flags);
+  SDL_Window* window = SDL_CreateWindow(mTitle.c_str(), x, y, width, height, SDL_WINDOW_OPENGL | flags);
   if (!window) {
     LogLine("Window creation failed: %s", SDL_GetError());
     return nullptr;

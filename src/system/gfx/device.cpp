@@ -215,6 +215,7 @@ DeviceError DeviceCore::Reset(const DeviceParams& wanted) {
   // happening.
   for (auto& texture : stageTextures) texture.reset();
   target.reset();
+  ForgetShownFrame();
   {
     std::lock_guard hold(registry->lock);
     if (registry->defaultPoolTextures > 0) return kGfxInvalidCall;
@@ -391,6 +392,7 @@ DeviceCore::~DeviceCore() {
   if (cursor) SDL_FreeCursor(cursor);
   for (auto& texture : stageTextures) texture.reset();
   target.reset();
+  ForgetShownFrame();
   if (registry) {
     std::lock_guard hold(registry->lock);
     for (Texture* texture : registry->textures) ReleaseTextureObjects(*texture);
@@ -480,6 +482,7 @@ LoaderContext* Device::GetLoaderContext() const { return mCore->loader.get(); }
 DeviceError Device::CheckState() const { return mCore->lost ? kGfxDeviceNotReset : kDeviceOk; }
 
 void Device::SimulateLoss() {
+  mCore->ForgetShownFrame();
   mCore->lost = true;
   mCore->inScene = false;
 }
@@ -509,6 +512,12 @@ DeviceError Device::Clear(uint32_t flags, uint32_t color, float z, uint32_t sten
   if (core.lost) return kDeviceOk;
   // A frame may start with its clear, before its scene.
   core.FollowDrawable();
+  if (!core.target) core.NoteClear(flags, color, z, stencil);
+  if (core.Holding()) return kDeviceOk;
+  return core.ClearNow(flags, color, z, stencil);
+}
+
+DeviceError DeviceCore::ClearNow(uint32_t flags, uint32_t color, float z, uint32_t stencil) {
   // glClear honours the scissor test and the depth mask; this clear does not.
   glDisable(GL_SCISSOR_TEST);
   GLbitfield bits = 0;
@@ -528,17 +537,18 @@ DeviceError Device::Clear(uint32_t flags, uint32_t color, float z, uint32_t sten
     bits |= GL_STENCIL_BUFFER_BIT;
   }
   glClear(bits);
-  core.dirty |= kDirtyScissor | kDirtyDepth;
+  dirty |= kDirtyScissor | kDirtyDepth;
   return ErrorFromGl(TakeGlError());
 }
 
 DeviceError Device::Present(const Rect* destination) {
   DeviceCore& core = *mCore;
   if (core.lost) return kGfxDeviceLost;
+  int width = 0, height = 0;
+  SDL_GL_GetDrawableSize(core.window, &width, &height);
+  const Rect to = destination ? *destination : Rect{0, 0, width, height};
+  if (core.KeepStillFrame(to)) return kDeviceOk;
   if (core.backFramebuffer) {
-    int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(core.window, &width, &height);
-    Rect to = destination ? *destination : Rect{0, 0, width, height};
     const int backWidth = core.params.backBufferWidth, backHeight = core.params.backBufferHeight;
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, core.backFramebuffer);
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -564,6 +574,7 @@ DeviceError Device::Present(const Rect* destination) {
     SDL_GL_SwapWindow(core.window);
   }
   core.FencePresentedFrame();
+  core.FrameShown(to);
   return ErrorFromGl(TakeGlError());
 }
 
@@ -571,6 +582,7 @@ DeviceError Device::ReadBackBuffer(int x, int y, int width, int height, uint32_t
   DeviceCore& core = *mCore;
   if (!pixels || width < 0 || height < 0 || pitch < width) return kGfxInvalidCall;
   if (core.lost) return kGfxDeviceLost;
+  core.DrawHeld();
   for (int row = 0; row < height; ++row) std::memset(pixels + size_t(row) * pitch, 0, size_t(width) * 4);
   int left = std::max(x, 0), top = std::max(y, 0);
   int right = std::min(x + width, core.params.backBufferWidth);
@@ -597,6 +609,8 @@ DeviceError Device::SetRenderTarget(const std::shared_ptr<Texture>& target) {
                  target->mRegistry->core != mCore.get()))
     return kGfxInvalidCall;
   if (target.get() == mCore->target.get()) return kDeviceOk;
+  // What is drawn into a target is not in the frame's trace.
+  if (target) mCore->SpoilFrame();
   return mCore->BindTarget(target);
 }
 
@@ -609,9 +623,23 @@ void Device::SetTextureCapsForTests(bool pow2, bool square) {
 
 void Device::SetFixedFunctionPicturesForTests(bool on) {
   if (mCore->fixedFunctionPictures == on) return;
+  ShowAgain();
   mCore->fixedFunctionPictures = on;
   mCore->appliedMode = -1;  // the next draw chooses its program again
 }
+
+void Device::SetKeepStillFrames(bool on) {
+  mCore->DrawHeld();
+  mCore->still.enabled = on;
+  mCore->still.holding = false;
+}
+
+void Device::ShowAgain() {
+  mCore->DrawHeld();
+  mCore->still.shownKnown = false;
+}
+uint64_t Device::FramesShown() const { return mCore->still.framesShown; }
+uint64_t Device::StillFramesKept() const { return mCore->still.framesKept; }
 
 bool Device::DrawsPicturesWithProgram() const { return mCore->pictureProgram.program != 0; }
 

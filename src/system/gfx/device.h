@@ -112,6 +112,18 @@ class Device {
   // window when null), the rest of the window black. The drawable is looked
   // at again at every BeginScene and every Clear of the back buffer.
   DeviceError Present(const Rect* destination = nullptr);
+  // A frame that gives the back buffer exactly what the shown one gave it
+  // (clears, draws, states, vertices, textures and their pixels), shown at the
+  // same place, is neither drawn nor shown again: the window shows it already.
+  // From the second such frame on, the back buffer's calls are held until the
+  // present, which drops them or draws them; a read of the back buffer, a
+  // render target or a texture written on this thread draws them at once.
+  // The window's picture was lost (uncovered, shown again): the next frame is
+  // shown whatever it holds.
+  void ShowAgain();
+  // Frames presented that reached the window, and those found still.
+  uint64_t FramesShown() const;
+  uint64_t StillFramesKept() const;
   // Copies the back buffer's pixels (x, y)..(x + width, y + height), rows from
   // the top, into engine pixels with alpha 255; pitch in pixels. Parts
   // outside the back buffer are zero. Reads the back buffer even while a
@@ -184,6 +196,8 @@ class Device {
   // Draw the layouts with a colour under fixed function, as a driver without
   // the picture program does; presenting then blits.
   void SetFixedFunctionPicturesForTests(bool on);
+  // Off: every frame is drawn and shown, still or not (benchmarks compare).
+  void SetKeepStillFrames(bool on);
   // Whether the picture program was built.
   bool DrawsPicturesWithProgram() const;
   // Texture creation beyond this many bytes of device memory fails with

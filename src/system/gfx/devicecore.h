@@ -13,6 +13,7 @@
 #include "system/gfx/glapi.h"
 #include "system/gfx/loadercontext.h"
 #include "system/gfx/pictureprogram.h"
+#include "system/gfx/stillframes.h"
 #include "system/gfx/texture.h"
 #include "system/gfx/toonprogram.h"
 
@@ -90,6 +91,10 @@ struct DeviceCore {
   // ---- drawing (devicedraw.cpp) ----
   DeviceError Draw(PrimitiveType type, int primitiveCount, const void* vertices, int stride, const uint16_t* indices,
                    int minIndex, int vertexCount);
+  // The OpenGL side of a draw that passed its checks (count vertices).
+  DeviceError DrawNow(PrimitiveType type, int count, const void* vertices, const uint16_t* indices, int minIndex,
+                      int vertexCount);
+  DeviceError ClearNow(uint32_t flags, uint32_t color, float z, uint32_t stencil);
   void ApplyDirty(VertexFormat format, bool useToon, bool picture);
   // Stage 0's combiner, to the picture program or to fixed function.
   void ApplyCombiner(bool picture);
@@ -163,6 +168,32 @@ struct DeviceCore {
   bool hasSync = false;
   GLsync frameFences[2] = {};
   int nextFence = 0;
+
+  // ---- still frames (stillframes.cpp) ----
+  // Whether the back buffer's calls are held now.
+  bool Holding() const { return still.holding && !target && !lost; }
+  // A clear or draw of the back buffer goes into the frame's trace, and is
+  // held when the frame is.
+  void NoteClear(uint32_t flags, uint32_t color, float z, uint32_t stencil);
+  void NoteDraw(PrimitiveType type, int count, const void* vertices, int stride, const uint16_t* indices,
+                int minIndex, int vertexCount);
+  // The held calls reach OpenGL in their order; the frame goes on unheld.
+  void DrawHeld();
+  // DrawHeld, and the frame is one that is always shown (it drew into a
+  // render target, whose pixels the trace does not know).
+  void SpoilFrame();
+  // At a present: true when the frame is held and the same as the shown one
+  // at the same place (it is dropped); otherwise its held calls are drawn.
+  bool KeepStillFrame(const Rect& to);
+  // After a frame was shown at `to`: whether the next ones are held.
+  void FrameShown(const Rect& to);
+  // Held calls are dropped and the next frame is shown, whatever it holds
+  // (a reset, a loss, the window uncovered).
+  void ForgetShownFrame();
+  void SaveDrawState(DrawState& state) const;
+  void LoadDrawState(const DrawState& state, const std::shared_ptr<Texture>* textures);
+  ShownPlace PlaceOf(const Rect& to) const;
+  StillFrames still;
 
   SDL_Cursor* cursor = nullptr;  // the picture as the display shows it
   bool hasCursor = false;         // a picture of the device's is the cursor

@@ -442,7 +442,6 @@ DeviceError DeviceCore::Draw(PrimitiveType type, int primitiveCount, const void*
   if (uint32_t(type) < uint32_t(PrimitiveType::PointList) || uint32_t(type) > uint32_t(PrimitiveType::TriangleFan) ||
       primitiveCount < 0 || uint32_t(primitiveCount) > caps.maxPrimitiveCount || !vertices)
     return kGfxInvalidCall;
-  bool useToon = toon;
   VertexFormat drawFormat = toon ? VertexFormat::PositionNormalTex : format;
   if (stride != VertexStride(drawFormat)) return kGfxInvalidCall;
   int count = VerticesForPrimitives(type, primitiveCount);
@@ -459,7 +458,15 @@ DeviceError DeviceCore::Draw(PrimitiveType type, int primitiveCount, const void*
   if (lost) return kDeviceOk;
   if (!inScene) return kGfxInvalidCall;
   if (count == 0) return kDeviceOk;
+  if (!target) NoteDraw(type, count, vertices, stride, indices, minIndex, vertexCount);
+  if (Holding()) return kDeviceOk;
+  return DrawNow(type, count, vertices, indices, minIndex, vertexCount);
+}
 
+DeviceError DeviceCore::DrawNow(PrimitiveType type, int count, const void* vertices, const uint16_t* indices,
+                                int minIndex, int vertexCount) {
+  const bool useToon = toon;
+  const VertexFormat drawFormat = toon ? VertexFormat::PositionNormalTex : format;
   int mode = ModeOf(drawFormat, useToon);
   if (mode != appliedMode) {
     GLuint program = ProgramFor(mode);

@@ -26,6 +26,12 @@ bool Texture::HasDevice() const {
   return mRegistry->core != nullptr;
 }
 
+// Draws held for the frame were made with the pixels the texture has now;
+// they go first. The loader's context writes only textures not yet drawn.
+void Texture::HeldCallsFirst(DeviceCore* core) {
+  if (core->IsMainContextCurrent()) core->DrawHeld();
+}
+
 DeviceCore* Texture::CurrentDevice() const {
   DeviceCore* core = nullptr;
   {
@@ -83,6 +89,7 @@ DeviceError Texture::Upload(const void* bits) {
   }
   DeviceCore* core = CurrentDevice();
   if (!core) return kGfxInvalidCall;
+  HeldCallsFirst(core);
   const GlFormat* info = FindGlFormat(mFormat);
   TakeGlError();
   core->BindForUpload(GL_TEXTURE_2D, mName);
@@ -103,6 +110,7 @@ DeviceError Texture::Unlock() {
   if (mLockReadOnly) return kDeviceOk;
   DeviceCore* core = CurrentDevice();
   if (!core) return kGfxInvalidCall;
+  HeldCallsFirst(core);
   const GlFormat* info = FindGlFormat(mFormat);
   GLenum bindTarget = mCube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
   GLenum faceTarget = mCube ? GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + mLockedFace) : GLenum(GL_TEXTURE_2D);
@@ -132,6 +140,7 @@ DeviceError Texture::UpdateRect(int x, int y, int width, int height, const void*
   }
   DeviceCore* core = CurrentDevice();
   if (!core) return kGfxInvalidCall;
+  HeldCallsFirst(core);
   const GlFormat* info = FindGlFormat(mFormat);
   TakeGlError();
   core->BindForUpload(GL_TEXTURE_2D, mName);

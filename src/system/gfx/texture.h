@@ -64,6 +64,7 @@ class Texture {
   bool IsDrawable() const { return mPool != TexturePool::Scratch; }
   // The device while it lives and one of its contexts is current here.
   DeviceCore* CurrentDevice() const;
+  static void HeldCallsFirst(DeviceCore* core);
 
   std::shared_ptr<TextureRegistry> mRegistry;
   uint64_t mSerial = 0;

@@ -177,8 +177,9 @@ bool FullScreenBoxTicked() {
 
 // The player's first start: full screen, whose box in the options says so;
 // unticking it gives a window of the game's size, ticking it the whole
-// display again, and a window resized by hand shows the game fitted with
-// bars; every click is made where the window shows its control.
+// display again, and a window given another size from outside shows the
+// game fitted with bars; every click is made where the window shows its
+// control.
 TEST_F(GameRun, FullScreenAndAResizedWindowShowTheGameAndTakeClicksWhereItIsDrawn) {
   enum Phase { kMenu, kOptions, kUnticked, kTicked, kResized, kClosed, kDone };
   int phase = kMenu, since = 0;

@@ -333,6 +333,21 @@ TEST_F(FrameworkTest, AltEnterLeavesTheToggleToTheProgram) {
   EXPECT_FALSE(framework.IsFullScreen());
 }
 
+// A window uncovered or shown again has lost its picture: the device hears
+// of it, so that it shows the next frame even when that is the last one
+// again. Other window events are not such news.
+TEST_F(FrameworkTest, TheDeviceHearsWhenTheWindowLostItsPicture) {
+  ASSERT_TRUE(framework.CreateDevice(Settings(800, 600)));
+  framework.PumpMessages();  // the window's own first showing
+  const int before = device.picturesLost;
+  for (SDL_WindowEventID event : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_SHOWN,
+                                  SDL_WINDOWEVENT_MOVED, SDL_WINDOWEVENT_RESTORED})
+    input.Window(event);
+  input.Window(SDL_WINDOWEVENT_EXPOSED, 0, 0, framework.Window().Id() + 100);  // another window's
+  framework.PumpMessages();
+  EXPECT_EQ(device.picturesLost - before, 3);
+}
+
 TEST_F(FrameworkTest, MinimisedWindowMovesButDoesNotRender) {
   ASSERT_TRUE(framework.CreateDevice(Settings(800, 600)));
   input.Window(SDL_WINDOWEVENT_MINIMIZED);

@@ -74,12 +74,15 @@ class GlDevice : public sys::app::DeviceHooks {
     SDL_GL_SwapWindow(window);
   }
 
+  void PictureLost() override { ++picturesLost; }
+
   SDL_Window* Window() const { return mContext ? mWindow : nullptr; }
 
   bool failCreate = false;
   bool failReset = false;
   bool reportLost = false;
   int presents = 0;
+  int picturesLost = 0;  // not journalled: a window's first showing is one
   uint32_t lastPixel = 0;  // 0xRRGGBB
   sys::app::PictureRect lastPicture;  // where the last frame was to be shown
 
