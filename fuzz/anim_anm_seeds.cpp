@@ -1,5 +1,7 @@
 // Writes the seeds of the ".anm" fuzz target into the folder given: a few
-// valid files of each version, with anchors, a script and an empty frame list.
+// valid files of each version, with anchors, a script and an empty frame list,
+// and files over the target's own picture: frames that fit it, and frames far
+// larger than it.
 #include <fstream>
 #include <string>
 
@@ -25,5 +27,11 @@ int main(int argc, char** argv) {
   anchors.String("f").Int(2).Int(1).Int(1).String("hand").Int(3).Int(3).String("foot");
   Save(folder, "anchors", anchors.Bytes());
   Save(folder, "empty", AnmWriter().Header(2, "strip.png", 0).Bytes());
+  Save(folder, "picture",
+       AnmWriter().Header(2, "pic.png", 2).Frame(2, 0, 0, 2, 4, 1, 1).Frame(2, 2, 0, 2, 4, 1, 1).Bytes());
+  AnmWriter huge;
+  huge.Header(2, "pic.png", 64);
+  for (int i = 0; i < 64; ++i) huge.Frame(2, 0, 0, 2048, 2048, 0, 0);
+  Save(folder, "frames_larger_than_picture", huge.Bytes());
   return 0;
 }

@@ -1,5 +1,6 @@
 // Animation descriptions in XML, read through the file layer from a memory
-// file, then played. The first byte switches "animreadoldscript".
+// file, their picture loaded when they name "pic.png", then played. The first
+// byte switches "animreadoldscript".
 #include <cstddef>
 #include <cstdint>
 
@@ -19,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)texture->GetFrameRect(i);
         (void)texture->GetWidth();
       }
+      LoadPicture(*texture);
     }
     PlayEveryTimeline(*texture, data, size);
   }

@@ -2,9 +2,13 @@
 // reads at any position, a looping spooler over what opened, and a one-shot
 // stream of the sound played to its end, whose end is timed by the length the
 // file claims. The input's last byte picks streaming or memory and where the
-// reads go.
+// reads go. The mutator mends the checksums of the pages it changed, so that
+// they reach the decoder instead of being skipped by libogg.
+#include <ogg/ogg.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "core/files/memoryfile.h"
@@ -23,6 +27,26 @@ class QuietListener : public TSoundEventListener {
   void OnSoundChanged(const std::shared_ptr<TSoundInstance>&) override {}
   void OnSoundFinished(const std::shared_ptr<TSoundInstance>&) override {}
 };
+
+// Sets the checksum of every whole page found in the bytes.
+void MendPageChecksums(uint8_t* data, size_t size) {
+  constexpr size_t kHeader = 27;
+  for (size_t at = 0; at + kHeader <= size;) {
+    if (std::memcmp(data + at, "OggS", 4) != 0) {
+      ++at;
+      continue;
+    }
+    const size_t segments = data[at + 26];
+    if (at + kHeader + segments > size) break;
+    size_t body = 0;
+    for (size_t i = 0; i < segments; ++i) body += data[at + kHeader + i];
+    const size_t header = kHeader + segments;
+    if (at + header + body > size) break;
+    ogg_page page{data + at, static_cast<long>(header), data + at + header, static_cast<long>(body)};
+    ogg_page_checksum_set(&page);
+    at += header + body;
+  }
+}
 }  // namespace
 
 // vorbisfile keeps the few bytes of its list of stream serial numbers when a
@@ -31,6 +55,16 @@ class QuietListener : public TSoundEventListener {
 // allocated are reported with a stack that ends in libvorbis, which has no
 // frame pointers to unwind through.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so\nleak:libvorbis.so\n"; }
+
+// Only in the fuzzer: the replays never mutate.
+extern "C" __attribute__((weak)) size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed) {
+  size = LLVMFuzzerMutate(data, size, maxSize);
+  // Now and then a broken checksum is left as it is: libogg's own check.
+  if (seed % 8 != 0) MendPageChecksums(data, size);
+  return size;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || size > (16u << 20)) return 0;

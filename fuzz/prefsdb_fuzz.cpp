@@ -8,7 +8,11 @@
 // journal ends in a record naming a file outside the user-data folder as
 // another journal to finish with it). When a journal or WAL file follows, the
 // database file's length comes next (4 bytes, little-endian), and when both
-// do, the journal's. The rest is the last file.
+// do, the journal's. The rest is the last file. The flags' upper bits plant
+// links to a preferences database outside the folder in place of the files:
+// 8 and 16 the database file (8 a symbolic link, 16 a hard link, both a
+// symbolic link to nothing), 32 the journal and 64 the WAL file (hard links),
+// 128 the shared index "-shm" (a hard link, a symbolic one when 32 is set).
 #include <unistd.h>
 
 #include <cstdint>
@@ -26,7 +30,8 @@
 
 namespace {
 
-std::filesystem::path gFolder, gUser, gOutside, gVictim;
+std::filesystem::path gFolder, gUser, gOutside, gVictim, gBackup, gNothing;
+std::string gBackupBytes;
 const char* const kVictimText = "a file of the player's outside the preferences folder";
 
 void Check(bool condition) {
@@ -103,6 +108,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   WriteFile(gVictim, kVictimText);
   SetDataFolders(TString(gUser.string()), TString(), TString());
   SetConfig("encryptionkey", "fuzzkeysFUZZ");
+  // A preferences database of the player's kept elsewhere, the links' target.
+  gBackup = gOutside / "backup.dat";
+  gNothing = gOutside / "nothing.dat";
+  std::filesystem::create_directories(gUser);
+  {
+    TPrefsDB db(true);
+    db.SetString("name", "kept elsewhere", 0, true);
+  }
+  std::filesystem::rename(gUser / "prefsdb.dat", gBackup);
+  gBackupBytes = ReadFile(gBackup);
   return 0;
 }
 
@@ -121,6 +136,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteFile(file.string() + "-journal", bytes);
   }
   if (wal) WriteFile(file.string() + "-wal", input.Rest());
+  auto plant = [&](const std::string& suffix, bool symbolic) {
+    const std::filesystem::path name = file.string() + suffix;
+    std::error_code ignored;
+    std::filesystem::remove(name, ignored);
+    if (symbolic)
+      std::filesystem::create_symlink(flags & 16 && suffix.empty() ? gNothing : gBackup, name, ignored);
+    else
+      std::filesystem::create_hard_link(gBackup, name, ignored);
+  };
+  if (flags & 24) plant("", flags & 8);
+  if (flags & 32) plant("-journal", false);
+  if (flags & 64) plant("-wal", false);
+  if (flags & 128) plant("-shm", flags & 32);
   {
     TPrefsDB db(true);
     ReadEverything(db);
@@ -137,7 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(db.GetCurrentUser() == 0 && db.GetString("name", "", kPrefsCurrentUser) == "fuzz");
   }
   Check(Listing(gFolder) == std::set<std::filesystem::path>{"user", "outside"});
-  Check(Listing(gOutside) == std::set<std::filesystem::path>{"victim"});
+  Check(Listing(gOutside) == std::set<std::filesystem::path>{"victim", "backup.dat"});
   Check(ReadFile(gVictim) == kVictimText);
+  Check(ReadFile(gBackup) == gBackupBytes);
   return 0;
 }

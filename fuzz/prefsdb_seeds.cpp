@@ -2,7 +2,9 @@
 // (the input's form is in prefsdb_fuzz.cpp): a file freshly made; one with
 // users, binary values and two installations; that file with more values and
 // the journal a crash inside a commit leaves, plain and ending in a record that names a file
-// outside the folder; and the file in WAL mode with committed frames in its WAL.
+// outside the folder; the file in WAL mode with committed frames in its WAL;
+// and those files with links to a database elsewhere in place of the file, its
+// journal, its WAL file or its shared index.
 #include <sqlite3.h>
 
 #include <cstdint>
@@ -98,13 +100,21 @@ int main(int argc, char** argv) {
   } else {
     status = 1;
   }
+  const std::string users = ReadFile(out / "users.dat").substr(1);
+  for (const char flags : {'\x08', '\x10', '\x18', '\x20'})
+    WriteFile(out / ("linked" + std::to_string(flags) + ".dat"), std::string(1, flags) + users);
   if (Snapshot(file,
                "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"
                "UPDATE uservalues SET value = zeroblob(length(value)) WHERE key = 'name'",
-               "-wal", database, companion))
+               "-wal", database, companion)) {
     WriteFile(out / "wal.dat", std::string(1, '\2') + Length(database) + database + companion);
-  else
+    // The WAL or the index a link: 2 + 64, 2 + 128, 2 + 128 + 32.
+    for (const char flags : {'\x42', '\x82', '\xa2'})
+      WriteFile(out / ("linkedwal" + std::to_string(static_cast<unsigned char>(flags)) + ".dat"),
+                std::string(1, flags) + Length(database) + database + companion);
+  } else {
     status = 1;
+  }
   fs::remove_all(work);
   return status;
 }

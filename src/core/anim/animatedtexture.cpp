@@ -1,5 +1,7 @@
 #include "core/anim/animatedtexture.h"
 
+#include <algorithm>
+
 #include "core/assets/assetmanager.h"
 #include "core/assets/assetname.h"
 #include "core/base/log.h"
@@ -119,6 +121,10 @@ bool TAnimatedTexture::LoadImages() {
   const TString file = StripAssetOptions(data.imageName);
   const TString imageOptions = OptionsOf(data.imageName).Substr(1);
   const TString extra = imageOptions.IsEmpty() ? TString() : "," + imageOptions;
+  // A description's pictures come from the data, as its own file does.
+  const TString reader = "animation " + data.assetName;
+  if (!IsDataPictureName(file, reader) || (data.maskName.IsNotEmpty() && !IsDataPictureName(data.maskName, reader)))
+    return false;
   std::shared_ptr<TTexture> image;
   if (data.maskName.IsNotEmpty()) {
     image = TSurfaceTexture::GetWithMask(data.folder + file + "?alpha,noqueue" + extra, data.folder + data.maskName,
@@ -133,6 +139,16 @@ bool TAnimatedTexture::LoadImages() {
     return false;
   }
   if (!image->Load()) return false;
+  // Each frame becomes a picture of its own in the atlas: one larger than its
+  // whole image only copies blank pixels, and many of them take gigabytes.
+  const int64_t area = int64_t(image->GetWidth()) * image->GetHeight();
+  for (size_t i = 0; i < data.frames.size(); ++i) {
+    const TAnimFrame& frame = data.frames[i];
+    if (int64_t(std::max(frame.w, 0)) * std::max(frame.h, 0) <= area) continue;
+    WriteLog("ERROR: animation %s: frame %d (%dx%d) is larger than its image %s (%dx%d); the animation is refused",
+             data.assetName, static_cast<int64_t>(i), frame.w, frame.h, file, image->GetWidth(), image->GetHeight());
+    return false;
+  }
   image->SetLoadState(kAssetLoaded);
   data.hasAlpha = image->HasAlpha();
   data.SetSourceImage(image);

@@ -2,8 +2,11 @@
 
 #include <map>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "core/base/collation.h"
+#include "core/base/log.h"
 #include "core/files/exclusions.h"
 #include "core/files/filesystem.h"
 
@@ -202,4 +205,23 @@ void SetMemoryAlias(const TString& name, const TString& value) {
 void ClearAliases() {
   TMutexLock lock(GetAliasMutex());
   Aliases().clear();
+}
+
+bool IsDataFileName(const TString& name) {
+  std::string text(NormaliseEngineName(name).View());
+  if (text.empty() || text.front() == '/' || text.find(':') != std::string::npos) return false;
+  for (size_t start = 0;;) {
+    size_t slash = text.find('/', start);
+    std::string_view part(text.data() + start, (slash == std::string::npos ? text.size() : slash) - start);
+    if (part == "..") return false;
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return true;
+}
+
+bool IsDataPictureName(const TString& name, const TString& reader) {
+  if (IsDataFileName(name)) return true;
+  WriteLog("%s: not a picture of the data: %s", reader, name);
+  return false;
 }

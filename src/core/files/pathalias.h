@@ -33,6 +33,15 @@ TResolvedPath ResolveEnginePath(const TString& name, bool forReading);
 TString ResolvePath(const TString& name, bool forReading);
 bool FileExists(const TString& name);
 
+// Whether a name that data or a script gives stays inside the game's data:
+// no folder prefix ("user:", "common:", "desktop:", "::"), no absolute path,
+// no ".." component.
+bool IsDataFileName(const TString& name);
+// The same test for a picture that a window description, a model, an
+// animation description or a script names; when it fails, logs
+// "<reader>: not a picture of the data: <name>".
+bool IsDataPictureName(const TString& name, const TString& reader);
+
 // The folders behind "user:", "common:" and "desktop:", set once at start-up.
 void SetDataFolders(const TString& userData, const TString& commonData, const TString& desktop);
 TString GetUserDataFolder();

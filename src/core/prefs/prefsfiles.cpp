@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
-#include <vector>
 
 #include "core/base/log.h"
 
@@ -27,7 +26,14 @@ bool Exists(const std::string& path) {
   return fs::symlink_status(path, error).type() != fs::file_type::not_found;
 }
 
-enum class Journal { Absent, Usable, NamesAnother, Unreadable };
+// A plain file with a second name elsewhere; false when it cannot be told.
+bool IsHardLinked(const std::string& path) {
+  std::error_code error;
+  const std::uintmax_t links = fs::hard_link_count(path, error);
+  return !error && links > 1;
+}
+
+enum class Journal { Absent, Usable, NamesAnother, Unreadable, HardLinked };
 
 // The checksum is not looked at: a record whose checksum fails is ignored by
 // SQLite, but ours never end in one at all.
@@ -38,6 +44,8 @@ Journal Inspect(const std::string& path, bool rollback) {
   // SQLite refuses a linked journal (and with it the whole file), fails on a
   // folder and waits forever on a pipe.
   if (type != fs::file_type::regular) return Journal::Unreadable;
+  // It would write its pages into the other file.
+  if (IsHardLinked(path)) return Journal::HardLinked;
   std::ifstream in(path, std::ios::binary);
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
@@ -77,29 +85,55 @@ bool MovePrefsFileAside(const std::string& path, const std::string& aside) {
   return true;
 }
 
-bool SetAsideUnsafeJournals(const std::string& path) {
-  // SQLite keeps the journals beside the file a link leads to.
-  std::vector<std::string> bases = {path};
+bool SetAsideLinkedPrefsFile(const std::string& path) {
   std::error_code error;
-  const fs::path target = fs::canonical(path, error);
-  if (!error && target.string() != path) bases.push_back(target.string());
+  const fs::file_type type = fs::symlink_status(path, error).type();
+  const char* why = nullptr;
+  if (type == fs::file_type::symlink)
+    why = "is a symbolic link";
+  else if (type == fs::file_type::regular && IsHardLinked(path))
+    why = "has more than one link";
+  if (!why) return true;
+  const std::string aside = PrefsAsideName(path);
+  if (aside.empty() || !MovePrefsFileAside(path, aside)) {
+    WriteLog("ERROR: the preferences file %s %s and cannot be set aside", path, why);
+    return false;
+  }
+  WriteLog("ERROR: the preferences file %s %s; it is kept as %s and a new one is started", path, why, aside);
+  return true;
+}
+
+bool SetAsideUnsafeJournals(const std::string& path) {
   bool safe = true;
-  for (const std::string& base : bases) {
-    for (const bool rollback : {true, false}) {
-      const std::string journal = base + (rollback ? "-journal" : "-wal");
-      const Journal found = Inspect(journal, rollback);
-      if (found == Journal::Absent || found == Journal::Usable) continue;
-      const char* why = found == Journal::NamesAnother ? "names another journal, which this program never writes"
-                                                       : "cannot be read";
-      const std::string aside = PrefsAsideName(journal);
-      std::error_code renameError;
-      if (!aside.empty()) fs::rename(journal, aside, renameError);
-      if (aside.empty() || renameError) {
-        WriteLog("ERROR: the preferences journal %s %s and cannot be set aside", journal, why);
-        safe = false;
-      } else {
-        WriteLog("ERROR: the preferences journal %s %s; it is kept as %s and not used", journal, why, aside);
-      }
+  for (const bool rollback : {true, false}) {
+    const std::string journal = path + (rollback ? "-journal" : "-wal");
+    const Journal found = Inspect(journal, rollback);
+    if (found == Journal::Absent || found == Journal::Usable) continue;
+    const char* why = found == Journal::NamesAnother ? "names another journal, which this program never writes"
+                      : found == Journal::HardLinked ? "has more than one link"
+                                                     : "cannot be read";
+    const std::string aside = PrefsAsideName(journal);
+    std::error_code renameError;
+    if (!aside.empty()) fs::rename(journal, aside, renameError);
+    if (aside.empty() || renameError) {
+      WriteLog("ERROR: the preferences journal %s %s and cannot be set aside", journal, why);
+      safe = false;
+    } else {
+      WriteLog("ERROR: the preferences journal %s %s; it is kept as %s and not used", journal, why, aside);
+    }
+  }
+  // The index holds nothing of its own: SQLite makes it again from the WAL.
+  const std::string index = path + "-shm";
+  std::error_code error;
+  const fs::file_type type = fs::symlink_status(index, error).type();
+  if (type != fs::file_type::not_found && (type != fs::file_type::regular || IsHardLinked(index))) {
+    std::error_code removeError;
+    fs::remove(index, removeError);
+    if (removeError) {
+      WriteLog("ERROR: the preferences index %s is a link or not a plain file and cannot be removed", index);
+      safe = false;
+    } else {
+      WriteLog("ERROR: the preferences index %s is a link or not a plain file; it is removed", index);
     }
   }
   return safe;

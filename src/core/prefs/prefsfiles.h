@@ -12,10 +12,19 @@ std::string PrefsAsideName(const std::string& path);
 // same suffixes. false when the file itself stays.
 bool MovePrefsFileAside(const std::string& path, const std::string& aside);
 
+// Before the file at path is opened: sets it aside, with its companions and a
+// log line, when it is a link (symbolic, dangling or not, or a hard link: a
+// file elsewhere under a second name), so that a new file is started in its
+// place and nothing elsewhere is written. false when it could not be set aside
+// and the file must not be opened.
+bool SetAsideLinkedPrefsFile(const std::string& path);
+
 // Before the file at path is opened: sets aside, with a log line, a rollback
-// journal beside it that names another journal or cannot be read, and a WAL
-// file beside it that cannot be read. SQLite deletes whatever file a rolled
-// back journal names as its other journal; this program never writes such a
-// journal. false when one could not be set aside and the file must not be
-// opened.
+// journal or WAL file beside it that cannot be read or that is a hard link,
+// and a rollback journal that names another journal; removes, with a log
+// line, a shared index ("-shm", only ever rebuilt from the WAL) that is a
+// link or not a plain file. SQLite writes a journal, WAL or index through
+// whatever links they are, and deletes whatever file a rolled back journal
+// names as its other journal (this program never writes such a journal).
+// false when one could not be set aside and the file must not be opened.
 bool SetAsideUnsafeJournals(const std::string& path);

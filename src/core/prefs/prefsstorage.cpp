@@ -157,13 +157,21 @@ TPrefsStorage::~TPrefsStorage() {
   Close();
 }
 
-void TPrefsStorage::Open(const std::string& path) {
+void TPrefsStorage::Open(const std::string& requested) {
   Close();
   OpenResult result = OpenResult::Failed;
+  std::string path = requested;
   if (!path.empty()) {
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-    result = SetAsideUnsafeJournals(path) ? TryOpen(path) : OpenResult::Failed;
+    const std::filesystem::path file(requested);
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    // The folders above the file are the player's own, links or not; the file
+    // is opened without following a link of its own, which SQLite can only
+    // tell for a path with no link in it at all.
+    const std::filesystem::path folder = std::filesystem::canonical(file.parent_path(), error);
+    if (!error) path = (folder / file.filename()).string();
+    auto ready = [&] { return SetAsideLinkedPrefsFile(path) && SetAsideUnsafeJournals(path); };
+    result = ready() ? TryOpen(path) : OpenResult::Failed;
     if (result == OpenResult::Damaged) {
       Close();
       const std::string aside = PrefsAsideName(path);
@@ -171,7 +179,7 @@ void TPrefsStorage::Open(const std::string& path) {
         WriteLog("ERROR: the preferences file %s is damaged or not a preferences file; it is kept as %s and a "
                  "new one is started",
                  path, aside);
-        result = SetAsideUnsafeJournals(path) ? TryOpen(path) : OpenResult::Failed;
+        result = ready() ? TryOpen(path) : OpenResult::Failed;
       } else {
         WriteLog("ERROR: the preferences file %s is damaged and cannot be set aside", path);
       }
@@ -190,7 +198,9 @@ void TPrefsStorage::Open(const std::string& path) {
 }
 
 TPrefsStorage::OpenResult TPrefsStorage::TryOpen(const std::string& path) {
-  int code = sqlite3_open_v2(path.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // A link put in its place since the folder was looked at is refused too.
+  int code = sqlite3_open_v2(path.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                             nullptr);
   if (code != SQLITE_OK) {
     LogError("opening the file");
     return OpenResult::Failed;

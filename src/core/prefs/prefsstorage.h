@@ -10,9 +10,11 @@
 // transaction that Commit ends, so a crash leaves the last committed state.
 // A file that is damaged, or whose objects are not exactly these tables and
 // their indexes, is set aside beside itself as "<name>.damaged" (".damaged.2"
-// and on when that is taken) and a new one is started. A journal beside it
-// that names another journal (SQLite would delete the file it names) or that
-// cannot be read is set aside before the file opens.
+// and on when that is taken) and a new one is started. Before the file
+// opens, a file that is a link is set aside the same way, and companion files
+// that SQLite would write through to a file elsewhere, or that it cannot read,
+// are set aside or removed (prefsfiles.h): nothing outside the folder is ever
+// written.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,7 +34,7 @@ class TPrefsStorage {
 
   // Opens the file, creating it (and its folder) when missing. An empty path,
   // or a file that cannot be opened, keeps the values in memory only.
-  void Open(const std::string& path);
+  void Open(const std::string& requested);
   bool IsOnDisk() const { return mOnDisk; }
 
   bool GetMeta(std::string_view key, std::string& value);

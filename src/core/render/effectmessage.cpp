@@ -1,6 +1,7 @@
 // Effects to and from the Effect message. The message's enums keep 1 for a
 // value they cannot express, which reads back as -1.
 #include "core/base/log.h"
+#include "core/files/pathalias.h"
 #include "core/proto/effect.pb.h"
 #include "core/render/effect.h"
 #include "core/render/effect3d.h"
@@ -107,7 +108,8 @@ void TBasicEffect::Load(const TString& path, const VxProtoBuf::Effect& message) 
   const VxProtoBuf::BasicEffect& part = message.basic_effect();
   SetTextureFilter(FromMessage(kFilters, part.texture_filter()));
   SetTextureAddress(FromMessage(kAddressModes, part.address_u()), FromMessage(kAddressModes, part.address_v()));
-  if (part.has_texture()) {
+  // A model's pictures come from the data, as a script's do.
+  if (part.has_texture() && IsDataPictureName(TString(part.texture()), "model " + path)) {
     const TString name(part.texture());
     // Beside the model first, then as written.
     std::shared_ptr<TTexture> texture = TTexture::Get(FolderOf(path) + "/" + name);

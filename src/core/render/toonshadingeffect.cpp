@@ -1,5 +1,6 @@
 #include "core/render/toonshadingeffect.h"
 
+#include "core/files/pathalias.h"
 #include "core/proto/effect.pb.h"
 #include "core/render/effectlights.h"
 #include "core/render/protoconvert.h"
@@ -64,9 +65,12 @@ void TToonShadingEffect::Save(VxProtoBuf::Effect& message) const {
 
 void TToonShadingEffect::Load(const TString& path, const VxProtoBuf::Effect& message) {
   const VxProtoBuf::ToonShadingEffect& part = message.toon_shading_effect();
-  // By the name as stored, not beside the model file.
-  if (part.has_texture()) SetTexture(TTexture::Get(TString(part.texture())));
-  if (part.has_ramp_texture()) SetRampTexture(TTexture::Get(TString(part.ramp_texture())));
+  // By the name as stored, not beside the model file; from the data only.
+  const TString reader = "model " + path;
+  if (part.has_texture() && IsDataPictureName(TString(part.texture()), reader))
+    SetTexture(TTexture::Get(TString(part.texture())));
+  if (part.has_ramp_texture() && IsDataPictureName(TString(part.ramp_texture()), reader))
+    SetRampTexture(TTexture::Get(TString(part.ramp_texture())));
   SetUseAmbientColor(part.use_ambient_color());
   TColor ambient;
   FromProto(part.ambient_color(), ambient);

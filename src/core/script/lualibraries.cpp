@@ -359,19 +359,6 @@ void SetPackagePath(lua_State* L, const TString& path) {
   lua_pop(L, 1);
 }
 
-bool IsDataFileName(const TString& name) {
-  std::string text(NormaliseEngineName(name).View());
-  if (text.empty() || text.front() == '/' || text.find(':') != std::string::npos) return false;
-  for (size_t start = 0;;) {
-    size_t slash = text.find('/', start);
-    std::string_view part(text.data() + start, (slash == std::string::npos ? text.size() : slash) - start);
-    if (part == "..") return false;
-    if (slash == std::string::npos) break;
-    start = slash + 1;
-  }
-  return true;
-}
-
 bool IsAllowedScriptName(lua_State* L, const TString& name) {
   if (!IsDataFileName(name)) return false;
   std::string text(NormaliseEngineName(name).View());

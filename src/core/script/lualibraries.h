@@ -65,9 +65,6 @@ void SetPackagePath(lua_State* L, const TString& path);
 
 // Whether a script of this state may read the engine file of that name.
 bool IsAllowedScriptName(lua_State* L, const TString& name);
-// Whether a name from a script stays inside the data: no folder prefix
-// ("user:", "::"), no absolute path, no ".." component.
-bool IsDataFileName(const TString& name);
 
 // Loads an engine file as a text chunk named "@" + name and pushes the chunk
 // function; on failure pushes an error message instead and answers non-zero

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/base/log.h"
+#include "core/files/pathalias.h"
 #include "core/platform/platform.h"
 #include "core/render/renderer.h"
 #include "core/render/texture.h"
@@ -116,10 +117,7 @@ TString TagHotKeyFunction(TString key, TString label) {
 
 void SetBitmapFunction(TString name, TString image, float scale) {
   // A script's pictures come from the data, as its script files do.
-  if (image.IsNotEmpty() && !IsDataFileName(image)) {
-    WriteLog("SetBitmap: not a picture of the data: %s", image);
-    return;
-  }
+  if (image.IsNotEmpty() && !IsDataPictureName(image, "SetBitmap")) return;
   if (TImage* window = AsImage(TWindowScript::FindInTopModal(name))) window->SetTexture(TTexture::Get(image), scale);
 }
 

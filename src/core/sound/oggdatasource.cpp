@@ -151,6 +151,7 @@ bool TOggDataSource::Open(const TString& fileName, bool stream) {
   mByteLength = static_cast<uint64_t>(frames) > UINT64_MAX / frameBytes ? UINT64_MAX
                                                                          : static_cast<uint64_t>(frames) * frameBytes;
   mDecoder = std::move(decoder);
+  mFileName = fileName;
   // The seek to the start sets up the decoder (its codebooks), which costs
   // more than the whole open: it waits for the first read, since many sounds
   // are opened ahead and some never play.
@@ -161,10 +162,17 @@ bool TOggDataSource::Open(const TString& fileName, bool stream) {
 
 uint32_t TOggDataSource::Read(void* buffer, uint32_t position, uint32_t count) {
   if (!mDecoder) return 0;
+  // Past the end there is nothing to decode; vorbisfile would refuse the
+  // seek, and the position the decoder is at stays what it was.
+  if (position >= mByteLength) return 0;
   if (position != mPosition || mSeekPending) {
+    const int sought = ov_pcm_seek(mDecoder.get(), position / (2u * static_cast<uint32_t>(mChannels)));
+    if (sought != 0) {
+      StopDecoding(sought);
+      return 0;
+    }
     mPosition = position;
     mSeekPending = false;
-    ov_pcm_seek(mDecoder.get(), position / (2u * static_cast<uint32_t>(mChannels)));
   }
   auto* out = static_cast<char*>(buffer);
   uint32_t done = 0;
@@ -172,12 +180,27 @@ uint32_t TOggDataSource::Read(void* buffer, uint32_t position, uint32_t count) {
     int bitstream = 0;
     const int want = static_cast<int>(std::min<uint32_t>(count - done, INT_MAX));
     const long got = ov_read(mDecoder.get(), out + done, want, 0, 2, 1, &bitstream);
-    // 0 is the end of the stream; below 0 a hole or a damaged page.
-    if (got <= 0) break;
+    // 0 is the end of the stream and OV_HOLE a gap in it: the next read goes
+    // on after the gap. Any other error leaves the decoder undone.
+    if (got == OV_HOLE || got == 0) break;
+    if (got < 0) {
+      StopDecoding(static_cast<int>(got));
+      break;
+    }
     done += static_cast<uint32_t>(std::min<long>(got, want));
   }
   mPosition += done;
   return done;
+}
+
+void TOggDataSource::StopDecoding(int error) {
+  // After a failed seek or a broken link vorbisfile has dropped its decoding
+  // state; reading or seeking on from there reads freed pages or divides by
+  // zero. The sound ends here.
+  WriteLog("ERROR: OGG file %s cannot be decoded further (vorbisfile error %d); the sound ends here", mFileName,
+           error);
+  ov_clear(mDecoder.get());
+  mDecoder.reset();
 }
 
 std::shared_ptr<TSoundDataSource> TOggDataSourceBuilder::CreateDataSource(const TString& fileName, bool stream) {

@@ -6,7 +6,9 @@
 //
 // Every file may be hostile: a stream that does not open as Ogg Vorbis, or
 // whose header makes no sense, is refused with "OGG file could not be
-// opened"; what one file may make the engine hold is capped.
+// opened"; what one file may make the engine hold is capped. A file that
+// fails while it plays (a seek or a link vorbisfile cannot decode) ends there
+// with a log line: the decoder is closed, never used again.
 #include <cstdint>
 #include <memory>
 
@@ -37,6 +39,10 @@ class TOggDataSource : public TSoundDataSource {
   virtual bool Open(const TString& fileName, bool stream);
 
  private:
+  // Logs the error and closes the decoder.
+  void StopDecoding(int error);
+
+  TString mFileName;
   int32_t mSampleRate = 0;
   int32_t mChannels = 0;
   double mDuration = 0.0;

@@ -184,10 +184,19 @@ bool TStringTable::Resolve(std::string_view escape, int count, const TString* ar
 TString TStringTable::Lookup(const TString& label, int count, const TString* arguments) {
   auto found = mTable.find(label);
   bool failed = found == mTable.end();
+  bool tooLong = false;
   std::string result;
+  size_t limit = kMaxExpansionBytes;
   if (!failed) {
     std::string_view text = found->second.View();
+    limit += text.size();
+    for (int n = 0; n < count; ++n) limit += arguments[n].View().size();
     for (size_t i = 0; i < text.size() && !failed;) {
+      // Checked at every step: a step adds at most one row or argument.
+      if (result.size() > limit) {
+        tooLong = true;
+        break;
+      }
       if (text[i] != '%') {
         result += text[i++];
         continue;
@@ -211,6 +220,10 @@ TString TStringTable::Lookup(const TString& label, int count, const TString* arg
         failed = !Resolve(escape, count, arguments, result);
       i = close + 1;
     }
+  }
+  if (!failed && (tooLong || result.size() > limit)) {
+    WriteLog("ERROR: String %s expands past %d bytes; it is refused", label, static_cast<int64_t>(limit));
+    return TString(kMissingString);
   }
   if (failed) {
     WriteLog(" ##### : Missing string for label '%s'", label);

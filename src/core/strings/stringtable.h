@@ -4,7 +4,10 @@
 // the label and the text), optionally compressed behind a "ZXML" header. A
 // lookup fills positional arguments ("%1" .. "%5") and other labels
 // ("%label%") into the text; "%%" is a percent sign. A missing label or an
-// escape that cannot be filled gives "#####" and a log line.
+// escape that cannot be filled gives "#####" and a log line. What the
+// escapes fill in is bounded: a text that would grow past its own length, its
+// arguments' and kMaxExpansionBytes gives "#####" and a log line too, so that
+// many references to a long row cannot make a huge string.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -20,6 +23,9 @@ class TStringTable {
   // Larger files, or compressed files that would unpack to more, are refused.
   static constexpr size_t kMaxFileBytes = size_t(64) << 20;
   static constexpr size_t kMaxTextBytes = size_t(64) << 20;
+  // The most the escapes of one lookup may add beyond the row's own text and
+  // its arguments' (the game's longest texts are well under a kilobyte).
+  static constexpr size_t kMaxExpansionBytes = size_t(1) << 20;
 
   // Empties the table, then LoadFile.
   bool Load(const TString& fileName);

@@ -2,6 +2,7 @@
 
 #include "core/assets/asset.h"
 #include "core/base/log.h"
+#include "core/files/pathalias.h"
 #include "core/render/texture.h"
 #include "core/render/texturedata.h"
 #include "core/widgets/buttonsound.h"
@@ -91,7 +92,7 @@ void TButton::Init(const TWindowStyle& style) {
   SetFlags(GetFlags() | bits);
   if (sound.IsNotEmpty()) LoadSound(1, sound);
   if (rollover.IsNotEmpty()) LoadSound(2, rollover);
-  if (mask.IsNotEmpty()) LoadMask(TTexture::Get(mask));
+  if (mask.IsNotEmpty() && IsDataPictureName(mask, "Button")) LoadMask(TTexture::Get(mask));
 
   const TStyleValue graphics = style.GetValue("graphics");
   if (graphics.type == TStyleValue::kTable) {
@@ -103,7 +104,7 @@ void TButton::Init(const TWindowStyle& style) {
     TImage* latest = nullptr;
     for (int i = 0; i < n; ++i) {
       if (size_t(i) < graphics.items.size() && graphics.items[size_t(i)].type == TStyleValue::kString &&
-          graphics.items[size_t(i)].text.IsNotEmpty()) {
+          graphics.items[size_t(i)].text.IsNotEmpty() && IsDataPictureName(graphics.items[size_t(i)].text, "Button")) {
         latest = new TImage();
         latest->SetName(TString::Format("image%d", i));
         latest->SetDrawFlags(drawFlags);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/files/pathalias.h"
 #include "core/platform/platform.h"
 #include "core/render/renderer.h"
 #include "core/render/texture.h"
@@ -25,6 +26,9 @@ TImage::~TImage() = default;
 void TImage::Init(const TWindowStyle& style) {
   TString image = style.GetString("image", TString());
   const TString mask = style.GetString("mask", TString());
+  // A description's pictures come from the data, as SetBitmap's do.
+  const bool refused = (image.IsNotEmpty() && !IsDataPictureName(image, "Bitmap")) ||
+                       (mask.IsNotEmpty() && !IsDataPictureName(mask, "Bitmap"));
   float scale = float(style.GetNumber("scale", 1.0));
   const bool alpha = style.GetBool("alpha", false);
   const bool mipmap = style.GetBool("mipmap", false);
@@ -35,9 +39,9 @@ void TImage::Init(const TWindowStyle& style) {
   if (mipmap) image += alpha ? "mipmap," : "?mipmap,";
 
   std::shared_ptr<TTexture> texture;
-  if (mask.IsNotEmpty() && image.IsNotEmpty())
+  if (!refused && mask.IsNotEmpty() && image.IsNotEmpty())
     texture = TTexture::GetWithMask(image, mask, false);
-  else if (image.IsNotEmpty())
+  else if (!refused && image.IsNotEmpty())
     texture = TTexture::Get(image);
   if (alpha || (texture && texture->HasAlpha())) RemoveFlags(kOpaque);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/files/pathalias.h"
 #include "core/render/effect.h"
 #include "core/render/renderer.h"
 #include "core/render/texture.h"
@@ -40,7 +41,9 @@ void TSlider::Init(const TWindowStyle& style) {
   const float scale = float(style.GetNumber("scale", 1.0));
   mThumbOffset = style.GetInt("yoffset", 0);
   SetValue(float(style.GetNumber("value", 0.0)), true);
-  auto load = [](const TString& n) { return n.IsNotEmpty() ? TTexture::Get(n) : nullptr; };
+  auto load = [](const TString& n) {
+    return n.IsNotEmpty() && IsDataPictureName(n, "Slider") ? TTexture::Get(n) : nullptr;
+  };
   std::shared_ptr<TTexture> thumb = load(image), thumbHover = load(hover);
   SetName(name);
   mScale = scale;

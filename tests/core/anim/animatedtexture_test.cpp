@@ -167,7 +167,20 @@ TEST_F(AnimatedTextureTest, TheImageOptionAndNamesOutsideTheData) {
   std::shared_ptr<TAnimatedTexture> escape = TAnimatedTexture::Get("anim/escape", true);
   ASSERT_TRUE(escape);
   EXPECT_EQ(escape->GetLoadState(), kAssetFailed);
-  EXPECT_TRUE(Logged("ERROR: animation anim/escape: its image ../../secret.png was not found"));
+  EXPECT_TRUE(Logged("animation anim/escape: not a picture of the data: ../../secret.png"));
+  // Nor one in the player's folders, by image or by mask.
+  Write("user/walk_strip.png", ReadAll("anim/walk_strip.png"));
+  PutAsset("anim/player.xml", "<s><img name='user:walk_strip.png'/><framelist><frame w='16' h='16'/></framelist></s>");
+  PutAsset("anim/masked.xml",
+           "<s><img name='walk_strip.png' mask='user:walk_strip.png'/>"
+           "<framelist><frame w='16' h='16'/></framelist></s>");
+  for (const char* name : {"anim/player", "anim/masked"}) {
+    std::shared_ptr<TAnimatedTexture> refused = TAnimatedTexture::Get(name, true);
+    ASSERT_TRUE(refused) << name;
+    EXPECT_EQ(refused->GetLoadState(), kAssetFailed) << name;
+  }
+  EXPECT_TRUE(Logged("animation anim/player: not a picture of the data: user:walk_strip.png"));
+  EXPECT_TRUE(Logged("animation anim/masked: not a picture of the data: user:walk_strip.png"));
 }
 
 TEST_F(AnimatedTextureTest, FramesOutsideTheirImageStayOutAndReadNothingOutside) {
@@ -177,7 +190,7 @@ TEST_F(AnimatedTextureTest, FramesOutsideTheirImageStayOutAndReadNothingOutside)
   // size.
   PutAsset("anim/odd.xml",
            "<s><img name='walk_strip.png'/><framelist>"
-           "<frame x='56' y='-4' w='30' h='50'/>"
+           "<frame x='56' y='-4' w='12' h='24'/>"
            "<frame x='100' y='0' w='16' h='16'/>"
            "<frame x='0' y='0' w='0' h='16'/>"
            "</framelist></s>");
@@ -191,6 +204,31 @@ TEST_F(AnimatedTextureTest, FramesOutsideTheirImageStayOutAndReadNothingOutside)
   texture->SetFrame(1);
   Frame([&] { texture->Draw(TDrawParams(TVec2(20, 20), 1.0f)); });
   EXPECT_TRUE(Near(Pixel(20, 20), kBlack)) << "a frame without a texture draws nothing";
+}
+
+// Every frame is a picture of its own in the atlas: frames larger than the
+// whole picture they are cut from (a few kilobytes of description could ask
+// for gigabytes) refuse the description; a frame as large as it is fine.
+TEST_F(AnimatedTextureTest, FramesLargerThanTheirPictureRefuseTheDescription) {
+  Generate("walk");
+  std::string frames;
+  for (int i = 0; i < 64; ++i) frames += "<frame x='0' y='0' w='2048' h='2048'/>";
+  PutAsset("anim/huge.xml", "<s><img name='walk_strip.png'/><framelist>" + frames + "</framelist></s>");
+  PutAsset("anim/whole.xml",
+           "<s><img name='walk_strip.png'/><framelist><frame x='0' y='0' w='64' h='16'/>"
+           "<frame x='0' y='0' w='16' h='64'/></framelist></s>");
+  std::shared_ptr<TAnimatedTexture> huge = TAnimatedTexture::Get("anim/huge", true);
+  ASSERT_TRUE(huge);
+  EXPECT_EQ(huge->GetLoadState(), kAssetFailed);
+  EXPECT_FALSE(TTexture::FindAsTexture("anim/huge[0]"));
+  EXPECT_EQ(LoggedCount("ERROR: animation anim/huge: frame 0 (2048x2048) is larger than its image walk_strip.png "
+                        "(64x16); the animation is refused"),
+            1);
+  std::shared_ptr<TAnimatedTexture> whole = TAnimatedTexture::Get("anim/whole", true);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->GetLoadState(), kAssetLoaded);
+  EXPECT_TRUE(TTexture::FindAsTexture("anim/whole[0]"));
+  EXPECT_TRUE(TTexture::FindAsTexture("anim/whole[1]"));
 }
 
 // ---- sprites ---------------------------------------------------------------------

@@ -479,35 +479,115 @@ TEST_F(PrefsTest, AJournalNamingAnotherFileIsSetAsideAndNothingOutsideIsTouched)
     for (int shift = 24; shift >= 0; shift -= 8) record += static_cast<char>(value >> shift & 0xFF);
   record += "\xd9\xd5\x05\xf9\x20\xa1\x63\xd7";
 
-  // SQLite keeps the journal beside the file a link leads to.
-  const std::string linked = mDir / "user/store/prefs.dat";
-  for (const bool link : {false, true}) {
+  WriteFile(victim, "the player's own file");
+  LeaveHotJournal();
+  WriteFile(File() + "-journal", ReadWholeFile(File() + "-journal") + record);
+  const std::string journal = ReadWholeFile(File() + "-journal");
+  const auto outside = Outside();
+  {
+    TPrefsDB db(true);
+    db.SetString("name", "after", 0, true);
+  }
+  EXPECT_EQ(Outside(), outside);
+  EXPECT_TRUE(ReadWholeFile(File() + "-journal.damaged") == journal) << "the journal is kept";
+  EXPECT_EQ(mLog.Count("ERROR: the preferences journal " + File() +
+                       "-journal names another journal, which this program never writes; it is kept as " + File() +
+                       "-journal.damaged and not used"),
+            1);
+  TPrefsDB db(false);
+  EXPECT_EQ(db.GetString("name", "", 0), "after");
+}
+
+// A preferences file that is a link, to a database elsewhere, to a file that
+// is not one, or to nothing, is set aside: SQLite would write through it.
+// The new file takes what is saved; nothing outside the folder changes.
+TEST_F(PrefsTest, APreferencesFileThatIsALinkIsSetAsideAndNothingOutsideIsTouched) {
+  const std::string elsewhere = mDir / "elsewhere.dat", missing = mDir / "missing.dat";
+  const struct {
+    const char* what;
+    const char* why;
+    std::function<void()> make;
+  } links[] = {
+      {"a link to a database", "is a symbolic link", [&] { std::filesystem::create_symlink(elsewhere, File()); }},
+      {"a link to nothing", "is a symbolic link", [&] { std::filesystem::create_symlink(missing, File()); }},
+      {"a hard link of a database", "has more than one link",
+       [&] { std::filesystem::create_hard_link(elsewhere, File()); }},
+  };
+  for (const auto& link : links) {
     std::filesystem::remove_all(mDir / "user");
-    WriteFile(victim, "the player's own file");
-    LeaveHotJournal();
-    const std::string file = link ? linked : File();
-    if (link) {
-      std::filesystem::create_directories(mDir / "user/store");
-      std::filesystem::rename(File(), linked);
-      std::filesystem::rename(File() + "-journal", linked + "-journal");
-      std::filesystem::create_symlink(linked, File());
-    }
-    WriteFile(file + "-journal", ReadWholeFile(file + "-journal") + record);
-    const std::string journal = ReadWholeFile(file + "-journal");
-    const auto outside = Outside();
     {
       TPrefsDB db(true);
+      db.SetString("name", "elsewhere", 0, true);
+    }
+    std::filesystem::rename(File(), elsewhere);
+    link.make();
+    const auto outside = Outside();
+    const std::string line = "ERROR: the preferences file " + File() + " " + link.why + "; it is kept as " + File() +
+                             ".damaged and a new one is started";
+    const int before = mLog.Count(line);
+    {
+      TPrefsDB db(true);
+      EXPECT_EQ(db.GetUserCount(), 0) << link.what << ": a new file is started";
       db.SetString("name", "after", 0, true);
     }
-    EXPECT_EQ(Outside(), outside) << "link " << link;
-    EXPECT_TRUE(ReadWholeFile(file + "-journal.damaged") == journal) << "link " << link << ": the journal is kept";
-    EXPECT_EQ(mLog.Count("ERROR: the preferences journal " + file +
-                         "-journal names another journal, which this program never writes; it is kept as " + file +
-                         "-journal.damaged and not used"),
-              1)
-        << "link " << link;
+    EXPECT_EQ(Outside(), outside) << link.what;
+    EXPECT_FALSE(std::filesystem::exists(missing)) << link.what;
+    std::error_code error;
+    EXPECT_NE(std::filesystem::symlink_status(File() + ".damaged", error).type(), std::filesystem::file_type::not_found)
+        << link.what << ": the link is kept";
+    EXPECT_EQ(mLog.Count(line), before + 1) << link.what;
     TPrefsDB db(false);
-    EXPECT_EQ(db.GetString("name", "", 0), "after") << "link " << link;
+    EXPECT_EQ(db.GetString("name", "", 0), "after") << link.what;
+    std::filesystem::remove(elsewhere);
+  }
+}
+
+// Companion files that are links of a file elsewhere would have SQLite write
+// journal, WAL or index pages into it; a linked index would keep the save
+// from being read at all. They are set aside (the index, which SQLite makes
+// again, removed) before the file opens, and the save reads as it was.
+TEST_F(PrefsTest, CompanionFilesThatAreLinksAreNeverWrittenThrough) {
+  const std::string elsewhere = mDir / "elsewhere";
+  const struct {
+    const char* suffix;
+    bool symbolic;
+    bool wal;
+    std::string line;
+  } cases[] = {
+      {"-journal", false, false, "journal " + File() + "-journal has more than one link; it is kept as " + File() +
+                                     "-journal.damaged and not used"},
+      {"-wal", false, true, "journal " + File() + "-wal has more than one link; it is kept as " + File() +
+                                "-wal.damaged and not used"},
+      {"-shm", false, true, "index " + File() + "-shm is a link or not a plain file; it is removed"},
+      {"-shm", true, true, "index " + File() + "-shm is a link or not a plain file; it is removed"},
+  };
+  for (const auto& c : cases) {
+    const std::string what = std::string(c.suffix) + (c.symbolic ? " as a symbolic link" : " as a hard link");
+    std::filesystem::remove_all(mDir / "user");
+    {
+      TPrefsDB db(true);
+      db.SetString("name", "before", 0, true);
+    }
+    // A file may come in WAL mode: SQLite then keeps its WAL and index.
+    if (c.wal) RunSql(File(), "PRAGMA journal_mode = WAL");
+    // A first byte of zero: SQLite takes the file for a journal left empty.
+    WriteFile(elsewhere, std::string(1, '\0') + std::string(40000, 'e'));
+    if (c.symbolic)
+      std::filesystem::create_symlink(elsewhere, File() + c.suffix);
+    else
+      std::filesystem::create_hard_link(elsewhere, File() + c.suffix);
+    const auto outside = Outside();
+    const int before = mLog.Count("ERROR: the preferences " + c.line);
+    {
+      TPrefsDB db(true);
+      EXPECT_EQ(db.GetString("name", "", 0), "before") << what << ": the save reads as usual";
+      for (int i = 0; i < 50; ++i) db.SetString(TString::Format("key%d", i), "after", kPrefsGlobals, false);
+      db.SetString("name", "after", 0, true);
+    }
+    EXPECT_EQ(Outside(), outside) << what;
+    EXPECT_EQ(mLog.Count("ERROR: the preferences " + c.line), before + 1) << what;
+    TPrefsDB db(false);
+    EXPECT_EQ(db.GetString("name", "", 0), "after") << what;
   }
 }
 

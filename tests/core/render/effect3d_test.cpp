@@ -254,6 +254,15 @@ TEST_F(Effect3dTest, ToonTexturesLoadByTheNameAsStored) {
   TToonShadingEffect alone;
   alone.Load("models/hero.p3d", besides);
   EXPECT_FALSE(alone.GetTexture());
+  // Nor a picture in the player's folders.
+  Write("user/skin.png", RgbaPng(4, 4, [](uint32_t, uint32_t) { return 0xFF102030u; }));
+  Effect player;
+  player.mutable_toon_shading_effect()->set_texture("user:skin.png");
+  player.mutable_toon_shading_effect()->set_ramp_texture("user:skin.png");
+  TToonShadingEffect fromPlayer;
+  fromPlayer.Load("models/hero.p3d", player);
+  EXPECT_FALSE(fromPlayer.GetTexture());
+  EXPECT_FALSE(fromPlayer.GetRampTexture());
   // A name the message leaves out keeps the texture there is.
   Effect rampOnly;
   rampOnly.mutable_toon_shading_effect()->set_ramp_texture("ramps/toon.png");

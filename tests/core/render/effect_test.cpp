@@ -149,6 +149,18 @@ TEST_F(EffectTest, TexturesAreLookedForBesideTheFileThenByName) {
   outside.Load("models/ship.p3d", message);
   EXPECT_FALSE(outside.GetTexture());
 
+  // Pictures in the player's folders are not the model's, as they are not a
+  // script's.
+  for (const char* name : {"user:skin.png", "common:skin.png", "desktop:skin.png"}) {
+    Write(std::string(name).substr(0, std::string(name).find(':')) + "/skin.png",
+          RgbaPng(4, 4, [](uint32_t, uint32_t) { return 0xFF102030u; }));
+    message.mutable_basic_effect()->set_texture(name);
+    TBasicEffect player;
+    player.Load("models/ship.p3d", message);
+    EXPECT_FALSE(player.GetTexture()) << name;
+    EXPECT_TRUE(LogHas(std::string("model models/ship.p3d: not a picture of the data: ") + name)) << name;
+  }
+
   // Saved, the name is the texture's own.
   Effect again;
   byName.Save(again);

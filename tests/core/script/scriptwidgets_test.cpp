@@ -134,6 +134,36 @@ TEST_F(ScriptWidgetsTest, PicturesOfImageWindowsFromLua) {
   }
 }
 
+// A description naming a picture follows the rule SetBitmap does: the same
+// names are refused, with a log line, in every widget that shows pictures.
+TEST_F(ScriptWidgetsTest, DescriptionsNamePicturesOfTheDataOnly) {
+  auto count = [&](const std::string& line) {
+    const std::string text = Log();
+    int found = 0;
+    for (size_t at = text.find(line + "\n"); at != std::string::npos; at = text.find(line + "\n", at + 1)) ++found;
+    return found;
+  };
+  auto inside = TestPicture::Register(*assets, "pic.png", 30, 10, true);
+  for (const std::string name : {"user:pic.png", "common:pic.png", "desktop:pic.png", "::pic.png", "../pic.png"}) {
+    auto outside = TestPicture::Register(*assets, name, 30, 10, true);
+    const std::string n = "'" + name + "'";
+    ASSERT_TRUE(Run("PushModal('described') MakeDialog{ Bitmap{ name = 'shown', image = " + n +
+                    " }, Bitmap{ name = 'masked', image = 'pic.png', mask = " + n +
+                    " }, Button{ name = 'looks', graphics = { " + n + ", 'pic.png' }, mask = " + n +
+                    " }, Slider{ name = 'slide', w = 100, h = 10, sliderimage = " + n + ", railmid = " + n + " } }"));
+    EXPECT_EQ(Eval("ImageLoaded('shown')"), "false") << name;
+    EXPECT_EQ(Eval("ImageLoaded('masked')"), "false") << name;
+    ASSERT_NE(Button("looks"), nullptr);
+    EXPECT_EQ(Button("looks")->FindChild("image0", -1), nullptr) << name;
+    EXPECT_NE(Button("looks")->FindChild("image1", -1), nullptr) << name << ": the picture of the data is kept";
+    EXPECT_EQ(count("Bitmap: not a picture of the data: " + name), 2) << name;
+    EXPECT_EQ(count("Button: not a picture of the data: " + name), 2) << name;
+    EXPECT_EQ(count("Slider: not a picture of the data: " + name), 2) << name;
+  }
+  ASSERT_TRUE(Run("PushModal('plain') MakeDialog{ Bitmap{ name = 'shown', image = 'pic.png' } }"));
+  EXPECT_EQ(Eval("ImageLoaded('shown')"), "true");
+}
+
 TEST_F(ScriptWidgetsTest, LabelsAreLookedUpOnceTheSwitchIsOnButNotInTextFields) {
   strings.AddRows("<Row><Cell><Data>title</Data></Cell><Cell><Data>Main menu</Data></Cell></Row>", "test");
   ASSERT_TRUE(Run("PushModal('texts') MakeDialog{ Text{ name = 'before', label = 'title', w = 200, h = 20 } }"));

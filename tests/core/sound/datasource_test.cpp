@@ -230,6 +230,48 @@ TEST_F(DataSourceTest, DamagedFilesFailOrGiveWhatTheyHold) {
   EXPECT_EQ(LogCount("OGG file could not be opened"), 6);
 }
 
+// Headers vorbisfile takes whose decoder cannot be set up: the first read
+// fails, and from then on vorbisfile's state is undone (reading or seeking on
+// divides by zero or frees twice). The sound ends at the failure, with a log
+// line, and the source answers nothing more, in memory or streamed.
+TEST_F(DataSourceTest, AFileThatFailsWhileItPlaysEndsThere) {
+  const std::string path = Ogg("broken.ogg rate=16000 channels=3 : tone 300 0.05 0.3");
+  // One byte of the codebooks in the setup header, on the second page.
+  soundtest::EditPage(Path("user/broken.ogg"), 1, [](ogg_page& page) {
+    ASSERT_GT(page.body_len, 716);
+    page.body[716] = 94;
+  });
+  {
+    OggVorbis_File file;
+    ASSERT_EQ(ov_fopen(Path("user/broken.ogg").c_str(), &file), 0);
+    char bytes[4096];
+    int bitstream = 0;
+    ASSERT_EQ(ov_read(&file, bytes, sizeof bytes, 0, 2, 1, &bitstream), OV_EBADLINK)
+        << "the fixture must break the decoder's set-up";
+    ov_clear(&file);
+  }
+  for (const bool stream : {true, false}) {
+    TOggDataSource source;
+    ASSERT_TRUE(source.Open(Name(path), stream)) << stream;
+    std::vector<uint8_t> piece(4096);
+    EXPECT_EQ(source.Read(piece.data(), 0, 4096), 0u) << stream;
+    EXPECT_EQ(source.Read(piece.data(), 0, 4096), 0u) << stream;
+    EXPECT_EQ(source.Read(piece.data(), 400, 4096), 0u) << stream;
+  }
+  EXPECT_EQ(LogCount("ERROR: OGG file " + path +
+                     " cannot be decoded further (vorbisfile error -137); the sound ends here"),
+            2);
+  // Played from the builder (decoded whole, as short sounds are) and spooled.
+  std::shared_ptr<TSoundDataSource> source = TOggDataSourceBuilder().CreateDataSource(Name(path), false);
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(source->GetByteLength(), 0u);
+  TSoundSpooler spooler(nullptr, source);
+  std::vector<uint8_t> piece(16384);
+  uint32_t got = 0;
+  EXPECT_FALSE(spooler.Read(uint32_t(piece.size()), piece.data(), got, true));
+  EXPECT_EQ(got, 0u);
+}
+
 // A last page may claim a final position near 2^63. The length saturates
 // (in bytes, a stereo claim past 2^62 frames would wrap round to a few), and a
 // stream still plays all the file holds, to its end.

@@ -35,9 +35,10 @@ inline std::string MakeOgg(const std::filesystem::path& folder, const std::strin
   return path;
 }
 
-// Rewrites the file's last page to claim the granule position given (its
-// checksum made good): a length the file claims, whatever its packets hold.
-inline void SetLastGranule(const std::string& path, int64_t granule) {
+// Rewrites one page of the file (the last for -1) as edit leaves it, its
+// checksum made good.
+template <class Edit>
+void EditPage(const std::string& path, int index, Edit edit) {
   std::ifstream in(path, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   in.close();
@@ -47,16 +48,27 @@ inline void SetLastGranule(const std::string& path, int64_t granule) {
   ogg_sync_wrote(&sync, long(bytes.size()));
   std::vector<ogg_page> pages;
   for (ogg_page page; ogg_sync_pageout(&sync, &page) == 1;) pages.push_back(page);
-  ASSERT_FALSE(pages.empty()) << path;
-  ogg_page& last = pages.back();
-  for (int i = 0; i < 8; ++i) last.header[6 + i] = static_cast<unsigned char>(uint64_t(granule) >> (8 * i));
-  ogg_page_checksum_set(&last);
+  const size_t at = index < 0 ? pages.size() - 1 : size_t(index);
+  if (pages.empty() || at >= pages.size()) {
+    ADD_FAILURE() << path << " has no page " << index;
+  } else {
+    edit(pages[at]);
+    ogg_page_checksum_set(&pages[at]);
+  }
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   for (const ogg_page& page : pages) {
     out.write(reinterpret_cast<const char*>(page.header), page.header_len);
     out.write(reinterpret_cast<const char*>(page.body), page.body_len);
   }
   ogg_sync_clear(&sync);
+}
+
+// Rewrites the file's last page to claim the granule position given: a length
+// the file claims, whatever its packets hold.
+inline void SetLastGranule(const std::string& path, int64_t granule) {
+  EditPage(path, -1, [granule](ogg_page& last) {
+    for (int i = 0; i < 8; ++i) last.header[6 + i] = static_cast<unsigned char>(uint64_t(granule) >> (8 * i));
+  });
 }
 
 // Every sample of a source from position 0, read in pieces of the given size.

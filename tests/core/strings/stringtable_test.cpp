@@ -153,6 +153,36 @@ TEST_F(StringTableTest, BadCompressedFilesGiveAnEmptyTableAndALogLine) {
   }
 }
 
+// A short compressed table can name a long row many times over: what the
+// references add is bounded, past it the lookup is refused; a text that is
+// long by itself, or names a long row or argument a few times, is not.
+TEST_F(StringTableTest, ReferencesAddAtMostTheExpansionBound) {
+  const std::string big(200000, 'x');
+  std::string flood, few = "%big%%big%%big%", arguments;
+  for (int i = 0; i < 10000; ++i) flood += "%big%";
+  for (int i = 0; i < 10; ++i) arguments += "%1%";
+  TStringTable t;
+  t.AddRows(Compress(Sheet(Row("big", big) + Row("flood", flood) + Row("few", few) + Row("args", arguments) +
+                           Row("long", std::string(3 << 20, 'y')))),
+            "flood");
+  EXPECT_EQ(t.GetString("flood"), "#####");
+  EXPECT_EQ(t.GetString("few").ByteLength(), 600000);
+  EXPECT_EQ(t.GetString("long").ByteLength(), 3 << 20);
+  const TString twoMegabytes(std::string(2 << 20, 'z'));
+  EXPECT_EQ(t.GetString("args", twoMegabytes), "#####");
+  EXPECT_EQ(t.GetString("big", twoMegabytes), TString(big));
+  const TString once[1] = {twoMegabytes};
+  TStringTable single;
+  single.AddRows(Sheet(Row("one", "[%1%]")), "one");
+  EXPECT_EQ(single.Lookup("one", 1, once).ByteLength(), (2 << 20) + 2);
+  const std::string log = LogText();
+  EXPECT_NE(log.find("ERROR: String flood expands past " +
+                     std::to_string(flood.size() + TStringTable::kMaxExpansionBytes) + " bytes; it is refused"),
+            std::string::npos);
+  EXPECT_NE(log.find("ERROR: String args expands past "), std::string::npos);
+  EXPECT_EQ(log.find("Missing string for label 'flood'"), std::string::npos);
+}
+
 TEST_F(StringTableTest, FlashLabelsAreListed) {
   TStringTable t;
   t.AddRows(Sheet(Row("flash01_02", "x") + Row("flash1_x", "x") + Row("flash07", "x") + Row("other", "x")), "f");

@@ -62,10 +62,12 @@ class ScreenTest : public DeviceTest {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
         pixels[size_t(y * w + x)] = (x == 0 || y == 0 || x == w - 1 || y == h - 1) ? border : fill;
-    const TString file = TString(("user:" + name).c_str());
-    EXPECT_TRUE(SavePng(file, 1.0f, uint32_t(w), uint32_t(h), size_t(w) * 4,
+    // Saved where the engine writes, then put in the game's data: a screen
+    // shows pictures of the data only.
+    const TString saved = TString(("user:" + name).c_str());
+    EXPECT_TRUE(SavePng(saved, 1.0f, uint32_t(w), uint32_t(h), size_t(w) * 4,
                         reinterpret_cast<const uint8_t*>(pixels.data())));
-    return file;
+    return PutAsset(name, ReadAll(saved));
   }
 };
 
