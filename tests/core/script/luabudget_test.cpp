@@ -44,6 +44,8 @@ TEST(LuaBudget, TheReplacedFunctionsKeepLuaJitsResultsAndErrors) {
       R"~(select(-2, "a", "b"))~", R"~(select(-3, "a", "b"))~", R"~(select(0, "a"))~", R"~(select(5, "a"))~",
       R"~(select("2", "a", "b"))~", R"~(select("#x", 1))~", R"~(select("", 1))~", R"~(select())~", R"~(select({}))~",
       R"~(select(2^40, 1))~", R"~(select(1.5, "a", "b"))~", R"~(select(-2^31, 1))~",
+      // One past the last value, and one past the arguments.
+      R"~(select(2, "a"))~", R"~(select(3, "a"))~", R"~(select(1))~", R"~(select(2))~",
       // table.maxn and table.foreach.
       R"~(table.maxn({}))~", R"~(table.maxn({1, 2, nil, 4}))~", R"~(table.maxn({[1.5] = 1, [-3] = 2}))~",
       R"~(table.maxn({[-3] = 1}))~", R"~(table.maxn({[0] = 1}))~", R"~(table.maxn({[2^40] = 1, 5}))~",
