@@ -55,6 +55,14 @@ TEST(LuaBudget, TheReplacedFunctionsKeepLuaJitsResultsAndErrors) {
       R"~(table.foreach({1, 2, 3}, function(k, v) if v == 2 then return "two", "ignored" end end))~",
       R"~(table.foreach({1, 2}, function(k, v) return false end))~", R"~(table.foreach())~", R"~(table.foreach({}))~",
       R"~(table.foreach({}, 1))~", R"~(table.foreach({1}, function() error("inside") end))~",
+      R"~((function() local f = table.foreach return f(1, print) end)())~", R"~(table:foreach())~",
+      R"~(table.foreach(nil, nil))~",
+      R"~((function() local function f() table.foreach({1}, f) end f() end)())~",
+      // The callback may yield, and takes what the resume hands it.
+      R"~((function() local co = coroutine.wrap(function() return table.foreach({1, 2}, function(k) coroutine.yield(k) end) end)
+            return co(), co(), co() end)())~",
+      R"~((function() local co = coroutine.wrap(function() return table.foreach({5}, function(k, v) return coroutine.yield(v) end) end)
+            return co(), co("back") end)())~",
       // string.byte, char and dump.
       R"~(string.byte("abc"))~", R"~(("abc"):byte(1, -1))~", R"~(("abc"):byte(-1))~", R"~(("abc"):byte(10))~",
       R"~(("abc"):byte(0, 2))~", R"~(("abc"):byte(2, 1))~", R"~(("abc"):byte("2"))~", R"~(string.byte())~",
