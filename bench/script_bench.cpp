@@ -60,10 +60,11 @@ void BM_LuaCoroutineRoundTripBare(benchmark::State& state) {
 }
 BENCHMARK(BM_LuaCoroutineRoundTripBare);
 
-// The library functions whose work is charged to the script run (next and
-// pairs, select, unpack, string.byte, load with a reader), in a loop of a
-// script run of the engine's state, and the same loop with LuaJIT's own
-// functions in a bare state with the compiler off as the engine has it.
+// The library functions whose work is charged to the script run (next,
+// pairs and table.foreach over 16 entries, select, unpack, string.byte, load
+// with a reader), in a loop of a script run of the engine's state, and the
+// same loop with LuaJIT's own functions in a bare state with the compiler off
+// as the engine has it.
 struct ChargedLoop {
   const char* name;
   const char* code;  // a function of n
@@ -74,6 +75,8 @@ const ChargedLoop kChargedLoops[] = {
                     "return function(n) for i = 1, n do for k, v in pairs(t) do end end end"},
     {"NextOver16", "local t = {} for i = 1, 8 do t[i] = i t['k' .. i] = i end "
                    "return function(n) for i = 1, n do local k = next(t) while k do k = next(t, k) end end end"},
+    {"ForeachOver16", "local t = {} for i = 1, 8 do t[i] = i t['k' .. i] = i end local function f() end "
+                      "return function(n) for i = 1, n do table.foreach(t, f) end end"},
     {"Select", "local function f(...) local s = 0 for i = 1, select('#', ...) do s = s + select(i, ...) end end "
                "return function(n) for i = 1, n do f(1, 2, 3, 4) end end"},
     {"Unpack", "local t = {1, 2, 3, 4} return function(n) for i = 1, n do local a, b, c, d = unpack(t) end end"},

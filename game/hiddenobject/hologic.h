@@ -168,7 +168,11 @@ class C_HOLogic : public C_General {
   void NoteInput();
   bool HoverHotspot(const TPoint& point, bool mayLabel);
   int32_t HotspotCodeAt(const TPoint& point, int32_t clickId, int32_t& index) const;
-  // Whether ItemClick (index) would find the item or gem.
+  // What a click on item index finds: a listed object still to find (entry
+  // its find-list entry), a gem, or nothing (hidden, disabled, not listed).
+  // ItemTakesClick asks it, ItemClick acts on it.
+  enum class TClickFind { kNothing, kListed, kGem };
+  TClickFind ItemClickFinds(int32_t index, int32_t& entry) const;
   bool ItemTakesClick(int32_t index) const;
   bool ItemClick(int32_t index);
   bool FoundItem(int32_t index, int32_t entry);

@@ -169,22 +169,32 @@ int32_t C_HOLogic::HotspotCodeAt(const TPoint& point, int32_t, int32_t& index) c
   return hotspot.GetCode();
 }
 
-bool C_HOLogic::ItemTakesClick(int32_t index) const {
-  if (index < 0 || index >= static_cast<int32_t>(mItemEntities.size())) return false;
+C_HOLogic::TClickFind C_HOLogic::ItemClickFinds(int32_t index, int32_t& entry) const {
+  entry = -1;
+  if (index < 0 || index >= static_cast<int32_t>(mItemEntities.size())) return TClickFind::kNothing;
   const C_PictureEntity& item = mItemEntities[static_cast<size_t>(index)];
-  if (item.IsHidden() || item.IsDisabled()) return false;
-  return item.GetValue() == 3 || (item.GetValue() == 1 && EntryOfItem(index) != -1);
+  if (item.IsHidden() || item.IsDisabled()) return TClickFind::kNothing;
+  if (item.GetValue() == 3) return TClickFind::kGem;
+  if (item.GetValue() == 1) entry = EntryOfItem(index);
+  return entry != -1 ? TClickFind::kListed : TClickFind::kNothing;
+}
+
+bool C_HOLogic::ItemTakesClick(int32_t index) const {
+  int32_t entry = -1;
+  return ItemClickFinds(index, entry) != TClickFind::kNothing;
 }
 
 bool C_HOLogic::ItemClick(int32_t index) {
-  if (index < 0 || index >= static_cast<int32_t>(mItemEntities.size())) return false;
-  C_PictureEntity& item = mItemEntities[static_cast<size_t>(index)];
-  if (item.IsHidden() || item.IsDisabled()) return false;
-  if (item.GetValue() == 1) {
-    const int32_t entry = EntryOfItem(index);
-    return entry != -1 && FoundItem(index, entry);
+  int32_t entry = -1;
+  switch (ItemClickFinds(index, entry)) {
+    case TClickFind::kNothing:
+      return false;
+    case TClickFind::kListed:
+      return FoundItem(index, entry);
+    case TClickFind::kGem:
+      break;
   }
-  if (item.GetValue() != 3) return false;
+  C_PictureEntity& item = mItemEntities[static_cast<size_t>(index)];
   C_PlayerProgress* progress = GetPlayerProgress();
   Invalidate();
   StartGoalEffectA(Centre(item));

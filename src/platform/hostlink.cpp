@@ -10,6 +10,8 @@
 #include "core/base/log.h"
 #include "core/gamestate/portalbridge.h"
 
+THostLink::THostLink() : mUser(geteuid()) {}
+
 bool THostLink::Open(const TString& descriptorText) {
   std::string digits(descriptorText.View());
   char* end = nullptr;
@@ -17,7 +19,7 @@ bool THostLink::Open(const TString& descriptorText) {
   unsigned long long number = std::strtoull(digits.c_str(), &end, 16);
   // 0 is no handle, as a window handle of 0 is none.
   if (digits.empty() || end == digits.c_str() || errno == ERANGE || number == 0 || number > INT_MAX) return false;
-  return mSocket.Adopt(static_cast<int>(number)) == sys::os::HostSocket::AdoptResult::kAdopted;
+  return mSocket.Adopt(static_cast<int>(number), mUser) == sys::os::HostSocket::AdoptResult::kAdopted;
 }
 
 bool THostLink::Post(const THostRecord& record) {
@@ -59,7 +61,7 @@ int THostLink::Poll(int max) {
       WriteLog("Host record from an unknown sender dropped");
       continue;
     }
-    if (sender.user != geteuid()) {
+    if (sender.user != mUser) {
       WriteLog("Host record from user %u dropped", static_cast<unsigned>(sender.user));
       continue;
     }

@@ -497,6 +497,11 @@ TEST_F(BoundsTest, TheTreeEstimateCoversWhatTheParserHolds) {
   documents.emplace_back("long names and values",
                          Collada(Repeat(2000, "<" + longName + " " + longName + "='" + longText.substr(0, 100) + "'/>")));
   documents.emplace_back("long texts", Collada(Repeat(200, "<p>" + longText + "</p><p>1  2\n\t3 " + longText + "</p>")));
+  // Names, values and texts of sixteen bytes, one past what fits inside
+  // std::string: each on the heap.
+  const std::string edge(16, 'e');
+  documents.emplace_back("sixteen-byte strings", Collada(Repeat(20000, "<" + edge + " " + edge + "='" + edge + "'>" +
+                                                                       edge + "</" + edge + ">")));
   documents.emplace_back("deep long names", Collada(Repeat(20, deep)));
   documents.emplace_back("long comments and tags",
                          Collada(Repeat(2000, "<!--" + longText.substr(0, 300) + "--><!" + longName + "><![CDATA[" +

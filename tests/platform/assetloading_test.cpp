@@ -82,4 +82,44 @@ TEST_F(EngineTest, PicturesLoadAcrossADeviceLossAndTheCursorIsTheBuiltInArrow) {
   EXPECT_EQ(GetLoader(), nullptr);
 }
 
+// Until the first frame has been shown the platform keeps the loader to the
+// loads waited for: a picture queued at start-up waits through the first
+// frame's update, one waited for loads at once, and the queue goes on at the
+// second frame, the first having been shown.
+TEST_F(EngineTest, UntilTheFirstFrameIsShownTheLoaderTakesOnlyTheLoadsWaitedFor) {
+  std::shared_ptr<TTexture> queued, waited;
+  std::vector<std::string> seen;
+  auto note = [&](const std::string& when) {
+    TLoader* loader = GetLoader();
+    seen.push_back(when + (loader && loader->IsQueueHeld() ? " held" : " open") +
+                   (queued->GetLoadState() == kAssetLoaded ? " loaded" : " waiting"));
+  };
+  bool waitedLoaded = false, queuedLoaded = false;
+  Record().onInit = [&] {
+    TPlatform::GetInstance()->SetDisplayMode(800, 600, false, false, 0);
+    if (!SavePicture("user:queued.png", 0xFFC80000) || !SavePicture("user:waited.png", 0xFF00C800)) return false;
+    queued = TTexture::Get("user:queued.png");  // queued, not waited for
+    waited = TTexture::Get("user:waited.png");
+    waited->EnsureLoaded();
+    waitedLoaded = waited->GetLoadState() == kAssetLoaded;
+    note("init");
+    return true;
+  };
+  Record().onUpdate = [&](int n) {
+    if (n == 1) note("update 1");
+    if (n < 2) return;
+    const bool held = GetLoader() && GetLoader()->IsQueueHeld();
+    seen.push_back(std::string("update 2") + (held ? " held" : " open"));
+    queued->EnsureLoaded();
+    queuedLoaded = queued->GetLoadState() == kAssetLoaded;
+    queued.reset();
+    waited.reset();
+    TPlatform::GetInstance()->Quit(0);
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(waitedLoaded);
+  EXPECT_EQ(seen, (std::vector<std::string>{"init held waiting", "update 1 held waiting", "update 2 open"}));
+  EXPECT_TRUE(queuedLoaded);
+}
+
 }  // namespace

@@ -102,6 +102,25 @@ TEST(HostLink, OpensOnlyAConnectedPacketSocketOfThisUser) {
   for (int descriptor : {pipeEnds[0], pipeEnds[1], fileDescriptor, unconnected}) close(descriptor);
 }
 
+// A peer of this process's user, met by a link that serves another: the
+// refusal of a host of another user, run as any user.
+TEST(HostLink, APeerOfAnotherUserThanTheLinkServesIsRefused) {
+  SocketPair pair;
+  ASSERT_TRUE(pair.ok);
+  const uid_t other = geteuid() + 1;
+  sys::os::HostSocket socket;
+  EXPECT_EQ(socket.Adopt(pair.ends[1], other), sys::os::HostSocket::AdoptResult::kForeignPeer);
+  EXPECT_FALSE(socket.IsOpen());
+  THostLink link;
+  link.SetUserForTests(other);
+  EXPECT_FALSE(link.Open(Hex(pair.ends[1]).c_str()));
+  EXPECT_FALSE(link.IsOpen());
+  EXPECT_FALSE(fcntl(pair.ends[1], F_GETFL) & O_NONBLOCK) << "the refused end is left as it was";
+  link.SetUserForTests(geteuid());
+  EXPECT_TRUE(link.Open(Hex(pair.ends[1]).c_str()));
+  pair.ends[1] = -1;  // the link closes it
+}
+
 class HostLinkRecords : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -212,6 +231,22 @@ TEST_F(HostLinkRecords, ARecordFromAProcessOfAnotherUserIsDropped) {
   mPair.SendRecord(kHostUserMessage, 7);
   EXPECT_EQ(mLink.Poll(), 1);
   EXPECT_TRUE(TPortalBridge::Get().IsSessionActive()) << "the same command from the game's user is";
+}
+
+// The same refusal run as any user: records of this process's user reach a
+// link that serves another, and only the link's own user's are taken.
+TEST_F(HostLinkRecords, ARecordFromAnotherUserThanTheLinkServesIsDropped) {
+  mLink.SetUserForTests(geteuid() + 1);
+  mPair.SendRecord(kHostUserMessage, 7);
+  EXPECT_EQ(mLink.Poll(), 1);
+  EXPECT_EQ(mLog.Count("Host record from user " + std::to_string(geteuid()) + " dropped"), 1) << mLog.Text();
+  EXPECT_FALSE(TPortalBridge::Get().IsSessionActive()) << "the foreign command is not taken";
+  EXPECT_TRUE(mLink.IsOpen());
+
+  mLink.SetUserForTests(geteuid());
+  mPair.SendRecord(kHostUserMessage, 7);
+  EXPECT_EQ(mLink.Poll(), 1);
+  EXPECT_TRUE(TPortalBridge::Get().IsSessionActive()) << "the same command from the link's user is";
 }
 
 // Sent before the game took its end, a record comes without its sender.
@@ -384,7 +419,7 @@ TEST_F(HostProcessTest, AHostThatRunsAsAnotherUserIsRefused) {
   ASSERT_GE(own.gameEnd, 0);
 
   sys::os::HostSocket socket;
-  EXPECT_EQ(socket.Adopt(foreign.gameEnd), sys::os::HostSocket::AdoptResult::kForeignPeer);
+  EXPECT_EQ(socket.Adopt(foreign.gameEnd, geteuid()), sys::os::HostSocket::AdoptResult::kForeignPeer);
   EXPECT_FALSE(socket.IsOpen());
   THostLink link;
   EXPECT_FALSE(link.Open(Hex(foreign.gameEnd).c_str()));

@@ -191,6 +191,11 @@ void TLoader::HoldQueue(bool held) {
   mWork.notify_all();
 }
 
+bool TLoader::IsQueueHeld() const {
+  std::lock_guard lock(mLock);
+  return mQueueHeld;
+}
+
 bool TLoader::IsPaused() const { return mPaused.load() || mHolds.load() > 0; }
 
 bool TLoader::IsHeld() const { return mHolds.load() > 0; }

@@ -73,6 +73,7 @@ class TLoader : public TThread {
   void Release();
   // The queue's hold (see above); not counted.
   void HoldQueue(bool held);
+  bool IsQueueHeld() const;
   // The pause flag is up or the loader is held.
   bool IsPaused() const;
   bool IsHeld() const;

@@ -40,8 +40,9 @@ struct TRun {
   bool active = false;
   uint64_t number = 0;
   Clock::time_point deadline;
-  uint64_t work = 0;  // units charged since the clock was last read
-  timespec tick{};    // the coarse clock when uncounted work last looked
+  uint64_t work = 0;       // units charged since the clock was last read
+  uint32_t uncounted = 0;  // pieces of uncounted work since the coarse clock was last read
+  timespec tick{};         // the coarse clock when uncounted work last looked
 };
 thread_local TRun tRun;
 
@@ -208,6 +209,7 @@ TScriptRun::TScriptRun() {
   tRun.active = true;
   ++tRun.number;
   tRun.work = 0;
+  tRun.uncounted = 0;
   clock_gettime(CLOCK_MONOTONIC_COARSE, &tRun.tick);
   tRun.deadline = Clock::now() + std::chrono::milliseconds(gBudgetMs.load(std::memory_order_relaxed));
 }
@@ -237,7 +239,8 @@ void ChargeScriptWork(lua_State* L, uint64_t units) {
 }
 
 void ChargeUncountedScriptWork(lua_State* L) {
-  if (!tRun.active) return;
+  if (!tRun.active || ++tRun.uncounted < kUncountedPerClockLook) return;
+  tRun.uncounted = 0;
   timespec tick{};
   clock_gettime(CLOCK_MONOTONIC_COARSE, &tick);
   if (tick.tv_nsec == tRun.tick.tv_nsec && tick.tv_sec == tRun.tick.tv_sec) return;

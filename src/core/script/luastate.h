@@ -80,10 +80,12 @@ constexpr uint64_t kUnitsPerClockLook = 1u << 16;
 constexpr uint64_t kBytesPerUnit = 16;
 inline uint64_t ScriptWorkOfBytes(uint64_t bytes) { return bytes / kBytesPerUnit + 1; }
 // Work C code cannot count, such as the cleared slots lua_next skips: called
-// after each piece of it, this reads the run's clock whenever the coarse
-// clock (a tick of a few milliseconds, cheap to read) has moved on since the
-// last such look.
+// after each piece of it, this reads the coarse clock (a tick of a few
+// milliseconds) every kUncountedPerClockLook pieces, and the run's clock
+// whenever the coarse one has moved on since the last such look. A run then
+// goes past its budget by at most that many pieces and a tick.
 void ChargeUncountedScriptWork(lua_State* L);
+constexpr uint32_t kUncountedPerClockLook = 16;
 // Whether the run has spent its budget; CheckScriptBudget raises the
 // budget's error then. For C code that catches errors and goes on (load, with
 // its reader's), so that a budget error it caught ends the run all the same.

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "core/script/luaintegers.h"
 #include "core/script/lualibraries.h"
 #include "core/script/luastate.h"
+#include "core/script/luaworkbounds.h"
 
 namespace {
 
@@ -222,35 +224,61 @@ int MaxnFunction(lua_State* L) {
   return 1;
 }
 
-// table.foreach (t, f): f (k, v) for each entry until one answers non-nil,
-// which is answered.
-int ForEachFunction(lua_State* L) {
-  // LuaJIT's is a Lua function: a missing argument is a nil.
-  lua_settop(L, 2);
-  luaL_checktype(L, 1, LUA_TTABLE);
-  luaL_checktype(L, 2, LUA_TFUNCTION);
-  CheckScriptStack(L);
-  lua_pushnil(L);
-  while (NextCharged(L)) {
-    lua_pushvalue(L, 2);
-    lua_pushvalue(L, -3);
-    lua_pushvalue(L, -3);
-    lua_call(L, 2, 1);
-    if (!lua_isnil(L, -1)) return 1;
-    lua_pop(L, 2);
+// table.foreach's argument checks, called by the Lua function below with its
+// two arguments: LuaJIT's errors, which name the function as its caller
+// called it (the caller of the frame above) and that caller's line.
+int ForEachArguments(lua_State* L) {
+  const int expected[2] = {LUA_TTABLE, LUA_TFUNCTION};
+  for (int arg = 1; arg <= 2; ++arg) {
+    if (lua_type(L, arg) == expected[arg - 1]) continue;
+    lua_Debug frame{};
+    const bool named = lua_getstack(L, 1, &frame) && lua_getinfo(L, "n", &frame);
+    const char* name = named && frame.name ? frame.name : "?";
+    const bool method = named && frame.namewhat && std::strcmp(frame.namewhat, "method") == 0;
+    const char* problem = lua_pushfstring(L, "%s expected, got %s", lua_typename(L, expected[arg - 1]),
+                                          lua_typename(L, lua_type(L, arg)));
+    luaL_where(L, 2);
+    if (method && arg == 1)
+      lua_pushfstring(L, "calling '%s' on bad self (%s)", name, problem);
+    else
+      lua_pushfstring(L, "bad argument #%d to '%s' (%s)", method ? arg - 1 : arg, name, problem);
+    lua_concat(L, 2);
+    return lua_error(L);
   }
   return 0;
 }
 
+// table.foreach (t, f): f (k, v) for each entry until one answers non-nil,
+// which is answered. A Lua function, as LuaJIT's is, so that f may yield;
+// its loop goes through the charged next.
+const char kForEach[] = R"lua(
+local check, next = ...
+return function(t, f)
+  check(t, f)
+  for k, v in next, t do
+    local r = f(k, v)
+    if r ~= nil then return r end
+  end
+end
+)lua";
+
 }  // namespace
 
 void InstallTableFunctions(lua_State* L, int tableLibrary) {
-  const luaL_Reg functions[] = {
-      {"insert", InsertFunction}, {"sort", SortFunction}, {"maxn", MaxnFunction}, {"foreach", ForEachFunction}};
+  const luaL_Reg functions[] = {{"insert", InsertFunction}, {"sort", SortFunction}, {"maxn", MaxnFunction}};
   for (const luaL_Reg& function : functions) {
     lua_pushcfunction(L, function.func);
     lua_setfield(L, tableLibrary, function.name);
   }
+  // The charging chunk's name: a budget error in next names the script's line.
+  if (luaL_loadbuffer(L, kForEach, sizeof kForEach - 1, kChargedLibraryChunk) != 0) {
+    lua_pop(L, 1);
+    return;
+  }
+  lua_pushcfunction(L, ForEachArguments);
+  lua_pushcfunction(L, NextFunction);
+  lua_call(L, 2, 1);
+  lua_setfield(L, tableLibrary, "foreach");
 }
 
 void InstallTraversalFunctions(lua_State* L) {

@@ -8,7 +8,8 @@
 // they make: LuaJIT's insert shifts every slot between the table's end and
 // the position given, however far below 1 that lies. unpack and select count
 // the values they hand out. next, pairs (whose loops then go through next),
-// table.maxn and table.foreach skip a table's cleared slots inside lua_next,
+// table.maxn and table.foreach (a Lua function over next, as LuaJIT's is, so
+// that its callback may yield) skip a table's cleared slots inside lua_next,
 // which cannot count them: they charge that work by time
 // (ChargeUncountedScriptWork), so a table of millions of cleared slots holds
 // a loop of next to its budget like any other loop.

@@ -11,7 +11,7 @@
 
 namespace sys::os {
 
-HostSocket::AdoptResult HostSocket::Adopt(int descriptor) {
+HostSocket::AdoptResult HostSocket::Adopt(int descriptor, uid_t user) {
   Close();
   struct stat info {};
   if (descriptor < 0 || fstat(descriptor, &info) != 0 || !S_ISSOCK(info.st_mode)) return AdoptResult::kNotASocket;
@@ -30,7 +30,7 @@ HostSocket::AdoptResult HostSocket::Adopt(int descriptor) {
   length = sizeof credentials;
   if (getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || credentials.pid <= 0)
     return AdoptResult::kNotConnected;
-  if (credentials.uid != geteuid()) return AdoptResult::kForeignPeer;
+  if (credentials.uid != user) return AdoptResult::kForeignPeer;
   const int flags = fcntl(descriptor, F_GETFL);
   if (flags < 0 || fcntl(descriptor, F_SETFL, flags | O_NONBLOCK) != 0) return AdoptResult::kFailed;
   const int fdFlags = fcntl(descriptor, F_GETFD);

@@ -33,9 +33,10 @@ class HostSocket {
   HostSocket& operator=(const HostSocket&) = delete;
 
   // Takes the descriptor when it is a connected Unix-domain SOCK_SEQPACKET
-  // socket whose peer runs as this process's user, and makes it non-blocking
-  // and close-on-exec, passing credentials. Anything else is left as it was.
-  AdoptResult Adopt(int descriptor);
+  // socket whose peer runs as the user given (the game's own), and makes it
+  // non-blocking and close-on-exec, passing credentials. Anything else is
+  // left as it was.
+  AdoptResult Adopt(int descriptor, uid_t user);
   bool IsOpen() const { return mFd >= 0; }
   void Close();
 

@@ -61,6 +61,24 @@ TEST(SkinMesh, HalfOfTheIdentityAndHalfOfAMoveIsHalfTheMove) {
   ExpectNear(skin.GetVertices()[0].normal, {0, 0, 1});
 }
 
+// The device draws with GL_NORMALIZE off, so a blended normal must leave the
+// skin at unit length: half of a quarter turn about z and half of none turn
+// (1, 0, 0) an eighth of a turn, where their plain sum is only 0.71 long. A
+// bone that also scales counts by its weight alone, not by its scale.
+TEST(SkinMesh, BlendedNormalsAreUnitLength) {
+  const float s = std::sqrt(0.5f);
+  const TMat4 quarter = TQuat(0, 0, s, s).ToMatrix();
+  const TMat4 quarterAndTwice = quarter * TMat4(2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1);
+  for (const TMat4& turned : {quarter, quarterAndTwice}) {
+    TSkinMesh skin("Skin", PointMesh({{0, 0, 0}}, {1, 0, 0}), {Influences({{0, 0.5f}, {1, 0.5f}})},
+                   {TMat4(), TMat4()}, {"a", "b"});
+    skin.Skin(*Rig(turned, TMat4()));
+    const TVec3 normal = skin.GetVertices()[0].normal;
+    ExpectNear(normal, {s, -s, 0});
+    EXPECT_NEAR(Dot(normal, normal), 1.0f, 1e-6f);
+  }
+}
+
 TEST(SkinMesh, InfluencesEndAtTheFirstZeroWeight) {
   TSkinMesh skin("Skin", PointMesh({{0, 0, 0}}), {Influences({{0, 1}, {1, 0}, {1, 1}, {1, 1}})}, {TMat4(), TMat4()},
                  {"a", "b"});

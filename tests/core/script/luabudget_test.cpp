@@ -44,6 +44,8 @@ TEST(LuaBudget, TheReplacedFunctionsKeepLuaJitsResultsAndErrors) {
       R"~(select(-2, "a", "b"))~", R"~(select(-3, "a", "b"))~", R"~(select(0, "a"))~", R"~(select(5, "a"))~",
       R"~(select("2", "a", "b"))~", R"~(select("#x", 1))~", R"~(select("", 1))~", R"~(select())~", R"~(select({}))~",
       R"~(select(2^40, 1))~", R"~(select(1.5, "a", "b"))~", R"~(select(-2^31, 1))~",
+      // One past the last value, and one past the arguments.
+      R"~(select(2, "a"))~", R"~(select(3, "a"))~", R"~(select(1))~", R"~(select(2))~",
       // table.maxn and table.foreach.
       R"~(table.maxn({}))~", R"~(table.maxn({1, 2, nil, 4}))~", R"~(table.maxn({[1.5] = 1, [-3] = 2}))~",
       R"~(table.maxn({[-3] = 1}))~", R"~(table.maxn({[0] = 1}))~", R"~(table.maxn({[2^40] = 1, 5}))~",
@@ -53,6 +55,14 @@ TEST(LuaBudget, TheReplacedFunctionsKeepLuaJitsResultsAndErrors) {
       R"~(table.foreach({1, 2, 3}, function(k, v) if v == 2 then return "two", "ignored" end end))~",
       R"~(table.foreach({1, 2}, function(k, v) return false end))~", R"~(table.foreach())~", R"~(table.foreach({}))~",
       R"~(table.foreach({}, 1))~", R"~(table.foreach({1}, function() error("inside") end))~",
+      R"~((function() local f = table.foreach return f(1, print) end)())~", R"~(table:foreach())~",
+      R"~(table.foreach(nil, nil))~",
+      R"~((function() local function f() table.foreach({1}, f) end f() end)())~",
+      // The callback may yield, and takes what the resume hands it.
+      R"~((function() local co = coroutine.wrap(function() return table.foreach({1, 2}, function(k) coroutine.yield(k) end) end)
+            return co(), co(), co() end)())~",
+      R"~((function() local co = coroutine.wrap(function() return table.foreach({5}, function(k, v) return coroutine.yield(v) end) end)
+            return co(), co("back") end)())~",
       // string.byte, char and dump.
       R"~(string.byte("abc"))~", R"~(("abc"):byte(1, -1))~", R"~(("abc"):byte(-1))~", R"~(("abc"):byte(10))~",
       R"~(("abc"):byte(0, 2))~", R"~(("abc"):byte(2, 1))~", R"~(("abc"):byte("2"))~", R"~(string.byte())~",

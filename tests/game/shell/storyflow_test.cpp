@@ -1,12 +1,15 @@
 // The whole story through the stage switch: a new profile, every stage's
 // screen opened in turn by ending the one before with its outcome, the
-// progress saved along the way and the program restarted after a few stages,
-// each time coming back to the stage the finished one led to.
+// progress saved along the way and the program restarted after a few stages
+// (cut-scenes among them), each time coming back to the stage the finished
+// one led to; at the end the closing map left for the menu, and the profile
+// continued there.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <vector>
 
+#include "game/content/names/contentnames.h"
 #include "game/shell/playerprogress.h"
 #include "shelltesting.h"
 
@@ -32,7 +35,7 @@ TEST_F(StoryFlow, EveryStageOpensInOrderToTheClosingMap) {
   GetPlayerProgress()->Load(0);          // nothing saved: the story's start
   std::vector<int> visited;
   std::set<int> maps;
-  std::set<int> restartAfter = {4, 28, 60, 72};
+  std::set<int> restartAfter = {1, 4, 28, 52, 60, 72, 92};  // 1, 52 and 92 are cut-scenes
   for (int guard = 0; guard < 400; ++guard) {
     host.calls.clear();
     GetUserSettings()->OpenStageScreen();
@@ -57,17 +60,19 @@ TEST_F(StoryFlow, EveryStageOpensInOrderToTheClosingMap) {
     visited.push_back(stage);
     if (kind == kStageCutScene) {
       progress->SetOutcome(kOutcomeCutSceneEnded);
-      continue;
+    } else {
+      progress->MarkStageDone();
+      progress->UnlockEncyclopediaEntry();
+      progress->SetOutcome(IsSceneStageKind(kind) ? kOutcomeSceneWon : kOutcomeMiniGameEnded);
     }
-    progress->MarkStageDone();
-    progress->UnlockEncyclopediaEntry();
-    progress->SetOutcome(IsSceneStageKind(kind) ? kOutcomeSceneWon : kOutcomeMiniGameEnded);
     if (restartAfter.erase(stage)) {
       progress->AdvanceStage();  // saves the advance, as the stage switch would
       const int next = progress->GetCurrentStageIndex();
       Restart();
       EXPECT_EQ(GetPlayerProgress()->GetCurrentStageIndex(), next) << "loaded back past the finished stage " << stage;
-      EXPECT_TRUE(GetPlayerProgress()->GetStageProgress(stage).done);
+      if (kind != kStageCutScene) {
+        EXPECT_TRUE(GetPlayerProgress()->GetStageProgress(stage).done);
+      }
     }
   }
   EXPECT_EQ(GetPlayerProgress()->GetCurrentStageIndex(), 93);
@@ -86,6 +91,23 @@ TEST_F(StoryFlow, EveryStageOpensInOrderToTheClosingMap) {
   EXPECT_EQ(maps, expectedMaps);
   for (int row = 0; row < kEncyclopediaFlags; ++row) {
     EXPECT_TRUE(GetPlayerProgress()->IsEncyclopediaEntryUnlocked(row)) << "entry " << row;
+  }
+  // The closing map left for the menu, as its quit does; a player who
+  // continues the finished story comes back to the closing map.
+  GetPlayerProgress()->SetOutcome(kOutcomeQuitToMenu);
+  host.calls.clear();
+  GetUserSettings()->OpenStageScreen();
+  ASSERT_FALSE(host.calls.empty());
+  EXPECT_EQ(host.calls[0], "run scripts/mainmenu.lua");
+  Restart();
+  host.calls.clear();
+  GetUserSettings()->OpenStageScreen();
+  EXPECT_EQ(GetPlayerProgress()->GetCurrentStageIndex(), 93) << "the finished story continues on its closing map";
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"run " + std::string(GetStageScreenScript(kStageSelectionMap))}));
+  for (int i = 1; i < kStageCount; ++i) {
+    if (IsSceneStageKind(gStageTable[i].kind) || IsMiniGameStageKind(gStageTable[i].kind)) {
+      EXPECT_TRUE(GetPlayerProgress()->GetStageProgress(i).done) << "stage " << i;
+    }
   }
 }
 
