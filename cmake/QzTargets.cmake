@@ -35,13 +35,18 @@ set(QZ_TEST_DISCOVERY_TIMEOUT 120)
 # by their full name (Suite.Case).
 function(qz_test name)
   cmake_parse_arguments(ARG "ENGINE_MAIN" "" "SOURCES;DEPS;CASE_TIMEOUTS" ${ARGN})
+  # The entries are compiled once and linked into every test program.
+  if(NOT TARGET qz_test_env)
+    add_library(qz_test_env OBJECT ${PROJECT_SOURCE_DIR}/tests/support/testenv.cpp)
+    add_library(qz_test_enginemain OBJECT ${PROJECT_SOURCE_DIR}/tests/support/enginemain.cpp)
+    target_include_directories(qz_test_enginemain PRIVATE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(qz_test_enginemain PRIVATE GTest::gtest)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
   if(ARG_ENGINE_MAIN)
-    add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/enginemain.cpp
-      ${PROJECT_SOURCE_DIR}/tests/support/testenv.cpp)
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} core_base GTest::gtest GTest::gmock)
+    target_link_libraries(${name} PRIVATE qz_test_enginemain qz_test_env ${ARG_DEPS} core_base GTest::gtest GTest::gmock)
   else()
-    add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/testenv.cpp)
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE qz_test_env ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${QZ_TEST_DISCOVERY_TIMEOUT}
