@@ -35,14 +35,20 @@ set(QZ_TEST_DISCOVERY_TIMEOUT 120)
 # by their full name (Suite.Case).
 function(qz_test name)
   cmake_parse_arguments(ARG "ENGINE_MAIN" "" "SOURCES;DEPS;CASE_TIMEOUTS" ${ARGN})
-  # The entries are compiled once and linked into every test program.
+  # The entries are compiled once and linked into every test program, and
+  # GoogleTest's headers are precompiled once for all of them: they are most
+  # of what a small test file costs to compile.
   if(NOT TARGET qz_test_env)
     add_library(qz_test_env OBJECT ${PROJECT_SOURCE_DIR}/tests/support/testenv.cpp)
+    target_link_libraries(qz_test_env PRIVATE GTest::gtest GTest::gmock)
+    target_precompile_headers(qz_test_env PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
     add_library(qz_test_enginemain OBJECT ${PROJECT_SOURCE_DIR}/tests/support/enginemain.cpp)
     target_include_directories(qz_test_enginemain PRIVATE ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(qz_test_enginemain PRIVATE GTest::gtest)
+    target_link_libraries(qz_test_enginemain PRIVATE GTest::gtest GTest::gmock)
+    target_precompile_headers(qz_test_enginemain REUSE_FROM qz_test_env)
   endif()
   add_executable(${name} ${ARG_SOURCES})
+  target_precompile_headers(${name} REUSE_FROM qz_test_env)
   if(ARG_ENGINE_MAIN)
     target_link_libraries(${name} PRIVATE qz_test_enginemain qz_test_env ${ARG_DEPS} core_base GTest::gtest GTest::gmock)
   else()
