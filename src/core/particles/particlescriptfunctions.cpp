@@ -1,6 +1,8 @@
 #include "core/particles/particlescriptfunctions.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -93,10 +95,18 @@ int RandomFloatFunction(lua_State* L) {
   return 1;
 }
 
+// The text of a string argument, charged to the script run for its bytes.
+TString ChargedText(lua_State* L, int index) {
+  size_t length = 0;
+  const char* text = luaL_checklstring(L, index, &length);
+  ChargeScriptWork(L, ScriptWorkOfBytes(length));
+  return TString(text, static_cast<int>(std::min<size_t>(length, INT32_MAX)));
+}
+
 template <int kCount>
 int SetRendererOptionFunction(lua_State* L) {
   TLuaParticleSystem& system = Bound(L);
-  TString name(luaL_checkstring(L, 1));
+  TString name = ChargedText(L, 1);
   float values[4] = {0, 0, 0, 0};
   for (int i = 0; i < kCount; ++i) values[i] = NumberToFloat(luaL_checknumber(L, 2 + i));
   system.SetRendererOption(name, values);
@@ -110,7 +120,7 @@ int SetNumParticlesFunction(lua_State* L) {
 
 int SetTextureFunction(lua_State* L) {
   TLuaParticleSystem& system = Bound(L);
-  system.SetTexture(TString(luaL_checkstring(L, 1)));
+  system.SetTexture(ChargedText(L, 1));
   return 0;
 }
 
@@ -173,6 +183,7 @@ void SetBound(lua_State* L, uint32_t binding, const char* name, lua_CFunction fu
 int NodeConstructor(lua_State* L) {
   CheckScriptStack(L);
   int count = lua_gettop(L);
+  ChargeScriptWork(L, static_cast<uint64_t>(count) + 1);
   lua_getglobal(L, "CreateValue");
   lua_pushvalue(L, lua_upvalueindex(1));
   lua_createtable(L, count, 0);

@@ -54,6 +54,7 @@ end
 
 // "_ALERT": logs its argument.
 int AlertFunction(lua_State* L) {
+  if (lua_type(L, -1) == LUA_TSTRING) ChargeScriptWork(L, ScriptWorkOfBytes(lua_objlen(L, -1)));
   const char* text = lua_tostring(L, -1);
   if (!text) text = lua_isnil(L, -1) ? "nil" : luaL_typename(L, -1);
   WriteLog("Lua error: %s", text);
