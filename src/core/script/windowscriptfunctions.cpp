@@ -488,7 +488,7 @@ int TWindowScript::Load(lua_State* L) {
   TAssetLoader* running = loader.get();
   running->LoadList(list, group);
   // The list's script may have unloaded its own key meanwhile.
-  if (mLoaders.count(key) && mLoaders[key].get() == running) running->Start();
+  if (mLoaders.count(key) && mLoaders[key].get() == running) running->Start(L);
   return 0;
 }
 
