@@ -63,18 +63,32 @@ void CreateMetatable(lua_State* L) {
   lua_pop(L, 1);
 }
 
-void Push(lua_State* L, TMessage* message) {
+namespace {
+
+// A new object holding no message yet.
+TSlot* NewSlot(lua_State* L) {
   auto* slot = static_cast<TSlot*>(lua_newuserdata(L, sizeof(TSlot)));
-  *slot = TSlot{message, message ? HeldBytes(message) : 0};
-  HoldScriptMemory(L, slot->held);
+  *slot = TSlot{nullptr, 0};
   CreateMetatable(L);
   luaL_getmetatable(L, kMetatableName);
   lua_setmetatable(L, -2);
+  return slot;
 }
+
+void Hold(lua_State* L, TSlot* slot, TMessage* message) {
+  *slot = TSlot{message, message ? HeldBytes(message) : 0};
+  HoldScriptMemory(L, slot->held);
+}
+
+}  // namespace
+
+void Push(lua_State* L, TMessage* message) { Hold(L, NewSlot(L), message); }
 
 int CreateNamed(lua_State* L, int32_t kind, const TString& text) {
   ReserveScriptMemory(L, sizeof(TMessage) + static_cast<size_t>(text.ByteLength()));
-  Push(L, new TMessage(kind, text));
+  // The object first: should it fail, no message is lost.
+  TSlot* slot = NewSlot(L);
+  Hold(L, slot, new TMessage(kind, text));
   return 1;
 }
 

@@ -94,9 +94,10 @@ class TWindowScript : public TScript, public TWindowScriptInterface {
   static void CheckWindowDepth(lua_State* L, const TWindow* parent);
 
   // The window of that name (TWindow::FindChild at any depth): below the
-  // window; in the top modal window; up the modal chain (the top modal window, then each of its
-  // ancestors, the first match deciding); under the creation parent. For
-  // the script functions: each window looked at is charged to the run of L.
+  // window; in the top modal window; up the modal chain (the top modal
+  // window, then each of its ancestors, the first match deciding); under the
+  // creation parent. For the script functions: each window looked at is
+  // charged to the run of L.
   static TWindow* FindBelow(lua_State* L, TWindow* window, const TString& name);
   static TWindow* FindInTopModal(lua_State* L, const TString& name);
   static TWindow* FindUpModalChain(lua_State* L, const TString& name);
