@@ -113,8 +113,17 @@ int SetRendererOptionFunction(lua_State* L) {
   return 0;
 }
 
+// The bytes of that many particle records.
+uint64_t RecordBytes(TLuaParticleSystem& system, int64_t count) {
+  return static_cast<uint64_t>(std::max<int64_t>(count, 0)) *
+         static_cast<uint64_t>(std::max(system.GetCollection().GetStride(), 0));
+}
+
+// Every record is made anew and cleared.
 int SetNumParticlesFunction(lua_State* L) {
-  Bound(L).SetNumParticles(luaL_checknumber(L, 1));
+  TLuaParticleSystem& system = Bound(L);
+  system.SetNumParticles(luaL_checknumber(L, 1));
+  ChargeScriptWork(L, ScriptWorkOfBytes(RecordBytes(system, system.GetCollection().GetCapacity())));
   return 0;
 }
 
@@ -124,8 +133,13 @@ int SetTextureFunction(lua_State* L) {
   return 0;
 }
 
+// Each particle made is cleared and run through the init stream.
 int CreateParticlesFunction(lua_State* L) {
-  Bound(L).CreateParticles(NumberToFloat(luaL_checknumber(L, 1)));
+  TLuaParticleSystem& system = Bound(L);
+  const int32_t before = system.GetCollection().GetCount();
+  system.CreateParticles(NumberToFloat(luaL_checknumber(L, 1)));
+  const int64_t made = int64_t{system.GetCollection().GetCount()} - before;
+  ChargeScriptWork(L, ScriptWorkOfBytes(RecordBytes(system, made)) + static_cast<uint64_t>(std::max<int64_t>(made, 0)));
   return 0;
 }
 
