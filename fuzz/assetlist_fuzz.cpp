@@ -22,6 +22,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   for (const char* name : {"ui/a.dat", "ui/ab.dat", "ui/b.dat", "ui/big/x.dat", "ui/deep/z.dat", "anim/walk.xml",
                            "anim/walk.dat", "anim/walk_01.dat", "anim/walkway.dat", "other/c.dat", "lists/other.lua"})
     RegisterMemoryFile(name, kFile, sizeof kFile - 1);
+  // And a large folder, which lists go over again and again.
+  for (int i = 0; i < 20000; ++i)
+    RegisterMemoryFile(TString::Format("many/f%05d.dat", i), kFile, sizeof kFile - 1);
   return 0;
 }
 

@@ -25,6 +25,7 @@
 #include "core/windows/screen.h"
 #include "core/windows/windowmanager.h"
 #include "fuzz/support/luabudget.h"
+#include "fuzz/support/nobrowser.h"
 #include "system/os/timer.h"
 
 namespace {
@@ -76,6 +77,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   WriteSentinel(outside / "escape.lua");
   std::string user = (outside / "user").string();
   SetDataFolders(TString(user), TString(user), TString(user));
+  KeepBrowsersAway(outside / "bin");
   return 0;
 }
 

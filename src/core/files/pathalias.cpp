@@ -165,7 +165,7 @@ TString GetDesktopDataFolder() {
   return Folders().desktop;
 }
 
-bool FindNextAlias(const TString& prefix, TString& name, bool recursive) {
+bool FindNextAlias(const TString& prefix, TString& name, bool recursive, uint64_t* looked) {
   TString lowered = NormaliseEngineName(prefix);
   std::string_view start = lowered.View();
   // In byte order the keys with one prefix stand together; a collation library
@@ -175,6 +175,7 @@ bool FindNextAlias(const TString& prefix, TString& name, bool recursive) {
   auto& aliases = Aliases();
   auto it = name.IsNotEmpty() ? aliases.upper_bound(name) : (byteOrder ? aliases.lower_bound(lowered) : aliases.begin());
   for (; it != aliases.end(); ++it) {
+    if (looked) ++*looked;
     std::string_view key = it->first.View();
     if (!key.starts_with(start)) {
       if (byteOrder && key > start) break;

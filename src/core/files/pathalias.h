@@ -52,7 +52,8 @@ TString GetDesktopDataFolder();
 // order: start with an empty name; each call stores the next key and answers
 // true. Without recursive, keys holding a "/" after the character that follows
 // the prefix are skipped, so "scripts" gives only the folder's own files.
-bool FindNextAlias(const TString& prefix, TString& name, bool recursive);
+// looked, when given, grows by the keys the call went over.
+bool FindNextAlias(const TString& prefix, TString& name, bool recursive, uint64_t* looked = nullptr);
 
 // Enters a name (normalised) with its value, replacing an earlier value.
 void SetAlias(const TString& name, const TString& value);

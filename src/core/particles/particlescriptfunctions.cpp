@@ -1,6 +1,8 @@
 #include "core/particles/particlescriptfunctions.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -93,29 +95,51 @@ int RandomFloatFunction(lua_State* L) {
   return 1;
 }
 
+// The text of a string argument, charged to the script run for its bytes.
+TString ChargedText(lua_State* L, int index) {
+  size_t length = 0;
+  const char* text = luaL_checklstring(L, index, &length);
+  ChargeScriptWork(L, ScriptWorkOfBytes(length));
+  return TString(text, static_cast<int>(std::min<size_t>(length, INT32_MAX)));
+}
+
 template <int kCount>
 int SetRendererOptionFunction(lua_State* L) {
   TLuaParticleSystem& system = Bound(L);
-  TString name(luaL_checkstring(L, 1));
+  TString name = ChargedText(L, 1);
   float values[4] = {0, 0, 0, 0};
   for (int i = 0; i < kCount; ++i) values[i] = NumberToFloat(luaL_checknumber(L, 2 + i));
   system.SetRendererOption(name, values);
   return 0;
 }
 
+// The bytes of that many particle records.
+uint64_t RecordBytes(TLuaParticleSystem& system, int64_t count) {
+  return static_cast<uint64_t>(std::max<int64_t>(count, 0)) *
+         static_cast<uint64_t>(std::max(system.GetCollection().GetStride(), 0));
+}
+
+// Every record is made anew and cleared.
 int SetNumParticlesFunction(lua_State* L) {
-  Bound(L).SetNumParticles(luaL_checknumber(L, 1));
+  TLuaParticleSystem& system = Bound(L);
+  system.SetNumParticles(luaL_checknumber(L, 1));
+  ChargeScriptWork(L, ScriptWorkOfBytes(RecordBytes(system, system.GetCollection().GetCapacity())));
   return 0;
 }
 
 int SetTextureFunction(lua_State* L) {
   TLuaParticleSystem& system = Bound(L);
-  system.SetTexture(TString(luaL_checkstring(L, 1)));
+  system.SetTexture(ChargedText(L, 1));
   return 0;
 }
 
+// Each particle made is cleared and run through the init stream.
 int CreateParticlesFunction(lua_State* L) {
-  Bound(L).CreateParticles(NumberToFloat(luaL_checknumber(L, 1)));
+  TLuaParticleSystem& system = Bound(L);
+  const int32_t before = system.GetCollection().GetCount();
+  system.CreateParticles(NumberToFloat(luaL_checknumber(L, 1)));
+  const int64_t made = int64_t{system.GetCollection().GetCount()} - before;
+  ChargeScriptWork(L, ScriptWorkOfBytes(RecordBytes(system, made)) + static_cast<uint64_t>(std::max<int64_t>(made, 0)));
   return 0;
 }
 
@@ -173,6 +197,7 @@ void SetBound(lua_State* L, uint32_t binding, const char* name, lua_CFunction fu
 int NodeConstructor(lua_State* L) {
   CheckScriptStack(L);
   int count = lua_gettop(L);
+  ChargeScriptWork(L, static_cast<uint64_t>(count) + 1);
   lua_getglobal(L, "CreateValue");
   lua_pushvalue(L, lua_upvalueindex(1));
   lua_createtable(L, count, 0);

@@ -51,7 +51,19 @@ int TPlatform::GetMouseMode() { return mHost ? mHost->GetMouseMode() : 0; }
 
 bool TPlatform::OpenUrl(const TString& address) {
   std::string error;
-  if (sys::os::OpenUrl(std::string(address.View()), &error)) return true;
+  const std::string text(address.View());
+  if (sys::os::IsWebAddress(text)) {
+    // A browser started, or tried, counts: a missing xdg-open is no
+    // reason to try again at once.
+    const uint32_t now = GetTimer();
+    if (mOpenedUrl && static_cast<int32_t>(now - mUrlOpenedAt) < int32_t{kUrlIntervalMs}) {
+      WriteLog("OpenUrl: dropped '%s': an address was opened less than a second ago", address);
+      return false;
+    }
+    mOpenedUrl = true;
+    mUrlOpenedAt = now;
+  }
+  if (sys::os::OpenUrl(text, &error)) return true;
   WriteLog("ERROR: OpenUrl could not open '%s': %s", address, error.c_str());
   return false;
 }

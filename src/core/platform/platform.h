@@ -43,8 +43,12 @@ class TPlatform {
   bool HasWindow();
   int GetMouseMode();
   // Opens an http or https address in the user's browser; anything else is
-  // refused with a log line.
+  // refused with a log line. At most one address is opened in
+  // kUrlIntervalMs on the platform timer: the others are dropped with a log
+  // line, so that a script posting links in a loop cannot start a browser
+  // for each.
   bool OpenUrl(const TString& address);
+  static constexpr uint32_t kUrlIntervalMs = 1000;
   static void Sleep(uint32_t milliseconds);
   // The next number of the platform's generator.
   uint32_t Random() { return mRandom.NextUInt32(); }
@@ -80,6 +84,8 @@ class TPlatform {
   TPlatformHost* mHost;
   TTaskList mTasks;
   TRandom mRandom;
+  bool mOpenedUrl = false;
+  uint32_t mUrlOpenedAt = 0;
 };
 
 // Whether the path names a file the file layer can open: loose, in a package

@@ -20,33 +20,9 @@ std::string_view WithoutOptions(const TString& name) {
   return text.substr(0, text.find('?'));
 }
 
-// Whether the set holds the name, options aside.
-std::set<TString>::iterator FindIgnoringOptions(std::set<TString>& files, const TString& name) {
-  std::string_view wanted = WithoutOptions(name);
-  for (auto it = files.begin(); it != files.end(); ++it)
-    if (WithoutOptions(*it) == wanted) return it;
-  return files.end();
-}
-
-// An animation description "dir/x.xml" is loaded on its own: the files of its
-// frames ("dir/x.png", "dir/x_01.png", "dir/x.mask.png") go. Other pictures
-// that merely begin alike ("dir/xylophone.png"), other descriptions and
-// files in subfolders stay.
-void DropFrameFiles(std::set<TString>& files) {
-  std::vector<std::string> bases;
-  for (const TString& name : files) {
-    std::string_view path = WithoutOptions(name);
-    if (path.size() > 4 && path.ends_with(".xml")) bases.emplace_back(path.substr(0, path.size() - 4));
-  }
-  for (const std::string& base : bases) {
-    for (auto it = files.begin(); it != files.end();) {
-      std::string_view path = WithoutOptions(*it);
-      bool frame = path.size() > base.size() && path.starts_with(base) &&
-                   (path[base.size()] == '.' || path[base.size()] == '_') &&
-                   path.find('/', base.size()) == std::string_view::npos && !path.ends_with(".xml");
-      it = frame ? files.erase(it) : std::next(it);
-    }
-  }
+// Work charged to the run of L, when a script function does it.
+void Charge(lua_State* L, uint64_t units) {
+  if (L) ChargeScriptWork(L, units);
 }
 
 }  // namespace
@@ -55,14 +31,58 @@ TAssetLoader::TAssetLoader() = default;
 
 TAssetLoader::~TAssetLoader() = default;
 
-TString TAssetLoader::GetNextFile(const TString& prefix, const TString& previous, bool recursive) {
-  TString name = previous;
-  return FindNextAlias(prefix, name, recursive) ? name : TString();
+void TAssetLoader::TFileSet::Add(const std::string& base, const TString& name) {
+  names.insert(name);
+  byBase.emplace(base, name);
 }
 
-TString TAssetLoader::ApplyFlags(const TString& name) const {
+void TAssetLoader::TFileSet::Remove(std::map<std::string, TString, std::less<>>::iterator found) {
+  names.erase(found->second);
+  byBase.erase(found);
+}
+
+void TAssetLoader::TFileSet::Clear() {
+  names.clear();
+  byBase.clear();
+}
+
+// An animation description "dir/x.xml" is loaded on its own: the files of its
+// frames ("dir/x.png", "dir/x_01.png", "dir/x.mask.png") go. Other pictures
+// that merely begin alike ("dir/xylophone.png"), other descriptions and
+// files in subfolders stay.
+void TAssetLoader::DropFrameFiles(TFileSet& files, lua_State* L) {
+  std::vector<std::string> bases;
+  for (const auto& entry : files.byBase) {
+    Charge(L, 1);
+    const std::string& path = entry.first;
+    if (path.size() > 4 && path.ends_with(".xml")) bases.emplace_back(path.substr(0, path.size() - 4));
+  }
+  // A description's frames stand together in byte order, after its name
+  // and the mark that follows it.
+  for (const std::string& base : bases) {
+    for (char mark : {'.', '_'}) {
+      const std::string start = base + mark;
+      for (auto it = files.byBase.lower_bound(start); it != files.byBase.end() && it->first.starts_with(start);) {
+        Charge(L, 1);
+        const std::string& path = it->first;
+        const bool frame = path.find('/', base.size()) == std::string::npos && !path.ends_with(".xml");
+        auto next = std::next(it);
+        if (frame) files.Remove(it);
+        it = next;
+      }
+    }
+  }
+}
+
+TString TAssetLoader::GetNextFile(const TString& prefix, const TString& previous, bool recursive, uint64_t* looked) {
+  TString name = previous;
+  return FindNextAlias(prefix, name, recursive, looked) ? name : TString();
+}
+
+TString TAssetLoader::ApplyFlags(const TString& name, lua_State* L) const {
   TString result = name;
   std::string_view path = name.View();
+  Charge(L, mFlags.size());
   // Longest prefix first, as the names sort.
   for (auto it = mFlags.rbegin(); it != mFlags.rend(); ++it) {
     if (it->first.IsEmpty() || !path.starts_with(it->first.View())) continue;
@@ -107,16 +127,21 @@ int TAssetLoader::AddFiles(lua_State* L) {
   TString prefix = LuaRead<TString>(L, 1);
   bool exclude = LuaRead<bool>(L, 2);
   bool recursive = LuaRead<bool>(L, 3);
-  std::set<TString>& target = TargetSet();
+  TFileSet& target = TargetSet();
   TString name;
-  while (FindNextAlias(prefix, name, recursive)) {
-    auto found = FindIgnoringOptions(target, name);
+  uint64_t looked = 0;
+  while (FindNextAlias(prefix, name, recursive, &looked)) {
+    ChargeScriptWork(L, looked + ScriptWorkOfBytes(static_cast<uint64_t>(name.ByteLength())));
+    looked = 0;
+    const std::string base(WithoutOptions(name));
+    auto found = target.byBase.find(base);
     if (exclude) {
-      if (found != target.end()) target.erase(found);
-    } else if (found == target.end()) {
-      target.insert(ApplyFlags(name));
+      if (found != target.byBase.end()) target.Remove(found);
+    } else if (found == target.byBase.end()) {
+      target.Add(base, ApplyFlags(name, L));
     }
   }
+  ChargeScriptWork(L, looked);
   lua_pushnumber(L, 0);
   return 1;
 }
@@ -126,13 +151,16 @@ int TAssetLoader::SetFlags(lua_State* L) {
   return 0;
 }
 
-int TAssetLoader::StartFunction(lua_State*) {
-  Start();
+int TAssetLoader::StartFunction(lua_State* L) {
+  Start(L);
   return 0;
 }
 
 int TAssetLoader::GetNextFileFunction(lua_State* L) {
-  LuaPush(L, GetNextFile(LuaRead<TString>(L, 1), LuaRead<TString>(L, 2), LuaRead<bool>(L, 3)));
+  uint64_t looked = 0;
+  TString name = GetNextFile(LuaRead<TString>(L, 1), LuaRead<TString>(L, 2), LuaRead<bool>(L, 3), &looked);
+  ChargeScriptWork(L, looked);
+  LuaPush(L, name);
   return 1;
 }
 
@@ -143,32 +171,33 @@ int TAssetLoader::StartAtlas(lua_State* L) {
   return 0;
 }
 
-int TAssetLoader::EndAtlas(lua_State*) {
+int TAssetLoader::EndAtlas(lua_State* L) {
   // Nested groups merge into the outermost; an end without a start does
   // nothing.
   if (mAtlasDepth == 0 || --mAtlasDepth > 0) return 0;
-  DropFrameFiles(mAtlasFiles);
-  if (mAtlasFiles.empty()) return 0;
+  DropFrameFiles(mAtlasFiles, L);
+  if (mAtlasFiles.IsEmpty()) return 0;
   std::shared_ptr<TTextureAtlas> atlas = TTextureAtlas::Create(mAtlasName);
   mAtlases.push_back(atlas);
-  for (const TString& file : mAtlasFiles) atlas->AddImage(file);
-  mAtlasFiles.clear();
+  for (const TString& file : mAtlasFiles.names) atlas->AddImage(file);
+  mAtlasFiles.Clear();
   atlas->Build(false);
   mAtlasName = TString();
   return 0;
 }
 
-void TAssetLoader::Start() {
-  if (mAtlasDepth > 0) EndAtlas(nullptr);
-  if (mCollected.empty() && mAtlases.empty()) return;
-  DropFrameFiles(mCollected);
+void TAssetLoader::Start(lua_State* L) {
+  if (mAtlasDepth > 0) EndAtlas(L);
+  if (mCollected.IsEmpty() && mAtlases.empty()) return;
+  DropFrameFiles(mCollected, L);
   TAssetManager* manager = GetAssetManager();
-  for (const TString& file : mCollected) {
+  for (const TString& file : mCollected.names) {
+    Charge(L, 1);
     std::shared_ptr<TAsset> asset = manager ? manager->LoadAsset(file, false, false) : nullptr;
     if (asset)
       mLoaded.push_back(asset);
     else
       WriteLog("TAssetLoader Failed to load %s", file);
   }
-  mCollected.clear();
+  mCollected.Clear();
 }

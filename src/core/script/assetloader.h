@@ -15,9 +15,11 @@
 // loader thread) and keeps the assets alive while the loader lives. An
 // animation description ("x.xml") is loaded on its own: its frame files
 // ("x.png", "x_01.png", "x.mask.png") are not loaded beside it.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "core/base/tstring.h"
@@ -36,18 +38,20 @@ class TAssetLoader {
 
   // The next file-registry name after the previous one that begins with the
   // prefix (only the prefix's own folder unless recursive); empty at the end.
-  virtual TString GetNextFile(const TString& prefix, const TString& previous, bool recursive);
+  // looked, when given, grows by the names gone over.
+  virtual TString GetNextFile(const TString& prefix, const TString& previous, bool recursive,
+                              uint64_t* looked = nullptr);
 
   // Runs the list file and walks the group's table; false when the file does
   // not run or the group is not a table (names collected by direct calls
   // stay).
   bool LoadList(const TString& listFile, const TString& group);
   // Ends an open atlas group, then loads the collected files (in name order)
-  // and forgets them.
-  void Start();
+  // and forgets them. From a script function: charged to the run of L.
+  void Start(lua_State* L = nullptr);
 
   // For tests and diagnostics.
-  const std::set<TString>& GetCollectedFiles() const { return mCollected; }
+  const std::set<TString>& GetCollectedFiles() const { return mCollected.names; }
   const std::vector<std::shared_ptr<TAsset>>& GetLoadedAssets() const { return mLoaded; }
   const std::vector<std::shared_ptr<TTextureAtlas>>& GetAtlases() const { return mAtlases; }
 
@@ -60,13 +64,27 @@ class TAssetLoader {
   int EndAtlas(lua_State* L);
 
  private:
-  // The name with the options of every flags prefix it begins with.
-  TString ApplyFlags(const TString& name) const;
-  std::set<TString>& TargetSet() { return mAtlasDepth > 0 ? mAtlasFiles : mCollected; }
+  // Files collected, each at most once whatever its options: in name order,
+  // and by the name without its options (in byte order), so that a folder's
+  // files are added in time in proportion to the folder.
+  struct TFileSet {
+    std::set<TString> names;
+    std::map<std::string, TString, std::less<>> byBase;
+    void Add(const std::string& base, const TString& name);
+    void Remove(std::map<std::string, TString, std::less<>>::iterator found);
+    void Clear();
+    bool IsEmpty() const { return names.empty(); }
+  };
+  // The name with the options of every flags prefix it begins with; each
+  // prefix looked at is charged to the run of L.
+  TString ApplyFlags(const TString& name, lua_State* L) const;
+  // Takes out the frame files of the animation descriptions (see above).
+  static void DropFrameFiles(TFileSet& files, lua_State* L);
+  TFileSet& TargetSet() { return mAtlasDepth > 0 ? mAtlasFiles : mCollected; }
 
   std::map<TString, TString> mFlags;
-  std::set<TString> mCollected;
-  std::set<TString> mAtlasFiles;
+  TFileSet mCollected;
+  TFileSet mAtlasFiles;
   std::vector<std::shared_ptr<TTextureAtlas>> mAtlases;
   std::vector<std::shared_ptr<TAsset>> mLoaded;
   int mAtlasDepth = 0;

@@ -18,7 +18,13 @@
 //   TMessage*    argument: the message of a Lua message object (null for
 //                anything else); result: a new Lua message object owning it
 //   lua_State*   a member or function int f(lua_State*) works on the stack
-//                itself: it reads its own arguments and answers its result count
+//                itself: it reads its own arguments and answers its result count;
+//                as the first of several parameters, the calling state (to
+//                charge work to its run), the arguments following from 1
+// Every call is charged to the script run (ChargeScriptWork) for the bytes of
+// the strings it is given and of those it answers, as the library functions
+// are; a function that goes over more than its arguments (windows, files)
+// charges that itself.
 // The object must outlive the global: unregister (UnregisterFunction) before
 // it goes.
 #include <cmath>
@@ -133,19 +139,53 @@ constexpr bool kTakesTable = (std::is_same_v<std::decay_t<A>, TLuaTable*> || ...
 template <typename R, typename... A>
 constexpr bool kIsRaw = std::is_same_v<R, int> && std::is_same_v<std::tuple<A...>, std::tuple<lua_State*>>;
 
+template <typename... A>
+struct TTakesCaller : std::false_type {};
+template <typename... Rest>
+struct TTakesCaller<lua_State*, Rest...> : std::true_type {};
+
+// The parameter at position I: the calling state itself, or the argument it
+// stands for.
+template <typename T, size_t I, bool kCaller>
+decltype(auto) ArgumentAt(lua_State* L) {
+  if constexpr (kCaller && I == 0)
+    return L;
+  else
+    return TLuaValue<std::decay_t<T>>::Read(L, static_cast<int>(kCaller ? I : I + 1));
+}
+
 // Calls a callable with the converted arguments and pushes its result.
 template <typename R, typename... A, typename Invoke, size_t... I>
 int CallWith(lua_State* L, Invoke&& invoke, std::index_sequence<I...>) {
+  constexpr bool kCaller = TTakesCaller<std::decay_t<A>...>::value;
   if constexpr (kIsRaw<R, A...>) {
     return invoke(L);
   } else if constexpr (std::is_void_v<R>) {
-    invoke(TLuaValue<std::decay_t<A>>::Read(L, static_cast<int>(I) + 1)...);
+    invoke(ArgumentAt<A, I, kCaller>(L)...);
     return 0;
   } else {
-    R result = invoke(TLuaValue<std::decay_t<A>>::Read(L, static_cast<int>(I) + 1)...);
+    R result = invoke(ArgumentAt<A, I, kCaller>(L)...);
     TLuaValue<std::decay_t<R>>::Push(L, result);
     return 1;
   }
+}
+
+// The bytes of the strings among the arguments, and among the count results
+// on the top (answered), charged to the script run.
+void ChargeArguments(lua_State* L);
+int ChargeResults(lua_State* L, int count);
+
+template <typename R, typename... A, typename Invoke>
+int CallCharged(lua_State* L, Invoke&& invoke) {
+  ChargeArguments(L);
+  int count = 0;
+  if constexpr (kTakesTable<A...>) {
+    TCallScope scope(L);
+    count = CallWith<R, A...>(L, invoke, std::index_sequence_for<A...>{});
+  } else {
+    count = CallWith<R, A...>(L, invoke, std::index_sequence_for<A...>{});
+  }
+  return ChargeResults(L, count);
 }
 
 template <typename R, typename... A>
@@ -153,12 +193,7 @@ int CallFunction(lua_State* L) {
   using Function = R (*)(A...);
   Function function;
   std::memcpy(&function, lua_touserdata(L, lua_upvalueindex(1)), sizeof function);
-  if constexpr (kTakesTable<A...>) {
-    TCallScope scope(L);
-    return CallWith<R, A...>(L, function, std::index_sequence_for<A...>{});
-  } else {
-    return CallWith<R, A...>(L, function, std::index_sequence_for<A...>{});
-  }
+  return CallCharged<R, A...>(L, function);
 }
 
 template <typename C, typename Method, typename R, typename... A>
@@ -172,12 +207,7 @@ int CallMethod(lua_State* L) {
   auto invoke = [&record](auto&&... arguments) -> R {
     return (record.object->*record.method)(std::forward<decltype(arguments)>(arguments)...);
   };
-  if constexpr (kTakesTable<A...>) {
-    TCallScope scope(L);
-    return CallWith<R, A...>(L, invoke, std::index_sequence_for<A...>{});
-  } else {
-    return CallWith<R, A...>(L, invoke, std::index_sequence_for<A...>{});
-  }
+  return CallCharged<R, A...>(L, invoke);
 }
 
 // Stores the record in a new userdata, wraps it in a closure and sets the global.

@@ -386,6 +386,8 @@ int LoadScriptFile(lua_State* L, const TString& name) { return LoadDataFile(L, n
 namespace {
 
 int LoadDataFile(lua_State* L, const TString& name, bool charged) {
+  // The name is gone over, and copied, before anything is read.
+  if (charged) ChargeScriptWork(L, ScriptWorkOfBytes(static_cast<uint64_t>(name.ByteLength())));
   if (!IsAllowedScriptName(L, name)) {
     lua_pushfstring(L, "cannot read %s: not a script file of the data", name.CStr());
     return LUA_ERRFILE;

@@ -1,5 +1,6 @@
 #include "core/script/luastate.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -311,6 +312,31 @@ int ProtectedRun(lua_State* L, const char* what, const std::function<void(lua_St
     lua_pop(L, 1);
   }
   return status;
+}
+
+void HoldScriptMemory(lua_State* L, size_t bytes) {
+  if (TStateData* data = DataOf(L)) data->bytes += bytes;
+}
+
+void ReleaseScriptMemory(lua_State* L, size_t bytes) {
+  if (TStateData* data = DataOf(L)) data->bytes -= std::min(bytes, data->bytes);
+}
+
+void ReserveScriptMemory(lua_State* L, size_t bytes) {
+  TStateData* data = tRun.active ? DataOf(L) : nullptr;
+  if (!data) return;
+  const size_t cap = gMemoryCap.load(std::memory_order_relaxed);
+  auto fits = [&] { return bytes <= cap && data->bytes <= cap - bytes; };
+  if (fits()) return;
+  // Garbage of the same kind may hold most of it: the collector never saw
+  // those bytes, so it has not hurried.
+  ChargeScriptWork(L, ScriptWorkOfBytes(data->bytes));
+  lua_gc(L, LUA_GCCOLLECT, 0);
+  if (fits()) return;
+  // A block of that size is past the cap: the allocator refuses it, with its
+  // log line and its error.
+  lua_newuserdata(L, bytes);
+  lua_pop(L, 1);
 }
 
 bool IsFatalScriptError(lua_State* L, int status) {

@@ -98,6 +98,18 @@ void CheckScriptBudget(lua_State* L);
 // index of the call's message handler, which then sees the error, or 0.
 int EndOfScriptCall(lua_State* L, int status, int base, int handler = 0);
 
+// Memory that a state's objects hold outside its heap (the text a message
+// object carries): counted against the state's cap as its own blocks are,
+// from HoldScriptMemory until ReleaseScriptMemory. Holding never fails, so
+// the engine can always hand a script its objects. A function a script calls
+// to make such an object first calls ReserveScriptMemory: past the cap (after
+// a full collection, charged to the run, made room for what it could) the
+// run fails with the cap's error, as for a refused block. Nothing outside a
+// script run is refused.
+void HoldScriptMemory(lua_State* L, size_t bytes);
+void ReleaseScriptMemory(lua_State* L, size_t bytes);
+void ReserveScriptMemory(lua_State* L, size_t bytes);
+
 // Whether a failed protected call (its status, its error on the top) failed
 // for a reason that must reach the script rather than become a default value:
 // no memory, a stack overflow, the time budget spent.

@@ -41,13 +41,15 @@ void PushField(lua_State* L, int table, bool raise) {
   lua_remove(L, key);
 }
 
-// Nested tables deeper than this, and array elements past this count, are
-// not copied: widgets read short lists ({name, size, colour}).
+// Nested tables deeper than this, and array elements past this count in all,
+// are not copied: widgets read short lists ({name, size, colour}).
 constexpr int kMaxTableDepth = 4;
 constexpr int kMaxTableItems = 256;
 
-// The value at the index, tables with their array part (raw reads).
-TStyleValue ToStyleValue(lua_State* L, int index, int depth) {
+// The value at the index, tables with their array part (raw reads), with
+// room for that many more items. Strings are charged to the run of charged
+// (when there is one) for their bytes, items a unit each.
+TStyleValue ToStyleValue(lua_State* L, int index, int depth, int& room, lua_State* charged) {
   switch (lua_type(L, index)) {
     case LUA_TNIL: return TStyleValue();
     case LUA_TBOOLEAN: return TStyleValue(lua_toboolean(L, index) != 0);
@@ -55,16 +57,19 @@ TStyleValue ToStyleValue(lua_State* L, int index, int depth) {
     case LUA_TSTRING: {
       size_t length = 0;
       const char* text = lua_tolstring(L, index, &length);
+      if (charged) ChargeScriptWork(charged, ScriptWorkOfBytes(length));
       return TStyleValue(TString(text, static_cast<int>(length)));
     }
     case LUA_TTABLE: {
       TStyleValue value = TStyleValue::OfType(TStyleValue::kTable);
       if (depth >= kMaxTableDepth) return value;
       int table = index < 0 ? lua_gettop(L) + index + 1 : index;
-      int count = std::min(static_cast<int>(lua_objlen(L, table)), kMaxTableItems);
-      for (int i = 1; i <= count; ++i) {
+      int count = static_cast<int>(lua_objlen(L, table));
+      for (int i = 1; i <= count && room > 0; ++i) {
+        --room;
+        if (charged) ChargeScriptWork(charged, 1);
         lua_rawgeti(L, table, i);
-        value.items.push_back(ToStyleValue(L, -1, depth + 1));
+        value.items.push_back(ToStyleValue(L, -1, depth + 1, room, charged));
         lua_pop(L, 1);
       }
       return value;
@@ -115,7 +120,8 @@ bool TLuaWindowStyle::PushFound(lua_State* L, const TString& key) const {
 TStyleValue TLuaWindowStyle::Find(const TString& key) const {
   lua_State* L = LookupState();
   if (!L || !PushFound(L, key)) return TStyleValue();
-  TStyleValue value = ToStyleValue(L, -1, 0);
+  int room = kMaxTableItems;
+  TStyleValue value = ToStyleValue(L, -1, 0, room, mCaller);
   lua_pop(L, 1);
   return value;
 }

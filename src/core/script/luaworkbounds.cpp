@@ -14,6 +14,11 @@ namespace {
 
 // Makes the function that charges, then tail-calls the original.
 const char kChargedCall[] = "local charge, original = ... return function(...) charge(...) return original(...) end";
+// The same for collectgarbage, whose charge may answer the value to call it
+// with instead of the script's.
+const char kChargedCollect[] =
+    "local charge, original = ... return function(option, value, ...) local kept = charge(option, value) "
+    "if kept ~= nil then return original(option, kept) end return original(option, value, ...) end";
 
 // The bytes of a string or number argument; 0 for anything else.
 uint64_t TextBytes(lua_State* L, int arg) {
@@ -97,10 +102,22 @@ int ChargeConcat(lua_State* L) {
   return 0;
 }
 
-// collectgarbage: a collection goes over the whole heap.
+// collectgarbage: a collection goes over the whole heap. The collector's
+// pace is not the script's to set: with no pause and a huge step every
+// allocation would be a whole collection, none of it charged. "setpause" and
+// "setstepmul" answer the setting as it stays (a valid value is still
+// asked for, so their errors are LuaJIT's).
 int ChargeCollect(lua_State* L) {
-  const char* option = lua_tostring(L, 1);
+  const char* option = lua_type(L, 1) == LUA_TSTRING ? lua_tostring(L, 1) : nullptr;
   if (option && std::strcmp(option, "count") == 0) return 0;
+  for (int setting : {LUA_GCSETPAUSE, LUA_GCSETSTEPMUL}) {
+    if (!option || std::strcmp(option, setting == LUA_GCSETPAUSE ? "setpause" : "setstepmul") != 0) continue;
+    if (!lua_isnoneornil(L, 2) && !lua_isnumber(L, 2)) return 0;
+    const int current = lua_gc(L, setting, 0);
+    lua_gc(L, setting, current);
+    lua_pushinteger(L, current);
+    return 1;
+  }
   const uint64_t bytes = uint64_t{static_cast<uint32_t>(lua_gc(L, LUA_GCCOUNT, 0))} * 1024;
   ChargeScriptWork(L, ScriptWorkOfBytes(bytes));
   return 0;
@@ -120,14 +137,20 @@ int DumpFunction(lua_State* L) {
 }
 
 // table[name] = a charging call of the function it held; the maker of such
-// calls is at index maker.
-void Charge(lua_State* L, int maker, int table, const char* name, lua_CFunction charge) {
+// calls is at index maker (or the text of another maker).
+void Charge(lua_State* L, int maker, int table, const char* name, lua_CFunction charge,
+            const char* makerText = nullptr) {
   lua_getfield(L, table, name);
   if (!lua_isfunction(L, -1)) {
     lua_pop(L, 1);
     return;
   }
-  lua_pushvalue(L, maker);
+  if (!makerText) {
+    lua_pushvalue(L, maker);
+  } else if (luaL_loadbuffer(L, makerText, std::strlen(makerText), kChargedLibraryChunk) != 0) {
+    lua_pop(L, 2);
+    return;
+  }
   lua_pushcfunction(L, charge);
   lua_pushvalue(L, -3);
   lua_call(L, 2, 1);
@@ -172,7 +195,7 @@ void BoundLibraryWork(lua_State* L) {
   Charge(L, maker, LUA_GLOBALSINDEX, "tonumber", ChargeLength);
   // module (name): a table for each part of the name.
   Charge(L, maker, LUA_GLOBALSINDEX, "module", ChargeLength);
-  Charge(L, maker, LUA_GLOBALSINDEX, "collectgarbage", ChargeCollect);
+  Charge(L, maker, LUA_GLOBALSINDEX, "collectgarbage", ChargeCollect, kChargedCollect);
   Charge(L, maker, LUA_GLOBALSINDEX, "print", ChargeTexts);
   lua_settop(L, top);
 }

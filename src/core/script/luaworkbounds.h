@@ -11,9 +11,10 @@
 // upper, reverse and format, table.concat, tonumber, module, collectgarbage
 // and print stay LuaJIT's, called through a Lua function that first charges
 // what the call is about to do: a Lua tail call, so that their errors still
-// name the script's line and the function as called. string.dump is charged
-// after the call, for the bytes it wrote. The reader of load is charged for
-// its pieces (core/script/lualibraries.cpp).
+// name the script's line and the function as called; collectgarbage leaves
+// the collector's pace as it is ("setpause", "setstepmul" change nothing).
+// string.dump is charged after the call, for the bytes it wrote. The reader
+// of load is charged for its pieces (core/script/lualibraries.cpp).
 #include "core/script/luaapi.h"
 
 // Chunk name of the charging functions, which a budget error skips when it

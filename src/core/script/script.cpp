@@ -52,8 +52,11 @@ function GetClosure(f, ...)
 end
 )lua";
 
-// "_ALERT": logs its argument.
+// "_ALERT": logs its (last) argument; none is nil. Below the arguments lies
+// the call's own frame, never a value to read.
 int AlertFunction(lua_State* L) {
+  if (lua_gettop(L) == 0) lua_pushnil(L);
+  if (lua_type(L, -1) == LUA_TSTRING) ChargeScriptWork(L, ScriptWorkOfBytes(lua_objlen(L, -1)));
   const char* text = lua_tostring(L, -1);
   if (!text) text = lua_isnil(L, -1) ? "nil" : luaL_typename(L, -1);
   WriteLog("Lua error: %s", text);

@@ -1,6 +1,7 @@
 #include "core/script/windowscript.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/base/log.h"
 #include "core/script/assetloader.h"
@@ -183,22 +184,60 @@ void TWindowScript::AddWindow(TWindow* window, const TLuaWindowStyle& style) {
   }
 }
 
-TWindow* TWindowScript::FindInTopModal(const TString& name) {
-  TWindowManager* manager = TWindowManager::Instance();
-  TModalWindow* top = manager ? manager->GetTopModal() : nullptr;
-  return top ? top->FindChild(name, -1) : nullptr;
-}
+namespace {
 
-TWindow* TWindowScript::FindUpModalChain(const TString& name) {
-  TWindowManager* manager = TWindowManager::Instance();
-  for (TWindow* window = manager ? manager->GetTopModal() : nullptr; window; window = window->GetParent())
-    if (TWindow* found = window->FindChild(name, -1)) return found;
+// root->FindChild(name, -1), but not below skip (searched already), charged
+// to the run of L a unit for each window looked at; a loop, so that a deep
+// tree never runs the C stack short.
+TWindow* FindCharged(lua_State* L, TWindow* root, const TString& name, const TWindow* skip = nullptr) {
+  std::vector<TWindow*> pending{root};
+  while (!pending.empty()) {
+    TWindow* window = pending.back();
+    pending.pop_back();
+    ChargeScriptWork(L, 1);
+    if (window->GetName() == name) return window;
+    // Children in their list's order, as FindChild goes.
+    const size_t first = pending.size();
+    for (TWindow* child : window->GetChildren())
+      if (child != skip) pending.push_back(child);
+    std::reverse(pending.begin() + static_cast<long>(first), pending.end());
+  }
   return nullptr;
 }
 
-TWindow* TWindowScript::FindUnderCreationParent(const TString& name) const {
+}  // namespace
+
+void TWindowScript::CheckWindowDepth(lua_State* L, const TWindow* parent) {
+  int depth = 0;
+  for (const TWindow* window = parent; window && depth < kMaxWindowDepth; window = window->GetParent()) ++depth;
+  if (depth >= kMaxWindowDepth) luaL_error(L, "windows nested too deep");
+}
+
+TWindow* TWindowScript::FindBelow(lua_State* L, TWindow* window, const TString& name) {
+  return window ? FindCharged(L, window, name) : nullptr;
+}
+
+TWindow* TWindowScript::FindInTopModal(lua_State* L, const TString& name) {
+  TWindowManager* manager = TWindowManager::Instance();
+  TModalWindow* top = manager ? manager->GetTopModal() : nullptr;
+  return top ? FindCharged(L, top, name) : nullptr;
+}
+
+TWindow* TWindowScript::FindUpModalChain(lua_State* L, const TString& name) {
+  TWindowManager* manager = TWindowManager::Instance();
+  const TWindow* searched = nullptr;
+  for (TWindow* window = manager ? manager->GetTopModal() : nullptr; window; window = window->GetParent()) {
+    // The window below on the chain found nothing: its subtree is not
+    // searched again.
+    if (TWindow* found = FindCharged(L, window, name, searched)) return found;
+    searched = window;
+  }
+  return nullptr;
+}
+
+TWindow* TWindowScript::FindUnderCreationParent(lua_State* L, const TString& name) const {
   TWindow* parent = GetCreationParent();
-  return parent ? parent->FindChild(name, -1) : nullptr;
+  return parent ? FindCharged(L, parent, name) : nullptr;
 }
 
 // Running Lua

@@ -85,12 +85,23 @@ class TWindowScript : public TScript, public TWindowScriptInterface {
   TWindow* GetCreationParent() const { return mCreation.empty() ? nullptr : mCreation.back(); }
   const std::vector<TWindow*>& GetCreationStack() const { return mCreation; }
 
-  // The window of that name (TWindow::FindChild at any depth): in the top
-  // modal window; up the modal chain (the top modal window, then each of its
-  // ancestors, the first match deciding); under the creation parent.
-  static TWindow* FindInTopModal(const TString& name);
-  static TWindow* FindUpModalChain(const TString& name);
-  TWindow* FindUnderCreationParent(const TString& name) const;
+  // Windows that scripts make (modal windows, and the windows of
+  // descriptions) nest no deeper than this below the root: the window
+  // layer's walks up and down the tree go the whole depth, and more than
+  // once per level. CheckWindowDepth raises "windows nested too deep" when a
+  // window made under parent would pass it.
+  static constexpr int kMaxWindowDepth = 100;
+  static void CheckWindowDepth(lua_State* L, const TWindow* parent);
+
+  // The window of that name (TWindow::FindChild at any depth): below the
+  // window; in the top modal window; up the modal chain (the top modal
+  // window, then each of its ancestors, the first match deciding); under the
+  // creation parent. For the script functions: each window looked at is
+  // charged to the run of L.
+  static TWindow* FindBelow(lua_State* L, TWindow* window, const TString& name);
+  static TWindow* FindInTopModal(lua_State* L, const TString& name);
+  static TWindow* FindUpModalChain(lua_State* L, const TString& name);
+  TWindow* FindUnderCreationParent(lua_State* L, const TString& name) const;
 
   int GetWaitState() const { return mWaitState; }
   // Whether calls made while the script was busy wait in its queue for its

@@ -18,6 +18,7 @@
 #include "core/script/luabuttonaction.h"
 #include "core/script/lualibraries.h"
 #include "core/script/luamessage.h"
+#include "core/script/luastate.h"
 #include "core/script/luathread.h"
 #include "core/script/luawindowstyle.h"
 #include "core/script/windowscript.h"
@@ -59,18 +60,18 @@ TText* AsText(TWindow* window) {
 // Raw functions read their own arguments.
 TString ArgText(lua_State* L, int index) { return LuaRead<TString>(L, index); }
 
-TString GetLabelFunction(TString name) {
+TString GetLabelFunction(lua_State* L, TString name) {
   TWindowManager* manager = Manager();
   if (!manager || !manager->GetTopModal()) return TString();
-  TWindow* window = TWindowScript::FindInTopModal(name);
+  TWindow* window = TWindowScript::FindInTopModal(L, name);
   if (!window) return name + "_is_not_found";
   if (TText* text = AsText(window)) return text->GetLabel();
   if (TButton* button = AsButton(window)) return button->GetLabel();
   return name + "_is_not_a_TText_window_or_TButton";
 }
 
-void SetLabelFunction(TString name, TString label) {
-  TWindow* window = TWindowScript::FindInTopModal(name);
+void SetLabelFunction(lua_State* L, TString name, TString label) {
+  TWindow* window = TWindowScript::FindInTopModal(L, name);
   if (TText* text = AsText(window))
     text->SetLabel(label);
   else if (TButton* button = AsButton(window))
@@ -80,22 +81,23 @@ void SetLabelFunction(TString name, TString label) {
 // SetCommand (button name, function): the function becomes the button's
 // command; on anything but a button nothing is kept.
 int SetCommand(lua_State* L) {
-  TButton* button = AsButton(TWindowScript::FindInTopModal(ArgText(L, 1)));
+  TButton* button = AsButton(TWindowScript::FindInTopModal(L, ArgText(L, 1)));
   if (!button || !lua_isfunction(L, 2)) return 0;
   lua_pushvalue(L, 2);
   button->SetAction(std::make_unique<TLuaButtonAction>(std::make_unique<TLuaFunction>(L)));
   return 0;
 }
 
-bool GetButtonToggleStateFunction(TString name) {
-  TButton* button = AsButton(TWindowScript::FindUpModalChain(name));
+bool GetButtonToggleStateFunction(lua_State* L, TString name) {
+  TButton* button = AsButton(TWindowScript::FindUpModalChain(L, name));
   return button && button->GetToggleState();
 }
 
-void SetButtonToggleStateFunction(TString name, bool on) {
+// The first button of that name below each window up the modal chain.
+void SetButtonToggleStateFunction(lua_State* L, TString name, bool on) {
   TWindowManager* manager = Manager();
   for (TWindow* window = manager ? manager->GetTopModal() : nullptr; window; window = window->GetParent())
-    if (TButton* button = AsButton(window->FindChild(name, -1))) button->SetToggleState(on);
+    if (TButton* button = AsButton(TWindowScript::FindBelow(L, window, name))) button->SetToggleState(on);
 }
 
 void RegisterHotkeyFunction(TString description, TString button) {
@@ -115,14 +117,14 @@ TString TagHotKeyFunction(TString key, TString label) {
   return TString(text.substr(0, at) + "<u>" + text[at] + "</u>" + text.substr(at + 1));
 }
 
-void SetBitmapFunction(TString name, TString image, float scale) {
+void SetBitmapFunction(lua_State* L, TString name, TString image, float scale) {
   // A script's pictures come from the data, as its script files do.
   if (image.IsNotEmpty() && !IsDataPictureName(image, "SetBitmap")) return;
-  if (TImage* window = AsImage(TWindowScript::FindInTopModal(name))) window->SetTexture(TTexture::Get(image), scale);
+  if (TImage* window = AsImage(TWindowScript::FindInTopModal(L, name))) window->SetTexture(TTexture::Get(image), scale);
 }
 
-void SetPositionFunction(TString name, int32_t x, int32_t y) {
-  TWindow* window = TWindowScript::FindInTopModal(name);
+void SetPositionFunction(lua_State* L, TString name, int32_t x, int32_t y) {
+  TWindow* window = TWindowScript::FindInTopModal(L, name);
   if (!window) return;
   window->SetPosition(TWindow::ResolveCoord(x, window->GetParentWidth(), window->GetWidth()),
                       TWindow::ResolveCoord(y, window->GetParentHeight(), window->GetHeight()));
@@ -179,8 +181,8 @@ int DoSelectLayer(lua_State* L) {
   return 0;
 }
 
-bool SetWindowVisibleFunction(TString name, bool visible) {
-  TWindow* window = TWindowScript::FindUpModalChain(name);
+bool SetWindowVisibleFunction(lua_State* L, TString name, bool visible) {
+  TWindow* window = TWindowScript::FindUpModalChain(L, name);
   if (!window) return false;
   uint32_t flags = window->GetFlags();
   window->SetFlags(visible ? flags | TWindow::kVisible : flags & ~TWindow::kVisible);
@@ -197,7 +199,7 @@ int PopWindow(lua_State* L) {
 int RealSetFocus(lua_State* L) {
   TWindowScript* script = ScriptOf(L);
   TWindowManager* manager = Manager();
-  if (script && manager) manager->SetFocus(script->FindUnderCreationParent(ArgText(L, 1)));
+  if (script && manager) manager->SetFocus(script->FindUnderCreationParent(L, ArgText(L, 1)));
   return 0;
 }
 
@@ -209,9 +211,13 @@ void UpdateWindowFunction() {
   if (TWindowManager* manager = Manager()) manager->Invalidate();
 }
 
-TString PushModalFunction(TString name) {
+// The new modal window goes below the top one: its place on the screen is
+// worked out through every window above it.
+TString PushModalFunction(lua_State* L, TString name) {
   TWindowManager* manager = Manager();
   if (!manager) return TString();
+  TWindowScript::CheckWindowDepth(L, manager->GetTopModal());
+  ChargeScriptWork(L, static_cast<uint64_t>(manager->GetModalStack().size()));
   auto* modal = new TModalWindow;
   modal->SetName(name);
   manager->PushModal(modal);
@@ -228,18 +234,24 @@ void ClearModalChildrenFunction() {
   top->SetPosition(0, 0);
 }
 
-double GetWindowDepthFunction() {
+double GetWindowDepthFunction(lua_State* L) {
   TWindowManager* manager = Manager();
   int depth = 0;
   for (TWindow* window = manager ? manager->GetTopModal() : nullptr; window; window = window->GetParent()) ++depth;
+  ChargeScriptWork(L, static_cast<uint64_t>(depth));
   return depth;
 }
 
-void DoPopModalFunction(TString name) {
-  if (TWindowManager* manager = Manager()) manager->DoPopModal(name);
+// The modal chain is searched for the name, and popped down to it.
+void DoPopModalFunction(lua_State* L, TString name) {
+  TWindowManager* manager = Manager();
+  if (!manager) return;
+  ChargeScriptWork(L, static_cast<uint64_t>(manager->GetModalStack().size()));
+  manager->DoPopModal(name);
 }
 
-TMessage* CreateNamedMessageFunction(int32_t kind, TString text) { return new TMessage(kind, text); }
+// The text a message carries is held against the script's memory cap.
+int CreateNamedMessage(lua_State* L) { return LuaMessage::CreateNamed(L, LuaRead<int32_t>(L, 1), ArgText(L, 2)); }
 
 int CreateCloseMessage(lua_State* L) {
   TWindow* parent = CreationParentOf(L);
@@ -340,14 +352,14 @@ bool SetMovieVariableFunction(TString name, TString value) {
   return true;
 }
 
-bool ImageLoadedFunction(TString name) {
-  TImage* image = AsImage(TWindowScript::FindInTopModal(name));
+bool ImageLoadedFunction(lua_State* L, TString name) {
+  TImage* image = AsImage(TWindowScript::FindInTopModal(L, name));
   return image && image->GetTexture() != nullptr;
 }
 
 int DestroyWindow(lua_State* L) {
   TWindowScript* script = ScriptOf(L);
-  TWindow* window = script ? script->FindUnderCreationParent(ArgText(L, 1)) : nullptr;
+  TWindow* window = script ? script->FindUnderCreationParent(L, ArgText(L, 1)) : nullptr;
   if (!window) return 0;
   if (TWindow* parent = window->GetParent()) parent->RemoveChild(window);
   if (TWindowManager* manager = Manager())
@@ -406,7 +418,7 @@ void TWindowScript::RegisterFunctions() {
   RegisterFunction(L, "DoPopModal", &DoPopModalFunction);
   RegisterFunction(L, "HandleGetMessage", this, &TWindowScript::HandleGetMessage);
   RegisterFunction(L, "GenericCreate", this, &TWindowScript::GenericCreate);
-  RegisterFunction(L, "CreateNamedMessage", &CreateNamedMessageFunction);
+  RegisterFunction(L, "CreateNamedMessage", &CreateNamedMessage);
   RegisterFunction(L, "CreateCloseMessage", &CreateCloseMessage);
   RegisterFunction(L, "PostMessage", &PostMessageFunction);
   RegisterFunction(L, "PostMessageToParent", &PostMessageToParentFunction);
@@ -430,6 +442,7 @@ void TWindowScript::RegisterFunctions() {
 int TWindowScript::GenericCreate(lua_State* L) {
   // A description's metamethods may build windows again, from inside this.
   CheckScriptStack(L);
+  if (TWindow* parent = GetCreationParent()) CheckWindowDepth(L, parent);
   luabinding::TCallScope scope(L);
   TLuaTable* description = TLuaTable::FromArgument(L, 1);
   TLuaWindowStyle style(*description, L);
@@ -473,7 +486,7 @@ int TWindowScript::Load(lua_State* L) {
   TAssetLoader* running = loader.get();
   running->LoadList(list, group);
   // The list's script may have unloaded its own key meanwhile.
-  if (mLoaders.count(key) && mLoaders[key].get() == running) running->Start();
+  if (mLoaders.count(key) && mLoaders[key].get() == running) running->Start(L);
   return 0;
 }
 

@@ -110,10 +110,15 @@ void TModalWindow::SetOpaqueCover(TWindow* window, bool covers) {
     mOpaqueCover.insert(window);
   else
     mOpaqueCover.erase(window);
-  if (mOpaqueCover.empty())
-    RemoveFlags(kOpaque);
-  else
+  // Only a change goes on down the modal chain (each modal window's flags
+  // decide its cover of the one below): unchanged, a push onto a deep chain
+  // would look at every level below, each with its own walk to the root.
+  const bool opaque = !mOpaqueCover.empty();
+  if (opaque == HasFlags(kOpaque)) return;
+  if (opaque)
     AddFlags(kOpaque);
+  else
+    RemoveFlags(kOpaque);
 }
 
 // Hot keys

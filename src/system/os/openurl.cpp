@@ -24,16 +24,28 @@ bool Fail(std::string* error, std::string reason) {
   return false;
 }
 
-}  // namespace
-
-bool OpenUrl(const std::string& address, std::string* error) {
+// The address without the blanks around it, when it is one to open.
+bool TrimmedWebAddress(const std::string& address, std::string& url, std::string* error) {
   const char* blanks = " \t\r\n";
   size_t first = address.find_first_not_of(blanks);
   if (first == std::string::npos) return Fail(error, "empty address");
-  std::string url = address.substr(first, address.find_last_not_of(blanks) - first + 1);
+  url = address.substr(first, address.find_last_not_of(blanks) - first + 1);
   // The scheme alone is not an address.
   if (!HasPrefixNoCase(url, "http://", 7) && !HasPrefixNoCase(url, "https://", 8))
     return Fail(error, "not an http or https address");
+  return true;
+}
+
+}  // namespace
+
+bool IsWebAddress(const std::string& address, std::string* error) {
+  std::string url;
+  return TrimmedWebAddress(address, url, error);
+}
+
+bool OpenUrl(const std::string& address, std::string* error) {
+  std::string url;
+  if (!TrimmedWebAddress(address, url, error)) return false;
 
   char program[] = "xdg-open";
   char* argv[] = {program, url.data(), nullptr};

@@ -10,5 +10,8 @@ namespace sys::os {
 // false, with the reason in error, when the address is refused or xdg-open
 // cannot be started.
 bool OpenUrl(const std::string& address, std::string* error = nullptr);
+// Whether OpenUrl would take the address (before starting xdg-open); the
+// reason in error when not.
+bool IsWebAddress(const std::string& address, std::string* error = nullptr);
 
 }  // namespace sys::os

@@ -2,10 +2,13 @@
 // the particle state, loading effects, and hostile effect text.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <string>
 
 #include "core/base/random.h"
 #include "core/particles/2dparticlerenderer.h"
+#include "core/script/luastate.h"
 #include "core/settings/settings.h"
 #include "particletestkit.h"
 
@@ -145,6 +148,19 @@ TEST_F(ParticleTest, SetNumParticlesClampsWithALogLine) {
     EXPECT_EQ(lines - seen, c.logged ? 1 : 0) << c.count;
     seen = lines;
   }
+}
+
+TEST_F(ParticleTest, TheStatesFunctionsAreChargedToTheRun) {
+  // Each call goes over a long text or every record. With no budget the
+  // first look at the clock stops the run; uncharged, the loop would end.
+  for (const char* call : {"SetNumParticles(16384)", "SetRendererOption1(big, 1)", "_SetTexture(big)"}) {
+    Run("big = ('x'):rep(2^21) n = 0");
+    SetScriptLimits(std::chrono::milliseconds(0), kScriptMemoryCap);
+    EXPECT_FALSE(system->LoadScriptText(TString("while n < 100 do ") + call + " n = n + 1 end"));
+    ResetScriptLimits();
+    EXPECT_LT(std::stoi(Eval("n")), 100) << call;
+  }
+  EXPECT_EQ(Lines("Stopped a script: script ran for more than 0 s"), 3) << log.Text();
 }
 
 TEST_F(ParticleTest, AllocationsPastTheRecordAreRefused) {

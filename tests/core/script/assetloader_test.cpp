@@ -11,6 +11,7 @@
 #include "core/render/textureatlas.h"
 #include "core/script/luastate.h"
 #include "scripttestkit.h"
+#include "support/cpuwatchdog.h"
 #include "support/logcapture.h"
 
 namespace {
@@ -36,7 +37,7 @@ class AssetListTest : public ::testing::Test {
     RegisterAssetKind("dat", kind);
     for (const char* name : {"ui/a.dat", "ui/ab.dat", "ui/b.dat", "ui/big/x.dat", "ui/big/y.dat", "ui/deep/z.dat",
                              "anim/walk.xml", "anim/walk.dat", "anim/walk_01.dat", "anim/walk.mask.dat",
-                             "anim/walkway.dat", "anim/walk_run.xml", "other/c.dat"})
+                             "anim/walkway.dat", "anim/walk_run.xml", "anim/walk.d/f.dat", "other/c.dat"})
       data.Write(name, "x");
   }
   // Runs a list (its text written as lists/test.lua) for a group.
@@ -82,17 +83,32 @@ TEST_F(AssetListTest, FlagsApplyForEveryMatchingPrefixAndExclusionsIgnoreThem) {
 TEST_F(AssetListTest, StartLoadsEachFileOnceAndDropsFrameFiles) {
   ASSERT_TRUE(List("group = { 'anim/*', 'ui/b.dat' }"));
   loader.Start();
-  // The description and the other pictures are asked for; its frames are not.
-  EXPECT_EQ(Made(), (std::multiset<std::string>{"anim/walkway.dat", "ui/b.dat"}));
+  // The description and the other pictures are asked for; its frames are
+  // not, but a file in a folder named like a frame is.
+  EXPECT_EQ(Made(), (std::multiset<std::string>{"anim/walk.d/f.dat", "anim/walkway.dat", "ui/b.dat"}));
   // (No kind reads descriptions here: both are asked for and logged.)
   EXPECT_EQ(log.Count("TAssetLoader Failed to load anim/walk.xml"), 1);
   EXPECT_EQ(log.Count("TAssetLoader Failed to load anim/walk_run.xml"), 1);
-  EXPECT_EQ(loader.GetLoadedAssets().size(), 2u);
+  EXPECT_EQ(loader.GetLoadedAssets().size(), 3u);
   EXPECT_TRUE(loader.GetCollectedFiles().empty());
   // Nothing collected, nothing built: Start does nothing.
   Made().clear();
   loader.Start();
   EXPECT_TRUE(Made().empty());
+}
+
+TEST_F(AssetListTest, AFolderOfManyFilesIsAddedInTimeAndALoopOverItIsStopped) {
+  for (int i = 0; i < 20000; ++i) SetAlias(TString::Format("many/f%05d.dat", i), "unread");
+  // Each name was once looked for among all those collected before it.
+  CpuWatchdog watchdog(std::chrono::seconds(5), "the lists over a large folder");
+  ASSERT_TRUE(List("SetFlags('many/', 'alpha') group = { 'many/*', '-many/f1*' }"));
+  EXPECT_EQ(loader.GetCollectedFiles().size(), 10000u);
+  EXPECT_EQ(loader.GetCollectedFiles().count("many/f00042.dat?alpha"), 1u);
+  SetScriptLimits(std::chrono::milliseconds(200), kScriptMemoryCap);
+  EXPECT_FALSE(List("for i = 1, 1e9 do _AddFiles('many/', i % 2 == 0, false) end group = {}"));
+  ResetScriptLimits();
+  EXPECT_EQ(log.Count("Stopped a script: script ran for more than 0.2 s without giving control back"), 1)
+      << log.Text();
 }
 
 TEST_F(AssetListTest, NestedAtlasGroupsMakeOneAtlas) {

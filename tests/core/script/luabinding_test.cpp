@@ -2,6 +2,7 @@
 // Lua-backed window style.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -271,6 +272,14 @@ TEST_F(BindingTest, LuaStyleLooksUpTheDefaultChain) {
   EXPECT_EQ(font.items[1].number, 12);
   ASSERT_EQ(font.items[2].items.size(), 3u);
   EXPECT_EQ(font.items[2].items[1].number, 0.5);
+  // A table that holds itself over and over is copied only so far in all.
+  Run("s.loop = {} for i = 1, 300 do s.loop[i] = s.loop end");
+  std::function<size_t(const TStyleValue&)> count = [&count](const TStyleValue& value) {
+    size_t items = value.items.size();
+    for (const TStyleValue& item : value.items) items += count(item);
+    return items;
+  };
+  EXPECT_EQ(count(style.GetValue("loop")), 256u);
   delete sub;
   delete function;
   delete table;

@@ -54,7 +54,8 @@ TEST(LuaWorkBounds, TheLibraryKeepsLuaJitsResultsAndErrors) {
       R"~(string.lower(nil))~", R"~(string.reverse("abc"))~", R"~(string.format("%5.2f|%s|%q", 3.14159, "x", "a\n"))~",
       R"~(string.format("%d", "x"))~", R"~(string.format("%y", 1))~", R"~(tonumber("0x1F"))~", R"~(tonumber("z", 36))~",
       R"~(tonumber("12", 99))~", R"~(tonumber())~", R"~(collectgarbage("count") > 0)~", R"~(collectgarbage("nonsense"))~",
-      R"~(collectgarbage())~", R"~(select("#", print()))~",
+      R"~(collectgarbage())~", R"~(collectgarbage("setpause", {}))~", R"~(collectgarbage("setstepmul", "x"))~",
+      R"~(collectgarbage(7))~", R"~(select("#", print()))~",
   };
   for (const std::string& call : calls) EXPECT_EQ(lua.Engine(call), lua.Reference(call)) << call;
 }
@@ -133,6 +134,39 @@ INSTANTIATE_TEST_SUITE_P(
         if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
       return name;
     });
+
+TEST(LuaWorkBounds, TheCollectorsPaceStaysAsItIs) {
+  LogCapture log;
+  TScript script;
+  lua_State* L = script.GetOwnState();
+  // Without a pause and with a huge step, every allocation would be a whole
+  // collection of a large heap.
+  ASSERT_EQ(script.DoLuaString("heap = {} for i = 1, 800000 do heap[i] = {} end"), 0) << log.Text();
+  {
+    SetScriptLimits(200ms, kScriptMemoryCap);
+    CpuWatchdog watchdog(5s, "the script that set the collector's pace");
+    EXPECT_NE(script.DoLuaString("collectgarbage('setpause', 0) collectgarbage('setstepmul', 2^30) "
+                                 "while true do local t = {} end"),
+              0);
+    ResetScriptLimits();
+  }
+  EXPECT_EQ(log.Count("Stopped a script: script ran for more than 0.2 s without giving control back"), 1)
+      << log.Text();
+  ASSERT_EQ(script.DoLuaString("heap = nil"), 0);
+  ASSERT_EQ(script.DoLuaString("pause = collectgarbage('setpause', 0) stepmul = collectgarbage('setstepmul', 2^30) "
+                               "pause2 = collectgarbage('setpause') stepmul2 = collectgarbage('setstepmul', 1)"),
+            0)
+      << log.Text();
+  EXPECT_EQ(LuaEval(L, "pause .. ' ' .. pause2"), "200 200");
+  EXPECT_EQ(LuaEval(L, "stepmul .. ' ' .. stepmul2"), "200 200");
+  EXPECT_EQ(lua_gc(L, LUA_GCSETPAUSE, 200), 200);
+  EXPECT_EQ(lua_gc(L, LUA_GCSETSTEPMUL, 200), 200);
+  // The other options still work.
+  ASSERT_EQ(script.DoLuaString("collectgarbage('stop') stopped = collectgarbage('step', 0) "
+                               "collectgarbage('restart') collectgarbage('collect')"),
+            0)
+      << log.Text();
+}
 
 TEST(LuaWorkBounds, AFixedTextIsFoundInTimeInProportionToTheText) {
   // A search that compares every position to most of the text it looks for.

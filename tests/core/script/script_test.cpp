@@ -244,6 +244,10 @@ TEST_F(ScriptCoreTest, TheEngineFunctionsAndTheSearchPath) {
   EXPECT_EQ(Eval("Dumptable == DumpTable"), "true");
   EXPECT_EQ(Eval("_SCRIPT"), "nil");
   EXPECT_EQ(TScript::FromState(L()), &script);
+  // _ALERT logs its last argument; none at all is nil.
+  ASSERT_EQ(script.DoLuaString("_ALERT() _ALERT('first', 'last') pcall(_ALERT)"), 0);
+  EXPECT_EQ(log.Count("Lua error: nil"), 2) << log.Text();
+  EXPECT_EQ(log.Count("Lua error: last"), 1);
 
   EXPECT_EQ(Eval("package.path"), "?.lua;scripts/?.lua");
   script.SetSearchPath("../?.lua;/etc/?.lua;user:?.lua;lib/?.lua;a/../../?.lua");

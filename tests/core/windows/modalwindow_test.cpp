@@ -168,17 +168,26 @@ class WebAddressTest : public ModalWindowTest {
   std::string oldPath;
 };
 
-TEST_F(WebAddressTest, OnlyHttpAddressesAreOpened) {
+TEST_F(WebAddressTest, OnlyHttpAddressesAreOpenedAndAtMostOneASecond) {
   for (const char* text : {"http=", "http=file:///etc/passwd", "http=javascript:alert(1)", "http= \r\n",
                            "http= https://example.org/a b \r\n", "http=HTTP://example.org"}) {
     auto* message = new TMessage(kGeneric, text);
     dialog->SendMessage(message);
   }
   EXPECT_TRUE(Logged("ERROR: OpenUrl could not open 'file:///etc/passwd': not an http or https address"));
+  EXPECT_TRUE(Logged("OpenUrl: dropped 'HTTP://example.org': an address was opened less than a second ago"));
+  // A flood of them within the second opens none.
+  for (int i = 0; i < 200; ++i) dialog->SendMessage(new TMessage(kGeneric, TString::Format("http=https://a.org/%d", i)));
+  time.Advance(999);
+  dialog->SendMessage(new TMessage(kGeneric, "http=https://example.org/early"));
+  EXPECT_TRUE(Logged("OpenUrl: dropped 'https://example.org/early'"));
+  // A second after the last one opened, on the game clock, the next opens.
+  time.Advance(1);
+  dialog->SendMessage(new TMessage(kGeneric, "http=https://example.org/later"));
   std::string opened = Opened(2);
   // Two processes: either may write first.
-  EXPECT_TRUE(opened == "https://example.org/a b\nHTTP://example.org\n" ||
-              opened == "HTTP://example.org\nhttps://example.org/a b\n")
+  EXPECT_TRUE(opened == "https://example.org/a b\nhttps://example.org/later\n" ||
+              opened == "https://example.org/later\nhttps://example.org/a b\n")
       << opened;
   EXPECT_FALSE(Logged("dumps message"));  // the modal window handled every one
   EXPECT_FALSE(Logged("OpenUrl could not open ''"));  // "http=" alone opens nothing

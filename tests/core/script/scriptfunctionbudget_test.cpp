@@ -1,0 +1,147 @@
+// The engine's own script functions count their work against the script
+// run's budget as the library functions do: the bytes of the texts they take
+// and give, the windows they look through. Texts that messages carry count
+// against the memory cap, and the windows scripts make nest only so deep.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <ostream>
+#include <string>
+
+#include "core/script/luastate.h"
+#include "scripttestkit.h"
+#include "support/cpuwatchdog.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A call made again and again in a loop. The setup runs under the ordinary
+// bounds, the body with no budget at all: the first look at the clock stops
+// it. The body counts its rounds in n and stops after kRounds, which it
+// reaches only when the calls are not charged.
+struct CallCase {
+  const char* what;
+  const char* setup;
+  const char* body;
+};
+
+void PrintTo(const CallCase& c, std::ostream* out) { *out << c.what; }
+
+constexpr int kRounds = 100;
+
+class ScriptFunctionBudgetTest : public ScriptTest, public ::testing::WithParamInterface<CallCase> {
+ protected:
+  void TearDown() override {
+    ResetScriptLimits();
+    ScriptTest::TearDown();
+  }
+};
+
+TEST_P(ScriptFunctionBudgetTest, TheFirstLookAtTheClockEndsTheLoop) {
+  SetScriptLimits(5000ms, size_t{96} << 20);
+  ASSERT_TRUE(Run(std::string("big = ('x'):rep(2^21) n = 0 kRounds = ") + std::to_string(kRounds)));
+  ASSERT_TRUE(Run(GetParam().setup)) << Log();
+  SetScriptLimits(0ms, size_t{96} << 20);
+  EXPECT_FALSE(Run(GetParam().body));
+  EXPECT_LT(std::stoi(Eval("n")), kRounds);
+  EXPECT_TRUE(Logged("Stopped a script: script ran for more than 0 s without giving control back")) << Log();
+  ResetScriptLimits();
+  EXPECT_TRUE(Run("after = 1"));
+}
+
+// A modal window with many windows in it, none of them named "none".
+constexpr const char* kManyWindows =
+    "PushModal('many') for i = 1, 5000 do GenericCreate{ typename = 'Window' } PopWindow() end";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScriptFunctionBudgetTest,
+    ::testing::Values(
+        // Long texts given and taken.
+        CallCase{"GetLabel", "PushModal('m')", "while n < kRounds do GetLabel(big) n = n + 1 end"},
+        CallCase{"SetLabel", "PushModal('m')", "while n < kRounds do SetLabel('none', big) n = n + 1 end"},
+        CallCase{"TagHotKey", "", "while n < kRounds do TagHotKey('@y', big) n = n + 1 end"},
+        CallCase{"StripKeyFromLabel", "", "while n < kRounds do StripKeyFromLabel(big) n = n + 1 end"},
+        CallCase{"GetString", "", "while n < kRounds do _GetString(big) n = n + 1 end"},
+        CallCase{"GetConfig", "", "while n < kRounds do GetConfig(big, '') n = n + 1 end"},
+        CallCase{"IsEnabled", "", "while n < kRounds do IsEnabled(big) n = n + 1 end"},
+        CallCase{"SetState", "", "while n < kRounds do _SetState('key', big) n = n + 1 end"},
+        CallCase{"SetWindowName", "PushModal('m')", "while n < kRounds do SetWindowName(big) n = n + 1 end"},
+        CallCase{"RegisterHotkey", "PushModal('m')", "while n < kRounds do _RegisterHotkey(big, 'b') n = n + 1 end"},
+        CallCase{"loadfile", "", "while n < kRounds do loadfile(big) n = n + 1 end"},
+        CallCase{"dofile", "", "while n < kRounds do pcall(dofile, big) n = n + 1 end"},
+        CallCase{"CreateNamedMessage", "", "while n < kRounds do CreateNamedMessage(1, big) n = n + 1 end"},
+        CallCase{"a message's name", "m = CreateNamedMessage(1, big)", "while n < kRounds do local s = m.name n = n + 1 end"},
+        CallCase{"an alert", "", "while n < kRounds do _ALERT(big) n = n + 1 end"},
+        // Windows looked through.
+        CallCase{"GetLabel of a missing window", kManyWindows, "while n < kRounds do GetLabel('none') n = n + 1 end"},
+        CallCase{"GetButtonToggleState", kManyWindows,
+                 "while n < kRounds do GetButtonToggleState('none') n = n + 1 end"},
+        CallCase{"SetButtonToggleState", kManyWindows,
+                 "while n < kRounds do SetButtonToggleState('none', true) n = n + 1 end"},
+        CallCase{"SetWindowVisible", kManyWindows,
+                 "while n < kRounds do SetWindowVisible('none', true) n = n + 1 end"},
+        CallCase{"SetPosition", kManyWindows, "while n < kRounds do SetPosition('none', 1, 1) n = n + 1 end"},
+        CallCase{"ImageLoaded", kManyWindows, "while n < kRounds do ImageLoaded('none') n = n + 1 end"},
+        CallCase{"DestroyWindow", kManyWindows, "while n < kRounds do DestroyWindow('none') n = n + 1 end"},
+        CallCase{"RealSetFocus", kManyWindows, "while n < kRounds do RealSetFocus('none') n = n + 1 end"}),
+    [](const ::testing::TestParamInfo<CallCase>& info) {
+      std::string name;
+      for (const char* c = info.param.what; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+      return name;
+    });
+
+class ScriptMemoryTest : public ScriptTest {
+ protected:
+  void SetUp() override {
+    ScriptTest::SetUp();
+    SetScriptLimits(5000ms, size_t{64} << 20);
+  }
+  void TearDown() override {
+    ResetScriptLimits();
+    ScriptTest::TearDown();
+  }
+};
+
+TEST_F(ScriptMemoryTest, TheTextsOfKeptMessagesCountAgainstTheCap) {
+  ASSERT_TRUE(Run("big = ('x'):rep(2^24) kept = {}"));
+  EXPECT_FALSE(Run("for i = 1, 8 do kept[i] = CreateNamedMessage(1, big) end"));
+  EXPECT_TRUE(Logged("A script reached its memory cap of 64 MiB; memory refused")) << Log();
+  EXPECT_TRUE(Logged("not enough memory"));
+  // Three 16 MiB texts beside the one they copy fill the cap.
+  EXPECT_EQ(Eval("#kept"), "2");
+  // Let go, they leave room again.
+  ASSERT_TRUE(Run("kept = nil collectgarbage()"));
+  ASSERT_TRUE(Run("kept = {} for i = 1, 2 do kept[i] = CreateNamedMessage(1, big) end")) << Log();
+  EXPECT_EQ(Eval("kept[2].name == big"), "true");
+}
+
+TEST_F(ScriptMemoryTest, MessagesNoLongerHeldMakeRoomForNewOnes) {
+  // Forty 16 MiB texts, each let go at once: never more than the cap at a time.
+  ASSERT_TRUE(Run("big = ('x'):rep(2^24) for i = 1, 40 do CreateNamedMessage(1, big) end")) << Log();
+  EXPECT_FALSE(Logged("memory refused"));
+}
+
+TEST_F(ScriptTest, WindowsThatScriptsMakeNestOnlySoDeep) {
+  CpuWatchdog watchdog(10s, "the nesting script");
+  // Modal windows pushed onto each other, and windows made inside each other.
+  EXPECT_FALSE(Run("PushModal('first') while true do PushModal('m') end"));
+  EXPECT_TRUE(Logged("windows nested too deep")) << Log();
+  const int depth = std::stoi(Eval("GetWindowDepth()"));
+  EXPECT_GE(depth, TWindowScript::kMaxWindowDepth - 1);
+  EXPECT_LE(depth, TWindowScript::kMaxWindowDepth);
+  ASSERT_TRUE(Run("DoPopModal('first') PushModal('top')"));
+  EXPECT_EQ(Eval("GetWindowDepth()"), "2") << "the root screen and the new modal window";
+  EXPECT_FALSE(Run("while true do GenericCreate{ typename = 'Window' } end"));
+  EXPECT_EQ(Top()->GetName(), TString("top"));
+  int deepest = 0;
+  for (TWindow* window = Top(); window->GetChildren().Size() > 0; window = *window->GetChildren().begin()) ++deepest;
+  EXPECT_GT(deepest, TWindowScript::kMaxWindowDepth / 2);
+  // The tree still finds, draws and goes.
+  EXPECT_EQ(Eval("GetLabel('none')"), "none_is_not_found");
+  Frame();
+}
+
+}  // namespace
