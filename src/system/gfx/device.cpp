@@ -95,8 +95,8 @@ DeviceError DeviceCore::Open(SDL_Window* sdlWindow, const DeviceParams& wanted) 
   registry->core = this;
   params = wanted;
   InitContextState();
-  // Without it the coloured layouts draw under fixed function.
-  pictureProgram.Build();
+  // Without them the coloured layouts draw under fixed function.
+  pictures.Build();
   if (DeviceError result = Reset(wanted); result != kDeviceOk) return result;
 
   // The loader's context shares textures with this one; it is made while
@@ -239,22 +239,15 @@ DeviceError DeviceCore::UseBackBuffer(const DeviceParams& wanted) {
   if (!needed) return kDeviceOk;
   TakeGlError();
   gl.GenFramebuffers(1, &backFramebuffer);
-  // A texture, so that presenting can draw it with the picture program.
-  glGenTextures(1, &backColor);
-  BindForUpload(GL_TEXTURE_2D, backColor);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, wanted.backBufferWidth, wanted.backBufferHeight, 0, GL_BGRA,
-               GL_UNSIGNED_BYTE, nullptr);
+  gl.GenRenderbuffers(1, &backColor);
   gl.GenRenderbuffers(1, &backDepth);
+  gl.BindRenderbuffer(GL_RENDERBUFFER, backColor);
+  gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, wanted.backBufferWidth, wanted.backBufferHeight);
   gl.BindRenderbuffer(GL_RENDERBUFFER, backDepth);
   gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, wanted.backBufferWidth, wanted.backBufferHeight);
   gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
   gl.BindFramebuffer(GL_FRAMEBUFFER, backFramebuffer);
-  gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backColor, 0);
+  gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backColor);
   gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, backDepth);
   gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, backDepth);
   framebuffer = backFramebuffer;
@@ -263,74 +256,16 @@ DeviceError DeviceCore::UseBackBuffer(const DeviceParams& wanted) {
     result = ErrorFromGl(error);
   else if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     result = kGfxFramebufferIncomplete;
-  if (result != kDeviceOk) {
-    DropBackFramebuffer();
-    return result;
-  }
-  // One pixel shown now has the driver build the presenting shader here,
-  // while the game still loads, rather than inside the first frame.
-  if (pictureProgram.program && !fixedFunctionPictures && drawableWidth > 0 && drawableHeight > 0) {
-    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-    ShowBackBuffer(Rect{0, 0, 1, 1}, drawableWidth, drawableHeight, true);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, backFramebuffer);
-  }
-  return kDeviceOk;
-}
-
-// The back-buffer framebuffer's picture drawn into `to` (window pixels, rows
-// from the top) of the width x height window, with the program the frames
-// draw with, so that presenting needs no shader of its own. The states it
-// changes go to OpenGL again at the next draw.
-void DeviceCore::ShowBackBuffer(const Rect& to, int width, int height, bool smooth) {
-  glDisable(GL_BLEND);
-  glDisable(GL_ALPHA_TEST);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_LINE_SMOOTH);
-  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-  glShadeModel(GL_SMOOTH);
-  glViewport(0, 0, width, height);
-  gl.UseProgram(pictureProgram.program);
-  appliedMode = -1;
-  const CombineFunction picture{false, CombineSource::Texture, CombineSource::Texture};
-  const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  pictureProgram.Upload(picture, picture, white);
-  SelectUnit(0);
-  glBindTexture(GL_TEXTURE_2D, backColor);
-  boundSerial[0] = kNoTexture;
-  const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  // Clip coordinates of the rectangle; the picture's row 0 is its bottom row.
-  const float left = 2.0f * float(to.left) / float(width) - 1.0f, right = 2.0f * float(to.right) / float(width) - 1.0f;
-  const float top = 1.0f - 2.0f * float(to.top) / float(height);
-  const float bottom = 1.0f - 2.0f * float(to.bottom) / float(height);
-  struct Corner {
-    float x, y, z;
-    uint32_t color;
-    float u, v;
-  };
-  static_assert(sizeof(Corner) == 24, "the coloured layout");
-  const Corner corners[4] = {{left, top, 0.0f, 0xFFFFFFFFu, 0.0f, 1.0f},
-                             {left, bottom, 0.0f, 0xFFFFFFFFu, 0.0f, 0.0f},
-                             {right, top, 0.0f, 0xFFFFFFFFu, 1.0f, 1.0f},
-                             {right, bottom, 0.0f, 0xFFFFFFFFu, 1.0f, 0.0f}};
-  SetArrays(VertexFormat::PositionColorTex, reinterpret_cast<const uint8_t*>(corners));
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-  dirty |= kDirtyBlend | kDirtyAlphaTest | kDirtyDepth | kDirtyCull | kDirtyShade | kDirtyFill | kDirtyViewport |
-           kDirtyScissor | kDirtyProjection | kDirtyModelView | kDirtyCombiner;
+  if (result != kDeviceOk) DropBackFramebuffer();
+  return result;
 }
 
 void DeviceCore::DropBackFramebuffer() {
   if (!backFramebuffer) return;
   gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
   gl.DeleteFramebuffers(1, &backFramebuffer);
-  glDeleteTextures(1, &backColor);
-  gl.DeleteRenderbuffers(1, &backDepth);
+  GLuint buffers[] = {backColor, backDepth};
+  gl.DeleteRenderbuffers(2, buffers);
   backFramebuffer = backColor = backDepth = 0;
   framebuffer = 0;
 }
@@ -399,7 +334,7 @@ DeviceCore::~DeviceCore() {
   }
   if (registry) DeleteDeadObjects();
   toonProgram.Destroy();
-  pictureProgram.Destroy();
+  pictures.Destroy();
   if (whiteTexture) glDeleteTextures(1, &whiteTexture);
   DropBackFramebuffer();
   loader.reset();
@@ -549,13 +484,9 @@ DeviceError Device::Present(const Rect* destination) {
     }
     if (to.right > to.left && to.bottom > to.top) {
       bool sameSize = to.right - to.left == backWidth && to.bottom - to.top == backHeight;
-      if (core.pictureProgram.program && !core.fixedFunctionPictures) {
-        core.ShowBackBuffer(to, width, height, !sameSize);
-      } else {
-        // The window's rows run from the bottom.
-        gl.BlitFramebuffer(0, 0, backWidth, backHeight, to.left, height - to.bottom, to.right, height - to.top,
-                           GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
-      }
+      // The window's rows run from the bottom.
+      gl.BlitFramebuffer(0, 0, backWidth, backHeight, to.left, height - to.bottom, to.right, height - to.top,
+                         GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
     }
     core.dirty |= kDirtyScissor;
     SDL_GL_SwapWindow(core.window);
@@ -613,7 +544,7 @@ void Device::SetFixedFunctionPicturesForTests(bool on) {
   mCore->appliedMode = -1;  // the next draw chooses its program again
 }
 
-bool Device::DrawsPicturesWithProgram() const { return mCore->pictureProgram.program != 0; }
+bool Device::DrawsPicturesWithProgram() const { return mCore->pictures.Built(); }
 
 void Device::SetVideoMemoryLimitForTests(uint64_t bytes) {
   std::lock_guard hold(mCore->registry->lock);

@@ -1,12 +1,9 @@
-// The coloured layouts drawn through the picture program give the pixels the
-// fixed-function pipeline gives, state for state, on the window and in a
-// render target; presenting a scaled frame through it shows what the blit
-// showed.
-#define GL_GLEXT_PROTOTYPES
-#include <GL/gl.h>
-#include <GL/glext.h>
-
+// The coloured layouts drawn through the picture programs give the pixels
+// the fixed-function pipeline gives, state for state, on the window and in a
+// render target, each stage setup through its own variant.
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "tests/system/gfx/gfxfixture.h"
 
@@ -37,6 +34,8 @@ const Case kCases[] = {
     {"mode0", Picture::Alpha, kMod, kTex, kCur, kMod, kTex, kCur, 0xFFFFFFFF, true, false, false, false, true},
     {"mode0 lit layout", Picture::Alpha, kMod, kTex, kCur, kMod, kTex, kCur, 0xFFFFFFFF, true, false, false, true, false},
     {"mode1 factor alpha", Picture::Alpha, kMod, kTex, kCur, kSel1, kFac, kCur, 0xFFFFFFFF, false, false, false, false, true},
+    {"mode1 half factor", Picture::Alpha, kMod, kTex, kCur, kSel1, kFac, kCur, 0x80C04020, true, false, false, false, true},
+    {"vertex x texture", Picture::Alpha, kMod, kDif, kTex, kMod, kCur, kTex, 0xFFFFFFFF, true, false, false, true, true},
     {"mode5 texture alpha", Picture::Alpha, kMod, kTex, kCur, kSel1, kTex, kCur, 0xFFFFFFFF, true, true, false, false, true},
     {"alpha test", Picture::Alpha, kMod, kTex, kCur, kMod, kTex, kCur, 0xFFFFFFFF, true, true, false, true, false},
     {"flat", Picture::Alpha, kMod, kTex, kCur, kMod, kTex, kCur, 0xFFFFFFFF, true, false, true, false, true},
@@ -141,34 +140,28 @@ TEST_F(PictureProgramTest, EveryStageSetupDrawsAsFixedFunctionDoes) {
   }
 }
 
-// A frame shown scaled into a larger window, through the program and through
-// the blit the device uses without it.
-TEST_F(PictureProgramTest, AScaledFrameShowsAsTheBlitShowedIt) {
-  Close();
-  Open(64, 48, 160, 120);
-  ASSERT_TRUE(device->DrawsPicturesWithProgram());
-  alpha = Filled(16, 16, std::vector<uint32_t>(256, kWhite));
-  auto shown = [&](bool fixedFunction, const Rect* to) {
-    device->SetFixedFunctionPicturesForTests(fixedFunction);
-    Clear(kBlack);
-    for (int i = 0; i < 8; ++i)
-      DrawRect(float(i * 8), float(i * 5), float(i * 8 + 9), float(i * 6 + 7), Argb(255, uint32_t(i * 30), 200, uint32_t(255 - i * 30)));
-    EXPECT_EQ(device->EndScene(), kDeviceOk);
-    EXPECT_EQ(device->Present(to), kDeviceOk);
-    std::vector<uint32_t> window(160 * 120);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadPixels(0, 0, 160, 120, GL_BGRA, GL_UNSIGNED_BYTE, window.data());
-    EXPECT_EQ(device->BeginScene(), kDeviceOk);
+// The setups one after another over one background, without a clear, so
+// that from one draw to the next only the stage's states change and each
+// draw must take up its own variant and factor.
+TEST_F(PictureProgramTest, SetupsInTurnDrawAsFixedFunctionDoes) {
+  for (bool inTarget : {false, true}) {
+    std::vector<std::vector<uint32_t>> seen[2];
+    for (bool fixedFunction : {false, true}) {
+      device->SetFixedFunctionPicturesForTests(fixedFunction);
+      EXPECT_EQ(device->SetRenderTarget(inTarget ? target : nullptr), kDeviceOk);
+      Clear(Argb(120, 60, 90, 30));
+      for (const Case& c : kCases) {
+        Draw(c);
+        seen[fixedFunction].push_back(inTarget ? Read(*target) : BackBuffer());
+      }
+    }
     device->SetFixedFunctionPicturesForTests(false);
-    return window;
-  };
-  const Rect fitted{16, 12, 144, 108}, unscaled{48, 36, 112, 84};
-  for (const Rect* to : {static_cast<const Rect*>(nullptr), &fitted, &unscaled}) {
-    const std::vector<uint32_t> program = shown(false, to), blit = shown(true, to);
-    int differing = 0;
-    for (size_t i = 0; i < program.size(); ++i) differing += (program[i] | 0xFF000000) != (blit[i] | 0xFF000000);
-    EXPECT_EQ(differing, 0) << (to ? to->left : -1);
-    EXPECT_NE(program[size_t(60) * 160 + 80] | 0xFF000000, kBlack);
+    for (size_t i = 0; i < std::size(kCases); ++i) {
+      int differing = 0;
+      for (size_t p = 0; p < seen[0][i].size(); ++p) differing += seen[0][i][p] != seen[1][i][p];
+      EXPECT_EQ(differing, 0) << kCases[i].name << " after " << (i ? kCases[i - 1].name : "the clear")
+                              << (inTarget ? " in the target" : " on the back buffer");
+    }
   }
 }
 
