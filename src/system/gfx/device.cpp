@@ -239,15 +239,22 @@ DeviceError DeviceCore::UseBackBuffer(const DeviceParams& wanted) {
   if (!needed) return kDeviceOk;
   TakeGlError();
   gl.GenFramebuffers(1, &backFramebuffer);
-  gl.GenRenderbuffers(1, &backColor);
+  // A texture, so that presenting can draw it with a picture variant.
+  glGenTextures(1, &backColor);
+  BindForUpload(GL_TEXTURE_2D, backColor);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, wanted.backBufferWidth, wanted.backBufferHeight, 0, GL_BGRA,
+               GL_UNSIGNED_BYTE, nullptr);
   gl.GenRenderbuffers(1, &backDepth);
-  gl.BindRenderbuffer(GL_RENDERBUFFER, backColor);
-  gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, wanted.backBufferWidth, wanted.backBufferHeight);
   gl.BindRenderbuffer(GL_RENDERBUFFER, backDepth);
   gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, wanted.backBufferWidth, wanted.backBufferHeight);
   gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
   gl.BindFramebuffer(GL_FRAMEBUFFER, backFramebuffer);
-  gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backColor);
+  gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backColor, 0);
   gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, backDepth);
   gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, backDepth);
   framebuffer = backFramebuffer;
@@ -256,16 +263,78 @@ DeviceError DeviceCore::UseBackBuffer(const DeviceParams& wanted) {
     result = ErrorFromGl(error);
   else if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     result = kGfxFramebufferIncomplete;
-  if (result != kDeviceOk) DropBackFramebuffer();
-  return result;
+  if (result != kDeviceOk) {
+    DropBackFramebuffer();
+    return result;
+  }
+  // One pixel shown now has the driver build the presenting shader here,
+  // while the game still loads, rather than inside the first frame.
+  if (pictures.Built() && !fixedFunctionPictures && drawableWidth > 0 && drawableHeight > 0) {
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    ShowBackBuffer(Rect{0, 0, 1, 1}, drawableWidth, drawableHeight, true);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, backFramebuffer);
+  }
+  return kDeviceOk;
+}
+
+// The back-buffer framebuffer's picture drawn into `to` (window pixels, rows
+// from the top) of the width x height window by the picture variant that
+// shows a texture as it is. It costs a frame what the blit does, but the
+// software driver keeps its code on disk, where it builds the blit's shaders
+// anew in every process, about 70 ms of the start. The states it changes go
+// to OpenGL again at the next draw. False, with nothing drawn, when the
+// variant does not link.
+bool DeviceCore::ShowBackBuffer(const Rect& to, int width, int height, bool smooth) {
+  const CombineFunction picture{false, CombineSource::Texture, CombineSource::Texture};
+  const PictureVariant* variant = pictures.For(picture, picture);
+  if (!variant) return false;
+  UseProgram(variant->program);
+  appliedMode = -1;
+  glDisable(GL_BLEND);
+  glDisable(GL_ALPHA_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_LINE_SMOOTH);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  glShadeModel(GL_SMOOTH);
+  glViewport(0, 0, width, height);
+  SelectUnit(0);
+  glBindTexture(GL_TEXTURE_2D, backColor);
+  boundSerial[0] = kNoTexture;
+  const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  // Clip coordinates of the rectangle; the picture's row 0 is its bottom row.
+  const float left = 2.0f * float(to.left) / float(width) - 1.0f, right = 2.0f * float(to.right) / float(width) - 1.0f;
+  const float top = 1.0f - 2.0f * float(to.top) / float(height);
+  const float bottom = 1.0f - 2.0f * float(to.bottom) / float(height);
+  struct Corner {
+    float x, y, z;
+    uint32_t color;
+    float u, v;
+  };
+  static_assert(sizeof(Corner) == 24, "the coloured layout");
+  const Corner corners[4] = {{left, top, 0.0f, 0xFFFFFFFFu, 0.0f, 1.0f},
+                             {left, bottom, 0.0f, 0xFFFFFFFFu, 0.0f, 0.0f},
+                             {right, top, 0.0f, 0xFFFFFFFFu, 1.0f, 1.0f},
+                             {right, bottom, 0.0f, 0xFFFFFFFFu, 1.0f, 0.0f}};
+  SetArrays(VertexFormat::PositionColorTex, reinterpret_cast<const uint8_t*>(corners));
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  dirty |= kDirtyBlend | kDirtyAlphaTest | kDirtyDepth | kDirtyCull | kDirtyShade | kDirtyFill | kDirtyViewport |
+           kDirtyScissor | kDirtyProjection | kDirtyModelView | kDirtyCombiner;
+  return true;
 }
 
 void DeviceCore::DropBackFramebuffer() {
   if (!backFramebuffer) return;
   gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
   gl.DeleteFramebuffers(1, &backFramebuffer);
-  GLuint buffers[] = {backColor, backDepth};
-  gl.DeleteRenderbuffers(2, buffers);
+  glDeleteTextures(1, &backColor);
+  gl.DeleteRenderbuffers(1, &backDepth);
   backFramebuffer = backColor = backDepth = 0;
   framebuffer = 0;
 }
@@ -484,9 +553,11 @@ DeviceError Device::Present(const Rect* destination) {
     }
     if (to.right > to.left && to.bottom > to.top) {
       bool sameSize = to.right - to.left == backWidth && to.bottom - to.top == backHeight;
-      // The window's rows run from the bottom.
-      gl.BlitFramebuffer(0, 0, backWidth, backHeight, to.left, height - to.bottom, to.right, height - to.top,
-                         GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+      if (!core.pictures.Built() || core.fixedFunctionPictures || !core.ShowBackBuffer(to, width, height, !sameSize)) {
+        // The window's rows run from the bottom.
+        gl.BlitFramebuffer(0, 0, backWidth, backHeight, to.left, height - to.bottom, to.right, height - to.top,
+                           GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+      }
     }
     core.dirty |= kDirtyScissor;
     SDL_GL_SwapWindow(core.window);

@@ -182,7 +182,7 @@ class Device {
   // Report that textures must have power-of-two and/or square sizes.
   void SetTextureCapsForTests(bool pow2, bool square);
   // Draw the layouts with a colour under fixed function, as a driver without
-  // the picture programs does.
+  // the picture programs does; presenting then blits.
   void SetFixedFunctionPicturesForTests(bool on);
   // Whether the picture programs were built.
   bool DrawsPicturesWithProgram() const;

@@ -70,6 +70,7 @@ struct DeviceCore {
   void ResetStates();
   DeviceError UseBackBuffer(const DeviceParams& params);
   void DropBackFramebuffer();
+  bool ShowBackBuffer(const Rect& to, int width, int height, bool smooth);
   void FollowDrawable();
   DeviceError BindTarget(const std::shared_ptr<Texture>& target);
   void DeleteDeadObjects();

@@ -1,6 +1,11 @@
 // The coloured layouts drawn through the picture programs give the pixels
 // the fixed-function pipeline gives, state for state, on the window and in a
-// render target, each stage setup through its own variant.
+// render target, each stage setup through its own variant; presenting a
+// scaled frame through them shows what the blit showed.
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+
 #include <algorithm>
 #include <iterator>
 #include <vector>
@@ -162,6 +167,37 @@ TEST_F(PictureProgramTest, SetupsInTurnDrawAsFixedFunctionDoes) {
       EXPECT_EQ(differing, 0) << kCases[i].name << " after " << (i ? kCases[i - 1].name : "the clear")
                               << (inTarget ? " in the target" : " on the back buffer");
     }
+  }
+}
+
+// A frame shown scaled into a larger window, through the presenting variant
+// and through the blit the device uses without the programs.
+TEST_F(PictureProgramTest, AScaledFrameShowsAsTheBlitShowedIt) {
+  Close();
+  Open(64, 48, 160, 120);
+  ASSERT_TRUE(device->DrawsPicturesWithProgram());
+  alpha = Filled(16, 16, std::vector<uint32_t>(256, kWhite));
+  auto shown = [&](bool fixedFunction, const Rect* to) {
+    device->SetFixedFunctionPicturesForTests(fixedFunction);
+    Clear(kBlack);
+    for (int i = 0; i < 8; ++i)
+      DrawRect(float(i * 8), float(i * 5), float(i * 8 + 9), float(i * 6 + 7), Argb(255, uint32_t(i * 30), 200, uint32_t(255 - i * 30)));
+    EXPECT_EQ(device->EndScene(), kDeviceOk);
+    EXPECT_EQ(device->Present(to), kDeviceOk);
+    std::vector<uint32_t> window(160 * 120);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, 160, 120, GL_BGRA, GL_UNSIGNED_BYTE, window.data());
+    EXPECT_EQ(device->BeginScene(), kDeviceOk);
+    device->SetFixedFunctionPicturesForTests(false);
+    return window;
+  };
+  const Rect fitted{16, 12, 144, 108}, unscaled{48, 36, 112, 84};
+  for (const Rect* to : {static_cast<const Rect*>(nullptr), &fitted, &unscaled}) {
+    const std::vector<uint32_t> program = shown(false, to), blit = shown(true, to);
+    int differing = 0;
+    for (size_t i = 0; i < program.size(); ++i) differing += (program[i] | 0xFF000000) != (blit[i] | 0xFF000000);
+    EXPECT_EQ(differing, 0) << (to ? to->left : -1);
+    EXPECT_NE(program[size_t(60) * 160 + 80] | 0xFF000000, kBlack);
   }
 }
 
