@@ -278,14 +278,15 @@ DeviceError DeviceCore::UseBackBuffer(const DeviceParams& wanted) {
 }
 
 // The back-buffer framebuffer's picture drawn into `to` (window pixels, rows
-// from the top) of the width x height window by the picture variant that
-// shows a texture as it is. It costs a frame what the blit does, but the
-// software driver keeps its code on disk, where it builds the blit's shaders
-// anew in every process, about 70 ms of the start. The states it changes go
-// to OpenGL again at the next draw. False, with nothing drawn, when the
-// variant does not link.
+// from the top) of the width x height window by the variant most pictures
+// draw with, its vertices white, which shows the texture as it is. It costs a
+// frame what the blit does, but the software driver keeps its code on disk,
+// where it builds the blit's shaders anew in every process, about 70 ms of
+// the start; and it is built already. The states it changes go to OpenGL
+// again at the next draw. False, with nothing drawn, when the variant does
+// not link.
 bool DeviceCore::ShowBackBuffer(const Rect& to, int width, int height, bool smooth) {
-  const CombineFunction picture{false, CombineSource::Texture, CombineSource::Texture};
+  const CombineFunction picture{true, CombineSource::Texture, CombineSource::Vertex};
   const PictureVariant* variant = pictures.For(picture, picture);
   if (!variant) return false;
   UseProgram(variant->program);

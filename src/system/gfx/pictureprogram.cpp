@@ -118,7 +118,8 @@ CombineFunction StageFunction(uint32_t op, uint32_t arg1, uint32_t arg2, bool te
 
 bool PicturePrograms::Build() {
   Destroy();
-  // Colour texture x vertex with alpha the same: most pictures and text.
+  // Colour texture x vertex with alpha the same: most pictures, text, and a
+  // scaled frame shown on the window.
   const CombineFunction textureByVertex{true, CombineSource::Texture, CombineSource::Vertex};
   mBuilt = true;
   if (!For(textureByVertex, textureByVertex)) mBuilt = false;
