@@ -36,9 +36,16 @@
 //           outputs meshes only for the geometries and controllers that nodes
 //           of the scene's visual scene instance.
 //
+// Beside them, as a loader job of each turn too: TinyXML's part of ours alone,
+// the document read into memory and parsed as our import parses it, and the
+// tree torn down.
+//
 // Counters, per document (times are means per turn):
 //   ours_ms, assimp_ms   the two imports
 //   ratio                assimp_ms / ours_ms; the goal is above 1 for each file
+//   tinyxml_ms           the read, TinyXML's parse and teardown alone
+//   tinyxml_share        tinyxml_ms / ours_ms
+//   ours_beyond_tinyxml_ms   ours_ms - tinyxml_ms: the importer's own work
 //   ours_vertices, assimp_vertices   the welded vertices, for a check
 //
 // Run by hand: build/bench/bench_collada
@@ -46,10 +53,14 @@
 #include <assimp/scene.h>
 #include <benchmark/benchmark.h>
 
+#include <tinyxml.h>
+
 #include <assimp/Importer.hpp>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -164,9 +175,21 @@ void BM_ImportBesideAssimp(benchmark::State& state, const char* file) {
   Assimp::Importer assimp;
   constexpr unsigned kSteps = aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_LimitBoneWeights;
 
-  Clock::duration theirs{}, ours{};
+  Clock::duration theirs{}, ours{}, parse{};
   int ourVertices = 0, assimpVertices = 0;
   for (auto _ : state) {
+    if (!RunTimed(
+            [&] {
+              std::ifstream in(path, std::ios::binary);
+              std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+              TiXmlDocument document;
+              document.SetTabSize(0);
+              document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+              return document.RootElement() != nullptr && !document.Error();
+            },
+            parse))
+      state.SkipWithError("TinyXML did not parse the document");
+
     if (!RunTimed(
             [&] {
               const aiScene* scene = assimp.ReadFile(path, kSteps);
@@ -199,10 +222,13 @@ void BM_ImportBesideAssimp(benchmark::State& state, const char* file) {
     manager.UpdateLoader();
   }
   const int64_t turns = state.iterations();
-  const double mine = Ms(ours, turns), yardstick = Ms(theirs, turns);
+  const double mine = Ms(ours, turns), yardstick = Ms(theirs, turns), parsing = Ms(parse, turns);
   state.counters["ours_ms"] = mine;
   state.counters["assimp_ms"] = yardstick;
   state.counters["ratio"] = mine > 0 ? yardstick / mine : 0;
+  state.counters["tinyxml_ms"] = parsing;
+  state.counters["tinyxml_share"] = mine > 0 ? parsing / mine : 0;
+  state.counters["ours_beyond_tinyxml_ms"] = mine - parsing;
   state.counters["ours_vertices"] = ourVertices;
   state.counters["assimp_vertices"] = assimpVertices;
 }

@@ -10,9 +10,11 @@
 //   particle, run by LuaJIT with its compiler on, in a bare state of its own
 //   (the engine's script states keep the compiler off).
 // - BM_Draw: frames that draw the particles (quads built, batched, drawn and
-//   presented, then one pixel read back), against BM_EmptyFrame, the same
-//   frames without particles.
-// Counters give the time per frame and per 1,000 particles (per_1000_particles).
+//   presented, one pixel read back after every ten), against BM_EmptyFrame,
+//   the same frames without particles.
+// Counters give the main thread's CPU time per frame and per 1,000 particles
+// (per_frame, per_1000_particles); the frames also their wall time until
+// they are drawn (ms/frame, the rasteriser's threads included).
 //
 // Run by hand: build/bench/bench_particles (headless: SDL_VIDEODRIVER=offscreen);
 // bench/love/compare particles sets it beside LÖVE's ParticleSystem.
@@ -190,13 +192,17 @@ void Frames(benchmark::State& state, bool particles) {
   if (!rig.Ready()) return state.SkipWithError("no device or no particles");
   uint32_t pixel = 0;
   int64_t frames = 0;
+  double wall = 0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     for (int f = 0; f < kFrames; ++f) rig.DrawFrame(particles);
     rig.device->ReadBackBuffer(0, 0, 1, 1, &pixel, 1);  // waits until the frames are drawn
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     frames += kFrames;
   }
   benchmark::DoNotOptimize(pixel);
   PerFrame(state, frames);
+  if (frames > 0) state.counters["ms/frame"] = wall * 1e3 / double(frames);
 }
 
 void BM_Draw(benchmark::State& state) { Frames(state, true); }

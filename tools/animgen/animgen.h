@@ -63,6 +63,9 @@ void FramePlace(const Spec& spec, int index, int& x, int& y);
 std::vector<uint32_t> MakeStrip(const Spec& spec, int& width, int& height);
 // The description naming the strip's file.
 std::string MakeXml(const Spec& spec, const std::string& imageName);
+// Written unfiltered at zlib's fastest level: the plain pictures still pack
+// well, and their decode at the game's start costs a fraction of the default
+// level's.
 bool WritePng(const std::string& path, const std::vector<uint32_t>& pixels, int width, int height,
               std::string& error);
 // Writes <folder>/<base>.xml and <folder>/<base>_strip.png.

@@ -2,21 +2,26 @@
 -- (without its bold and italic markup) in 12 blocks 250 pixels wide, faces
 -- DejaVu Sans, Serif and Sans Mono from their TrueType files, sizes 12, 15,
 -- 18 and 21, white on black, at the same places. Each frame is cleared,
--- drawn and presented. After warm-up frames it prints the main thread's CPU
--- time per frame (CLOCK_THREAD_CPUTIME_ID) as "cpu_ms/frame=<ms>" and quits.
+-- drawn and presented; every tenth frame is waited for with glFinish, as
+-- bench_text reads a pixel back after every ten. After warm-up frames it
+-- prints the main thread's CPU time per frame (CLOCK_THREAD_CPUTIME_ID) as
+-- "cpu_ms/frame=<ms>", the wall time per frame as "wall_ms/frame=<ms>", and
+-- quits.
 --
 -- Run: SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null love bench/love/text [frames]
 local ffi = require("ffi")
 ffi.cdef [[
 typedef struct { long tv_sec; long tv_nsec; } qz_timespec;
 int clock_gettime(int clock, qz_timespec* out);
+void* SDL_GL_GetProcAddress(const char* name);
 ]]
-local CLOCK_THREAD_CPUTIME_ID = 3
+local CLOCK_MONOTONIC, CLOCK_THREAD_CPUTIME_ID = 1, 3
 local now = ffi.new("qz_timespec")
-local function threadCpuSeconds()
-  ffi.C.clock_gettime(CLOCK_THREAD_CPUTIME_ID, now)
+local function seconds(clock)
+  ffi.C.clock_gettime(clock, now)
   return tonumber(now.tv_sec) + tonumber(now.tv_nsec) * 1e-9
 end
+local glFinish = ffi.cast("void (*)(void)", ffi.C.SDL_GL_GetProcAddress("glFinish"))
 
 local paragraph = "The harbour lay quiet under a pale sky; gulls wheeled over the masts while the tide turned. " ..
                   "Ropes, crates and lanterns waited on the quay for the evening ship."
@@ -55,10 +60,16 @@ function love.run()
   local frames = tonumber(arg and arg[2]) or 500
   return function()
     for _ = 1, 30 do frame() end
-    local start = threadCpuSeconds()
-    for _ = 1, frames do frame() end
-    local cpu = threadCpuSeconds() - start
-    io.write(string.format("cpu_ms/frame=%.4f frames=%d\n", cpu * 1e3 / frames, frames))
+    glFinish()
+    local start, startWall = seconds(CLOCK_THREAD_CPUTIME_ID), seconds(CLOCK_MONOTONIC)
+    for i = 1, frames do
+      frame()
+      if i % 10 == 0 then glFinish() end
+    end
+    glFinish()
+    local cpu, wall = seconds(CLOCK_THREAD_CPUTIME_ID) - start, seconds(CLOCK_MONOTONIC) - startWall
+    io.write(string.format("cpu_ms/frame=%.4f wall_ms/frame=%.4f frames=%d\n", cpu * 1e3 / frames,
+                           wall * 1e3 / frames, frames))
     io.flush()
     return 0
   end

@@ -95,8 +95,8 @@ DeviceError DeviceCore::Open(SDL_Window* sdlWindow, const DeviceParams& wanted) 
   registry->core = this;
   params = wanted;
   InitContextState();
-  // Without it the coloured layouts draw under fixed function.
-  pictureProgram.Build();
+  // Without them the coloured layouts draw under fixed function.
+  pictures.Build();
   if (DeviceError result = Reset(wanted); result != kDeviceOk) return result;
 
   // The loader's context shares textures with this one; it is made while
@@ -240,7 +240,7 @@ DeviceError DeviceCore::UseBackBuffer(const DeviceParams& wanted) {
   if (!needed) return kDeviceOk;
   TakeGlError();
   gl.GenFramebuffers(1, &backFramebuffer);
-  // A texture, so that presenting can draw it with the picture program.
+  // A texture, so that presenting can draw it with a picture variant.
   glGenTextures(1, &backColor);
   BindForUpload(GL_TEXTURE_2D, backColor);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
@@ -270,7 +270,7 @@ DeviceError DeviceCore::UseBackBuffer(const DeviceParams& wanted) {
   }
   // One pixel shown now has the driver build the presenting shader here,
   // while the game still loads, rather than inside the first frame.
-  if (pictureProgram.program && !fixedFunctionPictures && drawableWidth > 0 && drawableHeight > 0) {
+  if (pictures.Built() && !fixedFunctionPictures && drawableWidth > 0 && drawableHeight > 0) {
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     ShowBackBuffer(Rect{0, 0, 1, 1}, drawableWidth, drawableHeight, true);
     gl.BindFramebuffer(GL_FRAMEBUFFER, backFramebuffer);
@@ -279,10 +279,19 @@ DeviceError DeviceCore::UseBackBuffer(const DeviceParams& wanted) {
 }
 
 // The back-buffer framebuffer's picture drawn into `to` (window pixels, rows
-// from the top) of the width x height window, with the program the frames
-// draw with, so that presenting needs no shader of its own. The states it
-// changes go to OpenGL again at the next draw.
-void DeviceCore::ShowBackBuffer(const Rect& to, int width, int height, bool smooth) {
+// from the top) of the width x height window by the variant most pictures
+// draw with, its vertices white, which shows the texture as it is. It costs a
+// frame what the blit does, but the software driver keeps its code on disk,
+// where it builds the blit's shaders anew in every process, about 70 ms of
+// the start; and it is built already. The states it changes go to OpenGL
+// again at the next draw. False, with nothing drawn, when the variant does
+// not link.
+bool DeviceCore::ShowBackBuffer(const Rect& to, int width, int height, bool smooth) {
+  const CombineFunction picture{true, CombineSource::Texture, CombineSource::Vertex};
+  const PictureVariant* variant = pictures.For(picture, picture);
+  if (!variant) return false;
+  UseProgram(variant->program);
+  appliedMode = -1;
   glDisable(GL_BLEND);
   glDisable(GL_ALPHA_TEST);
   glDisable(GL_DEPTH_TEST);
@@ -291,11 +300,6 @@ void DeviceCore::ShowBackBuffer(const Rect& to, int width, int height, bool smoo
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   glShadeModel(GL_SMOOTH);
   glViewport(0, 0, width, height);
-  gl.UseProgram(pictureProgram.program);
-  appliedMode = -1;
-  const CombineFunction picture{false, CombineSource::Texture, CombineSource::Texture};
-  const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  pictureProgram.Upload(picture, picture, white);
   SelectUnit(0);
   glBindTexture(GL_TEXTURE_2D, backColor);
   boundSerial[0] = kNoTexture;
@@ -324,6 +328,7 @@ void DeviceCore::ShowBackBuffer(const Rect& to, int width, int height, bool smoo
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   dirty |= kDirtyBlend | kDirtyAlphaTest | kDirtyDepth | kDirtyCull | kDirtyShade | kDirtyFill | kDirtyViewport |
            kDirtyScissor | kDirtyProjection | kDirtyModelView | kDirtyCombiner;
+  return true;
 }
 
 void DeviceCore::DropBackFramebuffer() {
@@ -401,7 +406,7 @@ DeviceCore::~DeviceCore() {
   }
   if (registry) DeleteDeadObjects();
   toonProgram.Destroy();
-  pictureProgram.Destroy();
+  pictures.Destroy();
   if (whiteTexture) glDeleteTextures(1, &whiteTexture);
   DropBackFramebuffer();
   loader.reset();
@@ -559,9 +564,7 @@ DeviceError Device::Present(const Rect* destination) {
     }
     if (to.right > to.left && to.bottom > to.top) {
       bool sameSize = to.right - to.left == backWidth && to.bottom - to.top == backHeight;
-      if (core.pictureProgram.program && !core.fixedFunctionPictures) {
-        core.ShowBackBuffer(to, width, height, !sameSize);
-      } else {
+      if (!core.pictures.Built() || core.fixedFunctionPictures || !core.ShowBackBuffer(to, width, height, !sameSize)) {
         // The window's rows run from the bottom.
         gl.BlitFramebuffer(0, 0, backWidth, backHeight, to.left, height - to.bottom, to.right, height - to.top,
                            GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
@@ -641,7 +644,7 @@ void Device::ShowAgain() {
 uint64_t Device::FramesShown() const { return mCore->still.framesShown; }
 uint64_t Device::StillFramesKept() const { return mCore->still.framesKept; }
 
-bool Device::DrawsPicturesWithProgram() const { return mCore->pictureProgram.program != 0; }
+bool Device::DrawsPicturesWithProgram() const { return mCore->pictures.Built(); }
 
 void Device::SetVideoMemoryLimitForTests(uint64_t bytes) {
   std::lock_guard hold(mCore->registry->lock);

@@ -194,11 +194,11 @@ class Device {
   // Report that textures must have power-of-two and/or square sizes.
   void SetTextureCapsForTests(bool pow2, bool square);
   // Draw the layouts with a colour under fixed function, as a driver without
-  // the picture program does; presenting then blits.
+  // the picture programs does; presenting then blits.
   void SetFixedFunctionPicturesForTests(bool on);
   // Off: every frame is drawn and shown, still or not (benchmarks compare).
   void SetKeepStillFrames(bool on);
-  // Whether the picture program was built.
+  // Whether the picture programs were built.
   bool DrawsPicturesWithProgram() const;
   // Texture creation beyond this many bytes of device memory fails with
   // kGfxOutOfVideoMemory; 0 lifts the limit.

@@ -71,7 +71,7 @@ struct DeviceCore {
   void ResetStates();
   DeviceError UseBackBuffer(const DeviceParams& params);
   void DropBackFramebuffer();
-  void ShowBackBuffer(const Rect& to, int width, int height, bool smooth);
+  bool ShowBackBuffer(const Rect& to, int width, int height, bool smooth);
   void FollowDrawable();
   DeviceError BindTarget(const std::shared_ptr<Texture>& target);
   void DeleteDeadObjects();
@@ -96,10 +96,11 @@ struct DeviceCore {
                       int vertexCount);
   DeviceError ClearNow(uint32_t flags, uint32_t color, float z, uint32_t stencil);
   void ApplyDirty(VertexFormat format, bool useToon, bool picture);
-  // Stage 0's combiner, to the picture program or to fixed function.
+  // Stage 0's combiner, as the picture variant for it or to fixed function.
   void ApplyCombiner(bool picture);
-  // The program a pipeline mode draws with; 0 for fixed function.
-  GLuint ProgramFor(int mode) const;
+  // Whether a pipeline mode draws through the picture programs.
+  bool DrawsPictures(int mode) const;
+  void UseProgram(GLuint program);
   void ApplyTransforms(VertexFormat format, bool lit);
   void ApplyLights();
   void BindStageTextures(bool useToon);
@@ -156,9 +157,10 @@ struct DeviceCore {
   uint32_t boundGeneration[kMaxStages] = {};
   int activeUnit = 0;
   GLuint whiteTexture = 0;
+  GLuint usedProgram = 0;  // 0: fixed function
   ToonProgram toonProgram;
-  PictureProgram pictureProgram;  // no program: the coloured layouts draw under fixed function
-  bool fixedFunctionPictures = false;  // a test switch: fixed function even with the program
+  PicturePrograms pictures;  // none built: the coloured layouts draw under fixed function
+  bool fixedFunctionPictures = false;  // a test switch: fixed function even with the programs
 
   // ---- frames in flight (device.cpp) ----
   // After each present: waits until the frame before the last one is drawn,

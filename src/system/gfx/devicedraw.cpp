@@ -13,8 +13,8 @@ namespace {
 constexpr int kViewportMargin = 1;
 
 // The pipeline as set up for a draw (DeviceCore::appliedMode): the vertex
-// layout (under fixed function, or the picture program for the layouts with
-// a colour), or the toon program.
+// layout (under fixed function, or a picture program for the layouts with a
+// colour), or the toon program.
 constexpr int kToonMode = 3;
 
 int ModeOf(VertexFormat format, bool useToon) {
@@ -218,9 +218,13 @@ void DeviceCore::ApplyCombiner(bool picture) {
   float factor[4];
   UnpackColor(renderStates[int(RenderState::TextureFactor)], factor);
   if (picture) {
-    pictureProgram.Upload(color, alpha, factor);
-    return;
+    if (const PictureVariant* variant = pictures.For(color, alpha)) {
+      UseProgram(variant->program);
+      if (variant->factor >= 0) gl.Uniform4fv(variant->factor, 1, factor);
+      return;
+    }
   }
+  UseProgram(0);
   SelectUnit(0);
   SetCombine(GL_COMBINE_RGB, GL_SRC0_RGB, GL_SRC1_RGB, GL_OPERAND0_RGB, GL_OPERAND1_RGB, GL_SRC_COLOR, color);
   SetCombine(GL_COMBINE_ALPHA, GL_SRC0_ALPHA, GL_SRC1_ALPHA, GL_OPERAND0_ALPHA, GL_OPERAND1_ALPHA, GL_SRC_ALPHA, alpha);
@@ -298,10 +302,15 @@ void DeviceCore::ApplyTransforms(VertexFormat drawFormat, bool lit) {
   }
 }
 
-GLuint DeviceCore::ProgramFor(int mode) const {
-  if (mode == kToonMode) return toonProgram.program;
-  if (mode == ModeOf(VertexFormat::PositionNormalTex, false) || fixedFunctionPictures) return 0;
-  return pictureProgram.program;
+bool DeviceCore::DrawsPictures(int mode) const {
+  return mode != kToonMode && mode != ModeOf(VertexFormat::PositionNormalTex, false) && pictures.Built() &&
+         !fixedFunctionPictures;
+}
+
+void DeviceCore::UseProgram(GLuint program) {
+  if (usedProgram == program) return;
+  gl.UseProgram(program);
+  usedProgram = program;
 }
 
 void DeviceCore::ApplyDirty(VertexFormat drawFormat, bool useToon, bool picture) {
@@ -469,13 +478,13 @@ DeviceError DeviceCore::DrawNow(PrimitiveType type, int count, const void* verti
   const VertexFormat drawFormat = toon ? VertexFormat::PositionNormalTex : format;
   int mode = ModeOf(drawFormat, useToon);
   if (mode != appliedMode) {
-    GLuint program = ProgramFor(mode);
-    if (appliedMode == -1 || program != ProgramFor(appliedMode)) gl.UseProgram(program);
+    // The picture programs are chosen with the combiner, below.
+    if (!DrawsPictures(mode)) UseProgram(mode == kToonMode ? toonProgram.program : 0);
     appliedMode = mode;
     dirty |= kDirtyViewport | kDirtyProjection | kDirtyModelView | kDirtyLighting | kDirtyToon | kDirtyCombiner;
   }
   BindStageTextures(useToon);
-  if (dirty) ApplyDirty(drawFormat, useToon, !useToon && ProgramFor(mode) != 0);
+  if (dirty) ApplyDirty(drawFormat, useToon, DrawsPictures(mode));
   SetArrays(drawFormat, static_cast<const uint8_t*>(vertices));
   // The index range is known: the driver need not look through the indices for it.
   if (indices)

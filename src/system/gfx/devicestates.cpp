@@ -201,9 +201,12 @@ DeviceError Device::SetVertexFormat(VertexFormat format) {
 
 DeviceError Device::SetToonShading(const ToonConstants& constants) {
   if (!mCore->caps.toonShading) return kGfxNotAvailable;
-  if (!mCore->toonProgram.program && !mCore->toonProgram.Build()) {
-    mCore->caps.toonShading = false;  // the driver refused it: no second try
-    return kGfxNotAvailable;
+  if (!mCore->toonProgram.program) {
+    if (!mCore->toonProgram.Build()) {
+      mCore->caps.toonShading = false;  // the driver refused it: no second try
+      return kGfxNotAvailable;
+    }
+    mCore->usedProgram = 0;  // building it leaves none in use
   }
   mCore->toon = true;
   if (std::memcmp(&mCore->toonConstants, &constants, sizeof(ToonConstants)) != 0) {

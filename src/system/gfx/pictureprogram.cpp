@@ -1,36 +1,46 @@
 #include "system/gfx/pictureprogram.h"
 
+#include <string>
+#include <utility>
+
 namespace sys::gfx {
 namespace {
 
-// ftransform keeps positions exactly where the fixed-function pipeline puts
-// them, from the same matrices.
-constexpr const char* kVertexSource = R"(#version 120
+// Both sources begin with the definitions of a variant (after the version
+// line): TEXTURED when a function reads the picture, COLORED when one reads
+// the vertex colour, COLOR and ALPHA the two functions as vec4 expressions of
+// t (the picture's texel), factor and gl_Color. ftransform keeps positions
+// exactly where the fixed-function pipeline puts them, from the same matrices.
+constexpr const char* kVertexSource = R"(
+#ifdef TEXTURED
 varying vec2 uv;
+#endif
 void main() {
   gl_Position = ftransform();
+#ifdef COLORED
   gl_FrontColor = gl_Color;
+#endif
+#ifdef TEXTURED
   uv = gl_MultiTexCoord0.xy;
+#endif
 }
 )";
 
-// Stage 0 as weights: first[0..2] weigh texture, factor and vertex for the
-// first source (rgb for the colour function, a for alpha; one weight is 1,
-// the others 0), second[0..2] the same for the second source, and multiply
-// is 1 where the function is the product of both. Weights of 0 and 1 give
-// each source exactly, as the fixed-function combiner does.
-constexpr const char* kFragmentSource = R"(#version 120
+// Where both functions are one, the compiler folds the two halves into one
+// vector operation.
+constexpr const char* kFragmentSource = R"(
+#ifdef TEXTURED
 uniform sampler2D picture;
-uniform vec4 first[3];
-uniform vec4 second[3];
-uniform vec4 multiply;
-uniform vec4 factor;
 varying vec2 uv;
+#endif
+#ifdef FACTOR
+uniform vec4 factor;
+#endif
 void main() {
+#ifdef TEXTURED
   vec4 t = texture2D(picture, uv);
-  vec4 s0 = t * first[0] + factor * first[1] + gl_Color * first[2];
-  vec4 s1 = t * second[0] + factor * second[1] + gl_Color * second[2];
-  gl_FragColor = s0 * (s1 * multiply + (1.0 - multiply));
+#endif
+  gl_FragColor = vec4((COLOR).rgb, (ALPHA).a);
 }
 )";
 
@@ -44,11 +54,44 @@ CombineSource SourceOf(uint32_t arg) {
   return CombineSource::Vertex;
 }
 
-// Column c of the weights: the function's source as texture, factor, vertex.
-void Weigh(CombineSource source, int column, float weights[3][4]) {
-  weights[0][column] = source == CombineSource::Texture ? 1.0f : 0.0f;
-  weights[1][column] = source == CombineSource::Factor ? 1.0f : 0.0f;
-  weights[2][column] = source == CombineSource::Vertex ? 1.0f : 0.0f;
+// A product's sources in one order, so that both orders share a variant.
+CombineFunction Ordered(CombineFunction f) {
+  if (!f.modulate) f.second = f.first;
+  else if (f.second < f.first) std::swap(f.first, f.second);
+  return f;
+}
+
+int IndexOf(const CombineFunction& f) {
+  return f.modulate ? 3 + int(f.first) * 3 + int(f.second) : int(f.first);
+}
+
+bool Reads(const CombineFunction& f, CombineSource source) {
+  return f.first == source || (f.modulate && f.second == source);
+}
+
+const char* NameOf(CombineSource source) {
+  switch (source) {
+    case CombineSource::Texture: return "t";
+    case CombineSource::Factor: return "factor";
+    case CombineSource::Vertex: break;
+  }
+  return "gl_Color";
+}
+
+std::string Expression(const CombineFunction& f) {
+  if (!f.modulate) return NameOf(f.first);
+  return std::string(NameOf(f.first)) + " * " + NameOf(f.second);
+}
+
+std::string Definitions(const CombineFunction& color, const CombineFunction& alpha) {
+  std::string text = "#version 120\n";
+  auto reads = [&](CombineSource source) { return Reads(color, source) || Reads(alpha, source); };
+  if (reads(CombineSource::Texture)) text += "#define TEXTURED\n";
+  if (reads(CombineSource::Vertex)) text += "#define COLORED\n";
+  if (reads(CombineSource::Factor)) text += "#define FACTOR\n";
+  text += "#define COLOR " + Expression(color) + "\n";
+  text += "#define ALPHA " + Expression(alpha) + "\n";
+  return text;
 }
 
 }  // namespace
@@ -73,37 +116,39 @@ CombineFunction StageFunction(uint32_t op, uint32_t arg1, uint32_t arg2, bool te
   return f;
 }
 
-bool PictureProgram::Build() {
-  program = LinkGlProgram(kVertexSource, kFragmentSource);
-  if (!program) return false;
-  first = gl.GetUniformLocation(program, "first");
-  second = gl.GetUniformLocation(program, "second");
-  multiply = gl.GetUniformLocation(program, "multiply");
-  factor = gl.GetUniformLocation(program, "factor");
-  gl.UseProgram(program);
-  gl.Uniform1i(gl.GetUniformLocation(program, "picture"), 0);
-  gl.UseProgram(0);
-  return true;
+bool PicturePrograms::Build() {
+  Destroy();
+  // Colour texture x vertex with alpha the same: most pictures, text, and a
+  // scaled frame shown on the window.
+  const CombineFunction textureByVertex{true, CombineSource::Texture, CombineSource::Vertex};
+  mBuilt = true;
+  if (!For(textureByVertex, textureByVertex)) mBuilt = false;
+  return mBuilt;
 }
 
-void PictureProgram::Destroy() {
-  if (program) gl.DeleteProgram(program);
-  program = 0;
-}
-
-void PictureProgram::Upload(const CombineFunction& color, const CombineFunction& alpha, const float factorColor[4]) const {
-  float firsts[3][4], seconds[3][4];
-  for (int column = 0; column < 4; ++column) {
-    const CombineFunction& f = column < 3 ? color : alpha;
-    Weigh(f.first, column, firsts);
-    Weigh(f.second, column, seconds);
+void PicturePrograms::Destroy() {
+  for (Slot& slot : mSlots) {
+    if (slot.variant.program) gl.DeleteProgram(slot.variant.program);
+    slot = Slot{};
   }
-  const float products[4] = {color.modulate ? 1.0f : 0.0f, color.modulate ? 1.0f : 0.0f, color.modulate ? 1.0f : 0.0f,
-                             alpha.modulate ? 1.0f : 0.0f};
-  gl.Uniform4fv(first, 3, &firsts[0][0]);
-  gl.Uniform4fv(second, 3, &seconds[0][0]);
-  gl.Uniform4fv(multiply, 1, products);
-  gl.Uniform4fv(factor, 1, factorColor);
+  mBuilt = false;
+}
+
+const PictureVariant* PicturePrograms::For(const CombineFunction& colorWanted, const CombineFunction& alphaWanted) {
+  if (!mBuilt) return nullptr;
+  const CombineFunction color = Ordered(colorWanted), alpha = Ordered(alphaWanted);
+  Slot& slot = mSlots[size_t(IndexOf(color) * kFunctions + IndexOf(alpha))];
+  if (!slot.tried) {
+    slot.tried = true;
+    const std::string definitions = Definitions(color, alpha);
+    const GLuint program = LinkGlProgram((definitions + kVertexSource).c_str(), (definitions + kFragmentSource).c_str());
+    if (program) {
+      slot.variant.program = program;
+      // The picture's sampler keeps unit 0, a uniform's value after linking.
+      slot.variant.factor = gl.GetUniformLocation(program, "factor");
+    }
+  }
+  return slot.variant.program ? &slot.variant : nullptr;
 }
 
 }  // namespace sys::gfx

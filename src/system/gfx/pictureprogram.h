@@ -1,9 +1,13 @@
 #pragma once
-// The picture program: GLSL 1.20 for coloured, textured vertices without
+// The picture programs: GLSL 1.20 for coloured, textured vertices without
 // lighting (the layouts with a colour), in place of the fixed-function
-// pipeline. Stage 0's combiner becomes uniforms, so one program covers every
-// combiner state: a software driver then builds far fewer shaders than for
-// the fixed-function states, and caches them on disk. Internal.
+// pipeline. One source is built as a variant per pair of stage 0's colour and
+// alpha functions, each computing only its own functions, so that a software
+// driver generates code as short as for the fixed-function state it stands
+// for. The engine's layouts use a handful; each is linked at its first use,
+// and the driver caches them on disk. Internal.
+#include <array>
+
 #include "system/gfx/glapi.h"
 #include "system/gfx/gfxtypes.h"
 
@@ -25,15 +29,33 @@ struct CombineFunction {
 // reads it passes the vertex colour on.
 CombineFunction StageFunction(uint32_t op, uint32_t arg1, uint32_t arg2, bool textured);
 
-struct PictureProgram {
-  // Compiles and links; false (and no program) when the driver refuses.
+// One linked variant.
+struct PictureVariant {
+  GLuint program = 0;
+  GLint factor = -1;  // -1 when its functions do not read the factor
+};
+
+class PicturePrograms {
+ public:
+  // Links the variant the engine's pictures draw with most; false (and no
+  // programs) when the driver refuses GLSL.
   bool Build();
   void Destroy();
-  // Stage 0's colour and alpha functions and the texture factor (0..1).
-  void Upload(const CombineFunction& color, const CombineFunction& alpha, const float factor[4]) const;
+  bool Built() const { return mBuilt; }
+  // The variant for the two functions, linked now at its first use; null
+  // when it does not link (that pair then draws under fixed function).
+  const PictureVariant* For(const CombineFunction& color, const CombineFunction& alpha);
 
-  GLuint program = 0;
-  GLint first = -1, second = -1, multiply = -1, factor = -1;
+ private:
+  // Functions count 12: a select of one of three sources, or the product of
+  // two (either order, 9).
+  static constexpr int kFunctions = 12;
+  struct Slot {
+    PictureVariant variant;
+    bool tried = false;
+  };
+  std::array<Slot, kFunctions * kFunctions> mSlots{};
+  bool mBuilt = false;
 };
 
 }  // namespace sys::gfx

@@ -1,12 +1,14 @@
-// The coloured layouts drawn through the picture program give the pixels the
-// fixed-function pipeline gives, state for state, on the window and in a
-// render target; presenting a scaled frame through it shows what the blit
-// showed.
+// The coloured layouts drawn through the picture programs give the pixels
+// the fixed-function pipeline gives, state for state, on the window and in a
+// render target, each stage setup through its own variant; presenting a
+// scaled frame through them shows what the blit showed.
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "tests/system/gfx/gfxfixture.h"
 
@@ -37,6 +39,8 @@ const Case kCases[] = {
     {"mode0", Picture::Alpha, kMod, kTex, kCur, kMod, kTex, kCur, 0xFFFFFFFF, true, false, false, false, true},
     {"mode0 lit layout", Picture::Alpha, kMod, kTex, kCur, kMod, kTex, kCur, 0xFFFFFFFF, true, false, false, true, false},
     {"mode1 factor alpha", Picture::Alpha, kMod, kTex, kCur, kSel1, kFac, kCur, 0xFFFFFFFF, false, false, false, false, true},
+    {"mode1 half factor", Picture::Alpha, kMod, kTex, kCur, kSel1, kFac, kCur, 0x80C04020, true, false, false, false, true},
+    {"vertex x texture", Picture::Alpha, kMod, kDif, kTex, kMod, kCur, kTex, 0xFFFFFFFF, true, false, false, true, true},
     {"mode5 texture alpha", Picture::Alpha, kMod, kTex, kCur, kSel1, kTex, kCur, 0xFFFFFFFF, true, true, false, false, true},
     {"alpha test", Picture::Alpha, kMod, kTex, kCur, kMod, kTex, kCur, 0xFFFFFFFF, true, true, false, true, false},
     {"flat", Picture::Alpha, kMod, kTex, kCur, kMod, kTex, kCur, 0xFFFFFFFF, true, false, true, false, true},
@@ -141,8 +145,33 @@ TEST_F(PictureProgramTest, EveryStageSetupDrawsAsFixedFunctionDoes) {
   }
 }
 
-// A frame shown scaled into a larger window, through the program and through
-// the blit the device uses without it.
+// The setups one after another over one background, without a clear, so
+// that from one draw to the next only the stage's states change and each
+// draw must take up its own variant and factor.
+TEST_F(PictureProgramTest, SetupsInTurnDrawAsFixedFunctionDoes) {
+  for (bool inTarget : {false, true}) {
+    std::vector<std::vector<uint32_t>> seen[2];
+    for (bool fixedFunction : {false, true}) {
+      device->SetFixedFunctionPicturesForTests(fixedFunction);
+      EXPECT_EQ(device->SetRenderTarget(inTarget ? target : nullptr), kDeviceOk);
+      Clear(Argb(120, 60, 90, 30));
+      for (const Case& c : kCases) {
+        Draw(c);
+        seen[fixedFunction].push_back(inTarget ? Read(*target) : BackBuffer());
+      }
+    }
+    device->SetFixedFunctionPicturesForTests(false);
+    for (size_t i = 0; i < std::size(kCases); ++i) {
+      int differing = 0;
+      for (size_t p = 0; p < seen[0][i].size(); ++p) differing += seen[0][i][p] != seen[1][i][p];
+      EXPECT_EQ(differing, 0) << kCases[i].name << " after " << (i ? kCases[i - 1].name : "the clear")
+                              << (inTarget ? " in the target" : " on the back buffer");
+    }
+  }
+}
+
+// A frame shown scaled into a larger window, through the presenting variant
+// and through the blit the device uses without the programs.
 TEST_F(PictureProgramTest, AScaledFrameShowsAsTheBlitShowedIt) {
   Close();
   Open(64, 48, 160, 120);
