@@ -1,0 +1,214 @@
+// Presses through the real event path at a low frame rate: the game run in
+// the test process as in GameRun, ten frames a second, and a player who
+// presses at once (the pointer moves, the button goes down and up in one
+// frame, with no rest for a hover). Every press lands where it is made.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/platform/platform.h"
+#include "core/windows/modalwindow.h"
+#include "game/minigames/colorlogic.h"
+#include "game/minigames/findminigame.h"
+#include "core/windows/windowmanager.h"
+#include "game/shell/credits.h"
+#include "game/shell/playerprogress.h"
+#include "game/shell/usersettings.h"
+#include "platform/platformdata.h"
+#include "support/readfile.h"
+#include "support/sdlinput.h"
+#include "support/tempdir.h"
+#include "system/os/timer.h"
+#include "tests/game/minigames/colorbot.h"
+#include "tests/game/shell/storywalk.h"
+
+namespace {
+
+using namespace storywalk;
+
+constexpr uint32_t kSlowFrameMs = 100;
+constexpr int kColourStage = 17;
+
+uint32_t WindowId() { return SDL_GetWindowID(GetPlatformData()->GetFramework().Window().Handle()); }
+
+// A press at once: move, down and up in one frame.
+void PressAt(const TPoint& at) {
+  SdlInput input(WindowId());
+  input.MoveTo(at.x, at.y);
+  input.Button(SDL_BUTTON_LEFT, true);
+  input.Button(SDL_BUTTON_LEFT, false);
+}
+
+class GamePlayer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mOldFolder = std::filesystem::current_path();
+    for (const char* sub : {"home", "data", "run"}) std::filesystem::create_directories(mTemp.Path() / sub);
+    std::filesystem::permissions(mTemp.Path() / "run", std::filesystem::perms::owner_all);
+    setenv("HOME", (mTemp.Path() / "home").c_str(), 1);
+    setenv("XDG_DATA_HOME", (mTemp.Path() / "data").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (mTemp.Path() / "run").c_str(), 1);
+  }
+  void TearDown() override {
+    gDriver = storywalk::Driver();
+    std::filesystem::current_path(mOldFolder);
+  }
+
+  // A first run that makes a profile and leaves its story at the stage.
+  void MakeProfileAt(int stage) {
+    MenuPlayer menu;
+    bool closing = false;
+    gDriver.onUpdate = [&](int n) {
+      if (n == 1) UseAWindow();
+      if (closing || menu.Step()) return;
+      if (!GetPlayerProgress() || TopName().empty() || TopName() == "thegame") return;
+      GetPlayerProgress()->SetCurrentStageIndex(stage);
+      GetPlayerProgress()->Save(GetUserSettings()->GetCurrentUser());
+      TPlatform::GetInstance()->Quit(0);
+      closing = true;
+    };
+    ASSERT_EQ(RunGame(), 0) << gDriver.stuck;
+  }
+
+  std::string Log() const {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(mTemp.Path() / "data"))
+      if (entry.path().filename() == "logfile.txt") return ReadWholeFile(entry.path().string());
+    return {};
+  }
+
+  TempDir mTemp;
+  std::filesystem::path mOldFolder;
+};
+
+// The colour flood on a slow machine and on a fast one: a player who picks
+// a colour at once (the pointer arrives, presses and lets go in one frame)
+// two seconds after each pick. Every pick counts at ten frames a second,
+// and a move (the flight and the ripple, when the pond takes no pick) lasts
+// as long as at sixty.
+TEST_F(GamePlayer, EveryQuickPickOfTheColourFloodCountsAtTenFramesASecondAsAtSixty) {
+  MakeProfileAt(kColourStage);
+  constexpr int kPicks = 5, kPickEveryMs = 2000;
+  std::vector<int> moveMs;  // per frame rate: the last move's length
+  for (const uint32_t frameMs : {kSlowFrameMs, 0u}) {
+    SCOPED_TRACE(frameMs ? "ten frames a second" : "sixty frames a second");
+    gDriver = storywalk::Driver();
+    gDriver.frameMs = frameMs;
+    gDriver.drawEvery = 60;
+    gDriver.maxUpdates = 6000;
+    MenuPlayer menu;
+    int picks = 0, counted = 0, closedHelp = -10, steps = C_MG_ColorLogic::kMoves;
+    uint32_t pickedAt = 0, stillAt = 0;
+    gDriver.onUpdate = [&](int n) {
+      if (n == 1) UseAWindow();
+      if (menu.Step()) return;
+      if (FindInTop("mghelpdialog")) {
+        if (n > closedHelp + 2 && Click("close")) closedHelp = n;
+        return;
+      }
+      auto* game = dynamic_cast<C_MG_ColorLogic*>(FindMiniGameIn(Top()));
+      if (!game) return;
+      const uint32_t now = sys::os::Milliseconds();
+      if (game->GetStepsLeft() < steps) {
+        steps = game->GetStepsLeft();
+        ++counted;
+      }
+      if (picks > 0 && stillAt == 0 && game->GetState() == C_MiniGame::kMGStatePlay) stillAt = now;
+      if (picks == 0 && game->GetState() != C_MiniGame::kMGStatePlay) return;
+      if (picks > 0 && now - pickedAt < kPickEveryMs) return;
+      if (picks == kPicks) {
+        TPlatform::GetInstance()->Quit(0);
+        return;
+      }
+      TPoint at;
+      if (!ColorButtonPoint(*game, picks % 6, at)) return;
+      if (stillAt) moveMs.push_back(static_cast<int>(stillAt - pickedAt));
+      PressAt(at);
+      ++picks;
+      pickedAt = now;
+      stillAt = 0;
+    };
+    ASSERT_EQ(RunGame(), 0) << gDriver.stuck;
+    EXPECT_EQ(picks, kPicks);
+    EXPECT_EQ(counted, kPicks) << "every pick counts";
+  }
+  ASSERT_EQ(moveMs.size(), 2u * (kPicks - 1));
+  for (int ms : moveMs) {
+    EXPECT_GT(ms, 1000);
+    EXPECT_LT(ms, kPickEveryMs);
+  }
+  // The slow machine's moves against the fast one's.
+  EXPECT_NEAR(moveMs.front(), moveMs.back(), 200);
+}
+
+// The credits over the main menu, at ten frames a second: the player leaves
+// them and at once presses the menu's Options button where the menu shows it. The press, made
+// while the credits fade out, is not theirs: the menu has it as soon as they
+// are gone, and the options open.
+TEST_F(GamePlayer, APressWhileTheCreditsCloseLandsOnTheMenuUnderThem) {
+  gDriver.frameMs = kSlowFrameMs;
+  gDriver.drawEvery = 10;
+  gDriver.maxUpdates = 3000;
+  MenuPlayer menu;
+  enum Phase { kMenu, kCredits, kLeaving, kOptions, kDone };
+  int phase = kMenu, since = 0;
+  bool heldWhileClosing = false;
+  gDriver.onUpdate = [&](int n) {
+    if (n == 1) UseAWindow();
+    if (n < since + 10) return;
+    switch (phase) {
+      case kMenu:
+        if (TopName() == "mainmenu" && MenuPlayer::MenuReady() && Click("credits")) {
+          phase = kCredits;
+          since = n;
+        }
+        break;
+      case kCredits: {
+        auto* credits = dynamic_cast<C_Credits*>(FindInTop("menucreditswindow"));
+        if (!credits || credits->GetState() != C_Credits::kStateIdle) return;
+        ASSERT_TRUE(Click("creditsexit"));
+        phase = kLeaving;
+        since = n - 9;  // the next frame
+        break;
+      }
+      case kLeaving: {
+        // The credits still show, fading out; the menu lies under them.
+        ASSERT_NE(FindInTop("menucreditswindow"), nullptr);
+        const auto& stack = TWindowManager::Instance()->GetModalStack();
+        ASSERT_GE(stack.size(), 2u);
+        TWindow* options = stack[1]->FindChild("options", -1);
+        ASSERT_NE(options, nullptr);
+        const TRect rect = options->GetScreenRect();
+        PressAt(TPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
+        phase = kOptions;
+        since = n - 9;
+        break;
+      }
+      case kOptions:
+        if (FindInTop("menucreditswindow")) {
+          heldWhileClosing = heldWhileClosing || TWindowManager::Instance()->GetHeldPointerCount() > 0;
+          since = n - 9;
+          return;
+        }
+        if (n > since + 60) {
+          ADD_FAILURE() << "the options did not open; top " << TopName();
+          TPlatform::GetInstance()->Quit(0);
+          phase = kDone;
+        }
+        if (!FindInTop("fullscreen")) return;
+        TPlatform::GetInstance()->Quit(0);
+        phase = kDone;
+        break;
+      default:
+        break;
+    }
+  };
+  ASSERT_EQ(RunGame(), 0) << gDriver.stuck;
+  EXPECT_EQ(phase, kDone);
+  EXPECT_TRUE(heldWhileClosing) << "the press came while the credits faded out";
+  EXPECT_EQ(Log().find("ERROR"), std::string::npos) << Log();
+}
+
+}  // namespace
