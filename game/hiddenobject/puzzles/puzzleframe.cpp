@@ -142,10 +142,18 @@ void C_PuzzleFrame::Win() {
 
 void C_PuzzleFrame::EndSkipped() {
   // The board counts as solved, and the scene plays on.
-  if (mFamily == Family::kNavigation) {
-    mState = kStateSkipped;
-  } else {
-    Win();
+  switch (mFamily) {
+    case Family::kNavigation:
+      mState = kStateSkipped;
+      break;
+    case Family::kSpin:
+      Win();
+      break;
+    case Family::kInlay:
+    case Family::kMahjong:
+      SetPuzzleButtonsEnabled(false);
+      Close();
+      break;
   }
 }
 

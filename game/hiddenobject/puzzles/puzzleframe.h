@@ -79,9 +79,11 @@ class C_PuzzleFrame : public C_General {
   // The family's win: scene puzzles disable their frame buttons and play the
   // small celebration; every family then waits in state 9 from tick 0.
   virtual void Win();
-  // The skip's result, counted as solved: the win, so that the board shows
-  // itself solved until the close (a navigation board closes at once).
-  virtual void EndSkipped();
+  // The skip's result, counted as solved. The player has seen the board
+  // skipped in the result dialog: a navigation board, an inlay and the
+  // mahjong close at once; a spinning picture wins, so that it shows itself
+  // solved until the win's close.
+  void EndSkipped();
   // Navigation: the result code stored before the close (solved or not).
   virtual void StoreNavResult(bool /*solved*/) {}
 
