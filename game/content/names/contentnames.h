@@ -441,6 +441,8 @@ inline constexpr int32_t kMikadoScissorsHotY = 8;
 inline constexpr const char* kMikadoLeafEffect = "effects/mikado_leaf.lua";
 inline constexpr const char* kMikadoCutSound = "027";
 inline constexpr const char* kMikadoGateSound = "012";
+// The note that answers a click on a branch that is not on top.
+inline constexpr const char* kMikadoNotOnTopLabel = "mg_mikado_notontop";
 inline constexpr const char* kMikadoHelpTitleLabel = "mikado";
 inline constexpr const char* kMikadoHelpBodyLabel = "mg_help_mikado";
 inline constexpr const char* kMikadoHelpShortLabel = "mg_help_mikado_short";
