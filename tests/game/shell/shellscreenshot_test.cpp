@@ -16,11 +16,14 @@
 #include "core/windows/screen.h"
 #include "core/windows/windowmanager.h"
 #include "game/content/tables.h"
+#include "game/shell/chooseplayer.h"
 #include "game/shell/credits.h"
+#include "game/shell/customtextedit.h"
 #include "game/shell/encyclopedia.h"
 #include "game/shell/playerprogress.h"
 #include "game/shell/rewardlogic.h"
 #include "game/shell/selectionmap.h"
+#include "game/shell/usersettings.h"
 #include "support/gamestack.h"
 #include "support/screenshot.h"
 #include "system/gfx/device.h"
@@ -214,6 +217,32 @@ TEST_F(ShellScreenShot, TheCreditsShowOnABackdropOfTheirOwn) {
     ASSERT_EQ(credits->GetTicker().GetPhase(), C_CreditsTicker::kHolding);
   });
   EXPECT_TRUE(Matches(shot, "credits"));
+}
+
+// The players' screen with three players, the second one chosen: one title
+// at the top (the backdrop says nothing of its own), and the chosen line in
+// a colour of its own beside the others, not a shade of theirs.
+TEST_F(ShellScreenShot, ThePlayersScreenHasOneTitleAndShowsTheChosenPlayerInAColourOfItsOwn) {
+  stack.manager->RegisterWindowType("ChoosePlayerWindow", TChoosePlayer::Create);
+  stack.manager->RegisterWindowType("TextEdit", TCustomTextEdit::Create);
+  C_UserSettings* settings = GetUserSettings();
+  ASSERT_NE(settings, nullptr);
+  for (const char* name : {"Ann", "Ben", "Cy"}) settings->CreateNewUser(name);
+  settings->SetCurrentUser(1);
+  ASSERT_TRUE(stack.script->DoLuaString("DoModal('scripts/profiles.lua')")) << stack.ReadLog();
+  stack.DrainLoader();
+  for (int n = 0; n < 4; ++n) ASSERT_TRUE(stack.Frame(kFrameMs, kClear));
+  const Screenshot shot = Shot();
+  // A line's colour beside its name (the lines lie at x 40, 62 apart from y 80).
+  const auto line = [&](int i) { return shot.At(48, 80 + 62 * i + 25); };
+  // The strongest channel of a colour: 0 blue, 1 green, 2 red.
+  const auto strongest = [](uint32_t c) {
+    const int b = c & 0xFF, g = (c >> 8) & 0xFF, r = (c >> 16) & 0xFF;
+    return b >= g && b >= r ? 0 : g >= r ? 1 : 2;
+  };
+  EXPECT_EQ(line(0), line(2)) << "the others alike";
+  EXPECT_NE(strongest(line(1)), strongest(line(0))) << std::hex << line(1) << " against " << line(0);
+  EXPECT_TRUE(Matches(shot, "players"));
 }
 
 }  // namespace
