@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/platform/platform.h"
+#include "core/widgets/button.h"
 #include "core/windows/modalwindow.h"
 #include "game/minigames/colorlogic.h"
 #include "game/minigames/findminigame.h"
@@ -209,6 +210,62 @@ TEST_F(GamePlayer, APressWhileTheCreditsCloseLandsOnTheMenuUnderThem) {
   EXPECT_EQ(phase, kDone);
   EXPECT_TRUE(heldWhileClosing) << "the press came while the credits faded out";
   EXPECT_EQ(Log().find("ERROR"), std::string::npos) << Log();
+}
+
+// Alt+Enter while the options are open: the full-screen box says what the
+// window now is, each time, and a click on the box after it switches from
+// there.
+TEST_F(GamePlayer, AltEnterWithTheOptionsOpenTicksTheirFullScreenBoxAsTheWindowGoes) {
+  gDriver.drawEvery = 60;
+  gDriver.maxUpdates = 3000;
+  std::vector<std::string> failures;
+  const auto expect = [&](bool ok, const std::string& what) {
+    if (!ok) failures.push_back(what);
+  };
+  const auto ticked = [] {
+    TWindow* box = FindInTop("fullscreen");
+    return box && box->IsKindOf(TButton::ClassId()) && static_cast<TButton*>(box)->GetToggleState();
+  };
+  const auto altEnter = [] {
+    SdlInput input(WindowId());
+    input.KeyDown(SDL_SCANCODE_LALT);
+    input.Press(SDL_SCANCODE_RETURN);
+    input.KeyUp(SDL_SCANCODE_LALT);
+  };
+  int step = 0, since = 0;
+  gDriver.onUpdate = [&](int n) {
+    if (n == 1) UseAWindow();
+    if (n < since + 20) return;
+    since = n;
+    switch (step++) {
+      case 0:
+        if (TopName() != "mainmenu" || !MenuPlayer::MenuReady() || !Click("options")) step = 0;
+        return;
+      case 1:
+        expect(FindInTop("fullscreen") && !GetUserSettings()->IsFullScreen() && !ticked(), "a window, unticked");
+        altEnter();
+        return;
+      case 2:
+        expect(GetUserSettings()->IsFullScreen(), "Alt+Enter: full screen");
+        expect(ticked(), "the box ticked with it");
+        altEnter();
+        return;
+      case 3:
+        expect(!GetUserSettings()->IsFullScreen(), "Alt+Enter again: a window");
+        expect(!ticked(), "the box unticked with it");
+        Click("fullscreen");
+        return;
+      case 4:
+        expect(GetUserSettings()->IsFullScreen() && ticked(), "the box clicked: full screen, ticked");
+        TPlatform::GetInstance()->Quit(0);
+        return;
+      default:
+        return;
+    }
+  };
+  ASSERT_EQ(RunGame(), 0) << gDriver.stuck;
+  EXPECT_EQ(step, 5);
+  EXPECT_EQ(failures, std::vector<std::string>{});
 }
 
 }  // namespace
