@@ -16,6 +16,7 @@
 #include "game/minigames/findminigame.h"
 #include "core/windows/windowmanager.h"
 #include "game/shell/credits.h"
+#include "game/shell/cslogic.h"
 #include "game/shell/playerprogress.h"
 #include "game/shell/usersettings.h"
 #include "platform/platformdata.h"
@@ -266,6 +267,35 @@ TEST_F(GamePlayer, AltEnterWithTheOptionsOpenTicksTheirFullScreenBoxAsTheWindowG
   ASSERT_EQ(RunGame(), 0) << gDriver.stuck;
   EXPECT_EQ(step, 5);
   EXPECT_EQ(failures, std::vector<std::string>{});
+}
+
+// The opening comic at ten frames a second: it has faded in, its first shot's
+// pictures shown, within a second of its start, as at sixty frames a second.
+TEST_F(GamePlayer, ACutSceneShowsItsPicturesWithinASecondAtTenFramesASecond) {
+  gDriver.frameMs = kSlowFrameMs;
+  gDriver.drawEvery = 10;
+  gDriver.maxUpdates = 2000;
+  MenuPlayer menu;
+  uint32_t started = 0, idleAfter = 0;
+  int shownAtIdle = -1;
+  gDriver.onUpdate = [&](int n) {
+    if (n == 1) UseAWindow();
+    if (menu.Step()) return;
+    auto* comic = dynamic_cast<C_CSLogic*>(FindInTop("comicstripwindow"));
+    if (!comic) return;
+    const uint32_t now = sys::os::Milliseconds();
+    if (started == 0) started = now;
+    if (comic->GetState() != C_CSLogic::kStateIdle) return;
+    idleAfter = now - started;
+    shownAtIdle = 0;
+    for (const CutScenePanel& panel : comic->GetPlayer().GetPanels()) shownAtIdle += !panel.picture.IsHidden();
+    TPlatform::GetInstance()->Quit(0);
+  };
+  ASSERT_EQ(RunGame(), 0) << gDriver.stuck;
+  ASSERT_NE(started, 0u) << "the opening comic came";
+  EXPECT_GT(idleAfter, 0u);
+  EXPECT_LE(idleAfter, 1000u) << "faded in";
+  EXPECT_GT(shownAtIdle, 0) << "its pictures shown";
 }
 
 }  // namespace
