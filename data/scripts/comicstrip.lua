@@ -15,7 +15,8 @@ local comic = { name = "comicstripwindow", x = 0, y = 0, w = 800, h = 600 }
 for _, name in ipairs(portraits) do
   table.insert(comic, ScreenPicture(name, 20, 440, 128, 128))
 end
-table.insert(comic, ScreenText("cs_text", 160, 470, 620, 90, ""))
+-- The subtitle is centred on the screen, clear of the portraits at the left.
+table.insert(comic, ScreenText("cs_text", 160, 470, 480, 90, ""))
 table.insert(comic, ScreenButton("skip", 660, 10, 120, "cs_skip", function() ButtonSkip() end))
 table.insert(comic, ScreenCover("fadebg"))
 MakeDialog{ ComicStripWindow(comic) }

@@ -57,4 +57,5 @@ void AddMikadoGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, c
   b.Add(AssetKind::kSound, SoundEffectAsset(kMikadoGateSound), game);
   AddMiniGameHelp(b, kMikadoHelpTitleLabel, kMikadoHelpBodyLabel, game);
   b.Add(AssetKind::kLabel, kMikadoSuccessLabel, game);
+  b.Add(AssetKind::kLabel, kMikadoNotOnTopLabel, game);
 }

@@ -261,10 +261,10 @@ void AddProfileListNames(ManifestBuilder& b) {
       if (other.kind != row.kind && other.pos.x > row.pos.x)
         room = TighterBound(room, {other.pos.x - row.pos.x, room.height});
     }
-    // A name line shows the player's name over its picture; a delete button
-    // says what it does.
+    // A name line shows the player's name over its picture, and the chosen
+    // player's line has a face of its own; a delete button says what it does.
     const bool line = row.kind == kElemPiece;
-    b.Pictures(ProfileListPictures(row), line ? "textbutton" : "button", line ? RowLabel(row) : "Delete",
+    b.Pictures(ProfileListPictures(row), line ? "profileline" : "button", line ? RowLabel(row) : "Delete",
                RowOrigin("gProfileListElements", i), {}, room);
   }
 }

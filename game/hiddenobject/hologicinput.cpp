@@ -110,7 +110,8 @@ bool C_HOLogic::OnMouseMove(TPoint point) {
       text->ChangeZOrder(TWindow::kToTop);
       const int32_t value = static_cast<int32_t>(GetClickId(point)) - 1;
       if (value >= 0 && value < static_cast<int32_t>(mItemEntities.size())) {
-        const TString name = GetScreenString(mItemEntities[static_cast<size_t>(value)].GetName());
+        // A gem's name has no text: the readout shows the name itself.
+        const TString name = GetScreenStringIfAny(mItemEntities[static_cast<size_t>(value)].GetName());
         text->SetLabel(EscapeMarkup(TString::Format("%d, %d  %s", point.x, point.y, name.CStr())));
       } else {
         text->SetLabel(TString::Format("%d, %d", point.x, point.y));

@@ -94,7 +94,10 @@ class C_MG_ColorLogic : public C_MiniGame {
   // The button under the point, or -1.
   int32_t ButtonAt(TPoint point) const;
   void ResetButtonStates();
-  // The flying picture, each frame of state 11.
+  // One sixtieth of a second of the pond at the time: the flying picture in
+  // state 11, the water, the ripple in state 10, the win picture.
+  void StepPond(uint32_t time);
+  // The flying picture, each step of state 11.
   void StepFlight(uint32_t time);
   // The water turns; in state 10 the ripple spreads and ends the move.
   void UpdatePond(uint32_t time);
@@ -110,6 +113,7 @@ class C_MG_ColorLogic : public C_MiniGame {
   C_PictureStaticEntity mRipple;
   C_PictureEntity mWinPicture;
   C_BezierPath mFlight;
+  uint32_t mLastPondTime = 0;  // 0: the pond has not moved yet
   int32_t mFlightButton = 0;
   int32_t mFlightColor = 0;
   int32_t mStepsLeft = kMoves;

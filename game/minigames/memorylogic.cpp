@@ -48,6 +48,7 @@ void C_MG_MemoryLogic::OnButton(int32_t) {}
 void C_MG_MemoryLogic::Init(const TWindowStyle& style) {
   InitProtocolStart(style);
   ShowListener(false);
+  ShowTurn();
   ShowProgressLamps(0);
   mSequenceIndex = 0;
   mDoorsDirty = true;
@@ -119,6 +120,12 @@ void C_MG_MemoryLogic::ResetOrbs() {
 }
 
 void C_MG_MemoryLogic::ShowListener(bool show) { SetShown(FindNamed(kMemoryListenerText), show); }
+
+void C_MG_MemoryLogic::ShowTurn() {
+  TWindow* text = FindNamed(kMemoryTurnText);
+  const bool show = mState == kMGStatePlay;
+  if (text && text->HasFlags(TWindow::kVisible) != show) SetShown(text, show);
+}
 
 void C_MG_MemoryLogic::ShowProgressLamps(int32_t mode) {
   if (mode != 0 && mode != 2) return;
@@ -272,6 +279,7 @@ void C_MG_MemoryLogic::StepState() {
       C_MiniGame::StepState();
       break;
   }
+  ShowTurn();
 }
 
 bool C_MG_MemoryLogic::OnMouseMove(TPoint point) {

@@ -57,6 +57,9 @@ class C_MG_MemoryLogic : public C_MiniGame {
   // Every orb in the state; lit (2) also sounds every orb.
   void SetAllOrbs(int32_t state);
   void ShowListener(bool show);
+  // The player's turn is said while the game waits for the tune played back
+  // (state 5), and only then.
+  void ShowTurn();
   // 0 hides the seven lamps; 2 shows one per place of the current tune, in
   // its orb's colour where the player has entered it, else grey.
   void ShowProgressLamps(int32_t mode);

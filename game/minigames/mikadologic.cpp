@@ -13,6 +13,9 @@ namespace {
 
 TString Text(const std::string& text) { return TString(text.c_str()); }
 
+// The note stands above the scissors, this far above the click.
+constexpr int32_t kNoteAbove = 24;
+
 // The scissors stand in for the pointer during play: the shell's cursor
 // comes back for dialogs and after the game.
 void ShowCursor(int32_t kind) {
@@ -123,9 +126,12 @@ void C_MG_MikadoLogic::EachEntity(const std::function<void(C_Entity&)>& visit) {
   visit(mScissors);
 }
 
-void C_MG_MikadoLogic::DrawGame(uint32_t) {
+void C_MG_MikadoLogic::StepGame(uint32_t time) { mNote.Step(time); }
+
+void C_MG_MikadoLogic::DrawGame(uint32_t time) {
   for (const std::shared_ptr<TFxSprite>& effect : mEffects)
     if (effect) effect->Draw(TDrawParams(), -1);
+  mNote.Draw(time);
 }
 
 bool C_MG_MikadoLogic::OnMouseMove(TPoint point) {
@@ -148,7 +154,14 @@ bool C_MG_MikadoLogic::OnMouseUp(TPoint point) {
   if (mState != kMGStatePlay) return false;
   mScissors.SetState(C_ButtonEntity::kNormal);
   const int32_t id = GetClickId(point);
-  if (id < 1 || id > GetBranchCount() || !IsTopBranch(id - 1)) return false;
+  if (id < 1 || id > GetBranchCount()) return false;
+  if (!IsTopBranch(id - 1)) {
+    // Nothing is cut, and nothing else changes; the note says why.
+    mNote.Show(kMikadoNotOnTopLabel, TPoint(point.x, point.y - kNoteAbove), ClockTime(),
+               C_NoteBalloon::Anchor::kBottomMiddle);
+    return false;
+  }
+  mNote.Hide();
   Cut(id - 1, point);
   if (!AreAllBranchesCut()) return false;
   ShowCursor(kCursorNormal);

@@ -2,7 +2,8 @@
 // C_MG_MikadoLogic ("MG_MikadoWindow"): ten branches lie piled over a gate,
 // the later ones of the table on top. During play the pointer is a pair of
 // scissors, and a click cuts the branch under it only when it is the top one
-// (every later branch already cut); any other click does nothing. The last
+// (every later branch already cut); a click on another branch cuts nothing
+// and a note says that only the top one can be cut. The last
 // cut opens the gate 20 updates later and the result dialog follows 250
 // updates after that. The game cannot be lost.
 //
@@ -16,6 +17,7 @@
 #include "game/content/names/contentnames.h"
 #include "game/minigames/minigame.h"
 #include "game/shell/buttonentity.h"
+#include "game/shell/noteballoon.h"
 #include "game/shell/pictureentity.h"
 
 class TFxSprite;
@@ -54,9 +56,12 @@ class C_MG_MikadoLogic : public C_MiniGame {
   const std::vector<C_PictureEntity>& GetPictures() const { return mPictures; }
   const C_ButtonEntity& GetScissors() const { return mScissors; }
   const std::vector<std::shared_ptr<TFxSprite>>& GetEffects() const { return mEffects; }
+  const C_NoteBalloon& GetNote() const { return mNote; }
+  bool IsNoteShown() { return mNote.IsShownAt(ClockTime()); }
 
  protected:
   void EachEntity(const std::function<void(C_Entity&)>& visit) override;
+  void StepGame(uint32_t time) override;
   void DrawGame(uint32_t time) override;
   void StepState() override;
   void OnPauseChanged(bool paused) override;
@@ -72,4 +77,5 @@ class C_MG_MikadoLogic : public C_MiniGame {
   std::vector<C_PictureEntity> mPictures;
   std::vector<std::shared_ptr<TFxSprite>> mEffects;
   C_ButtonEntity mScissors;
+  C_NoteBalloon mNote;
 };

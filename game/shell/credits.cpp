@@ -26,7 +26,10 @@ void C_Credits::Init(const TWindowStyle& style) {
 }
 
 void C_Credits::ClickCreditsExit() {
-  if (mState == kStateIdle) StartFade(true, kCover);
+  if (mState != kStateIdle) return;
+  StartFade(true, kCover);
+  // A press from here on is for the screen under this one.
+  BeginClosingScreenOf(this);
 }
 
 void C_Credits::Draw() { TDraw2dScope scope; }

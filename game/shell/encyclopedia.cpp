@@ -50,7 +50,10 @@ void C_Encyclopedia::ClickEncyclopediaPrev() {
 }
 
 void C_Encyclopedia::ClickEncyclopediaExit() {
-  if (mState == kStateIdle) StartFade(true, kCover);
+  if (mState != kStateIdle) return;
+  StartFade(true, kCover);
+  // A press from here on is for the screen under this one.
+  BeginClosingScreenOf(this);
 }
 
 void C_Encyclopedia::OnFrameMove() {

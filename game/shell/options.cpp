@@ -63,6 +63,15 @@ bool TOptions::OnMessage(TMessage* message) {
   }
 }
 
+void TOptions::OnFrameMove() {
+  C_UserSettings* settings = GetUserSettings();
+  TWindow* window = FindChild("fullscreen", -1);
+  if (!settings || !window || !window->IsKindOf(TButton::ClassId())) return;
+  auto* box = static_cast<TButton*>(window);
+  const bool fullScreen = settings->IsFullScreen();
+  if (box->GetToggleState() != fullScreen) box->SetToggleState(fullScreen);
+}
+
 void TOptions::SaveVolumes() {
   C_UserSettings* settings = GetUserSettings();
   TPrefsDB* prefs = settings ? settings->GetPrefs() : nullptr;

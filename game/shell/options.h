@@ -5,7 +5,9 @@
 // "sfxlevelslider" and "musiclevelslider" (thousandths of the stored
 // levels). Slider moves set the sound groups at once; releasing the
 // sound-effect slider plays "037" at the new level. The script function
-// SaveVolumes stores both sliders in the profile as thousandths.
+// SaveVolumes stores both sliders in the profile as thousandths. The
+// full-screen box follows the display mode while the dialog is open, also
+// when it changes from the keyboard (Alt+Enter).
 #include "core/windows/window.h"
 #include "game/shell/scriptbindings.h"
 
@@ -21,6 +23,7 @@ class TOptions : public TWindow {
 
   void PostChildrenInit(const TWindowStyle& style) override;
   bool OnMessage(TMessage* message) override;
+  void OnFrameMove() override;
 
   void SaveVolumes();
 

@@ -138,5 +138,8 @@ bool C_RewardLogic::OnAnimate() {
 }
 
 void C_RewardLogic::ClickRewardExit() {
-  if (mState == kStateIdle) StartFade(true, kCover);
+  if (mState != kStateIdle) return;
+  StartFade(true, kCover);
+  // A press from here on is for the screen under this one.
+  BeginClosingScreenOf(this);
 }

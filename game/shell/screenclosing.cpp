@@ -21,3 +21,8 @@ void CloseScreenOf(TWindow* window, bool back) {
   manager->PostMessage(new TMessage(kCloseWindow, modal->GetSerialString()));
   if (back && manager->GetScript()) manager->GetScript()->DoLuaString("SendGameMessage( 'back' );");
 }
+
+void BeginClosingScreenOf(TWindow* window) {
+  TWindowManager* manager = TWindowManager::Instance();
+  if (manager && window) manager->BeginClosing(window->FindModalParent());
+}

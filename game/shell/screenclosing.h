@@ -7,3 +7,7 @@ class TWindow;
 // Closes the modal screen that holds the window and, when back is set, sends
 // "back" to the screen below it through SendGameMessage (the map fades in).
 void CloseScreenOf(TWindow* window, bool back);
+// The modal screen that holds the window has begun to close (its cover
+// fades in before it goes): the pointer's events wait for the screen under
+// it (TWindowManager::BeginClosing).
+void BeginClosingScreenOf(TWindow* window);

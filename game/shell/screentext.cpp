@@ -8,3 +8,9 @@ TString GetScreenString(const TString& label) {
   TStringTable* table = platform ? platform->GetStringTable() : nullptr;
   return table ? table->GetString(label) : label;
 }
+
+TString GetScreenStringIfAny(const TString& label) {
+  TPlatform* platform = TPlatform::GetInstance();
+  TStringTable* table = platform ? platform->GetStringTable() : nullptr;
+  return table && table->Has(label) ? table->GetString(label) : label;
+}

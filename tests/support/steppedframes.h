@@ -3,7 +3,8 @@
 // stands still within a frame and each frame of the loop advances it by the
 // frame's period instead of waiting for it, so a run of the game costs only
 // its processor time. Periods are in microseconds; the remainders add up, so
-// sixty frames make a second.
+// sixty frames make a second. A fixed frame length, when given, stands for
+// the loop's own period: a slow machine's frames.
 #include <atomic>
 #include <cstdint>
 
@@ -12,7 +13,7 @@
 
 class SteppedFrames {
  public:
-  explicit SteppedFrames(uint32_t start = 100000) : mTime(start) {
+  explicit SteppedFrames(uint32_t start = 100000, uint32_t frameMs = 0) : mTime(start), mFrameMs(frameMs) {
     Active().store(this);
     sys::app::Framework::SetFramePacer(&Pace);
   }
@@ -32,6 +33,7 @@ class SteppedFrames {
   static void Pace(uint32_t periodMicroseconds) {
     SteppedFrames* self = Active().load();
     if (!self) return;
+    if (self->mFrameMs) periodMicroseconds = self->mFrameMs * 1000;
     const uint32_t total = self->mSpareMicroseconds + periodMicroseconds;
     self->mSpareMicroseconds = total % 1000;
     self->mTime.Advance(total / 1000);
@@ -43,6 +45,7 @@ class SteppedFrames {
   }
 
   SteppedTime mTime;
+  uint32_t mFrameMs = 0;
   uint32_t mSpareMicroseconds = 0;
   std::atomic<int> mFrames{0};
 };

@@ -39,7 +39,9 @@
 //                                   switched on; portrait: a speaker at the
 //                                   left end (marks.h)
 //   variant <state> light <percent> | dark <percent> | grey | tint <r> <g> <b>
-//                                   how a face ("_over", "_click", ...) differs
+//                                   how a face ("_over", "_click", ...) differs;
+//                                   "<state>@<look>" for the faces of one look
+//                                   only, where they differ from the others'
 #include <cstdint>
 #include <map>
 #include <string>

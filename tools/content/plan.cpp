@@ -145,8 +145,10 @@ bool PlanPictures(const std::vector<AssetNeed>& needs, const Descriptions& descr
     for (const AssetNeed* follower : followers[AssetFile(need)]) {
       Family::Face face{*follower, {}};
       if (follower->kind == AssetKind::kVariant) {
-        auto variant = descriptions.looks.variants.find(follower->state);
-        if (variant == descriptions.looks.variants.end()) {
+        const auto& variants = descriptions.looks.variants;
+        auto variant = variants.find(follower->state + "@" + family.look.name);
+        if (variant == variants.end()) variant = variants.find(follower->state);
+        if (variant == variants.end()) {
           error = Where(*follower) + ": the looks describe no variant \"" + follower->state + "\"";
           return false;
         }

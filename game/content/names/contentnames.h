@@ -337,8 +337,10 @@ inline constexpr const char* kMemoryLampPictures[kMemoryOrbCount] = {
     "graphics/mg_memory/mg_memory_green", "graphics/mg_memory/mg_memory_yellow"};
 inline constexpr const char* kMemoryGreyLamp = "graphics/mg_memory/mg_memory_grey";
 // The windows of "scripts/mg_memory.lua" the screen finds by name: the
-// text shown while a sequence plays, lamps 1 to 7 and doors 1 to 5.
+// text shown while a sequence plays, the one shown while the player plays it
+// back, lamps 1 to 7 and doors 1 to 5.
 inline constexpr const char* kMemoryListenerText = "listenerstr";
+inline constexpr const char* kMemoryTurnText = "turnstr";
 inline constexpr const char* kMemoryLampFormat = "orb%d";
 inline constexpr const char* kMemoryClosedDoorFormat = "close%d";
 inline constexpr const char* kMemoryOpenDoorFormat = "open%d";
@@ -441,6 +443,8 @@ inline constexpr int32_t kMikadoScissorsHotY = 8;
 inline constexpr const char* kMikadoLeafEffect = "effects/mikado_leaf.lua";
 inline constexpr const char* kMikadoCutSound = "027";
 inline constexpr const char* kMikadoGateSound = "012";
+// The note that answers a click on a branch that is not on top.
+inline constexpr const char* kMikadoNotOnTopLabel = "mg_mikado_notontop";
 inline constexpr const char* kMikadoHelpTitleLabel = "mikado";
 inline constexpr const char* kMikadoHelpBodyLabel = "mg_help_mikado";
 inline constexpr const char* kMikadoHelpShortLabel = "mg_help_mikado_short";

@@ -33,11 +33,6 @@ void C_MCG_InlayLogic::Init(const TWindowStyle& style) {
   if (mPieces.empty()) CloseUnplayable(mName);
 }
 
-void C_MCG_InlayLogic::EndSkipped() {
-  SetPuzzleButtonsEnabled(false);
-  Close();
-}
-
 void C_MCG_InlayLogic::BuildPieces() {
   mPieces.clear();
   mPictures.clear();

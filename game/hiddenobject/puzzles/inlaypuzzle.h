@@ -57,9 +57,6 @@ class C_MCG_InlayLogic : public C_PuzzleFrame {
 
  protected:
   C_MCG_InlayLogic(int32_t tableNumber, int32_t closeDelay, bool helpFirst, const char* name);
-  // Without places to lay the pieces in, a skipped board cannot show itself
-  // solved: it closes as the skip is confirmed.
-  void EndSkipped() override;
 
  private:
   int32_t mTableNumber;

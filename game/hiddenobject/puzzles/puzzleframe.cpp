@@ -1,27 +1,23 @@
 #include "game/hiddenobject/puzzles/puzzleframe.h"
 
-#include <algorithm>
-
 #include "core/base/task.h"
 #include "core/base/log.h"
 #include "core/script/windowscript.h"
 #include "core/sprites/sprite.h"
 #include "core/render/renderer.h"
-#include "core/text/textlayout.h"
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
 #include "game/content/names/contentnames.h"
 #include "game/content/records.h"
 #include "game/shell/playerprogress.h"
 #include "game/shell/screenclosing.h"
-#include "game/shell/screentext.h"
 #include "game/shell/usersettings.h"
 
 namespace {
 
 constexpr const char* kHelpScript = "DoModal('scripts/mg_help.lua')";
-// The note rides in the scene's speech balloon, just above the skip button.
-constexpr int32_t kBalloonCount = 4, kBalloonMargin = 18, kNoteGap = 4, kNoteSize = 18;
+// The note rides just above the skip button.
+constexpr int32_t kNoteGap = 4;
 
 }  // namespace
 
@@ -142,10 +138,18 @@ void C_PuzzleFrame::Win() {
 
 void C_PuzzleFrame::EndSkipped() {
   // The board counts as solved, and the scene plays on.
-  if (mFamily == Family::kNavigation) {
-    mState = kStateSkipped;
-  } else {
-    Win();
+  switch (mFamily) {
+    case Family::kNavigation:
+      mState = kStateSkipped;
+      break;
+    case Family::kSpin:
+      Win();
+      break;
+    case Family::kInlay:
+    case Family::kMahjong:
+      SetPuzzleButtonsEnabled(false);
+      Close();
+      break;
   }
 }
 
@@ -177,49 +181,24 @@ bool C_PuzzleFrame::AnswerCoveredSkip(TPoint point) {
   if (!rect.Contains(ClientToScreen(point))) return false;
 
   PlaySound(kSkipNotReadySound, false);
-  if (!mSkipNoteText) {
-    mSkipNoteText = std::make_shared<TTextLayout>(GetScreenString(kSkipNotReadyLabel), 800, 48,
-                                                  kTextAlignCenter | kTextAlignVCenter, TString(kGameFont), kNoteSize,
-                                                  TColor(1, 1, 1, 1));
-    mSkipNoteText->Layout();
-    TRect bounds;
-    mSkipNoteText->GetBounds(bounds, 1.0f);
-    // The narrowest balloon that holds the text; the widest when none does.
-    for (int32_t i = 1; i <= kBalloonCount; ++i) {
-      mSkipNoteBalloon.SetPicturePath(TString::Format(kHOBubblePictureFormat, static_cast<int>(i)));
-      if (mSkipNoteBalloon.GetPictureWidth() > bounds.right - bounds.left + kBalloonMargin) break;
-    }
-    mSkipNoteBalloon.SetSpeedX(0).SetSpeedY(0);
-    const int32_t width = mSkipNoteBalloon.GetPictureWidth(), height = mSkipNoteBalloon.GetPictureHeight();
-    const int32_t x = std::max(0, rect.right - width), y = std::max(0, rect.top - kNoteGap - height);
-    mSkipNoteBalloon.SetPosition(TVec2(static_cast<float>(x), static_cast<float>(y)));
-    mSkipNoteText->SetBox(width, height);
-    mSkipNoteText->Layout();
-  }
-  mSkipNote = true;
-  mSkipNoteAt = ClockTime();
+  mSkipNote.Show(kSkipNotReadyLabel, TPoint(rect.right, rect.top - kNoteGap), ClockTime());
   return true;
 }
 
-bool C_PuzzleFrame::SkipNoteShownAt(uint32_t now) const {
-  return mSkipNote && !mSkipCover.IsHidden() && now - mSkipNoteAt < kSkipNoteMs;
-}
+bool C_PuzzleFrame::SkipNoteShownAt(uint32_t now) const { return !mSkipCover.IsHidden() && mSkipNote.IsShownAt(now); }
 
 bool C_PuzzleFrame::IsSkipNoteShown() { return SkipNoteShownAt(ClockTime()); }
 
 void C_PuzzleFrame::StepFrameEnd(uint32_t time) {
   if (mFamily == Family::kNavigation) return;
   mSkipCover.Step(time);
-  if (SkipNoteShownAt(time)) mSkipNoteBalloon.Step(time);
+  if (SkipNoteShownAt(time)) mSkipNote.Step(time);
 }
 
 void C_PuzzleFrame::DrawFrameEnd(uint32_t time) {
   if (mFamily != Family::kNavigation) {
     mSkipCover.Draw(time);
-    if (SkipNoteShownAt(time)) {
-      mSkipNoteBalloon.Draw(time);
-      mSkipNoteText->Draw(mSkipNoteBalloon.GetPosition(), static_cast<float>(mSkipNoteText->GetHeight()), 1.0f, 1.0f);
-    }
+    if (SkipNoteShownAt(time)) mSkipNote.Draw(time);
   }
   if (mEffectRoot) mEffectRoot->Draw(TDrawParams(), -1);
 }

@@ -14,12 +14,12 @@
 
 #include "core/base/tstring.h"
 #include "game/shell/general.h"
+#include "game/shell/noteballoon.h"
 #include "game/shell/pictureentity.h"
 #include "game/shell/scriptbindings.h"
 #include "game/shell/skipcover.h"
 
 struct SceneElement;
-class TTextLayout;
 
 class C_PuzzleFrame : public C_General {
  public:
@@ -39,7 +39,7 @@ class C_PuzzleFrame : public C_General {
   static constexpr uint32_t kTickMs = 16;
   // The answer to a press on the skip button while it is still covered.
   static constexpr const char* kSkipNotReadySound = "027";
-  static constexpr uint32_t kSkipNoteMs = 1900;
+  static constexpr uint32_t kSkipNoteMs = C_NoteBalloon::kShownMs;
 
   ~C_PuzzleFrame() override;
 
@@ -79,9 +79,11 @@ class C_PuzzleFrame : public C_General {
   // The family's win: scene puzzles disable their frame buttons and play the
   // small celebration; every family then waits in state 9 from tick 0.
   virtual void Win();
-  // The skip's result, counted as solved: the win, so that the board shows
-  // itself solved until the close (a navigation board closes at once).
-  virtual void EndSkipped();
+  // The skip's result, counted as solved. The player has seen the board
+  // skipped in the result dialog: a navigation board, an inlay and the
+  // mahjong close at once; a spinning picture wins, so that it shows itself
+  // solved until the win's close.
+  void EndSkipped();
   // Navigation: the result code stored before the close (solved or not).
   virtual void StoreNavResult(bool /*solved*/) {}
 
@@ -120,8 +122,5 @@ class C_PuzzleFrame : public C_General {
  private:
   bool SkipNoteShownAt(uint32_t now) const;
 
-  C_PictureEntity mSkipNoteBalloon;
-  std::shared_ptr<TTextLayout> mSkipNoteText;
-  uint32_t mSkipNoteAt = 0;
-  bool mSkipNote = false;
+  C_NoteBalloon mSkipNote;
 };

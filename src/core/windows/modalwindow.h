@@ -3,7 +3,9 @@
 // dialog). It owns what belongs to one screen: its task list and clock (so a
 // covered screen pauses), the windows that track the mouse, the default focus
 // window, the opaque windows that cover it, and hot keys that click buttons.
-// It answers Enter and Escape with its default and cancel buttons.
+// It answers Enter and Escape with its default and cancel buttons. A screen
+// that has begun to close (its cover fading in before it goes) is marked so
+// through the window manager, and takes no more pointer input.
 #include <map>
 #include <memory>
 #include <set>
@@ -54,6 +56,10 @@ class TModalWindow : public TWindow {
   bool HasHoverChanged() const { return mHoverChanged; }
   void ClearHoverChanged() { mHoverChanged = false; }
 
+  // Set by TWindowManager::BeginClosing; never cleared.
+  bool IsClosing() const { return mClosing; }
+  void MarkClosing() { mClosing = true; }
+
   // Enters an opaque descendant that covers the modal window, or takes it
   // out; the opaque flag follows whether any such window is left.
   void SetOpaqueCover(TWindow* window, bool covers);
@@ -71,6 +77,7 @@ class TModalWindow : public TWindow {
  private:
   TQzLinkList<TWindow*> mHoverList;
   bool mHoverChanged = false;
+  bool mClosing = false;
   TTaskList mTasks;
   TWindow* mDefaultFocus = nullptr;
   std::set<TWindow*> mOpaqueCover;

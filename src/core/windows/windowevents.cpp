@@ -2,6 +2,7 @@
 // track the mouse in the top modal window, then to the top-level windows, then
 // to the window under the cursor in the top modal window; keyboard input goes
 // to the focus window, or to the top modal window without one.
+#include <algorithm>
 #include <vector>
 
 #include "core/assets/assetmanager.h"
@@ -17,6 +18,22 @@ void MoveTo(TPlatformEvent& event, const TPoint& point) {
   event.y = point.y;
 }
 
+bool IsPointerKind(int kind) {
+  switch (kind) {
+    case kEventMouseDown:
+    case kEventMouseButton:
+    case kEventMouseUp:
+    case kEventMouseMove:
+    case kEventMouseHover:
+    case kEventMouseLeave: return true;
+    default: return false;
+  }
+}
+
+// Enough for a burst of clicks and the moves between them while a screen
+// fades out; older moves make way for newer events beyond it.
+constexpr size_t kMaxHeldPointer = 256;
+
 }  // namespace
 
 void TWindowManager::HandleEvent(const TPlatformEvent& event) {
@@ -30,6 +47,18 @@ void TWindowManager::HandleEvent(const TPlatformEvent& event) {
   if (event.kind == kEventQuitRequest && mScript) mScript->Resume(0);
   FlushDestroyed();
   if (mModals.empty()) return;
+  if (IsPointerKind(event.kind) && GetTopModal()->IsClosing()) {
+    // A hover says only where the pointer rests; the next one comes by itself.
+    if (event.kind == kEventMouseHover) return;
+    if (mHeldPointer.size() >= kMaxHeldPointer) {
+      auto move = std::find_if(mHeldPointer.begin(), mHeldPointer.end(),
+                               [](const TPlatformEvent& held) { return held.kind == kEventMouseMove; });
+      if (move == mHeldPointer.end()) return;
+      mHeldPointer.erase(move);
+    }
+    mHeldPointer.push_back(event);
+    return;
+  }
 
   switch (event.kind) {
     case kEventMouseDown:
@@ -68,6 +97,26 @@ void TWindowManager::HandleEvent(const TPlatformEvent& event) {
       if (TModalWindow* top = GetTopModal()) top->DispatchEvent(event);
       return;
   }
+}
+
+void TWindowManager::BeginClosing(TModalWindow* modal) {
+  if (!modal || modal->IsClosing()) return;
+  modal->MarkClosing();
+  TQzLinkList<TWindow*> hover(modal->GetHoverList());
+  modal->ClearHoverChanged();
+  for (TWindow* window : hover)
+    if (modal->IsHoverWindow(window)) window->OnMouseLeave();
+}
+
+void TWindowManager::ReleaseHeldPointer() {
+  if (mHeldPointer.empty()) return;
+  TModalWindow* top = GetTopModal();
+  if (!top || top->IsClosing()) return;
+  // The queue is taken first: a press may close the next screen, whose
+  // events then wait again.
+  std::deque<TPlatformEvent> held;
+  held.swap(mHeldPointer);
+  for (const TPlatformEvent& event : held) HandleEvent(event);
 }
 
 void TWindowManager::HandleMouse(const TPlatformEvent& event) {

@@ -38,6 +38,14 @@ class TWindowManager {
   // script it ran opened a screen, also one that has closed again since.
   uint64_t GetPushCount() const { return mPushCount; }
   TScreen* GetRoot() const { return mRoot; }
+  // The modal window has begun to close: its windows that track the mouse
+  // let it go, and from now on the pointer's events wait for the screen
+  // under it, which has them, in order, as soon as the closing one is gone.
+  // So a press made while a screen fades out lands on the screen under it,
+  // never on the one that goes.
+  void BeginClosing(TModalWindow* modal);
+  // Pointer events waiting for a closing screen to go.
+  size_t GetHeldPointerCount() const { return mHeldPointer.size(); }
   // Installs the root screen: pushes it, sizes it to the current viewport and
   // attaches it.
   void SetRootWindow(TScreen* root);
@@ -119,6 +127,8 @@ class TWindowManager {
   size_t FirstShownModal() const;
   void PopTop();
   void HandleMouse(const TPlatformEvent& event);
+  // Hands the held pointer events on once the top modal window is not closing.
+  void ReleaseHeldPointer();
 
   TScreen* mRoot = nullptr;
   bool mDrawAborted = false;
@@ -134,6 +144,7 @@ class TWindowManager {
   TWindow* mFocus = nullptr;
   TWindowScriptInterface* mScript = nullptr;
   std::deque<TMessage*> mMessages;
+  std::deque<TPlatformEvent> mHeldPointer;
   bool mSwallowNextChar = false;
   bool mTearingDown = false;
 };

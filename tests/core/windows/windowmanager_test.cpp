@@ -244,6 +244,45 @@ TEST_F(WindowManagerTest, HoverWindowsTrackTheMouseAndHearItLeave) {
   EXPECT_EQ(Journal(), (std::vector<std::string>{"quitter:leave", "slider:leave"}));
 }
 
+// A screen that has begun to close takes no pointer input: its hover
+// windows let the pointer go, and what the pointer does meanwhile waits
+// (hovers apart) for the screen under it, which has it in order once the
+// closing one is gone. Keys still go their way.
+TEST_F(WindowManagerTest, AClosingScreenTakesNoPointerInputAndTheScreenUnderItHasItOnceItIsGone) {
+  auto* below = Push("below");
+  auto* under = Add(below, new ProbeWindow("under"), 0, 0, 800, 600);
+  under->handles = {kEventMouseDown, kEventMouseUp, kEventMouseMove, kEventMouseHover};
+  auto* top = Push("top");
+  auto* exit = Add(top, new ProbeWindow("exit"), 0, 0, 800, 600);
+  exit->handles = {kEventMouseDown, kEventMouseUp, kEventMouseMove};
+  exit->SetHoverTracking(true);
+  Journal().clear();
+  manager->BeginClosing(top);
+  EXPECT_TRUE(top->IsClosing());
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"exit:leave"}));
+  Journal().clear();
+  manager->HandleEvent(Event(kEventMouseMove, 40, 50));
+  manager->HandleEvent(Event(kEventMouseHover, 40, 50));
+  manager->HandleEvent(Event(kEventMouseDown, 40, 50));
+  manager->HandleEvent(Event(kEventMouseUp, 41, 50));
+  manager->HandleEvent(Event(kEventKeyDown, 0, 0, 'A'));
+  EXPECT_EQ(manager->GetHeldPointerCount(), 3u);
+  EXPECT_FALSE(Noted("exit:down 40,50"));
+  EXPECT_FALSE(Noted("exit:up 41,50"));
+  EXPECT_FALSE(Noted("under:down 40,50"));
+  manager->Update(0.016f);
+  EXPECT_EQ(manager->GetHeldPointerCount(), 3u) << "held while the closing screen stays";
+  manager->PopModal();
+  Journal().clear();
+  manager->Update(0.016f);
+  EXPECT_EQ(manager->GetHeldPointerCount(), 0u);
+  const std::vector<std::string> pointer = {"under:move 40,50", "under:down 40,50", "under:up 41,50"};
+  std::vector<std::string> seen;
+  for (const std::string& line : Journal())  // the pointer's events, which carry a point
+    if (line.find(',') != std::string::npos) seen.push_back(line);
+  EXPECT_EQ(seen, pointer);
+}
+
 TEST_F(WindowManagerTest, RelativeMovesOnlyReachHoverWindows) {
   auto* m = Push("m");
   auto* slider = Add(m, new ProbeWindow("slider"), 100, 100, 50, 20);

@@ -140,7 +140,7 @@ TEST(Manifest, TheMapAndThePlayersScreenShowWhatTheirControlsAreNotFileNames) {
   // Lines that draw their own text over the picture show nothing of theirs.
   int pictures = 0;
   for (const auto& [name, need] : TodaysManifest()) {
-    if (need.kind != AssetKind::kPicture || need.look == "textbutton") continue;
+    if (need.kind != AssetKind::kPicture || need.look == "textbutton" || need.look == "profileline") continue;
     if (!need.from.starts_with("gSelectionMapElements") && !need.from.starts_with("gProfileListElements")) continue;
     SCOPED_TRACE(name);
     ++pictures;

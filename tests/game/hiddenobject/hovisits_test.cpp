@@ -37,6 +37,9 @@ TEST_P(HOVisits, TheBotWinsTheVisitAlone) {
   EXPECT_TRUE(progress.done) << visit.name;
   for (const auto& [id, state] : visit.endStates)
     EXPECT_EQ(progress.elementStates[id], state) << visit.name << " row " << id;
+  // Whatever was clicked on the way (objects, gems, hotspots) had its text.
+  const std::string log = stack->ReadLog();
+  EXPECT_EQ(log.find("Missing string for label"), std::string::npos) << visit.name << ": " << log;
 }
 
 TEST_P(HOVisits, EveryFindableRowHasAClickablePartAndTheMasksFit) {

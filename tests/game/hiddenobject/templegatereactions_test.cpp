@@ -1,11 +1,18 @@
 // The temple gate's visits on the real screen, played by clicks: the hammer
 // and the squirrel, the close-up with the way piece, and the four boards of
 // the third visit in any order.
+#include <algorithm>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "game/content/records.h"
 #include "game/hiddenobject/hologic.h"
 #include "game/shell/animentity.h"
+#include "game/shell/screentext.h"
+#include "game/shell/usersettings.h"
+#include "core/widgets/text.h"
+#include "game/content/names/contentnames.h"
 #include "locationtesting.h"
 
 std::vector<VisitCase> TempleGateVisits() {
@@ -119,6 +126,80 @@ TEST_F(TempleGate, TheCloseUpInTheHollowGivesTheWayPieceWithoutAClickInTheScene)
   EXPECT_FALSE(Shown(kHollow));
   EXPECT_FALSE(Shown(kWayPieceInside));
   EXPECT_TRUE(Carried(kFirstWayPiece));
+}
+
+// With only the way piece left, which waits in the hollow's close-up, the
+// hint has no object to ring: the bubble says so and where the rest lies,
+// and names no puzzle, as the visit has none.
+TEST_F(TempleGate, AHintWithOnlyTheWayPieceLeftSaysTheSceneStillOpensUp) {
+  NewGameAt(kGate1);
+  ASSERT_NE(OpenVisit(), nullptr) << stack->ReadLog();
+  // Every object in sight, the hammer among them, which then cracks the nuts.
+  for (int32_t next = HOBot::NextListedItem(*scene); next != -1; next = HOBot::NextListedItem(*scene))
+    ASSERT_TRUE(Find(scene->GetItemEntities()[static_cast<size_t>(next)].GetId())) << Describe();
+  ASSERT_TRUE(Use(kHammer)) << Describe();
+  ASSERT_EQ(Remaining("tg_waypiece"), 1);
+  EXPECT_FALSE(Shown(kWayPieceInside));
+  scene->GetHintButton().SetFrame(40);  // charged
+  scene->GetHintButton().Stop();
+  stack->ClickAt(TPoint(762, 547));
+  Frames(2);
+  EXPECT_EQ(std::string(scene->GetBubble().textId.View()), "bubble_puzzle") << Describe();
+  EXPECT_EQ(scene->GetHintCircle(), nullptr);
+  const std::string said = GetScreenString("bubble_puzzle").CStr();
+  EXPECT_EQ(said.find("puzzle"), std::string::npos) << said;
+  EXPECT_NE(said.find("opens"), std::string::npos) << said;
+}
+
+// A tester's pointer over the gems, and clicks on them: the readout at the
+// top left names what lies under the pointer, a gem too, and nothing is
+// looked up that has no text.
+TEST_F(TempleGate, ATestersPointerOverTheGemsNamesThemAndLogsNoMissingText) {
+  NewGameAt(kGate1, {kHammer});
+  GetUserSettings()->SetTester(true);
+  ASSERT_NE(OpenVisit(), nullptr) << stack->ReadLog();
+  int gems = 0;
+  for (int32_t next = HOBot::NextGem(*scene); next != -1; next = HOBot::NextGem(*scene)) {
+    TPoint at;
+    ASSERT_TRUE(HOBot::PointOf(*scene, next, at));
+    stack->Pointer(kEventMouseMove, at);
+    const TWindow* readout = scene->GetParent()->FindChild(kHOMousePosText, -1);
+    ASSERT_NE(readout, nullptr);
+    const std::string shown = dynamic_cast<const TText*>(readout)->GetLabel().CStr();
+    EXPECT_NE(shown.find("gem"), std::string::npos) << shown;
+    stack->ClickAt(at);
+    ASSERT_TRUE(Settle());
+    ++gems;
+  }
+  EXPECT_EQ(gems, 2);
+  const std::string log = stack->ReadLog();
+  EXPECT_EQ(log.find("Missing string"), std::string::npos) << log;
+}
+
+// The way piece, which fits nothing here, let go over the nuts again and
+// again: it goes back to the bag, and each time one of the three remarks
+// says that it does not work; none of them sends the player to look for
+// another thing, as the spot may be the wrong one.
+TEST_F(TempleGate, AThingThatFitsNothingHereIsRefusedWithARemarkThatBlamesNeitherTheThingNorTheSpot) {
+  NewGameAt(kGate1, {kFirstWayPiece});
+  ASSERT_NE(OpenVisit(), nullptr) << stack->ReadLog();
+  std::set<std::string> remarks;
+  for (int attempt = 0; attempt < 12; ++attempt) {
+    ASSERT_TRUE(Hold(kFirstWayPiece)) << Describe();
+    ReleaseOver(kNuts);
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(Carried(kFirstWayPiece));
+    EXPECT_TRUE(Shown(kNuts)) << "nothing changes";
+    remarks.insert(scene->GetBubble().textId.CStr());
+  }
+  EXPECT_TRUE(std::includes(std::begin(kHOErrorBubbles), std::end(kHOErrorBubbles), remarks.begin(), remarks.end(),
+                            [](const std::string& a, const std::string& b) { return a < b; }))
+      << ::testing::PrintToString(remarks);
+  for (const char* label : kHOErrorBubbles) {
+    const std::string said = GetScreenString(label).CStr();
+    for (const char* hint : {"else", "other", "Maybe", "maybe", "try"})
+      EXPECT_EQ(said.find(hint), std::string::npos) << label << ": " << said;
+  }
 }
 
 TEST_F(TempleGate, TheBoardsInOneOrderEachRemoveTheirOwnMarkerAndTheFourthOpensTheGate) {

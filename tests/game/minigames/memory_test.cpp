@@ -350,6 +350,51 @@ TEST_F(MemoryGame, TheBotWatchesEachTuneAndPlaysItBackToAWinThroughThePointer) {
   EXPECT_EQ(progress->GetBigPearlCount(), pearls + 1);
 }
 
+// The player sees whose turn it is: "Listen..." while the tune plays, the
+// note that it is the player's turn while the game waits for it played back,
+// neither while a wrong answer rings. A lit jewel is drawn brighter than the
+// same jewel dark.
+TEST_F(MemoryGame, TheScreenSaysWhoseTurnItIsAndALitJewelIsBrighter) {
+  stack.DrawEvery(1);
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_TRUE(ReachReplay());
+  stack.DrainLoader();
+  // The summed channels of the jewel's middle square as drawn.
+  const auto brightness = [&](int32_t orb) {
+    const TPoint at = MemoryOrbMiddle(*game, orb);
+    std::vector<uint32_t> pixels(12 * 12);
+    stack.device->ReadBackBuffer(at.x - 6, at.y - 6, 12, 12, pixels.data(), 12);
+    int64_t sum = 0;
+    for (uint32_t p : pixels) sum += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+    return sum;
+  };
+  int64_t lit = -1;
+  int32_t litOrb = -1;
+  while (game->GetState() == Memory::kStateReplay) {
+    EXPECT_TRUE(Shown("listenerstr"));
+    EXPECT_FALSE(Shown("turnstr")) << "the tune plays";
+    if (lit < 0 && LitOrbs().size() == 1) {
+      litOrb = LitOrbs()[0];
+      lit = brightness(litOrb);
+    }
+    Frame();
+  }
+  ASSERT_EQ(game->GetState(), Memory::kMGStatePlay);
+  ASSERT_GE(litOrb, 0);
+  Frame();
+  EXPECT_FALSE(Shown("listenerstr"));
+  EXPECT_TRUE(Shown("turnstr")) << "the player's turn";
+  EXPECT_GT(lit, brightness(litOrb) * 5 / 4) << "lit, jewel " << litOrb;
+  // A wrong jewel: the rings and the wait before the tune again say neither.
+  ClickOrb((Tune().slots[0] + 1) % 5);
+  Frame();
+  for (int n = 0; n < 200 && game->GetState() != Memory::kStateReplay; ++n) {
+    EXPECT_FALSE(Shown("turnstr")) << "state " << game->GetState();
+    Frame();
+  }
+  EXPECT_EQ(game->GetState(), Memory::kStateReplay);
+}
+
 TEST_F(MemoryGame, TheScreenInPlayLooksAsExpected) {
   stack.DrawEvery(1);  // drawn as the game draws: its effects run from their first draw
   ASSERT_NE(Open(), nullptr);

@@ -16,6 +16,7 @@
 #include "game/shell/shellscreens.h"
 #include "mikadobot.h"
 #include "minigametesting.h"
+#include "game/shell/screentext.h"
 
 namespace {
 
@@ -158,19 +159,29 @@ TEST_F(MikadoTest, OnlyTheTopBranchIsCutAndAClickThenReachesTheBranchBeneath) {
   EXPECT_EQ(CutCount(), 0) << "nothing is cut before play";
   ASSERT_TRUE(ReachPlay(*game));
 
-  // A branch with another still over it stays, even where nothing covers it.
+  // A branch with another still over it stays, even where nothing covers it,
+  // and a note says that only the top one can be cut.
+  EXPECT_FALSE(game->IsNoteShown());
   for (int32_t i = 0; i + 1 < kBranches; ++i) {
     const std::optional<TPoint> bare = PointOf(i, Later(i), false);
     ASSERT_TRUE(bare) << "branch " << i << " shows somewhere";
     EXPECT_EQ(GetClickId(*bare), i + 1);
     Click(*bare);
     EXPECT_EQ(CutCount(), 0) << i;
+    EXPECT_TRUE(game->IsNoteShown()) << i;
   }
+  EXPECT_EQ(std::string(game->GetNote().GetText().CStr()), std::string(GetScreenString(kMikadoNotOnTopLabel).CStr()));
+  Frame(static_cast<int>(C_NoteBalloon::kShownMs / kFrameMs) + 1);
+  EXPECT_FALSE(game->IsNoteShown()) << "for a while";
   Click(TPoint(760, 60));
   EXPECT_EQ(CutCount(), 0);
+  EXPECT_FALSE(game->IsNoteShown()) << "a click beside the pile is no mistake";
   EXPECT_EQ(Snips(), 0u) << "no sound for a click that cuts nothing";
 
+  Click(*PointOf(0, Later(0), false));
+  ASSERT_TRUE(game->IsNoteShown());
   Click(*crossing);
+  EXPECT_FALSE(game->IsNoteShown()) << "the cut ends the note";
   EXPECT_TRUE(game->IsBranchCut(9));
   EXPECT_TRUE(game->GetBranch(9).IsDisabled());
   EXPECT_EQ(Snips(), 1u);

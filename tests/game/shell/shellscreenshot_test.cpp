@@ -7,20 +7,26 @@
 // the window manager as a player clicks them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/platform/platformevent.h"
 #include "core/script/windowscript.h"
 #include "core/widgets/button.h"
+#include "core/widgets/text.h"
 #include "core/windows/screen.h"
 #include "core/windows/windowmanager.h"
 #include "game/content/tables.h"
+#include "game/shell/chooseplayer.h"
 #include "game/shell/credits.h"
+#include "game/shell/cslogic.h"
+#include "game/shell/customtextedit.h"
 #include "game/shell/encyclopedia.h"
 #include "game/shell/playerprogress.h"
 #include "game/shell/rewardlogic.h"
 #include "game/shell/selectionmap.h"
+#include "game/shell/usersettings.h"
 #include "support/gamestack.h"
 #include "support/screenshot.h"
 #include "system/gfx/device.h"
@@ -214,6 +220,66 @@ TEST_F(ShellScreenShot, TheCreditsShowOnABackdropOfTheirOwn) {
     ASSERT_EQ(credits->GetTicker().GetPhase(), C_CreditsTicker::kHolding);
   });
   EXPECT_TRUE(Matches(shot, "credits"));
+}
+
+// The players' screen with three players, the second one chosen: one title
+// at the top (the backdrop says nothing of its own), and the chosen line in
+// a colour of its own beside the others, not a shade of theirs.
+TEST_F(ShellScreenShot, ThePlayersScreenHasOneTitleAndShowsTheChosenPlayerInAColourOfItsOwn) {
+  stack.manager->RegisterWindowType("ChoosePlayerWindow", TChoosePlayer::Create);
+  stack.manager->RegisterWindowType("TextEdit", TCustomTextEdit::Create);
+  C_UserSettings* settings = GetUserSettings();
+  ASSERT_NE(settings, nullptr);
+  for (const char* name : {"Ann", "Ben", "Cy"}) settings->CreateNewUser(name);
+  settings->SetCurrentUser(1);
+  ASSERT_TRUE(stack.script->DoLuaString("DoModal('scripts/profiles.lua')")) << stack.ReadLog();
+  stack.DrainLoader();
+  for (int n = 0; n < 4; ++n) ASSERT_TRUE(stack.Frame(kFrameMs, kClear));
+  const Screenshot shot = Shot();
+  // A line's colour beside its name (the lines lie at x 40, 62 apart from y 80).
+  const auto line = [&](int i) { return shot.At(48, 80 + 62 * i + 25); };
+  // The strongest channel of a colour: 0 blue, 1 green, 2 red.
+  const auto strongest = [](uint32_t c) {
+    const int b = c & 0xFF, g = (c >> 8) & 0xFF, r = (c >> 16) & 0xFF;
+    return b >= g && b >= r ? 0 : g >= r ? 1 : 2;
+  };
+  EXPECT_EQ(line(0), line(2)) << "the others alike";
+  EXPECT_NE(strongest(line(1)), strongest(line(0))) << std::hex << line(1) << " against " << line(0);
+  EXPECT_TRUE(Matches(shot, "players"));
+}
+
+// The opening comic at its first subtitle: the words stand in the middle of
+// the screen's width, under the picture and clear of the speaker's portrait
+// at the left. Found as what the subtitle adds to the frame.
+TEST_F(ShellScreenShot, ACutScenesSubtitleStandsInTheMiddleOfTheScreen) {
+  stack.manager->RegisterWindowType("ComicStripWindow", C_CSLogic::Create);
+  progress->SetCurrentStageIndex(1);  // "cs_001"
+  ASSERT_TRUE(stack.script->DoLuaString("DoModal('scripts/comicstrip.lua')")) << stack.ReadLog();
+  auto* comic = dynamic_cast<C_CSLogic*>(Control("comicstripwindow"));
+  ASSERT_NE(comic, nullptr) << stack.ReadLog();
+  ASSERT_TRUE(FadeIn(comic));
+  auto* subtitle = dynamic_cast<TText*>(Control("cs_text"));
+  ASSERT_NE(subtitle, nullptr);
+  for (int n = 0; n < 600 && subtitle->GetLabel().IsEmpty(); ++n) ASSERT_TRUE(stack.Frame(kFrameMs, kClear));
+  ASSERT_FALSE(subtitle->GetLabel().IsEmpty());
+  stack.DrainLoader();
+  const Screenshot with = Shot();
+  const TString text = subtitle->GetLabel();
+  subtitle->SetLabel(TString());
+  ASSERT_TRUE(stack.Draw(kClear));
+  ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
+  const Screenshot without = CaptureBackBuffer(*stack.device, kWidth, kHeight);
+  subtitle->SetLabel(text);
+  int left = kWidth, right = -1;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      if (with.At(x, y) != without.At(x, y)) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  ASSERT_GE(right, left) << "the subtitle is drawn";
+  EXPECT_NEAR((left + right) / 2, kWidth / 2, 8) << left << " to " << right;
+  EXPECT_TRUE(Matches(with, "cutscene_subtitle"));
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ int RunGame() {
   std::optional<SteppedFrames> stepped;
   std::optional<SteppedSound> sound;
   if (!gDriver.realTime) {
-    stepped.emplace(clockAt);
+    stepped.emplace(clockAt, gDriver.frameMs);
     gSound = &sound.emplace();
   }
   LoadSettingsXml();

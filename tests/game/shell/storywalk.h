@@ -57,6 +57,9 @@ struct Driver {
   // each frame's time on it; realTime runs the game at its own pace on the
   // monotonic clock and the system's sound output instead.
   bool realTime = false;
+  // On the stepped clock, each frame's length in ms; 0 a sixtieth of a
+  // second, as the loop paces itself.
+  uint32_t frameMs = 0;
   std::string options;  // more of the command line, as "options=cheatmode=1"
   // The loop draws every nth frame it could show: 1 each, 0 none. The game
   // moves alike either way; a run that reads no pixel draws few or none.

@@ -42,7 +42,8 @@ constexpr const char* kLooks =
     "look straight size=41x41 shape=pathstraight fill=200,200,200 text=10,10,10 outline=2 label=none\n"
     "look bend size=41x41 shape=pathturn fill=200,200,200 text=10,10,10 outline=2 label=none\n"
     "variant over light 30\n"
-    "variant click dark 30\n";
+    "variant click dark 30\n"
+    "variant click@ring light 60\n";
 
 struct Decoded {
   int width = 0, height = 0;
@@ -173,6 +174,34 @@ TEST_F(ContentGen, AMaskIsItsPicturesOpaquePixelsAndEveryFaceHasItsOutline) {
   const Decoded big = ReadPng(Data("graphics/t/cup_big.png"));
   EXPECT_EQ(big.width, 2 * cup.width);
   EXPECT_EQ(big.height, 2 * cup.height);
+}
+
+// A face described for one look (a lit jewel) differs from the same face of
+// the other looks: the ring's "_click" is lighter than the ring, a button's
+// darker than the button.
+TEST_F(ContentGen, AFaceDescribedForOneLookIsThatLooksAlone) {
+  AssetNeed ring = Need(AssetKind::kPicture, "graphics/t/gem", {}, "ring");
+  ring.size = {50, 50};
+  AssetNeed button = Need(AssetKind::kPicture, "graphics/t/go", {}, "button");
+  button.size = {108, 36};
+  const std::vector<AssetNeed> needs = {ring, Need(AssetKind::kVariant, "graphics/t/gem_click.png", "graphics/t/gem"),
+                                        button, Need(AssetKind::kVariant, "graphics/t/go_click.png", "graphics/t/go")};
+  content::RunReport report;
+  std::string error;
+  ASSERT_TRUE(Generate(needs, report, error)) << error;
+  // The summed channels of the opaque pixels.
+  const auto light = [](const Decoded& picture) {
+    uint64_t sum = 0;
+    for (uint32_t pixel : picture.pixels)
+      if (pixel >> 24) sum += ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF);
+    return sum;
+  };
+  const Decoded gem = ReadPng(Data("graphics/t/gem.png")), lit = ReadPng(Data("graphics/t/gem_click.png"));
+  const Decoded go = ReadPng(Data("graphics/t/go.png")), pressed = ReadPng(Data("graphics/t/go_click.png"));
+  ASSERT_GT(gem.width, 0);
+  ASSERT_GT(go.width, 0);
+  EXPECT_GT(light(lit), light(gem) * 5 / 4) << "the ring's own face";
+  EXPECT_LT(light(pressed), light(go)) << "the common face";
 }
 
 TEST_F(ContentGen, SizesAreTheManifestsOrTheLooksWithinTheirRoom) {

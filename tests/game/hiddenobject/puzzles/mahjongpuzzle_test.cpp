@@ -243,16 +243,17 @@ TEST_F(MahjongScreenTest, AQuitClosesAtOnceAndKeepsTheNumber) {
   EXPECT_EQ(progress->GetScenePuzzleIndex(), 7);
 }
 
-// The skip's result counts as solved: the win, the close 230 ticks later and
-// the number cleared; the visit is not finished as a mini-game.
-TEST_F(MahjongScreenTest, TheSkipsResultWinsAndClosesWithTheNumberClearedAndTheVisitGoingOn) {
+// The skip's result counts as solved: the board closes with the next tick,
+// not after the win's 230, and the number is cleared; the visit is not
+// finished as a mini-game.
+TEST_F(MahjongScreenTest, TheSkipsResultClosesAtOnceWithTheNumberClearedAndTheVisitGoingOn) {
   ASSERT_NE(OpenToPlay(8), nullptr);
   ASSERT_TRUE(stack.script->DoLuaString("SendGameMessage('endoffailsuccess')"));
   Frame();
-  EXPECT_EQ(screen->GetState(), C_PuzzleFrame::kStateWon);
-  EXPECT_TRUE(screen->IsSolved());
+  EXPECT_TRUE(screen->IsClosing());
+  EXPECT_FALSE(screen->IsSolved()) << "no win celebrated";
   EXPECT_EQ(progress->GetOutcome(), kOutcomeNone);
-  ASSERT_TRUE(FramesUntilClosed(240));
+  ASSERT_TRUE(FramesUntilClosed(2));
   EXPECT_EQ(progress->GetScenePuzzleIndex(), -1);
   EXPECT_EQ(progress->GetOutcome(), kOutcomeNone);
 }
@@ -278,8 +279,8 @@ TEST_P(MahjongBotTest, TheBotClearsTheLayout) {
 INSTANTIATE_TEST_SUITE_P(Layouts, MahjongBotTest, ::testing::Values(6, 7, 8));
 
 // Once its cover has gone, the skip button shows the result, and its OK
-// solves and closes the board.
-TEST_F(MahjongScreenTest, TheSkipButtonOnceUncoveredSolvesAndClosesTheBoard) {
+// closes the board at once, counted as solved.
+TEST_F(MahjongScreenTest, TheSkipButtonOnceUncoveredSolvesAndClosesTheBoardWithItsOk) {
   ASSERT_NE(OpenToPlay(6), nullptr);
   TWindow* skip = Find("mg_skipbutton");
   ASSERT_NE(skip, nullptr);
@@ -292,9 +293,7 @@ TEST_F(MahjongScreenTest, TheSkipButtonOnceUncoveredSolvesAndClosesTheBoard) {
   EXPECT_EQ(screen->GetState(), C_PuzzleFrame::kStatePlay);
   const PuzzlePointer pointer = Pointer();
   ASSERT_TRUE(MahjongBotStep(*screen, pointer)) << "the bot reads the result and clicks its OK";
-  Frame(2);
-  EXPECT_EQ(screen->GetState(), C_PuzzleFrame::kStateWon);
-  ASSERT_TRUE(FramesUntilClosed(240));
+  ASSERT_TRUE(FramesUntilClosed(3)) << "the board goes with the OK, not 230 ticks later";
   EXPECT_EQ(progress->GetScenePuzzleIndex(), -1);
 }
 

@@ -171,12 +171,12 @@ TEST_F(PuzzleFrame, TheSkipsResultCountsAsSolvedAndTheCloseFollowsTheFamilysWay)
       stack.CloseScreens();
       continue;
     }
-    // No stage finished and the frame buttons off; the spinning pictures and
-    // the mahjong show themselves solved until the win's close, the inlay
-    // (which has no places to lay its pieces in) closes at once.
-    const bool inlay = screen.family == Family::kInlay;
-    EXPECT_EQ(puzzle->GetState(), inlay ? C_PuzzleFrame::kStateResult : C_PuzzleFrame::kStateWon);
-    EXPECT_EQ(puzzle->IsClosing(), inlay);
+    // No stage finished and the frame buttons off; the spinning pictures show
+    // themselves solved until the win's close, the inlay and the mahjong
+    // close at once.
+    const bool atOnce = screen.family == Family::kInlay || screen.family == Family::kMahjong;
+    EXPECT_EQ(puzzle->GetState(), atOnce ? C_PuzzleFrame::kStateResult : C_PuzzleFrame::kStateWon);
+    EXPECT_EQ(puzzle->IsClosing(), atOnce);
     EXPECT_EQ(progress->GetOutcome(), kOutcomeNone);
     TWindow* skip = stack.root->FindChild("mg_skipbutton", -1);
     ASSERT_NE(skip, nullptr);
@@ -187,7 +187,7 @@ TEST_F(PuzzleFrame, TheSkipsResultCountsAsSolvedAndTheCloseFollowsTheFamilysWay)
       ++ticks;
     }
     // The tick of the close, then the posted close goes with the next frame.
-    EXPECT_EQ(ticks, inlay ? 1 : screen.closeDelay + 1);
+    EXPECT_EQ(ticks, atOnce ? 1 : screen.closeDelay + 1);
     EXPECT_EQ(progress->GetScenePuzzleIndex(), -1) << "solved: the scene plays on";
     EXPECT_EQ(progress->GetCurrentStageIndex(), 2);
     stack.CloseScreens();
