@@ -3,7 +3,7 @@
 // through the file layer from the program's data folder, with the size the
 // game relies on, and every label has a row in the string table; a label
 // whose text tells the player what to do (a help page, a tutorial step) says
-// more than a stand-in.
+// more than a stand-in, and the encyclopedia's pages tell of their entries.
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 #include <vorbis/vorbisfile.h>
@@ -508,6 +508,26 @@ TEST_F(ContentCheck, EveryDialogAndCutSceneLineSaysWhatHappens) {
     if (SaysNothing(label, text) || std::regex_search(text, standIn))
       problems.push_back(label + ": \"" + text + "\"");
   }
+  EXPECT_TRUE(problems.empty()) << Report();
+}
+
+TEST_F(ContentCheck, EveryEncyclopediaPageTellsOfItsEntry) {
+  // A page is a few sentences of its own about its figure or place, not the
+  // stand-in that names it ("Maia: the page of the encyclopedia about this.").
+  TStringTable table;
+  ASSERT_TRUE(table.Load(TString("strings.xml")));
+  std::set<std::string> texts;
+  for (const EncyclopediaEntry& entry : gEncyclopediaEntries) {
+    const std::string name = table.GetRaw(TString(entry.nameKey)).CStr();
+    const std::string text = table.GetRaw(TString(entry.textKey)).CStr();
+    std::istringstream in(text);
+    size_t words = 0;
+    for (std::string word; in >> word;) ++words;
+    if (words < 20 || text.find("page of the encyclopedia") != std::string::npos || text.rfind(name + ":", 0) == 0)
+      problems.push_back(std::string(entry.textKey) + ": \"" + text + "\"");
+    if (!texts.insert(text).second) problems.push_back(std::string(entry.textKey) + ": the text of another page");
+  }
+  EXPECT_EQ(texts.size(), std::size(gEncyclopediaEntries));
   EXPECT_TRUE(problems.empty()) << Report();
 }
 
