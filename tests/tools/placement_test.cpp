@@ -1,6 +1,7 @@
 // The placement of the plain findable rows: its directives on small tables,
 // and the checked-in location tables being as the tool makes them.
 #include "tools/placement/placement.h"
+#include "tools/placement/picturesizes.h"
 
 #include <gtest/gtest.h>
 
@@ -180,7 +181,7 @@ TEST(Placement, BadDirectivesAndRowsAreReportedWithTheirLine) {
       {"# @place seed=1\n# @like gNone all\n", {"4,-1,0 0,a"}, "gB.csv:6: row 0 is like gNone, which is no table"},
       {"# @within 10 10\n", {"4,-1,0 0,a"}, "gB.csv:2: @within before @place"},
       {"# @place seed=1\n# @within 10\n", {"4,-1,0 0,a"}, "gB.csv:3: @within wants"},
-      {"# @place seed=1\n# @within 729 0\n", {"4,-1,0 0,a"}, "gB.csv:3: @within wants"},
+      {"# @place seed=1\n# @within 800 0\n", {"4,-1,0 0,a"}, "gB.csv:3: @within wants"},
       {"# @keepclear 0 0 8 8\n", {"4,-1,0 0,a"}, "gB.csv:2: @keepclear before @place"},
       {"# @place seed=1\n# @keepclear 0 0 8\n", {"4,-1,0 0,a"}, "gB.csv:3: @keepclear wants"},
       {"# @place seed=1\n# @keepclear 790 0 20 8\n", {"4,-1,0 0,a"}, "gB.csv:3: @keepclear wants"},
@@ -199,7 +200,8 @@ TEST(Placement, BadDirectivesAndRowsAreReportedWithTheirLine) {
 }
 
 // The element tables with an @place line, by location in visit order, are
-// as the tool makes them: nobody hand-placed a row or forgot to run it.
+// as the tool makes them on the build's pictures: nobody hand-placed a row or
+// forgot to run it after a size changed.
 TEST(Placement, TheCheckedInLocationTablesAreAsPlaced) {
   std::map<std::string, std::vector<TableText>> locations;
   for (const auto& entry : std::filesystem::directory_iterator(QZ_TABLES_DIR)) {
@@ -216,9 +218,10 @@ TEST(Placement, TheCheckedInLocationTablesAreAsPlaced) {
     std::sort(tables.begin(), tables.end(), [](const TableText& a, const TableText& b) { return a.path < b.path; });
     std::vector<TableText> placed = tables;
     std::string errors;
-    ASSERT_TRUE(PlaceTables(placed, errors)) << location << ": " << errors;
+    ASSERT_TRUE(PlaceTables(placed, errors, placement::BuiltPictureSizes(QZ_DATA_DIR))) << location << ": " << errors;
     for (size_t i = 0; i < tables.size(); ++i)
-      EXPECT_EQ(placed[i].text, tables[i].text) << tables[i].path << " is stale: run qzplace on " << location;
+      EXPECT_EQ(placed[i].text, tables[i].text)
+          << tables[i].path << " is stale: run qzplace --data build/data on " << location;
   }
 }
 

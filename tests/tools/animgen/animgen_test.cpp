@@ -93,8 +93,12 @@ TEST(Animgen, AMetersFramesFillADialFromEmptyToFull) {
         face += p == 0xFF303038u;
       }
     EXPECT_EQ(white, 0) << "frame " << i << " shows no number";
-    if (i == 0) EXPECT_EQ(filled, 0) << "the first frame is empty";
-    if (i == spec.frameCount - 1) EXPECT_EQ(face, 0) << "the last frame is full";
+    if (i == 0) {
+      EXPECT_EQ(filled, 0) << "the first frame is empty";
+    }
+    if (i == spec.frameCount - 1) {
+      EXPECT_EQ(face, 0) << "the last frame is full";
+    }
     EXPECT_GT(filled, last) << "frame " << i << " is fuller than the one before";
     last = filled;
   }
