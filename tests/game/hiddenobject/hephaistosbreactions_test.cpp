@@ -80,9 +80,12 @@ TEST_F(HephaistosB, TheDrawingTheBoxAndTheOrbsPlacedQuicklyInAnyOrder) {
     EXPECT_TRUE(Shown(picture)) << picture;
   }
 
-  // The rest by the bot, which views the plan once in its close-up; the
-  // close-up's window picture never shows in the scene.
+  // The plan viewed once in its close-up, whose window picture never shows
+  // in the scene; the rest by the bot.
   EXPECT_FALSE(Shown(100));
+  ASSERT_TRUE(Press(99)) << Describe();
+  ASSERT_TRUE(Settle()) << Describe();
+  EXPECT_EQ(State(99), kElemStateRemoved);
   std::string why;
   ASSERT_TRUE(PlayToWin(why)) << why;
   const StageProgress& won = GetPlayerProgress()->GetStageProgress(kVisit1);
