@@ -2,7 +2,8 @@
 -- gFailSuccesStringID, and one button. Closing it tells the game, which
 -- then leaves (a win) or starts a new board (the colour game's failure).
 
-local kFont = { "fonts/default.mvec", 22, { 1, 1, 1, 1 } }
+-- Dark on the light backdrop and on the light button, as the other dialogs.
+local kFont = { "fonts/default.mvec", 22, { 0.16, 0.11, 0.06, 1 } }
 
 local function Close()
   CloseWindow()

@@ -1,10 +1,10 @@
 -- How to play, in one page; a screen that names its own help texts (string
 -- labels in gMG_HelpTitleStringID and gMG_HelpBodyStringID) shows those.
 
--- Dark text on the light page; the button keeps its white label.
+-- Dark text on the light page and on the light button.
 local kFont = { "fonts/default.mvec", 20, { 0.16, 0.11, 0.06, 1 } }
 local kTitleFont = { "fonts/default.mvec", 28, { 0.5, 0.25, 0.04, 1 } }
-local kButtonFont = { "fonts/default.mvec", 20, { 1, 1, 1, 1 } }
+local kButtonFont = { "fonts/default.mvec", 20, { 0.16, 0.11, 0.06, 1 } }
 
 MakeDialog{
   Window{ name = "helpdialog", x = 100, y = 60, w = 600, h = 480,

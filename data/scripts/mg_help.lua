@@ -2,10 +2,10 @@
 -- screen put into gMG_HelpTitleStringID and gMG_HelpBodyStringID. Closing it
 -- tells the screen, which waits meanwhile.
 
--- Dark text on the light page; the button keeps its white label.
+-- Dark text on the light page and on the light button.
 local kFont = { "fonts/default.mvec", 20, { 0.16, 0.11, 0.06, 1 } }
 local kTitleFont = { "fonts/default.mvec", 28, { 0.5, 0.25, 0.04, 1 } }
-local kButtonFont = { "fonts/default.mvec", 20, { 1, 1, 1, 1 } }
+local kButtonFont = { "fonts/default.mvec", 20, { 0.16, 0.11, 0.06, 1 } }
 
 local function Close()
   CloseWindow()

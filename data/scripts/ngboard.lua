@@ -8,7 +8,7 @@ function NavBoard(windowType, prefix, background)
   MakeDialog{
     Bitmap{ name = prefix .. "_bg", x = 0, y = 0, image = background,
       Text{ name = prefix .. "_help", x = 10, y = 253, w = 290, h = 40, label = "ng_help",
-            font = { "fonts/default.mvec", 15, { 1, 1, 1, 1 } }, flags = kHAlignCenter + kVAlignCenter },
+            font = { "fonts/default.mvec", 15, { 0.1, 0.07, 0.04, 1 } }, flags = kHAlignCenter + kVAlignCenter },
     },
     Text{ name = prefix .. "_skip", x = 0, y = 0, w = 70, h = 28, label = "ng_skip",
           font = { "fonts/default.mvec", 18, { 1, 1, 1, 1 } }, flags = kHAlignLeft + kVAlignCenter },

@@ -3,8 +3,11 @@
 -- move; OK stores the levels (SaveVolumes), the check boxes switch at once.
 -- Each row has its caption on the left and its control on the right.
 
-local kFont = { "fonts/default.mvec", 20, { 1, 1, 1, 1 } }
-local kTitleFont = { "fonts/default.mvec", 28, { 1, 0.9, 0.55, 1 } }
+-- Dark on the light page, as the dialogs' texts; the OK label light on its
+-- green button.
+local kFont = { "fonts/default.mvec", 20, { 0.16, 0.11, 0.06, 1 } }
+local kTitleFont = { "fonts/default.mvec", 28, { 0.35, 0.15, 0.02, 1 } }
+local kButtonFont = { "fonts/default.mvec", 20, { 1, 1, 1, 1 } }
 
 local kCaptionX, kControlX = 60, 280
 -- The middles of the rows: two volumes, then three check boxes.
@@ -52,7 +55,7 @@ MakeDialog{
               command = function() SaveVolumes() CloseWindow() end,
               graphics = { "graphics/menu_options/button_ok", "graphics/menu_options/button_ok_over",
                            "graphics/menu_options/button_ok_click" },
-              Text{ name = "ok_label", x = 0, y = 0, w = 180, h = 48, label = "#OK", font = kFont,
+              Text{ name = "ok_label", x = 0, y = 0, w = 180, h = 48, label = "#OK", font = kButtonFont,
                     flags = kHAlignCenter + kVAlignCenter } },
     },
   },

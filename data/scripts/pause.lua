@@ -9,7 +9,8 @@ local overScene = type(ClickMap) == "function" or dialog.quit == true
 if dialog.quit == true then SendGameMessage("startofpause") end
 
 local kTitleFont = { "fonts/default.mvec", 30, { 0.4, 0.22, 0.05, 1 } }
-local kFont = { "fonts/default.mvec", 22, { 1, 1, 1, 1 } }
+-- Dark on the light buttons, as the other dialogs' answers.
+local kFont = { "fonts/default.mvec", 22, { 0.16, 0.11, 0.06, 1 } }
 
 local function Resume()
   if overScene then SendGameMessage("endofpause") end

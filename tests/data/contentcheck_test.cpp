@@ -3,13 +3,16 @@
 // through the file layer from the program's data folder, with the size the
 // game relies on, and every label has a row in the string table; a label
 // whose text tells the player what to do (a help page, a tutorial step) says
-// more than a stand-in.
+// more than a stand-in; the bag names what was found by the list's word, and the
+// encyclopedia's pages tell of their entries.
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 #include <vorbis/vorbisfile.h>
 
 #include <fcntl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -508,6 +511,72 @@ TEST_F(ContentCheck, EveryDialogAndCutSceneLineSaysWhatHappens) {
     if (SaysNothing(label, text) || std::regex_search(text, standIn))
       problems.push_back(label + ": \"" + text + "\"");
   }
+  EXPECT_TRUE(problems.empty()) << Report();
+}
+
+TEST_F(ContentCheck, EveryEncyclopediaPageTellsOfItsEntry) {
+  // A page is a few sentences of its own about its figure or place, not the
+  // stand-in that names it ("Maia: the page of the encyclopedia about this.").
+  TStringTable table;
+  ASSERT_TRUE(table.Load(TString("strings.xml")));
+  std::set<std::string> texts;
+  for (const EncyclopediaEntry& entry : gEncyclopediaEntries) {
+    const std::string name = table.GetRaw(TString(entry.nameKey)).CStr();
+    const std::string text = table.GetRaw(TString(entry.textKey)).CStr();
+    std::istringstream in(text);
+    size_t words = 0;
+    for (std::string word; in >> word;) ++words;
+    if (words < 20 || text.find("page of the encyclopedia") != std::string::npos || text.rfind(name + ":", 0) == 0)
+      problems.push_back(std::string(entry.textKey) + ": \"" + text + "\"");
+    if (!texts.insert(text).second) problems.push_back(std::string(entry.textKey) + ": the text of another page");
+  }
+  EXPECT_EQ(texts.size(), std::size(gEncyclopediaEntries));
+  EXPECT_TRUE(problems.empty()) << Report();
+}
+
+TEST_F(ContentCheck, TheBagNamesAFoundItemByTheWordOfTheList) {
+  // An item found in a scene goes into the bag under its item id, whose text
+  // the bar shows: the word the find list asked for. Where one find id gives
+  // items of several ids (four plugs, two weights), each bag name holds the
+  // list's word and says which it is. An item id that also names a hotspot
+  // of some scene says what that hotspot's text says, and is left alone.
+  TStringTable table;
+  ASSERT_TRUE(table.Load(TString("strings.xml")));
+  auto text = [&](const char* label) { return std::string(table.GetRaw(TString(label)).CStr()); };
+  auto lower = [](std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+  };
+  std::set<std::string> hotspotNames;
+  for (const StageRecord& stage : gStageTable)
+    for (int32_t i = 0; stage.elements && i < stage.elementCount; ++i)
+      if (stage.elements[i].kind == kElemHotspot || stage.elements[i].kind == kElemHotspotState)
+        hotspotNames.insert(stage.elements[i].name);
+  size_t checked = 0;
+  for (size_t s = 0; s < std::size(gStageTable); ++s) {
+    const StageRecord& stage = gStageTable[s];
+    // Per find id: the item ids its rows give.
+    std::map<std::string, std::set<std::string>> given;
+    for (int32_t i = 0; stage.elements && i < stage.elementCount; ++i) {
+      const SceneElement& row = stage.elements[i];
+      if (row.kind != kElemItem || row.code < 0 || row.code >= static_cast<int32_t>(std::size(gInventoryItems))) continue;
+      const char* itemId = gInventoryItems[row.code].itemId;
+      if (*itemId && *row.name) given[row.name].insert(itemId);
+    }
+    for (const auto& [findId, itemIds] : given) {
+      const std::string word = text(findId.c_str());
+      for (const std::string& itemId : itemIds) {
+        if (hotspotNames.count(itemId)) continue;
+        ++checked;
+        const std::string bag = text(itemId.c_str());
+        const bool fits = itemIds.size() == 1 ? bag == word : lower(bag).find(lower(word)) != std::string::npos;
+        if (!fits)
+          problems.push_back(std::string(stage.name) + " (stage " + std::to_string(s) + "): " + findId + " \"" + word +
+                             "\" goes into the bag as " + itemId + " \"" + bag + "\"");
+      }
+    }
+  }
+  EXPECT_GT(checked, 60u);
   EXPECT_TRUE(problems.empty()) << Report();
 }
 

@@ -1,6 +1,7 @@
 // The placement of the plain findable rows: its directives on small tables,
 // and the checked-in location tables being as the tool makes them.
 #include "tools/placement/placement.h"
+#include "tools/placement/picturesizes.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -164,6 +166,64 @@ TEST(Placement, KeepClearLeavesItsBoxFreeOfPlacedRows) {
   EXPECT_EQ(pos[20], "10 10");
 }
 
+// Rows take the sizes the pictures are made in: a large overlay is kept
+// clear of, and a small object packs closer than the default size would.
+TEST(Placement, RowsTakeTheirPicturesSizes) {
+  std::vector<std::string> rows = {"3,-1,0 0,shine"};
+  for (int i = 0; i < 10; ++i) rows.push_back("4,-1,0 0,item" + std::to_string(i));
+  std::vector<TableText> tables = {Table("gS", "# @place seed=2\n", rows)};
+  const placement::SizeOf sizes = [](const std::string& picture) -> std::optional<placement::PictureSize> {
+    if (picture == "shine") return placement::PictureSize{400, 300};
+    return placement::PictureSize{40, 20};
+  };
+  std::string errors;
+  ASSERT_TRUE(PlaceTables(tables, errors, sizes)) << errors;
+  const std::vector<std::string> pos = Positions(tables[0]);
+  for (size_t i = 1; i < pos.size(); ++i) {
+    const Box b = At(pos[i]);
+    EXPECT_TRUE(b.x >= 400 || b.y >= 300) << "row " << i << " at " << pos[i] << " lies under the overlay";
+    if (i > 1) EXPECT_EQ(b.y, At(pos[1]).y) << "ten 40-pixel objects fill one line right of it";
+  }
+}
+
+// @samepicture copies by picture where the visits number their rows apart;
+// @clearof keeps the placed rows off another visit's own rows, and a row
+// that visit copies from here also off what it copies from elsewhere; a row
+// placed anew never lands where the visit it is copied from has it.
+TEST(Placement, VisitsThatShareTheirPlacesKeepClearOfEachOthersRows) {
+  std::vector<std::string> first, second, third;
+  for (int i = 0; i < 8; ++i) first.push_back("4,-1,0 0,item" + std::to_string(i));
+  // The second visit numbers the same pictures the other way round and has
+  // a hotspot of its own at the top left, where the first would start.
+  for (int i = 7; i >= 0; --i) second.push_back("4,-1,0 0,item" + std::to_string(i));
+  second.push_back("17,5,0 0,hs");
+  // The third copies rows 1-7 from the first and row 0 from the second.
+  for (int i = 0; i < 8; ++i) third.push_back("4,-1,0 0,item" + std::to_string(i));
+  std::vector<TableText> tables = {
+      Table("gV1", "# @place seed=1\n# @clearof gV2 gV3\n", first),
+      Table("gV2", "# @place seed=2\n# @samepicture gV1 1-7\n# @clearof gV3\n", second),
+      Table("gV3", "# @place seed=3\n# @like gV1 1-7\n# @like gV2 0\n", third),
+  };
+  std::string errors;
+  ASSERT_TRUE(PlaceTables(tables, errors)) << errors;
+  const std::vector<std::string> one = Positions(tables[0]), two = Positions(tables[1]), three = Positions(tables[2]);
+  for (int i = 1; i < 8; ++i) EXPECT_EQ(two[static_cast<size_t>(i)], one[static_cast<size_t>(7 - i)]) << "row " << i;
+  EXPECT_NE(two[0], one[7]) << "the second visit's own placed row moves";
+  EXPECT_EQ(two[8], "0 0");
+  for (int i = 0; i < 8; ++i) {
+    const Box b = At(one[static_cast<size_t>(i)]);
+    EXPECT_TRUE(b.x >= 96 || b.y >= 72) << "row " << i << " of the first visit lies under the second's hotspot";
+  }
+  // The third visit's row 0, from the second, lies clear of its rows from the first.
+  const Box zero = At(three[0]);
+  EXPECT_EQ(three[0], two[0]);
+  for (int i = 1; i < 8; ++i) {
+    EXPECT_EQ(three[static_cast<size_t>(i)], one[static_cast<size_t>(i)]);
+    const Box b = At(three[static_cast<size_t>(i)]);
+    EXPECT_TRUE(b.x + 72 <= zero.x || zero.x + 72 <= b.x || b.y + 56 <= zero.y || zero.y + 56 <= b.y) << i;
+  }
+}
+
 TEST(Placement, BadDirectivesAndRowsAreReportedWithTheirLine) {
   const struct {
     std::string directives;
@@ -180,11 +240,14 @@ TEST(Placement, BadDirectivesAndRowsAreReportedWithTheirLine) {
       {"# @place seed=1\n# @like gNone all\n", {"4,-1,0 0,a"}, "gB.csv:6: row 0 is like gNone, which is no table"},
       {"# @within 10 10\n", {"4,-1,0 0,a"}, "gB.csv:2: @within before @place"},
       {"# @place seed=1\n# @within 10\n", {"4,-1,0 0,a"}, "gB.csv:3: @within wants"},
-      {"# @place seed=1\n# @within 729 0\n", {"4,-1,0 0,a"}, "gB.csv:3: @within wants"},
+      {"# @place seed=1\n# @within 800 0\n", {"4,-1,0 0,a"}, "gB.csv:3: @within wants"},
       {"# @keepclear 0 0 8 8\n", {"4,-1,0 0,a"}, "gB.csv:2: @keepclear before @place"},
       {"# @place seed=1\n# @keepclear 0 0 8\n", {"4,-1,0 0,a"}, "gB.csv:3: @keepclear wants"},
       {"# @place seed=1\n# @keepclear 790 0 20 8\n", {"4,-1,0 0,a"}, "gB.csv:3: @keepclear wants"},
       {"# @place seed=1\n# @shuffle\n", {"4,-1,0 0,a"}, "gB.csv:3: unknown directive @shuffle"},
+      {"# @clearof gB\n", {"4,-1,0 0,a"}, "gB.csv:2: @clearof before @place"},
+      {"# @place seed=1\n# @clearof gNone\n", {"4,-1,0 0,a"}, "gB.csv:1: @clearof names gNone, which is no table given"},
+      {"# @place seed=1\n# @samepicture gNone 0\n", {"4,-1,0 0,a"}, "gB.csv:6: row 0 is like gNone, which is no table"},
       {"# @place seed=1\n", {"4,-1,12,a"}, "gB.csv:5: the position \"12\" is not \"x y\""},
       {"# @place seed=1\n", {"four,-1,0 0,a"}, "gB.csv:5: a row without a number in row, kind or code"},
   };
@@ -199,7 +262,8 @@ TEST(Placement, BadDirectivesAndRowsAreReportedWithTheirLine) {
 }
 
 // The element tables with an @place line, by location in visit order, are
-// as the tool makes them: nobody hand-placed a row or forgot to run it.
+// as the tool makes them on the build's pictures: nobody hand-placed a row or
+// forgot to run it after a size changed.
 TEST(Placement, TheCheckedInLocationTablesAreAsPlaced) {
   std::map<std::string, std::vector<TableText>> locations;
   for (const auto& entry : std::filesystem::directory_iterator(QZ_TABLES_DIR)) {
@@ -216,9 +280,10 @@ TEST(Placement, TheCheckedInLocationTablesAreAsPlaced) {
     std::sort(tables.begin(), tables.end(), [](const TableText& a, const TableText& b) { return a.path < b.path; });
     std::vector<TableText> placed = tables;
     std::string errors;
-    ASSERT_TRUE(PlaceTables(placed, errors)) << location << ": " << errors;
+    ASSERT_TRUE(PlaceTables(placed, errors, placement::BuiltPictureSizes(QZ_DATA_DIR))) << location << ": " << errors;
     for (size_t i = 0; i < tables.size(); ++i)
-      EXPECT_EQ(placed[i].text, tables[i].text) << tables[i].path << " is stale: run qzplace on " << location;
+      EXPECT_EQ(placed[i].text, tables[i].text)
+          << tables[i].path << " is stale: run qzplace --data build/data on " << location;
   }
 }
 

@@ -105,6 +105,7 @@ Coverage LabelFont::Render(std::string_view text, int width, int height, int max
 
   coverage.width = width;
   coverage.height = height;
+  coverage.size = size;
   coverage.alpha.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
   FT_Face face = Face(mFace);
   const int lineHeight = size * 6 / 5;
@@ -130,6 +131,24 @@ Coverage LabelFont::Render(std::string_view text, int width, int height, int max
     top += lineHeight;
   }
   return coverage;
+}
+
+Coverage LabelFont::RenderFitting(std::string_view text, int width, int height, int maxSize) {
+  Coverage flat = Render(text, width, height, maxSize);
+  if (height <= width || flat.size >= kSmallestCaptionSize) return flat;
+  const Coverage upright = Render(text, height, width, maxSize);
+  if (upright.size <= flat.size) return flat;
+  // Turned a quarter to the left: the text's last column becomes the top row.
+  Coverage turned;
+  turned.width = width;
+  turned.height = height;
+  turned.size = upright.size;
+  turned.alpha.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  for (int y = 0; y < upright.height; ++y)
+    for (int x = 0; x < upright.width; ++x)
+      turned.alpha[static_cast<size_t>(upright.width - 1 - x) * static_cast<size_t>(width) + static_cast<size_t>(y)] =
+          upright.alpha[static_cast<size_t>(y) * static_cast<size_t>(upright.width) + static_cast<size_t>(x)];
+  return turned;
 }
 
 }  // namespace content

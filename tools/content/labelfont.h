@@ -9,9 +9,14 @@
 
 namespace content {
 
+// The smallest size a label that names something for the player is set in:
+// below it, a word cannot be read.
+inline constexpr int kSmallestCaptionSize = 8;
+
 struct Coverage {
   int width = 0, height = 0;
   std::vector<uint8_t> alpha;  // rows top down, 0-255
+  int size = 0;                // the size the text is set in; 0 when it did not fit
 };
 
 class LabelFont {
@@ -25,6 +30,9 @@ class LabelFont {
   // The text laid out centred in a box of width x height, at the largest
   // size up to maxSize that fits; empty when not even the smallest fits.
   Coverage Render(std::string_view text, int width, int height, int maxSize);
+  // The same, or in a box taller than wide the text turned to read upwards
+  // when that sets it larger: a narrow picture still shows its word.
+  Coverage RenderFitting(std::string_view text, int width, int height, int maxSize);
 
  private:
   struct Line {

@@ -57,7 +57,8 @@ bool ParseShape(std::string_view word, Shape& shape) {
                                                           {"jigsaw", Shape::kJigsaw},
                                                           {"pathstraight", Shape::kPathStraight},
                                                           {"pathturn", Shape::kPathTurn},
-                                                          {"mosaic", Shape::kMosaic}};
+                                                          {"mosaic", Shape::kMosaic},
+                                                          {"badge", Shape::kBadge}};
   for (const auto& [name, value] : kShapes)
     if (word == name) {
       shape = value;

@@ -7,7 +7,7 @@
 //   look <name> [key=value ...]     a kind of picture; keys:
 //       size=<w>x<h>                its size when the game does not fix one
 //       shape=rect|rounded|ellipse|diamond|varied|frame|hexagon|ring|twin|band|
-//             branch|branchrising|scissors|scissorsclosed|jigsaw|pathstraight|pathturn|mosaic
+//             branch|branchrising|scissors|scissorsclosed|jigsaw|pathstraight|pathturn|mosaic|badge
 //                                   varied: one of the others, by the name;
 //                                   frame: only a rim as wide as the outline;
 //                                   hexagon: corners at the top and bottom
@@ -26,7 +26,11 @@
 //                                   with a track in the text colour, left to
 //                                   right or from the top to the left;
 //                                   mosaic: one numbered part of a landscape
-//                                   cut into 6 x 4 parts (mosaicpicture.h)
+//                                   cut into 6 x 4 parts (mosaicpicture.h);
+//                                   badge: a body of its own outline with the
+//                                   label's first letter standing on it, so
+//                                   that no two objects share a silhouette
+//                                   (badgepicture.h)
 //       fill=auto|<r>,<g>,<b>       auto: a hue of its own for every name
 //       saturation=<0-100> brightness=<0-100>   of an auto fill
 //       text=<r>,<g>,<b>            the label's colour
@@ -70,6 +74,7 @@ enum class Shape {
   kPathStraight,
   kPathTurn,
   kMosaic,
+  kBadge,
 };
 
 struct Look {

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "animgen.h"
+#include "badgepicture.h"
 #include "bandpicture.h"
 #include "framepicture.h"
 #include "mikadoshapes.h"
@@ -168,7 +169,8 @@ bool ShapeCovers(Shape shape, int x, int y, int width, int height) {
     case Shape::kJigsaw:
     case Shape::kPathStraight:
     case Shape::kPathTurn:
-    case Shape::kMosaic: return true;
+    case Shape::kMosaic:
+    case Shape::kBadge: return true;
     case Shape::kBranch:
     case Shape::kBranchRising:
     case Shape::kScissors:
@@ -187,10 +189,24 @@ Image DrawPicture(const Look& look, std::string_view name, std::string_view labe
   image.pixels.assign(count, 0);
   const Shape shape = ShapeFor(look, name);
   std::vector<uint8_t> inside(count);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      inside[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
-          ShapeCovers(shape, x, y, width, height);
+  // Where the label is laid out: the middle of the picture, or of a round
+  // shape's widest part; a badge's body.
+  const int margin = std::max(1, std::min(width, height) / 10) + look.outline;
+  const bool round = shape == Shape::kEllipse || shape == Shape::kDiamond;
+  int boxLeft = 0, boxTop = 0;
+  int boxWidth = (round ? width * 7 / 10 : width) - 2 * margin;
+  int boxHeight = (round ? height * 7 / 10 : height) - 2 * margin;
+  if (shape == Shape::kBadge) {
+    BadgeOutline badge = DrawBadgeOutline(name, label, width, height, look.outline, look.textSize, font);
+    inside.swap(badge.inside);
+    boxLeft = badge.labelLeft, boxTop = badge.labelTop;
+    boxWidth = badge.labelWidth, boxHeight = badge.labelHeight;
+  } else {
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        inside[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+            ShapeCovers(shape, x, y, width, height);
+  }
   // A shape too small to cover a pixel centre still shows its middle pixel.
   if (std::none_of(inside.begin(), inside.end(), [](uint8_t v) { return v; }))
     inside[static_cast<size_t>(height / 2) * static_cast<size_t>(width) + static_cast<size_t>(width / 2)] = 1;
@@ -211,13 +227,20 @@ Image DrawPicture(const Look& look, std::string_view name, std::string_view labe
   if (!look.drawsLabel) return image;
   std::string text(label);
   if (!state.empty()) text += "\n(" + std::string(state) + ")";
-  const int margin = std::max(1, std::min(width, height) / 10) + look.outline;
-  // Labels stay within the middle of round shapes, where the shape is widest.
-  const bool round = shape == Shape::kEllipse || shape == Shape::kDiamond;
-  const int boxWidth = (round ? width * 7 / 10 : width) - 2 * margin;
-  const int boxHeight = (round ? height * 7 / 10 : height) - 2 * margin;
-  const Coverage coverage = font.Render(text, boxWidth, boxHeight, look.textSize);
-  const int left = (width - coverage.width) / 2, top = (height - coverage.height) / 2;
+  Coverage coverage = font.RenderFitting(text, boxWidth, boxHeight, look.textSize);
+  if (round) {
+    // A round shape holds a flat wide box or a tall narrow one as well as a
+    // square one: the box that sets the label largest.
+    for (const double tall : {0.45, 0.55, 0.62, 0.78, 0.86}) {
+      const double wide = shape == Shape::kEllipse ? std::sqrt(1.0 - tall * tall) : 1.0 - tall;
+      Coverage other = font.Render(text, static_cast<int>(width * wide) - 2 * margin,
+                                   static_cast<int>(height * tall) - 2 * margin, look.textSize);
+      if (other.size > coverage.size) coverage = std::move(other);
+    }
+  }
+  image.labelSize = text.empty() ? -1 : coverage.size;
+  const int left = shape == Shape::kBadge ? boxLeft + (boxWidth - coverage.width) / 2 : (width - coverage.width) / 2;
+  const int top = shape == Shape::kBadge ? boxTop + (boxHeight - coverage.height) / 2 : (height - coverage.height) / 2;
   for (int y = 0; y < coverage.height; ++y)
     for (int x = 0; x < coverage.width; ++x) {
       const uint8_t a = coverage.alpha[static_cast<size_t>(y) * static_cast<size_t>(coverage.width) + static_cast<size_t>(x)];

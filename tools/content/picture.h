@@ -15,6 +15,9 @@ namespace content {
 struct Image {
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;  // 0xAARRGGBB, rows top down
+  // The size the label is set in: 0 when it did not fit, -1 when the picture
+  // has none to show.
+  int labelSize = -1;
   uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
 };
 

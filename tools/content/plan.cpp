@@ -20,6 +20,9 @@ std::string Where(const AssetNeed& need) { return need.from.empty() ? need.name 
 
 std::string SizeText(const AssetSize& size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
 
+// The look of findable objects and carried items.
+constexpr std::string_view kObjectLook = "object";
+
 // "label=none": a picture that carries no label, such as a page a screen
 // writes its own text on; the same word as a look's "label=none".
 constexpr std::string_view kNoLabel = "none";
@@ -64,6 +67,23 @@ Image DrawFace(const Family& family, LabelFont& font, const VariantLook* variant
 bool MakeFamily(const Family& family, const std::string& root, LabelFont& font, std::string& error) {
   const AssetNeed& picture = family.picture;
   const Image base = DrawFace(family, font, nullptr, {});
+  // A picture that stands for a string-table label shows its word, as large
+  // as a player can read it.
+  if (picture.look == kObjectLook && !picture.caption.empty() &&
+      base.labelSize >= 0 && base.labelSize < kSmallestCaptionSize) {
+    // Say how wide it would have to be at its height, to help whoever sizes it.
+    std::string wider;
+    for (Family larger = family; larger.size.width < 4 * family.size.width;) {
+      larger.size.width += 2;
+      if (DrawFace(larger, font, nullptr, {}).labelSize >= kSmallestCaptionSize) {
+        wider = " (it fits from " + SizeText(larger.size) + ")";
+        break;
+      }
+    }
+    error = "its label \"" + picture.label + "\" does not fit a " + SizeText(family.size) + " picture at " +
+            std::to_string(kSmallestCaptionSize) + " pixels" + wider + "; give it more room in its layout or a shorter word";
+    return false;
+  }
   if (!WritePicture(root + "/" + AssetFile(picture), base, error)) return false;
   for (const Family::Face& face : family.faces) {
     const std::string path = root + "/" + AssetFile(face.need);

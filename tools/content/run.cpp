@@ -1,5 +1,6 @@
 #include "run.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cinttypes>
@@ -81,7 +82,7 @@ bool RunPlan(const std::vector<Job>& jobs, const RunOptions& options, RunReport&
 
   std::atomic<size_t> nextJob{0};
   std::mutex failureLock;
-  std::string firstFailure;
+  std::vector<std::string> failures;  // in the order they happened
   std::set<const Job*> failed;
   auto work = [&] {
     LabelFont font;
@@ -91,7 +92,7 @@ bool RunPlan(const std::vector<Job>& jobs, const RunOptions& options, RunReport&
       const Job& job = *todo[i];
       if (fontOpen && job.make(options.root, font, why)) continue;
       std::lock_guard lock(failureLock);
-      if (firstFailure.empty()) firstFailure = job.what + ": " + why;
+      failures.push_back(job.what + ": " + why);
       failed.insert(&job);
     }
   };
@@ -122,8 +123,12 @@ bool RunPlan(const std::vector<Job>& jobs, const RunOptions& options, RunReport&
   std::string stateError;
   const bool stateWritten = WriteState(options.statePath, next, stateError);
   report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (!firstFailure.empty()) {
-    error = firstFailure;
+  if (!failures.empty()) {
+    // A few in full, so that one run shows what a change of sizes broke.
+    constexpr size_t kShown = 12;
+    std::sort(failures.begin(), failures.end());
+    for (size_t i = 0; i < failures.size() && i < kShown; ++i) error += (i ? "\n" : "") + failures[i];
+    if (failures.size() > kShown) error += "\n... and " + std::to_string(failures.size() - kShown) + " more";
     return false;
   }
   if (!stateWritten) error = stateError;

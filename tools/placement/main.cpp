@@ -1,7 +1,8 @@
-// qzplace [--check] <table.csv>...: places the plain findable rows of the
-// element tables given, in that order, and writes the positions into the
-// files. With --check it writes nothing and fails when a file is not as the
-// placement makes it.
+// qzplace [--check] [--data <folder>] <table.csv>...: places the plain
+// findable rows of the element tables given, in that order, and writes the
+// positions into the files. With --check it writes nothing and fails when a
+// file is not as the placement makes it. --data names the build's data
+// folder, whose pictures give the rows their sizes (run the build first).
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -9,14 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "tools/placement/picturesizes.h"
 #include "tools/placement/placement.h"
 
 int main(int argc, char** argv) {
   bool check = false;
+  std::string data;
   std::vector<placement::TableText> tables;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--check")) {
       check = true;
+      continue;
+    }
+    if (!std::strcmp(argv[i], "--data") && i + 1 < argc) {
+      data = argv[++i];
       continue;
     }
     std::ifstream in(argv[i], std::ios::binary);
@@ -29,15 +36,18 @@ int main(int argc, char** argv) {
     tables.push_back({argv[i], text.str()});
   }
   if (tables.empty()) {
-    std::fprintf(stderr, "usage: qzplace [--check] <table.csv>...\n");
+    std::fprintf(stderr, "usage: qzplace [--check] [--data <folder>] <table.csv>...\n");
     return 2;
   }
   std::vector<placement::TableText> placed = tables;
   std::string errors;
-  if (!placement::PlaceTables(placed, errors)) {
+  const placement::SizeOf sizes = data.empty() ? placement::SizeOf() : placement::BuiltPictureSizes(data);
+  std::string warnings;
+  if (!placement::PlaceTables(placed, errors, sizes, &warnings)) {
     std::fputs(errors.c_str(), stderr);
     return 1;
   }
+  std::fputs(warnings.c_str(), stderr);
   int stale = 0;
   for (size_t i = 0; i < tables.size(); ++i) {
     if (placed[i].text == tables[i].text) continue;

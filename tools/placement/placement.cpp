@@ -8,6 +8,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <utility>
 
 namespace placement {
 namespace {
@@ -23,7 +24,18 @@ constexpr Size kPicture{160, 100};
 constexpr int kRight = 800, kBottom = 510;
 constexpr int kStepX = 8, kStepY = 6;
 
-enum Kind { kBackground = 0, kPictureKind = 1, kOverlay = 3, kItem = 4, kGem = 5, kHotspotKind = 17, kHotspotState = 18 };
+enum Kind {
+  kBackground = 0,
+  kPictureKind = 1,
+  kOverlay = 3,
+  kItem = 4,
+  kGem = 5,
+  kHotspotKind = 17,
+  kHotspotState = 18,
+  kAnimPath = 21,
+  kAnim = 22,
+  kFlame = 24
+};
 
 struct Cell {
   size_t begin = 0, end = 0;  // offsets in the text, quotes included
@@ -36,6 +48,7 @@ struct Row {
   int kind = -1;
   int code = -1;
   int x = 0, y = 0;
+  int w = 0, h = 0;  // its picture's size; 0 when it takes no room
   std::string picture;
   Cell pos;  // where the position is written
 };
@@ -48,7 +61,9 @@ struct Rect {
 // a full scene packs its rows tighter before it covers one.
 constexpr int kClearWeight = 1000;
 
-enum class How { kKeep, kFresh, kLike };
+// kLike copies the other table's row of the same index, kSamePicture its
+// row with the same picture.
+enum class How { kKeep, kFresh, kLike, kSamePicture };
 struct Plan {
   How how = How::kKeep;
   std::string likeTable;
@@ -60,11 +75,13 @@ struct Table {
   bool place = false;
   uint32_t seed = 0;
   int top = 0;  // the highest y a placed row may take
-  // The last top-left corner a placed row may take.
-  int maxX = kRight - kObject.w, maxY = kBottom - kObject.h;
+  // The last top-left corner a placed row may take (also kept within the
+  // scene by the row's own size).
+  int maxX = kRight, maxY = kBottom;
   std::vector<Row> rows;
   std::map<int, Plan> plans;  // by row index, rows that are placed
   std::vector<Rect> clear;    // boxes kept free of placed rows
+  std::vector<std::string> clearOf;  // tables whose own rows placed rows keep clear of
 };
 
 struct Errors {
@@ -239,8 +256,7 @@ bool ReadTable(TableText& file, Table& table, Errors& errors) {
       if (!table.place) {
         errors.Add(file.path, d.line, "@within before @place");
         ok = false;
-      } else if (!(words >> x >> y) || (words >> extra) || x < 0 || y < table.top || x > kRight - kObject.w ||
-                 y > kBottom - kObject.h) {
+      } else if (!(words >> x >> y) || (words >> extra) || x < 0 || y < table.top || x >= kRight || y >= kBottom) {
         errors.Add(file.path, d.line, "@within wants \"<x> <y>\" inside the scene");
         ok = false;
       } else {
@@ -265,12 +281,27 @@ bool ReadTable(TableText& file, Table& table, Errors& errors) {
       }
       continue;
     }
+    if (d.word == "clearof") {
+      std::istringstream words(d.rest);
+      std::string other;
+      if (!table.place) {
+        errors.Add(file.path, d.line, "@clearof before @place");
+        ok = false;
+      } else if (!(words >> other)) {
+        errors.Add(file.path, d.line, "@clearof wants the tables whose rows to keep clear of");
+        ok = false;
+      } else {
+        do table.clearOf.push_back(other);
+        while (words >> other);
+      }
+      continue;
+    }
     std::string rest = d.rest, likeTable;
-    if (d.word == "like") {
+    if (d.word == "like" || d.word == "samepicture") {
       const size_t blank = rest.find(' ');
       likeTable = rest.substr(0, blank);
       rest = blank == std::string::npos ? "" : rest.substr(blank + 1);
-    } else if (d.word != "fixed" && d.word != "anew") {
+    } else if (d.word != "fixed" && d.word != "anew" && d.word != "samepicture") {
       errors.Add(file.path, d.line, "unknown directive @" + d.word);
       ok = false;
       continue;
@@ -297,8 +328,16 @@ bool ReadTable(TableText& file, Table& table, Errors& errors) {
         continue;
       }
       if (d.word == "fixed") table.plans.erase(r);
-      if (d.word == "anew") table.plans[r] = Plan{How::kFresh, {}};
+      if (d.word == "anew") {
+        // A row placed anew moves: it keeps the table it would have been
+        // copied from, so as not to land where that table has it.
+        const auto was = table.plans.find(r);
+        table.plans[r] = Plan{How::kFresh, was != table.plans.end() && was->second.how == How::kLike
+                                               ? was->second.likeTable
+                                               : std::string()};
+      }
       if (d.word == "like") table.plans[r] = Plan{How::kLike, likeTable};
+      if (d.word == "samepicture") table.plans[r] = Plan{How::kSamePicture, likeTable};
     }
   }
   return ok;
@@ -310,80 +349,150 @@ int Overlap(const Rect& a, const Rect& b) {
   return w > 0 && h > 0 ? w * h : 0;
 }
 
-// What a row occupies at the stand-in sizes; nothing for layers that are
-// not clicked (background, clouds, animations, effects).
-std::optional<Rect> Occupied(const Row& row, const std::set<std::string>& objectPictures) {
+// A row's size: its picture's, else the stand-in default of its kind;
+// nothing for layers that neither take clicks nor cover the items
+// (background, clouds, water, effects) and for animations of unknown size.
+Size SizeOfRow(const Row& row, const std::set<std::string>& objectPictures, const SizeOf& sizeOf) {
+  Size fallback;
   switch (row.kind) {
     case kItem:
-    case kGem:
-      // Items are painted into the click plane: an overlap takes clicks away.
-      return Rect{row.x, row.y, kObject.w, kObject.h, 4};
+    case kGem: fallback = kObject; break;
     case kHotspotKind:
-    case kHotspotState:
-      return Rect{row.x, row.y, kHotspot.w, kHotspot.h, 2};
+    case kHotspotState: fallback = kHotspot; break;
     case kPictureKind:
-    case kOverlay: {
-      const Size size = objectPictures.count(row.picture) ? kObject : kPicture;
-      return Rect{row.x, row.y, std::min(size.w, kRight - row.x), size.h, 1};
-    }
-    default:
-      return std::nullopt;
+    case kOverlay:
+    case kFlame: fallback = objectPictures.count(row.picture) ? kObject : kPicture; break;
+    case kAnim:
+    case kAnimPath: break;
+    default: return {};
   }
+  if (sizeOf)
+    if (const std::optional<PictureSize> size = sizeOf(row.picture)) return {size->width, size->height};
+  return fallback;
+}
+
+// What a row occupies. Rows drawn over the items (or painted into the click
+// plane with them) cost most to overlap: they would hide a placed row or
+// take its clicks, as much as a kept-clear box. A story picture below (an
+// open box, a seated orb) costs little, as the scene's changes should stay
+// in sight where there is room; scenery below costs nothing, as a row drawn
+// over it shows whole.
+std::optional<Rect> Occupied(const Row& row) {
+  if (row.w <= 0 || row.h <= 0) return std::nullopt;
+  if (row.kind == kPictureKind && row.code == -1) return std::nullopt;
+  const int weight = row.kind == kPictureKind ? 1 : kClearWeight;
+  return Rect{row.x, row.y, std::min(row.w, kRight - row.x), row.h, weight};
 }
 
 // The place with the least weighted overlap; ties go to the topmost, then
 // leftmost, so the rows fill the scene like a tidy shelf.
-void PlaceOne(Row& row, const std::vector<Rect>& taken, const Table& table) {
+// avoid: corners the row must not take (where other visits have it).
+// Returns the overlap the row is left with (0: it lies clear).
+long PlaceOne(Row& row, const std::vector<Rect>& taken, const Table& table,
+              const std::vector<std::pair<int, int>>& avoid) {
   long best = -1;
-  for (int y = table.top; y <= table.maxY; y += kStepY)
-    for (int x = 0; x <= table.maxX; x += kStepX) {
-      const Rect here{x, y, kObject.w, kObject.h, 0};
+  const int maxX = std::max(0, std::min(table.maxX, kRight - row.w));
+  const int maxY = std::max(table.top, std::min(table.maxY, kBottom - row.h));
+  for (int y = table.top; y <= maxY; y += kStepY)
+    for (int x = 0; x <= maxX; x += kStepX) {
+      if (std::find(avoid.begin(), avoid.end(), std::make_pair(x, y)) != avoid.end()) continue;
+      const Rect here{x, y, row.w, row.h, 0};
       long cost = 0;
       for (const Rect& other : taken) cost += long(Overlap(here, other)) * other.weight;
       if (best == -1 || cost < best) {
         best = cost;
         row.x = x;
         row.y = y;
-        if (cost == 0) return;
+        if (cost == 0) return 0;
       }
     }
+  return best;
 }
 
-void Place(Table& table, const std::map<std::string, Table*>& done, const std::set<std::string>& objectPictures) {
+// Whether another table's row stays where its table gives it, rather than
+// being placed or copied by this run.
+bool IsKept(const Table& table, const Row& row) { return !table.place || !table.plans.count(row.index); }
+
+// Returns how many placed rows could not be placed clear.
+// The row of the source table that a copied row takes its place from, or null.
+const Row* SourceOf(const Row& row, const Plan& plan, const Table& source) {
+  for (const Row& theirs : source.rows)
+    if (plan.how == How::kLike ? theirs.index == row.index : IsPlain(theirs) && theirs.picture == row.picture)
+      return &theirs;
+  return nullptr;
+}
+
+bool IsCopy(const Plan& plan) { return plan.how == How::kLike || plan.how == How::kSamePicture; }
+
+int Place(Table& table, const std::map<std::string, Table*>& done, const std::map<std::string, Table*>& all) {
   // Copied rows first: they are where the other visit has them.
   for (Row& row : table.rows) {
     const auto plan = table.plans.find(row.index);
-    if (plan == table.plans.end() || plan->second.how != How::kLike) continue;
-    const Table& other = *done.at(plan->second.likeTable);
-    for (const Row& theirs : other.rows)
-      if (theirs.index == row.index) {
-        row.x = theirs.x;
-        row.y = theirs.y;
-      }
+    if (plan == table.plans.end() || !IsCopy(plan->second)) continue;
+    if (const Row* source = SourceOf(row, plan->second, *done.at(plan->second.likeTable))) {
+      row.x = source->x;
+      row.y = source->y;
+    }
   }
+  std::set<std::string> sources;  // the tables this one copies rows from
+  for (const auto& [index, plan] : table.plans)
+    if (!plan.likeTable.empty() && done.count(plan.likeTable)) sources.insert(plan.likeTable);
   std::vector<Row*> fresh;
   std::vector<Rect> taken = table.clear;
+  // Where the visits that share these places keep rows of their own; a row
+  // such a visit copies from here also keeps clear of what it copies from
+  // the visits placed before this one.
+  std::map<int, std::vector<Rect>> alsoClear;  // by row index
+  for (const std::string& name : table.clearOf) {
+    const Table& other = *all.at(name);
+    std::vector<Rect> copiedElsewhere;
+    for (const Row& theirs : other.rows) {
+      const auto plan = other.plans.find(theirs.index);
+      if (IsKept(other, theirs)) {
+        if (const std::optional<Rect> rect = Occupied(theirs)) taken.push_back(*rect);
+      } else if (IsCopy(plan->second) && plan->second.likeTable != table.name && done.count(plan->second.likeTable)) {
+        if (const Row* source = SourceOf(theirs, plan->second, *done.at(plan->second.likeTable)))
+          if (const std::optional<Rect> rect = Occupied(*source)) copiedElsewhere.push_back(*rect);
+      }
+    }
+    for (const auto& [index, plan] : other.plans)
+      if (IsCopy(plan) && plan.likeTable == table.name)
+        alsoClear[index].insert(alsoClear[index].end(), copiedElsewhere.begin(), copiedElsewhere.end());
+  }
   for (Row& row : table.rows) {
     const auto plan = table.plans.find(row.index);
     if (plan != table.plans.end() && plan->second.how == How::kFresh) {
       fresh.push_back(&row);
-    } else if (const std::optional<Rect> rect = Occupied(row, objectPictures)) {
+    } else if (const std::optional<Rect> rect = Occupied(row)) {
       taken.push_back(*rect);
     }
   }
   // The seed decides which row goes first; a fixed engine and our own
   // shuffle keep that the same on every machine.
   std::mt19937 random(table.seed);
+  int crowded = 0;
   for (size_t i = fresh.size(); i > 1; --i) std::swap(fresh[i - 1], fresh[random() % i]);
   for (Row* row : fresh) {
-    PlaceOne(*row, taken, table);
-    taken.push_back(*Occupied(*row, objectPictures));
+    // A row placed anew moves: it takes no place where a visit this one
+    // copies from has the same row or picture.
+    std::vector<std::pair<int, int>> avoid;
+    for (const std::string& from : sources)
+      for (const Row& theirs : done.at(from)->rows)
+        if (theirs.index == row->index || (IsPlain(theirs) && theirs.picture == row->picture))
+          avoid.emplace_back(theirs.x, theirs.y);
+    std::vector<Rect> clearHere = taken;
+    const auto also = alsoClear.find(row->index);
+    if (also != alsoClear.end()) clearHere.insert(clearHere.end(), also->second.begin(), also->second.end());
+    crowded += PlaceOne(*row, clearHere, table, avoid) >= kClearWeight;
+    if (const std::optional<Rect> rect = Occupied(*row)) taken.push_back(*rect);
   }
+  return crowded;
 }
 
 }  // namespace
 
-bool PlaceTables(std::vector<TableText>& files, std::string& errorText) {
+bool PlaceTables(std::vector<TableText>& files, std::string& errorText, const SizeOf& sizeOf,
+                 std::string* warnings) {
   Errors errors;
   std::vector<Table> tables(files.size());
   bool ok = true;
@@ -396,18 +505,36 @@ bool PlaceTables(std::vector<TableText>& files, std::string& errorText) {
   for (const Table& table : tables)
     for (const Row& row : table.rows)
       if (row.kind == kItem) objectPictures.insert(row.picture);
+  for (Table& table : tables)
+    for (Row& row : table.rows) {
+      const Size size = SizeOfRow(row, objectPictures, sizeOf);
+      row.w = size.w;
+      row.h = size.h;
+    }
 
-  std::map<std::string, Table*> done;
+  std::map<std::string, Table*> done, all;
+  for (Table& table : tables) all[table.name] = &table;
+  for (Table& table : tables)
+    for (const std::string& name : table.clearOf)
+      if (!all.count(name)) {
+        errors.Add(table.file->path, 1, "@clearof names " + name + ", which is no table given");
+        ok = false;
+      }
   for (Table& table : tables) {
     for (const auto& [index, plan] : table.plans)
-      if (plan.how == How::kLike && !done.count(plan.likeTable)) {
+      if ((plan.how == How::kLike || plan.how == How::kSamePicture) && !done.count(plan.likeTable)) {
         const auto row = std::find_if(table.rows.begin(), table.rows.end(), [&](const Row& r) { return r.index == index; });
         errors.Add(table.file->path, row->line, "row " + std::to_string(index) + " is like " + plan.likeTable +
                                                     ", which is no table given before this one");
         ok = false;
         break;
       }
-    if (ok && table.place) Place(table, done, objectPictures);
+    if (ok && table.place) {
+      const int crowded = Place(table, done, all);
+      if (crowded && warnings)
+        *warnings += table.file->path + ": " + std::to_string(crowded) +
+                     " placed rows overlap others; smaller pictures or another seed may leave them clear\n";
+    }
     done[table.name] = &table;
   }
   if (!ok) {

@@ -80,9 +80,12 @@ TEST_F(HephaistosB, TheDrawingTheBoxAndTheOrbsPlacedQuicklyInAnyOrder) {
     EXPECT_TRUE(Shown(picture)) << picture;
   }
 
-  // The rest by the bot, which views the plan once in its close-up; the
-  // close-up's window picture never shows in the scene.
+  // The plan viewed once in its close-up, whose window picture never shows
+  // in the scene; the rest by the bot.
   EXPECT_FALSE(Shown(100));
+  ASSERT_TRUE(Press(99)) << Describe();
+  ASSERT_TRUE(Settle()) << Describe();
+  EXPECT_EQ(State(99), kElemStateRemoved);
   std::string why;
   ASSERT_TRUE(PlayToWin(why)) << why;
   const StageProgress& won = GetPlayerProgress()->GetStageProgress(kVisit1);
@@ -139,7 +142,9 @@ TEST_F(HephaistosB, TheLampCleanedFilledAndLitShowsThePearl) {
 }  // namespace
 
 std::vector<VisitCase> HephaistosBVisits() {
-  std::vector<std::pair<int32_t, int32_t>> first = {{56, 1}, {57, 6}, {85, 1}, {86, 1}, {87, 6}, {98, 1}, {99, 1}, {100, 7}};
+  // The bot wins without a look at the plan (row 99 stays shown), which the
+  // visit allows: the plan's close-up spot lies clear of the key.
+  std::vector<std::pair<int32_t, int32_t>> first = {{56, 1}, {57, 6}, {85, 1}, {86, 1}, {87, 6}, {98, 1}, {99, 4}, {100, 7}};
   for (int32_t row : {64, 66, 67, 68}) first.push_back({row, 1});
   for (int32_t socket = 88; socket <= 92; ++socket) first.push_back({socket, 1});
   for (int32_t picture = 93; picture <= 97; ++picture) first.push_back({picture, 6});

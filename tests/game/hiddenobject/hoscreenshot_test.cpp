@@ -26,6 +26,7 @@
 #include "game/shell/playerprogress.h"
 #include "support/gamestack.h"
 #include "support/screenshot.h"
+#include "support/textcontrast.h"
 #include "system/gfx/device.h"
 
 namespace {
@@ -80,6 +81,7 @@ class HOScreenShot : public ::testing::Test {
   void ExpectVisitLooksAsExpected(int stage, const std::string& expected) {
     Screenshot frame;
     ASSERT_NO_FATAL_FAILURE(PlayVisitUntilShot(stage, frame));
+    EXPECT_TRUE(TextsRead(frame, *stack.manager->GetRoot())) << "the find list and the strip's counts";
     const Screenshot shot = Shrink(frame, kShrink);
     // Glyph edges may differ a little between drivers.
     EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/" + expected,
@@ -117,7 +119,9 @@ TEST_F(HOScreenShot, TheStartDialogAndTheTutorialsFirstStepOnTheCave) {
   stack.DrainLoader();
   for (int n = 0; n < 60; ++n) Frame();
   ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
-  Screenshot shot = Shrink(CaptureBackBuffer(*stack.device, kWidth, kHeight), kShrink);
+  const Screenshot full = CaptureBackBuffer(*stack.device, kWidth, kHeight);
+  EXPECT_TRUE(TextsRead(full, *stack.manager->GetRoot()));
+  Screenshot shot = Shrink(full, kShrink);
   EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/hocave_startdialog.png",
                               {16, shot.width * shot.height / 200}));
 
@@ -129,6 +133,7 @@ TEST_F(HOScreenShot, TheStartDialogAndTheTutorialsFirstStepOnTheCave) {
   ASSERT_EQ(scene->GetTutorial().step, 0);
   ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
   const Screenshot frame = CaptureBackBuffer(*stack.device, kWidth, kHeight);
+  EXPECT_TRUE(TextsRead(frame, *stack.manager->GetRoot())) << "the tutorial's panel";
   shot = Shrink(frame, kShrink);
   EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/hocave_tutorial0.png",
                               {16, shot.width * shot.height / 200}));
@@ -216,7 +221,9 @@ TEST_F(HOScreenShot, ACloseUpOverTheCave) {
   ASSERT_LT(frames, 300);
   for (; frames < 300; ++frames) Frame();
 
-  stack.ClickAt(TPoint(48, 48));
+  // The bell's body, below the letter on its top edge and clear of the rows
+  // beside it.
+  stack.ClickAt(TPoint(70, 72));
   ASSERT_EQ(scene->GetState(), C_HOLogic::kStateCloseUpOpen) << stack.ReadLog();
   ASSERT_EQ(progress->GetCloseUpCode(), 17001);
   ASSERT_NE(stack.root->FindChild("eyewindowitem", -1), nullptr);

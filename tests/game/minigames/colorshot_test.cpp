@@ -2,11 +2,13 @@
 // pointer over a colour button, compared with its expected picture.
 #include <gtest/gtest.h>
 
+#include "core/windows/screen.h"
 #include "colorbot.h"
 #include "core/platform/platformevent.h"
 #include "game/minigames/colorlogic.h"
 #include "minigametesting.h"
 #include "support/screenshot.h"
+#include "support/textcontrast.h"
 #include "system/gfx/device.h"
 
 namespace {
@@ -31,7 +33,9 @@ TEST_F(ColorScreen, ASeededPondAfterOnePickLooksAsExpected) {
   Frame(80);
   ASSERT_EQ(game->GetButtons()[0].GetState(), C_ButtonEntity::kOver);
   ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
-  const Screenshot shot = Shrink(CaptureBackBuffer(*stack.device, 800, 600), 2);
+  const Screenshot full = CaptureBackBuffer(*stack.device, 800, 600);
+  EXPECT_TRUE(TextsRead(full, *stack.manager->GetRoot()));
+  const Screenshot shot = Shrink(full, 2);
   EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/color_play.png",
                               {16, shot.width * shot.height / 200}));
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/windows/screen.h"
 #include "core/platform/platformevent.h"
 #include "core/script/script.h"
 #include "core/sprites/sprite.h"
@@ -17,6 +18,7 @@
 #include "game/shell/fxsprite.h"
 #include "minigametesting.h"
 #include "support/screenshot.h"
+#include "support/textcontrast.h"
 #include "system/gfx/device.h"
 
 namespace {
@@ -309,7 +311,9 @@ TEST_F(DifferenceTest, ASeededBoardInPlayLooksAsExpected) {
   stack.DrainLoader();
   Frame(120);
   ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
-  const Screenshot shot = Shrink(CaptureBackBuffer(*stack.device, 800, 600), 2);
+  const Screenshot full = CaptureBackBuffer(*stack.device, 800, 600);
+  EXPECT_TRUE(TextsRead(full, *stack.manager->GetRoot()));
+  const Screenshot shot = Shrink(full, 2);
   EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/difference_room.png",
                               {16, shot.width * shot.height / 200}));
 }

@@ -1,9 +1,11 @@
 // The fishing net as it opens, tangled, once its help has closed, compared
 // with its expected picture.
+#include "core/windows/screen.h"
 #include "core/render/texture.h"
 #include "game/minigames/fishingnetlogic.h"
 #include "minigametesting.h"
 #include "support/screenshot.h"
+#include "support/textcontrast.h"
 #include "system/gfx/device.h"
 
 namespace {
@@ -18,7 +20,9 @@ TEST_F(MiniGameTest, TheFishingnetStartsTangledAsExpected) {
   stack.DrainLoader();
   Frame(10);
   ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
-  const Screenshot shot = Shrink(CaptureBackBuffer(*stack.device, 800, 600), 2);
+  const Screenshot full = CaptureBackBuffer(*stack.device, 800, 600);
+  EXPECT_TRUE(TextsRead(full, *stack.manager->GetRoot()));
+  const Screenshot shot = Shrink(full, 2);
   EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/fishingnet_start.png",
                               {16, shot.width * shot.height / 200}));
 }

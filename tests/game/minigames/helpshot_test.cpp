@@ -2,11 +2,13 @@
 // full rules, dark on the light page, readable, with no word of the stand-in
 // page drawn under them; compared with the expected picture of the dialog at
 // full size.
+#include "core/windows/screen.h"
 #include "core/render/texture.h"
 #include "game/content/names/contentnames.h"
 #include "game/minigames/threadbeadslogic.h"
 #include "minigametesting.h"
 #include "support/screenshot.h"
+#include "support/textcontrast.h"
 #include "system/gfx/device.h"
 
 namespace {
@@ -34,7 +36,9 @@ TEST_F(MiniGameTest, TheHelpButtonsPageShowsTheGamesRules) {
   stack.DrainLoader();
   Frame(10);
   ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
-  const Screenshot shot = Crop(CaptureBackBuffer(*stack.device, 800, 600), kLeft, kTop, kWidth, kHeight);
+  const Screenshot full = CaptureBackBuffer(*stack.device, 800, 600);
+  EXPECT_TRUE(TextsRead(full, *stack.manager->GetRoot())) << "the help page's title and text";
+  const Screenshot shot = Crop(full, kLeft, kTop, kWidth, kHeight);
   EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/help_threadbeads.png",
                               {16, 100}));
 }

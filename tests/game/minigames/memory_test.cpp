@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/windows/screen.h"
 #include "core/base/task.h"
 #include "core/sprites/sprite.h"
 #include "core/platform/platformevent.h"
@@ -16,6 +17,7 @@
 #include "memorybot.h"
 #include "minigametesting.h"
 #include "support/screenshot.h"
+#include "support/textcontrast.h"
 #include "system/gfx/device.h"
 
 namespace {
@@ -410,7 +412,9 @@ TEST_F(MemoryGame, TheScreenInPlayLooksAsExpected) {
   stack.DrainLoader();
   Frame(2);
   ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
-  const Screenshot shot = Shrink(CaptureBackBuffer(*stack.device, 800, 600), 2);
+  const Screenshot full = CaptureBackBuffer(*stack.device, 800, 600);
+  EXPECT_TRUE(TextsRead(full, *stack.manager->GetRoot()));
+  const Screenshot shot = Shrink(full, 2);
   EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/memory_play.png",
                               {16, shot.width * shot.height / 200}));
 }

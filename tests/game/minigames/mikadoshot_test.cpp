@@ -1,12 +1,14 @@
 // The mikado pile as it lies once the help has closed, with the scissors
 // over it, and with the note a click on a covered branch shows, compared
 // with their expected pictures.
+#include "core/windows/screen.h"
 #include "core/platform/platformevent.h"
 #include "core/render/texture.h"
 #include "game/minigames/mikadologic.h"
 #include "game/shell/clickplanes.h"
 #include "minigametesting.h"
 #include "support/screenshot.h"
+#include "support/textcontrast.h"
 #include "system/gfx/device.h"
 
 namespace {
@@ -22,7 +24,9 @@ TEST_F(MiniGameTest, TheMikadoPileLiesOverTheGateAsExpected) {
   stack.DrainLoader();
   Frame(10);
   ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
-  const Screenshot shot = Shrink(CaptureBackBuffer(*stack.device, 800, 600), 2);
+  const Screenshot full = CaptureBackBuffer(*stack.device, 800, 600);
+  EXPECT_TRUE(TextsRead(full, *stack.manager->GetRoot()));
+  const Screenshot shot = Shrink(full, 2);
   EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/mikado_start.png",
                               {16, shot.width * shot.height / 200}));
 }

@@ -1,10 +1,12 @@
 // The pathfinder with its first pearl rolling down a lit way, compared with
 // its expected picture.
+#include "core/windows/screen.h"
 #include "core/platform/platformevent.h"
 #include "game/minigames/pathfinderlogic.h"
 #include "minigametesting.h"
 #include "pathfinderbot.h"
 #include "support/screenshot.h"
+#include "support/textcontrast.h"
 #include "system/gfx/device.h"
 
 namespace {
@@ -28,7 +30,9 @@ TEST_F(MiniGameTest, ThePathfinderRollsItsFirstPearlDownALitWayAsExpected) {
   stack.DrainLoader();
   Frame(120);
   ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
-  const Screenshot shot = Shrink(CaptureBackBuffer(*stack.device, 800, 600), 2);
+  const Screenshot full = CaptureBackBuffer(*stack.device, 800, 600);
+  EXPECT_TRUE(TextsRead(full, *stack.manager->GetRoot()));
+  const Screenshot shot = Shrink(full, 2);
   EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/pathfinder_rolling.png",
                               {16, shot.width * shot.height / 200}));
 }

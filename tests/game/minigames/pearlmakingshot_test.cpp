@@ -1,10 +1,12 @@
 // The pearl-making screen half done, compared with its expected picture: some
 // parts in their places, one in hand near its place showing its pressed face.
+#include "core/windows/screen.h"
 #include "core/platform/platformevent.h"
 #include "game/minigames/pearlmakinglogic.h"
 #include "minigametesting.h"
 #include "pearlmakingbot.h"
 #include "support/screenshot.h"
+#include "support/textcontrast.h"
 #include "system/gfx/device.h"
 
 namespace {
@@ -35,7 +37,10 @@ TEST_F(MiniGameTest, ThePearlmakingBoardHalfDoneLooksAsExpected) {
   // Long enough for the glows of the placed parts to die down.
   Frame(120);
   ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
-  const Screenshot shot = Shrink(CaptureBackBuffer(*stack.device, 800, 600), 2);
+  const Screenshot full = CaptureBackBuffer(*stack.device, 800, 600);
+  // The places' numbers lie under the parts laid on them.
+  EXPECT_TRUE(TextsRead(full, *stack.manager->GetRoot(), 4.5, {"number_"}));
+  const Screenshot shot = Shrink(full, 2);
   EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/pearlmaking_halfdone.png",
                               {16, shot.width * shot.height / 200}));
 }

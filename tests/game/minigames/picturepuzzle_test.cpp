@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/windows/screen.h"
 #include "core/platform/platformevent.h"
 #include "core/script/script.h"
 #include "core/sprites/sprite.h"
@@ -18,6 +19,7 @@
 #include "minigametesting.h"
 #include "picturepuzzlebot.h"
 #include "support/screenshot.h"
+#include "support/textcontrast.h"
 #include "system/gfx/device.h"
 
 namespace {
@@ -413,7 +415,9 @@ TEST_F(PicturePuzzleTest, ABoardHalfLaidWithAPieceInHandLooksAsExpected) {
   stack.DrainLoader();
   Frame(120);
   ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
-  const Screenshot shot = Shrink(CaptureBackBuffer(*stack.device, 800, 600), 2);
+  const Screenshot full = CaptureBackBuffer(*stack.device, 800, 600);
+  EXPECT_TRUE(TextsRead(full, *stack.manager->GetRoot()));
+  const Screenshot shot = Shrink(full, 2);
   EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/picturepuzzle_1.png",
                               {16, shot.width * shot.height / 200}));
 }

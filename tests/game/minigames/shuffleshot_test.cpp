@@ -1,10 +1,12 @@
 // The mosaic as it opens, dealt, once its help has closed, with a tile
 // chosen and another hovered, compared with its expected picture.
+#include "core/windows/screen.h"
 #include "core/platform/platformevent.h"
 #include "game/minigames/shufflelogic.h"
 #include "minigametesting.h"
 #include "shufflebot.h"
 #include "support/screenshot.h"
+#include "support/textcontrast.h"
 #include "system/gfx/device.h"
 
 namespace {
@@ -22,7 +24,9 @@ TEST_F(MiniGameTest, TheShuffleMosaicStartsDealtAsExpected) {
   Frame(10);
   ASSERT_EQ(game->GetSelectedCell(), 7);
   ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
-  const Screenshot shot = Shrink(CaptureBackBuffer(*stack.device, 800, 600), 2);
+  const Screenshot full = CaptureBackBuffer(*stack.device, 800, 600);
+  EXPECT_TRUE(TextsRead(full, *stack.manager->GetRoot()));
+  const Screenshot shot = Shrink(full, 2);
   EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/shuffle_start.png",
                               {16, shot.width * shot.height / 200}));
 }

@@ -1,12 +1,14 @@
 // The superpose chest half restored: the dirt rubbed away, the big forceps
 // in the hand holding a leaf where it fits, the rest in the tray, compared
 // with its expected picture.
+#include "core/windows/screen.h"
 #include "core/platform/platformevent.h"
 #include "core/render/texture.h"
 #include "game/minigames/superposelogic.h"
 #include "minigametesting.h"
 #include "superposebot.h"
 #include "support/screenshot.h"
+#include "support/textcontrast.h"
 #include "system/gfx/device.h"
 
 namespace {
@@ -30,7 +32,9 @@ TEST_F(MiniGameTest, TheSuperposeChestWithALeafInTheForcepsLooksAsExpected) {
   Frame(150);
   ASSERT_EQ(game->GetPieces()[size_t(game->GetHeldPiece())].GetState(), C_ButtonEntity::kClicked);
   ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
-  const Screenshot shot = Shrink(CaptureBackBuffer(*stack.device, 800, 600), 2);
+  const Screenshot full = CaptureBackBuffer(*stack.device, 800, 600);
+  EXPECT_TRUE(TextsRead(full, *stack.manager->GetRoot()));
+  const Screenshot shot = Shrink(full, 2);
   EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/superpose_forceps.png",
                               {16, shot.width * shot.height / 200}));
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/windows/screen.h"
 #include "core/platform/platformevent.h"
 #include "core/script/script.h"
 #include "core/sprites/sprite.h"
@@ -16,6 +17,7 @@
 #include "game/minigames/threadbeadslogic.h"
 #include "minigametesting.h"
 #include "support/screenshot.h"
+#include "support/textcontrast.h"
 #include "system/gfx/device.h"
 #include "threadbeadsbot.h"
 
@@ -404,7 +406,9 @@ TEST_F(ThreadbeadsTest, TheBoardWithAChainHeldLooksAsExpected) {
   // Long enough for the sparks of the revealed string beads to die away.
   Frame(150);
   ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
-  const Screenshot shot = Shrink(CaptureBackBuffer(*stack.device, 800, 600), 2);
+  const Screenshot full = CaptureBackBuffer(*stack.device, 800, 600);
+  EXPECT_TRUE(TextsRead(full, *stack.manager->GetRoot()));
+  const Screenshot shot = Shrink(full, 2);
   EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/threadbeads_chain.png",
                               {16, shot.width * shot.height / 200}));
 }

@@ -1,6 +1,7 @@
-// The one- and two-answer dialogs on the build's data folder, headless: their
-// titles ("Skipped" after a puzzle's skip, "Delete player") stand out from
-// the dialog's backdrop, and their body texts read on it.
+// The one- and two-answer dialogs, the dialogs over a visit and a mini-game's
+// result on the build's data folder, headless: their titles ("Skipped" after
+// a puzzle's skip, "Delete player") stand out from the dialog's backdrop, and
+// every text reads on what lies behind it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,42 +13,18 @@
 
 #include "core/script/windowscript.h"
 #include "core/windows/modalwindow.h"
+#include "core/windows/screen.h"
 #include "core/windows/windowmanager.h"
+#include "game/shell/chooseplayer.h"
+#include "game/shell/usersettings.h"
 #include "support/gamestack.h"
 #include "support/screenshot.h"
+#include "support/textcontrast.h"
 #include "system/gfx/device.h"
 
 namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
-
-// Relative luminance of an sRGB colour.
-double Luminance(uint32_t argb) {
-  double sum = 0;
-  const double weights[] = {0.2126, 0.7152, 0.0722};
-  for (int k = 0; k < 3; ++k) {
-    const double c = ((argb >> (16 - 8 * k)) & 255) / 255.0;
-    sum += weights[k] * (c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
-  }
-  return sum;
-}
-
-// The contrast of the text in a box against the box's commonest colour, as
-// the ratio (lighter + 0.05) / (darker + 0.05) with its most distant pixel.
-double TextContrast(const Screenshot& shot, int left, int top, int right, int bottom) {
-  std::map<uint32_t, int> counts;
-  for (int y = top; y < bottom; ++y)
-    for (int x = left; x < right; ++x) ++counts[shot.At(x, y) | 0xFF000000u];
-  const uint32_t backdrop =
-      std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
-  const double ground = Luminance(backdrop);
-  double best = 1;
-  for (const auto& [colour, count] : counts) {
-    const double l = Luminance(colour);
-    best = std::max(best, (std::max(l, ground) + 0.05) / (std::min(l, ground) + 0.05));
-  }
-  return best;
-}
 
 class DialogShot : public ::testing::Test {
  protected:
@@ -95,6 +72,7 @@ TEST_F(DialogShot, TheTitlesReadOnTheDialogsBackdrop) {
     EXPECT_GE(title, 3.0) << "the title stands out";
     EXPECT_GE(body, 4.5) << "the body reads";
     EXPECT_GE(TextContrast(shot, c.answerLeft, 338, c.answerLeft + 140, 370), 3.0) << "the answer's label reads";
+    EXPECT_TRUE(TextsRead(shot, *stack.manager->GetRoot()));
     stack.manager->DoPopModal(stack.manager->GetTopModal()->GetSerialString());
   }
 }
@@ -104,23 +82,42 @@ TEST_F(DialogShot, TheVisitsDialogsReadOnTheirBackdrop) {
   const struct {
     const char* script;
     const char* globals;
-    int answerLeft;  // where the first answer's label lies across
-  } cases[] = {{"scripts/ingamedialog.lua", "gIngameDialogStringID = 'tutorial_question'; gIngameDialogHead = '';", 330},
-               {"scripts/hotspotdialog.lua", "gIngameDialogStringID = 'tutorial_question'; gIngameDialogHead = '';", 330},
-               {"scripts/windialog.lua", "gWinDialogStringID = 'tutorial_question'; gWinDialogHead = '';", 330},
-               {"scripts/tutorialverify.lua", "", 230}};
+    int answerLeft, answerTop;  // where the first answer's label lies
+  } cases[] = {{"scripts/ingamedialog.lua", "gIngameDialogStringID = 'tutorial_question'; gIngameDialogHead = '';", 330, 318},
+               {"scripts/hotspotdialog.lua", "gIngameDialogStringID = 'tutorial_question'; gIngameDialogHead = '';", 330, 318},
+               {"scripts/windialog.lua", "gWinDialogStringID = 'tutorial_question'; gWinDialogHead = '';", 330, 318},
+               {"scripts/tutorialverify.lua", "", 230, 318},
+               // A mini-game's result, as the game opens it over its board.
+               {"scripts/fail_success.lua", "gFailSuccesStringID = 'mg_succes_mikado';", 330, 348}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
     ASSERT_TRUE(stack.script->DoLuaString(std::string(c.globals) + " PushModal('" + c.script + "'); ReadFile('" +
                                           c.script + "')"))
         << stack.ReadLog();
     const Screenshot shot = Settle();
-    // The dialog lies at (180, 150): its text over (20, 20, 420, 150), its
-    // answers from y 160, 48 high.
+    // The dialog lies at (180, 150) (the result at (180, 170)): its text over
+    // (20, 20, 420, 150), its answers 48 high below it.
     EXPECT_GE(TextContrast(shot, 200, 170, 600, 300), 4.5) << "the text reads";
-    EXPECT_GE(TextContrast(shot, c.answerLeft, 318, c.answerLeft + 140, 350), 3.0) << "the answer's label reads";
+    EXPECT_GE(TextContrast(shot, c.answerLeft, c.answerTop, c.answerLeft + 140, c.answerTop + 32), 3.0)
+        << "the answer's label reads";
+    EXPECT_TRUE(TextsRead(shot, *stack.manager->GetRoot()));
     stack.manager->DoPopModal(stack.manager->GetTopModal()->GetSerialString());
   }
+}
+
+// The players' dialog, the other screen of the menu with texts of its own,
+// with a player in it.
+TEST_F(DialogShot, TheProfilesTextsReadOnTheirBackdrop) {
+  stack.manager->RegisterWindowType("ChoosePlayerWindow", TChoosePlayer::Create);
+  C_UserSettings* settings = CreateUserSettings();
+  ASSERT_NE(settings, nullptr);
+  settings->CreateNewUser("Ann");
+  ASSERT_TRUE(stack.script->DoLuaString("PushModal('scripts/profiles.lua'); ReadFile('scripts/profiles.lua')"))
+      << stack.ReadLog();
+  const Screenshot shot = Settle();
+  EXPECT_TRUE(TextsRead(shot, *stack.manager->GetRoot())) << stack.ReadLog();
+  stack.manager->DoPopModal(stack.manager->GetTopModal()->GetSerialString());
+  DeleteUserSettings();
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "support/devicekit.h"
 #include "support/readfile.h"
 #include "support/screenshot.h"
+#include "support/textcontrast.h"
 #include "support/steppedtime.h"
 
 namespace {
@@ -104,7 +105,9 @@ TEST_F(MainMenuShot, TheMenuLooksAsExpected) {
   }
   ASSERT_EQ(menu->GetState(), TMainMenu::kStateIdle);
   // Glyph edges may differ a little between drivers.
-  const Screenshot shot = Shrink(CaptureBackBuffer(*device, screenWidth, screenHeight), kShrink);
+  const Screenshot full = CaptureBackBuffer(*device, screenWidth, screenHeight);
+  EXPECT_TRUE(TextsRead(full, *manager->GetRoot())) << "the buttons' labels";
+  const Screenshot shot = Shrink(full, kShrink);
   EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/mainmenu.png",
                               {16, shot.width * shot.height / 200}));
 

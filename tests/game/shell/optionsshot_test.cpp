@@ -23,6 +23,7 @@
 #include "support/devicekit.h"
 #include "support/readfile.h"
 #include "support/screenshot.h"
+#include "support/textcontrast.h"
 #include "support/steppedtime.h"
 
 namespace {
@@ -137,8 +138,10 @@ class OptionsShot : public DeviceTest {
 };
 
 TEST_F(OptionsShot, TheDialogLooksAsExpected) {
+  const Screenshot full = Shot();
+  EXPECT_TRUE(TextsRead(full, *windows->GetRoot())) << "the title, the captions and the OK";
   // Glyph edges may differ a little between drivers.
-  const Screenshot shot = Shrink(Shot(), kShrink);
+  const Screenshot shot = Shrink(full, kShrink);
   EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/options.png",
                               {16, shot.width * shot.height / 200}));
 }

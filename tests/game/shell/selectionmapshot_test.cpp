@@ -17,6 +17,7 @@
 #include "game/shell/selectionmap.h"
 #include "support/gamestack.h"
 #include "support/screenshot.h"
+#include "support/textcontrast.h"
 #include "system/gfx/device.h"
 
 namespace {
@@ -57,6 +58,7 @@ class SelectionMapShot : public ::testing::Test {
     ASSERT_EQ(map->GetState(), C_SelectionMap::kStateIdle);
     ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
     shot = CaptureBackBuffer(*stack.device, kWidth, kHeight);
+    EXPECT_TRUE(TextsRead(shot, *stack.manager->GetRoot()));
   }
 
   GameStack stack;

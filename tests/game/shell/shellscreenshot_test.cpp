@@ -29,6 +29,7 @@
 #include "game/shell/usersettings.h"
 #include "support/gamestack.h"
 #include "support/screenshot.h"
+#include "support/textcontrast.h"
 #include "system/gfx/device.h"
 
 namespace {
@@ -117,6 +118,7 @@ class ShellScreenShot : public ::testing::Test {
   }
 
   ::testing::AssertionResult Matches(const Screenshot& shot, const std::string& name) {
+    EXPECT_TRUE(TextsRead(shot, *stack.manager->GetRoot())) << name;
     const Screenshot half = Shrink(shot, 2);
     return MatchesExpected(half, std::string(QZ_TEST_SOURCE_DIR) + "/expected/" + name + ".png",
                            {16, half.width * half.height / 200});

@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "captions.h"
+#include "labelfont.h"
 #include "datanames.h"
 #include "descriptions.h"
 #include "picture.h"
@@ -41,6 +42,7 @@ constexpr const char* kLooks =
     "look jigsaw size=90x60 shape=jigsaw fill=40,160,40 text=255,255,0 outline=2\n"
     "look straight size=41x41 shape=pathstraight fill=200,200,200 text=10,10,10 outline=2 label=none\n"
     "look bend size=41x41 shape=pathturn fill=200,200,200 text=10,10,10 outline=2 label=none\n"
+    "look badge size=60x44 shape=badge textsize=13 outline=2\n"
     "variant over light 30\n"
     "variant click dark 30\n"
     "variant click@ring light 60\n";
@@ -371,6 +373,77 @@ TEST_F(ContentGen, ALabelShowsOnThePicture) {
   const content::VariantLook& over = descriptions.looks.variants.at("over");
   EXPECT_EQ(content::DrawPicture(caption, "go", "Go on", 120, 40, font, &over, "over").pixels,
             content::DrawPicture(caption, "go", "", 120, 40, font, &over).pixels);
+}
+
+// Findable objects are badges: each one's outline is its own, with its
+// word's first letter standing on top, so that silhouettes tell them apart;
+// the word itself reads on it, turned where the picture is narrow and tall.
+TEST_F(ContentGen, ABadgeHasAnOutlineOfItsOwnAndItsWordReads) {
+  content::Descriptions descriptions;
+  std::string error;
+  ASSERT_TRUE(content::LoadDescriptions(Files(), descriptions, error)) << error;
+  content::LabelFont font;
+  ASSERT_TRUE(font.Open(descriptions.fontPath, error)) << error;
+  const content::Look& badge = descriptions.looks.looks.at("badge");
+  auto outline = [](const content::Image& image) { return content::MaskOf(image); };
+  const struct {
+    const char* name;
+    const char* word;
+  } objects[] = {{"t_horseshoe", "Horseshoe"}, {"t_cup", "Cup"},       {"t_anchor", "Anchor"},
+                 {"t_drum", "Drum"},           {"t_ring", "Ring"},     {"t_lute", "Lute"},
+                 {"t_mask", "Mask"},           {"t_caterpillar", "Caterpillar"}};
+  std::vector<std::vector<uint8_t>> outlines;
+  for (const auto& object : objects) {
+    SCOPED_TRACE(object.word);
+    const content::Image image = content::DrawPicture(badge, object.name, object.word, 60, 44, font);
+    EXPECT_GE(image.labelSize, content::kSmallestCaptionSize) << "the word reads";
+    // The letter stands on the body: the top rows are only partly opaque.
+    int top = 0;
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 60; ++x) top += image.At(x, y) >> 24 != 0;
+    EXPECT_GT(top, 10);
+    EXPECT_LT(top, 60 * 10 / 2);
+    for (const std::vector<uint8_t>& other : outlines) EXPECT_NE(outline(image), other) << "a silhouette of its own";
+    outlines.push_back(outline(image));
+    // Every face and the silhouette keep the outline.
+    const content::VariantLook& over = descriptions.looks.variants.at("over");
+    EXPECT_EQ(outline(content::DrawPicture(badge, object.name, object.word, 60, 44, font, &over, "over")),
+              outlines.back());
+  }
+  // The same word on another object's picture may take another body.
+  EXPECT_EQ(outline(content::DrawPicture(badge, "t_cup", "Cup", 60, 44, font)), outlines[1]) << "one name, one outline";
+  // A narrow picture turns its word to read upwards; a plain look too.
+  EXPECT_GE(content::DrawPicture(badge, "t_bracelet", "Bracelet", 24, 44, font).labelSize, content::kSmallestCaptionSize);
+  const content::Look& button = descriptions.looks.looks.at("button");
+  EXPECT_GE(content::DrawPicture(button, "t_bracelet", "Bracelet", 20, 60, font).labelSize,
+            content::kSmallestCaptionSize);
+  EXPECT_EQ(content::DrawPicture(button, "t_bracelet", "Bracelet", 20, 20, font).labelSize, 0) << "no room at all";
+}
+
+// A findable object's or a carried item's picture too small for its word at
+// a readable size stops the run, saying how wide it would have to be; other
+// pictures show what fits.
+TEST_F(ContentGen, AnObjectWhoseWordDoesNotFitStopsTheRun) {
+  AssetNeed chameleon = Need(AssetKind::kPicture, "graphics/t/chameleon", {}, "object");
+  chameleon.label = "Chameleon";
+  chameleon.caption = "t_chameleon";
+  chameleon.size = {30, 24};
+  content::RunReport report;
+  std::string error;
+  EXPECT_FALSE(Generate({chameleon}, report, error));
+  EXPECT_NE(error.find("graphics/t/chameleon: its label \"Chameleon\" does not fit a 30x24 picture at 8 pixels (it fits "
+                       "from "),
+            std::string::npos)
+      << error;
+  chameleon.size = {80, 40};
+  EXPECT_TRUE(Generate({chameleon}, report, error)) << error;
+  AssetNeed hotspot = chameleon;
+  hotspot.look = "button";
+  hotspot.size = {30, 24};
+  EXPECT_TRUE(Generate({hotspot}, report, error)) << error;
+  chameleon.caption.clear();
+  chameleon.size = {30, 24};
+  EXPECT_TRUE(Generate({chameleon}, report, error)) << "a picture of no word on a list: " << error;
 }
 
 // "label=none" in the manifest, as the layouts write it for a page that a

@@ -17,6 +17,7 @@
 #include "game/shell/playerprogress.h"
 #include "support/gamestack.h"
 #include "support/screenshot.h"
+#include "support/textcontrast.h"
 #include "system/gfx/device.h"
 
 namespace {
@@ -65,7 +66,9 @@ TEST(InlayScreenShot, TheGardensBoardWithAPieceCarried) {
             C_MCG_InlayLogic::kGrid / 2);
   for (int n = 0; n < 3; ++n) ASSERT_TRUE(stack.Frame(16, 0xFF000000));
   ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
-  Screenshot shot = Shrink(CaptureBackBuffer(*stack.device, kWidth, kHeight), kShrink);
+  const Screenshot full = CaptureBackBuffer(*stack.device, kWidth, kHeight);
+  EXPECT_TRUE(TextsRead(full, *stack.manager->GetRoot()));
+  Screenshot shot = Shrink(full, kShrink);
   EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/inlay_palacegarden.png",
                               {16, shot.width * shot.height / 200}));
   stack.Stop();

@@ -1,8 +1,10 @@
 // The mahjong board of puzzle 6 from a seeded deal on the build's data, with
 // one tile selected and another under the pointer, compared with its
 // expected picture.
+#include "core/windows/screen.h"
 #include "mahjongtesting.h"
 #include "support/screenshot.h"
+#include "support/textcontrast.h"
 #include "system/gfx/device.h"
 
 namespace {
@@ -26,7 +28,9 @@ TEST_F(MahjongScreenTest, ASeededStartOfLayoutSixLooksAsExpected) {
   stack.DrainLoader();
   Frame(10);
   ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
-  const Screenshot shot = Shrink(CaptureBackBuffer(*stack.device, 800, 600), 2);
+  const Screenshot full = CaptureBackBuffer(*stack.device, 800, 600);
+  EXPECT_TRUE(TextsRead(full, *stack.manager->GetRoot()));
+  const Screenshot shot = Shrink(full, 2);
   EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/mahjong_start.png",
                               {16, shot.width * shot.height / 200}));
 }

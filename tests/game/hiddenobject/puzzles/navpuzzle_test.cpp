@@ -27,6 +27,7 @@
 #include "support/gamestack.h"
 #include "support/readfile.h"
 #include "support/screenshot.h"
+#include "support/textcontrast.h"
 #include "system/gfx/device.h"
 
 namespace {
@@ -442,7 +443,9 @@ TEST_F(NavPuzzle, ASeededPortBoardLooksAsExpected) {
   stack.DrainLoader();
   for (int n = 0; n < 10; ++n) Frame();
   ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
-  const Screenshot shot = Shrink(CaptureBackBuffer(*stack.device, 800, 600), 2);
+  const Screenshot full = CaptureBackBuffer(*stack.device, 800, 600);
+  EXPECT_TRUE(TextsRead(full, *stack.manager->GetRoot()));
+  const Screenshot shot = Shrink(full, 2);
   EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/navpuzzle_port.png",
                               {16, shot.width * shot.height / 200}));
 }

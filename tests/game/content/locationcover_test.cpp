@@ -1,0 +1,197 @@
+// Every object of every visit shows whole: nothing the scene draws after it
+// lies over it while both can show. The game's visits on the pictures and
+// masks the build made, and a small visit that covers its object each way.
+#include "game/content/locationcover.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/game/content/scenerowtesting.h"
+
+namespace {
+
+// What a row draws in the build's data: the click mask of an item, a gem or
+// a hotspot; the whole rectangle of an overlay's or a flame's picture (their
+// looks are rectangles) and of an animation's largest frame.
+bool ReadBuiltPixels(const SceneElement& row, ClickMask& mask) {
+  const std::string picture = row.picture;
+  if (row.kind == kElemAnim || row.kind == kElemAnimPath) {
+    std::ifstream file(scenerows::BuiltFile("graphics/" + picture), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::regex frame(R"re(<frame [^>]*\bw="(\d+)" h="(\d+)")re");
+    for (auto m = std::sregex_iterator(text.begin(), text.end(), frame); m != std::sregex_iterator(); ++m) {
+      mask.width = std::max(mask.width, std::stoi((*m)[1]));
+      mask.height = std::max(mask.height, std::stoi((*m)[2]));
+    }
+    mask.pixels.assign(static_cast<size_t>(mask.width) * static_cast<size_t>(mask.height), 1);
+    return mask.width > 0;
+  }
+  if (!std::filesystem::exists(scenerows::BuiltFile("graphics/" + picture + ".png"))) return false;
+  const scenerows::Size size = scenerows::PictureSize(picture);
+  mask.width = size.w;
+  mask.height = size.h;
+  if (row.kind == kElemOverlay || row.kind == kElemFlame) {
+    mask.pixels.assign(static_cast<size_t>(size.w) * static_cast<size_t>(size.h), 1);
+    return true;
+  }
+  std::ifstream file(scenerows::BuiltFile("graphics/" + picture + "_mask.raw"), std::ios::binary);
+  if (!file) return false;
+  mask.pixels.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return true;
+}
+
+TEST(LocationCover, EveryObjectOfTheGameShowsWhole) {
+  const LocationTableSet set = GetGameLocationTables();
+  size_t objects = 0;
+  for (const LocationVisit& visit : set.visits)
+    for (int32_t r = 0; r < visit.elementCount; ++r) objects += visit.elements[r].kind == kElemItem;
+  EXPECT_GT(objects, 2000u) << "the check has every visit to look at";
+  const std::vector<std::string> findings = CheckObjectsUncovered(set, ReadBuiltPixels);
+  std::string report;
+  for (const std::string& finding : findings) report += finding + "\n";
+  EXPECT_TRUE(findings.empty()) << findings.size() << " objects lie partly hidden:\n" << report;
+}
+
+// One visit: an item, a hidden story item behind a hotspot that takes a
+// carried item, and a gem; every picture a full rectangle.
+struct SmallVisit {
+  std::vector<SceneElement> rows;
+  std::map<std::string, ClickMask> pixels;
+  std::vector<InventoryItemRecord> inventory = std::vector<InventoryItemRecord>(10);
+  std::vector<LocationVisit> visits;
+  LocationTableSet set;
+
+  static SceneElement Row(int32_t kind, const char* name, const char* picture, TPoint pos) {
+    SceneElement e;
+    e.kind = kind;
+    e.name = name;
+    e.picture = picture;
+    e.pos = pos;
+    e.visibleAtStart = 1;
+    e.interactive = 1;
+    return e;
+  }
+  void Pixels(const std::string& picture, int32_t w, int32_t h, uint8_t fill = 1) {
+    pixels[picture] = ClickMask{w, h, std::vector<uint8_t>(static_cast<size_t>(w * h), fill)};
+  }
+  SmallVisit() {
+    rows.push_back(Row(kElemBackground, "", "ho_t/ho_t_bg.jpg", TPoint(0, 0)));
+    rows.push_back(Row(kElemItem, "t_cup", "ho_t/ho_t_cup", TPoint(0, 0)));
+    SceneElement key = Row(kElemItem, "t_key", "ho_t/ho_t_hot_key", TPoint(300, 300));
+    key.code = 5;
+    key.visibleAtStart = 0;
+    rows.push_back(key);
+    rows.push_back(Row(kElemGem, "gem", "gui/gem", TPoint(500, 0)));
+    SceneElement junk = Row(kElemHotspot, "hs_t_junk", "ho_t/ho_t_hot_junk", TPoint(290, 290));
+    junk.code = 4;
+    rows.push_back(junk);
+    for (size_t i = 0; i < rows.size(); ++i) rows[i].id = static_cast<int32_t>(i);
+    Pixels("ho_t/ho_t_cup", 40, 40);
+    Pixels("ho_t/ho_t_hot_key", 20, 20);
+    Pixels("gui/gem", 20, 20);
+    Pixels("ho_t/ho_t_hot_junk", 60, 60);
+  }
+  void Add(SceneElement row, int32_t w, int32_t h) {
+    row.id = static_cast<int32_t>(rows.size());
+    Pixels(row.picture, w, h);
+    rows.push_back(row);
+  }
+  std::vector<std::string> Check() {
+    LocationVisit visit;
+    visit.location = "t";
+    visit.visit = 1;
+    visit.elements = rows.data();
+    visit.elementCount = static_cast<int32_t>(rows.size());
+    visits = {visit};
+    set.visits = visits;
+    set.inventory = inventory;
+    return CheckObjectsUncovered(set, [this](const SceneElement& row, ClickMask& mask) {
+      const auto found = pixels.find(row.picture);
+      if (found == pixels.end()) return false;
+      mask = found->second;
+      return true;
+    });
+  }
+};
+
+TEST(LocationCover, WhatIsDrawnOverAnObjectWhileBothShowIsCaught) {
+  EXPECT_EQ(SmallVisit().Check(), std::vector<std::string>{}) << "the key lies behind the junk it comes out of";
+  const struct {
+    const char* what;
+    std::function<void(SmallVisit&)> change;
+    const char* finding;  // empty: no finding
+  } cases[] = {
+      {"an overlay over a corner of the cup",
+       [](SmallVisit& v) { v.Add(SmallVisit::Row(kElemOverlay, "", "ho_t/ho_t_shine", TPoint(30, 30)), 100, 100); },
+       "[cover] gHOElements_t1 row 1 (t_cup): 100 of its 1600 pixels lie under rows 5 drawn over it"},
+      {"a hotspot that shows later over the cup",
+       [](SmallVisit& v) {
+         SceneElement socket = SmallVisit::Row(kElemHotspot, "hs_t_socket", "ho_t/ho_t_hot_socket", TPoint(0, 20));
+         socket.code = 6;
+         socket.visibleAtStart = 0;
+         v.Add(socket, 40, 40);
+       },
+       "[cover] gHOElements_t1 row 1 (t_cup): 800 of its 1600 pixels lie under rows 5 drawn over it"},
+      {"an animation and a later item over the gem",
+       [](SmallVisit& v) {
+         v.Add(SmallVisit::Row(kElemAnim, "", "ho_t/t_bird.xml", TPoint(510, 0)), 20, 5);
+         v.Add(SmallVisit::Row(kElemItem, "t_cap", "ho_t/ho_t_cap", TPoint(500, 15)), 40, 40);
+       },
+       "[cover] gHOElements_t1 row 3 (gem): 150 of its 400 pixels lie under rows 5, 6 drawn over it"},
+      {"of two overlapping objects only the earlier lies under the other",
+       [](SmallVisit& v) { v.rows[1].pos = TPoint(490, 10); },
+       "[cover] gHOElements_t1 row 1 (t_cup): 200 of its 1600 pixels lie under rows 3 drawn over it"},
+      {"the key under a board's hotspot that shows at start", [](SmallVisit& v) { v.rows[4].code = 1011; }, ""},
+      {"the key under a hotspot that comes later and takes an item",
+       [](SmallVisit& v) { v.rows[4].visibleAtStart = 0; }, ""},
+      {"the key under a hotspot that comes later and takes no item",
+       [](SmallVisit& v) {
+         v.rows[4].visibleAtStart = 0;
+         v.rows[4].code = 1101;
+       },
+       "[cover] gHOElements_t1 row 2 (t_key): 400 of its 400 pixels lie under rows 4 drawn over it"},
+      {"the key under an overlay that comes with it",
+       [](SmallVisit& v) {
+         SceneElement plan = SmallVisit::Row(kElemOverlay, "", "ho_t/ho_t_plan", TPoint(310, 310));
+         plan.visibleAtStart = 0;
+         v.Add(plan, 10, 10);
+       },
+       "[cover] gHOElements_t1 row 2 (t_key): 100 of its 400 pixels lie under rows 5 drawn over it"},
+      {"a key shown from the start under the hotspot",
+       [](SmallVisit& v) { v.rows[2].visibleAtStart = 1; },
+       "[cover] gHOElements_t1 row 2 (t_key): 400 of its 400 pixels lie under rows 4 drawn over it"},
+      {"a decoration that takes no clicks is no object",
+       [](SmallVisit& v) {
+         v.rows[1].interactive = 0;
+         v.Add(SmallVisit::Row(kElemOverlay, "", "ho_t/ho_t_shine", TPoint(0, 0)), 100, 100);
+       },
+       ""},
+      {"pixels left clear by the mask over the cup",
+       [](SmallVisit& v) {
+         v.Add(SmallVisit::Row(kElemOverlay, "", "ho_t/ho_t_shine", TPoint(0, 0)), 40, 40);
+         v.Pixels("ho_t/ho_t_shine", 40, 40, 0);
+       },
+       ""},
+  };
+  for (const auto& c : cases) {
+    SmallVisit v;
+    c.change(v);
+    const std::vector<std::string> findings = v.Check();
+    if (!*c.finding) {
+      EXPECT_EQ(findings, std::vector<std::string>{}) << c.what;
+    } else {
+      EXPECT_EQ(findings, std::vector<std::string>{c.finding}) << c.what;
+    }
+  }
+}
+
+}  // namespace
