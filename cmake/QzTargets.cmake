@@ -46,6 +46,11 @@ function(qz_test name)
     target_include_directories(qz_test_enginemain PRIVATE ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(qz_test_enginemain PRIVATE GTest::gtest GTest::gmock)
     target_precompile_headers(qz_test_enginemain REUSE_FROM qz_test_env)
+    # Compiled as the test programs are (-fPIE, not a library's -fPIC), or
+    # the compiler refuses the precompiled headers in every one of them.
+    set_target_properties(qz_test_env qz_test_enginemain PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(qz_test_env PRIVATE -fPIE)
+    target_compile_options(qz_test_enginemain PRIVATE -fPIE)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_precompile_headers(${name} REUSE_FROM qz_test_env)

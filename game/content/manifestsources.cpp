@@ -360,7 +360,8 @@ void AddCutSceneNames(ManifestBuilder& b) {
       const auto page = farthest.find(event.picture);
       if (page != farthest.end()) {
         const AssetSize size{kGameAreaWidth - page->second.x, kGameAreaHeight - page->second.y};
-        b.Picture(GraphicsPicture(event.picture), "background", BaseName(event.picture), from, size);
+        // The subtitle and the skip button's light label lie on the page.
+        b.Picture(GraphicsPicture(event.picture), "menubackground", BaseName(event.picture), from, size);
       } else {
         // Layers slide across the screen: no room bounds them.
         b.Picture(GraphicsPicture(event.picture), "picture", BaseName(event.picture), from);

@@ -182,7 +182,9 @@ TEST(Placement, RowsTakeTheirPicturesSizes) {
   for (size_t i = 1; i < pos.size(); ++i) {
     const Box b = At(pos[i]);
     EXPECT_TRUE(b.x >= 400 || b.y >= 300) << "row " << i << " at " << pos[i] << " lies under the overlay";
-    if (i > 1) EXPECT_EQ(b.y, At(pos[1]).y) << "ten 40-pixel objects fill one line right of it";
+    if (i > 1) {
+      EXPECT_EQ(b.y, At(pos[1]).y) << "ten 40-pixel objects fill one line right of it";
+    }
   }
 }
 
