@@ -1,5 +1,7 @@
 #include "game/shell/selectionmap.h"
 
+#include <utility>
+
 #include "core/base/task.h"
 #include "core/render/renderer.h"
 #include "core/widgets/image.h"
@@ -141,6 +143,10 @@ void C_SelectionMap::Draw() {
 bool C_SelectionMap::OnAnimate() {
   if (mState == kStateFadedIn) {
     mState = kStateIdle;
+    const std::optional<TPoint> point = std::exchange(mPointWhileFading, std::nullopt);
+    const std::optional<TPoint> press = std::exchange(mPressWhileFading, std::nullopt);
+    if (point) OnMouseMove(*point);
+    if (press) OnMouseUp(*press);
   } else if (mState == kStateFadedOut) {
     TWindowManager* manager = TWindowManager::Instance();
     C_PlayerProgress* progress = GetPlayerProgress();
@@ -167,6 +173,7 @@ bool C_SelectionMap::OnAnimate() {
 }
 
 bool C_SelectionMap::OnMouseMove(TPoint point) {
+  if (FadingIn()) mPointWhileFading = point;
   if (mState != kStateIdle) return false;
   const int32_t over = mMap.Hover(point);
   SyncLocationButtons();
@@ -204,7 +211,21 @@ void C_SelectionMap::Leave(int32_t reason) {
   StartFade(true, kCover);
 }
 
+void C_SelectionMap::LetHoverGo() {
+  mMap.Hover(TPoint(-10000, -10000));  // off every location
+  SyncLocationButtons();
+  ShowLocationName(TString());
+  mEncyclopedia.SetHidden(true);
+  if (!mContinue.IsHidden()) mContinue.SetState(C_ButtonEntity::kNormal);
+  mJewelryBag.SetState(C_ButtonEntity::kNormal);
+  ShowHint(kHintNone, TPoint());
+}
+
 bool C_SelectionMap::OnMouseUp(TPoint point) {
+  if (FadingIn()) {
+    mPointWhileFading = point;
+    if (!mPressWhileFading) mPressWhileFading = point;
+  }
   if (mState != kStateIdle) return false;
   const int32_t location = mMap.LocationAt(point);
   if (location >= 0) {
@@ -235,6 +256,8 @@ void C_SelectionMap::SendGameMessage(const TString& message) {
   } else if (message == "back") {
     RebuildClickMasks();
     SetHelpText();
+    // The pointer has been on the screen that closed since the map left.
+    LetHoverGo();
     StartFade(false, kCover);
   } else {
     HandleWallpaperMessage(message, mWallpaperChoice, this);

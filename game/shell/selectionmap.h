@@ -6,11 +6,14 @@
 // their ids: the encyclopedia highlight, the continue button, the jewellery
 // bag and the pearl area. The map fades out before it leaves, towards the
 // encyclopedia, the reward screen, the chosen location or the main menu; the
-// first two send "back" when they close and the map fades in again.
+// first two send "back" when they close and the map fades in again. What
+// the pointer does while the map fades in (its moves, the first press) is
+// kept and played once the map is idle: a press made at once still counts.
 //
 // Binds SendGameMessage(text): "quit", "back" and the wallpaper messages.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "core/base/tstring.h"
@@ -69,6 +72,9 @@ class C_SelectionMap : public C_General {
   void BuildLocationButtons(const SceneElement* rows, int32_t count);
   void SyncLocationButtons();
   void Leave(int32_t reason);
+  bool FadingIn() const { return mState == kStateFadingIn || mState == kStateFadedIn; }
+  // No control shows the pointer over it; the next move says where it is.
+  void LetHoverGo();
 
   C_SelectionMapState mMap;
   std::vector<C_PictureEntity> mPictures;
@@ -78,5 +84,8 @@ class C_SelectionMap : public C_General {
   C_ButtonEntity mJewelryBag;
   C_ButtonEntity mPearlArea;
   int32_t mWallpaperChoice = -1;
+  // The pointer's last point and its first press while the map faded in.
+  std::optional<TPoint> mPointWhileFading;
+  std::optional<TPoint> mPressWhileFading;
   C_ScriptBindings mBindings;
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "game/shell/credits.h"
 #include "game/shell/cslogic.h"
 #include "game/shell/playerprogress.h"
+#include "game/shell/rewardlogic.h"
+#include "game/shell/selectionmap.h"
 #include "game/shell/usersettings.h"
 #include "platform/platformdata.h"
 #include "support/readfile.h"
@@ -33,6 +36,7 @@ using namespace storywalk;
 
 constexpr uint32_t kSlowFrameMs = 100;
 constexpr int kColourStage = 17;
+constexpr int kFirstMapStage = 3;
 
 uint32_t WindowId() { return SDL_GetWindowID(GetPlatformData()->GetFramework().Window().Handle()); }
 
@@ -210,6 +214,87 @@ TEST_F(GamePlayer, APressWhileTheCreditsCloseLandsOnTheMenuUnderThem) {
   ASSERT_EQ(RunGame(), 0) << gDriver.stuck;
   EXPECT_EQ(phase, kDone);
   EXPECT_TRUE(heldWhileClosing) << "the press came while the credits faded out";
+  EXPECT_EQ(Log().find("ERROR"), std::string::npos) << Log();
+}
+
+// The jewellery case over the map, at ten frames a second: the player
+// closes it and at once presses the map's encyclopedia. The press, made while
+// the case fades out, reaches the map while the map fades in again, and
+// counts once it is idle: the encyclopedia opens. The jewellery bag, pressed
+// before the case opened, does not show the pointer over it on the way back.
+TEST_F(GamePlayer, APressWhileTheJewelleryCloseOpensTheEncyclopediaFromTheMap) {
+  MakeProfileAt(kFirstMapStage);
+  gDriver.frameMs = kSlowFrameMs;
+  gDriver.drawEvery = 10;
+  gDriver.maxUpdates = 3000;
+  MenuPlayer menu;
+  enum Phase { kMenu, kMap, kCase, kBack, kDone };
+  int phase = kMenu, since = 0;
+  std::optional<TPoint> book;
+  bool pressed = false, mapFadedIn = false, staleHover = false;
+  gDriver.onUpdate = [&](int n) {
+    if (n == 1) UseAWindow();
+    if (phase == kMenu && menu.Step()) return;
+    if (n < since + 10) return;
+    switch (phase) {
+      case kMenu:
+      case kMap: {
+        phase = kMap;
+        auto* map = dynamic_cast<C_SelectionMap*>(FindInTop("selectionmapwindow"));
+        if (!map || map->GetState() != C_SelectionMap::kStateIdle) return;
+        const std::optional<TPoint> bag = PointOnControl(map->GetJewelryBag());
+        ASSERT_TRUE(bag) << "the bag owns no pixel of the click plane";
+        // The map's plane, while the map is on top.
+        book = PointOnControl(map->GetEncyclopediaHighlight());
+        ASSERT_TRUE(book) << "the encyclopedia owns no pixel of the click plane";
+        PressAt(*bag);
+        phase = kCase;
+        since = n;
+        break;
+      }
+      case kCase: {
+        auto* rewards = dynamic_cast<C_RewardLogic*>(FindInTop("menurewardwindow"));
+        if (!rewards || rewards->GetState() != C_RewardLogic::kStateIdle) return;
+        ASSERT_TRUE(Click("mrexit"));
+        phase = kBack;
+        since = n - 9;  // the next frame
+        break;
+      }
+      case kBack: {
+        if (FindInTop("menurewardwindow")) {
+          if (!pressed) {
+            pressed = true;
+            // The case still shows, fading out, over the map.
+            ASSERT_GT(TWindowManager::Instance()->GetModalStack().size(), 1u);
+            PressAt(*book);
+          }
+          since = n - 9;
+          return;
+        }
+        if (auto* map = dynamic_cast<C_SelectionMap*>(FindInTop("selectionmapwindow"))) {
+          if (map->GetState() != C_SelectionMap::kStateIdle) {
+            mapFadedIn = true;
+            staleHover = staleHover || map->GetJewelryBag().GetState() == C_ButtonEntity::kOver;
+          }
+        }
+        if (FindInTop("encyclopediawindow")) {
+          TPlatform::GetInstance()->Quit(0);
+          phase = kDone;
+        } else if (n > since + 100) {
+          ADD_FAILURE() << "the encyclopedia did not open; top " << TopName();
+          TPlatform::GetInstance()->Quit(0);
+          phase = kDone;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  };
+  ASSERT_EQ(RunGame(), 0) << gDriver.stuck;
+  EXPECT_EQ(phase, kDone);
+  EXPECT_TRUE(mapFadedIn) << "the map did not fade in before it took the press";
+  EXPECT_FALSE(staleHover) << "the bag showed the pointer over it after the case closed";
   EXPECT_EQ(Log().find("ERROR"), std::string::npos) << Log();
 }
 

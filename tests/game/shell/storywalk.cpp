@@ -513,9 +513,9 @@ bool StoryWalk::PlayRealScreen() {
   return false;
 }
 
-// A click on a map control at the pixel nearest its middle that its mask
-// owns in the click plane.
-bool StoryWalk::ClickControl(const C_ButtonEntity& control) {
+// The pixel of a map control nearest its middle that its mask owns in the
+// click plane; none when the plane gives it no pixel.
+std::optional<TPoint> PointOnControl(const C_ButtonEntity& control) {
   const int left = static_cast<int>(control.GetPosition().x), top = static_cast<int>(control.GetPosition().y);
   const int w = control.GetPictureWidth(), h = control.GetPictureHeight();
   long best = -1;
@@ -529,11 +529,18 @@ bool StoryWalk::ClickControl(const C_ButtonEntity& control) {
         at = TPoint(x, y);
       }
     }
-  if (best == -1) {
+  if (best == -1) return std::nullopt;
+  return at;
+}
+
+// A click on a map control where its mask owns the click plane.
+bool StoryWalk::ClickControl(const C_ButtonEntity& control) {
+  const std::optional<TPoint> at = PointOnControl(control);
+  if (!at) {
     failures.push_back("no pixel of map control " + std::to_string(control.GetId()));
     return false;
   }
-  ClickAt(at.x, at.y);
+  ClickAt(at->x, at->y);
   return true;
 }
 

@@ -27,10 +27,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "core/base/mathtypes.h"
 #include "tests/game/hiddenobject/hobot.h"
 #include "tests/game/hiddenobject/puzzles/puzzlebot.h"
 
@@ -81,6 +83,9 @@ TWindow* FindInTop(const std::string& name);
 bool Click(const std::string& name);
 // A left click at a point of the game window.
 void ClickAt(int x, int y);
+// The pixel of a map control nearest its middle that it owns in the click
+// plane; none when it owns none.
+std::optional<TPoint> PointOnControl(const C_ButtonEntity& control);
 // The player leaves full screen; the clicks are in window coordinates.
 void UseAWindow();
 // The top screen, the stage and a visit's state, for a run that does not end.
