@@ -23,6 +23,7 @@
 #include "game/shell/cslogic.h"
 #include "game/shell/customtextedit.h"
 #include "game/shell/encyclopedia.h"
+#include "game/shell/mainmenu.h"
 #include "game/shell/playerprogress.h"
 #include "game/shell/rewardlogic.h"
 #include "game/shell/selectionmap.h"
@@ -222,6 +223,22 @@ TEST_F(ShellScreenShot, TheCreditsShowOnABackdropOfTheirOwn) {
     ASSERT_EQ(credits->GetTicker().GetPhase(), C_CreditsTicker::kHolding);
   });
   EXPECT_TRUE(Matches(shot, "credits"));
+}
+
+// The main menu on the game's own backdrop, greeting a player: the welcome,
+// the name and the buttons' labels all read at 4.5:1.
+TEST_F(ShellScreenShot, TheMainMenuGreetsThePlayerInTextsThatRead) {
+  stack.manager->RegisterWindowType("MainMenuWindow", TMainMenu::Create);
+  C_UserSettings* settings = GetUserSettings();
+  ASSERT_NE(settings, nullptr);
+  settings->CreateNewUser("Ann");
+  ASSERT_TRUE(stack.script->DoLuaString("DoModal('scripts/mainmenu.lua')")) << stack.ReadLog();
+  auto* menu = dynamic_cast<TMainMenu*>(Control("mainmenuwindow"));
+  ASSERT_NE(menu, nullptr) << stack.ReadLog();
+  stack.DrainLoader();
+  for (int n = 0; n < 200 && menu->GetState() != TMainMenu::kStateIdle; ++n) ASSERT_TRUE(stack.Frame(kFrameMs, kClear));
+  ASSERT_EQ(menu->GetState(), TMainMenu::kStateIdle);
+  EXPECT_TRUE(TextsRead(Shot(), *stack.manager->GetRoot()));
 }
 
 // The players' screen with three players, the second one chosen: one title
