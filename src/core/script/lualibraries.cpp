@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/log.h"
 #include "core/files/file.h"
 #include "core/files/pathalias.h"
 #include "core/script/luastate.h"
@@ -135,12 +136,14 @@ int DoFileFunction(lua_State* L) {
 }
 
 // require's searcher of Lua files: each template of package.path with "?"
-// made the module name ("." turned into "/").
+// made the module name ("." turned into "/"). A name longer than any file's
+// (kMaxEngineNameBytes) is not built: a long path times a long module name
+// would make gigabytes in one call, with no look at the clock between.
 int SearchLuaFile(lua_State* L) {
   CheckScriptStack(L);
-  std::string module = luaL_checkstring(L, 1);
-  for (char& c : module)
-    if (c == '.') c = '/';
+  size_t moduleLength = 0;
+  const char* moduleText = luaL_checklstring(L, 1, &moduleLength);
+  const std::string_view module(moduleText, moduleLength);
   lua_getfield(L, LUA_ENVIRONINDEX, "path");
   if (!lua_isstring(L, -1)) {
     // Called from elsewhere than require: find the package table itself.
@@ -149,29 +152,50 @@ int SearchLuaFile(lua_State* L) {
     lua_getfield(L, -1, "path");
     lua_remove(L, -2);
   }
-  std::string path = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
-  lua_pop(L, 1);
-  // The names tried, and each name, are built in the state's memory, under
-  // its cap, and charged: they grow with the path times the module's name.
+  // Read in place: the path stays on the stack below the buffer.
+  size_t pathLength = 0;
+  const char* pathText = lua_isstring(L, -1) ? lua_tolstring(L, -1, &pathLength) : "";
+  const std::string_view path(pathText, pathLength);
+  constexpr uint64_t kLongest = kMaxEngineNameBytes;
   luaL_Buffer tried;
   luaL_buffinit(L, &tried);
+  bool refused = false;
+  std::string name;
   size_t start = 0;
   while (start <= path.size()) {
     size_t end = path.find(';', start);
-    if (end == std::string::npos) end = path.size();
-    const std::string pattern = path.substr(start, end - start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view pattern = path.substr(start, end - start);
     start = end + 1;
     if (pattern.empty()) continue;
     const uint64_t marks = static_cast<uint64_t>(std::count(pattern.begin(), pattern.end(), '?'));
-    ChargeScriptWork(L, ScriptWorkOfBytes(2 * pattern.size() + marks * module.size()));
+    const uint64_t nameBytes =
+        marks > 0 && module.size() > kLongest ? kLongest + 1 : pattern.size() - marks + marks * module.size();
+    // The template read, and the name built and listed.
+    ChargeScriptWork(L, ScriptWorkOfBytes(pattern.size() + 2 * std::min(nameBytes, kLongest)));
+    if (nameBytes > kLongest) {
+      if (!refused) {
+        WriteLog("require: a file name over %d bytes from package.path not tried", kMaxEngineNameBytes);
+        lua_pushfstring(L, "\n\tnot tried: a file name over %d bytes", kMaxEngineNameBytes);
+        luaL_addvalue(&tried);
+        refused = true;
+      }
+      continue;
+    }
+    name.clear();
+    for (char c : pattern) {
+      if (c != '?') {
+        name += c;
+        continue;
+      }
+      for (char m : module) name += m == '.' ? '/' : m;
+    }
     luaL_addstring(&tried, "\n\tno file '");
-    size_t length = 0;
-    luaL_gsub(L, pattern.c_str(), "?", module.c_str());
-    const char* file = lua_tolstring(L, -1, &length);
-    TString name(file, static_cast<int>(std::min<size_t>(length, INT32_MAX)));
-    if (IsAllowedScriptName(L, name) && FileExists(name)) {
-      if (LoadDataFile(L, name, true) != 0)
-        return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", lua_tostring(L, 1), file,
+    lua_pushlstring(L, name.data(), name.size());
+    const TString file(name.data(), static_cast<int>(name.size()));
+    if (IsAllowedScriptName(L, file) && FileExists(file)) {
+      if (LoadDataFile(L, file, true) != 0)
+        return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", lua_tostring(L, 1), name.c_str(),
                           lua_tostring(L, -1));
       return 1;
     }

@@ -103,6 +103,45 @@ TEST(LuaBudget, ChargedModuleAndRequireWorkAsBefore) {
                                    "\n\tno file 'a/m/n.lua'\n\tno file 'b/m/n/m/n.x'");
 }
 
+// A name longer than any file's is not built, however long the template and
+// the module name make it: the search lists it once as not tried, logs it,
+// and goes on with the templates after it.
+TEST(LuaBudget, RequireTriesNoNameLongerThanAnyFile) {
+  struct Case {
+    const char* what;
+    std::string path, module, tried;
+  };
+  const std::string x32(32, 'x'), marks32(32, '?');
+  const std::string refused = "\n\tnot tried: a file name over 1024 bytes";
+  const std::vector<Case> cases = {
+      {"a name of the longest length", marks32, x32, "\n\tno file '" + std::string(1024, 'x') + "'"},
+      {"one byte longer", "y" + marks32, x32, refused},
+      {"a long template with no mark", std::string(1100, 'a'), "m", refused},
+      {"a long module under a template with no mark", "lib.lua", std::string(2000, 'x'), "\n\tno file 'lib.lua'"},
+      {"noted once, between names tried",
+       "a/?.lua;" + std::string(1100, '?') + ";" + std::string(1100, '?') + ";b/?.lua", "m",
+       "\n\tno file 'a/m.lua'" + refused + "\n\tno file 'b/m.lua'"},
+      // A megabyte of marks, each a 2 KB name: gigabytes if it were built.
+      {"a template of a megabyte of marks", std::string(size_t{1} << 20, '?'), std::string(2048, 'x'), refused},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    TScript script;
+    lua_State* L = script.GetOwnState();
+    lua_pushlstring(L, c.path.data(), c.path.size());
+    lua_setglobal(L, "searched");
+    lua_pushlstring(L, c.module.data(), c.module.size());
+    lua_setglobal(L, "name");
+    ASSERT_EQ(script.DoLuaString("package.path = searched ok, message = pcall(require, name)"), 0) << c.what;
+    EXPECT_EQ(LuaEval(L, "message"),
+              "module '" + c.module + "' not found:\n\tno field package.preload['" + c.module + "']" + c.tried)
+        << c.what;
+    EXPECT_EQ(log.Count("require: a file name over 1024 bytes from package.path not tried"),
+              c.tried.find(refused) != std::string::npos ? 1 : 0)
+        << c.what;
+  }
+}
+
 // A script thread that catches the budget's error and returns at once ends
 // with the budget's error all the same, as a string run does.
 TEST(LuaBudget, AScriptThreadReturningACaughtBudgetErrorEndsWithIt) {
@@ -231,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Searched for under many templates, and under a long one.
         CaughtCase{"require with many templates", "package.path = ('?;'):rep(2^14)",
                    "while n < kRounds do pcall(require, 'x') n = n + 1 end"},
-        CaughtCase{"require with a long template", "package.path = ('?'):rep(2^12)",
+        CaughtCase{"require with a long template", "package.path = ('?'):rep(2^16)",
                    "while n < kRounds do pcall(require, ('x'):rep(32)) n = n + 1 end"}),
     [](const ::testing::TestParamInfo<CaughtCase>& info) {
       std::string name;
