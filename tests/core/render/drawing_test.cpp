@@ -125,8 +125,7 @@ TEST_F(DrawingTest, ImagesOfOneAtlasPageBatchAndAnotherPageFlushes) {
 TEST_F(DrawingTest, ASetLargerThanTheBatchIsDrawnOnItsOwnWithOneLine) {
   renderer->End2d();
   renderer->EndDraw();
-  DestroyRenderer();
-  renderer = GetRenderer();
+  MakeRendererAgain();
   backend->maxPrimitives = 100;  // a 2,800-byte buffer: 116 vertices of 24 bytes
   renderer->SetOption("initcache", "1");
   int size = renderer->GetDrawCache().GetBufferSize();

@@ -137,6 +137,12 @@ class FakeRendererTest : public ::testing::Test {
     renderer = mFake->renderer;
   }
   void TearDown() override { mFake.reset(); }
+  // The renderer made again after the last one went, on a back end of its own.
+  void MakeRendererAgain() {
+    DestroyRenderer();
+    renderer = mFake->renderer = GetRenderer();
+    backend = mFake->backend;
+  }
   FakeBackend* backend = nullptr;
   TRenderer* renderer = nullptr;
 
