@@ -44,6 +44,7 @@ double ProcessCpuSeconds() {
 bool Start(GameStack& stack, benchmark::State& state) {
   GameStackOptions options;
   options.dataFolder = QZ_BUILD_DATA;
+  options.drawEvery = 1;  // every frame drawn, as the game's loop draws them
   if (!stack.Start(options)) {
     state.SkipWithError(stack.GetError().c_str());
     return false;
