@@ -10,8 +10,11 @@
 TModalWindow::TModalWindow() : mClock(TClock::Create()) { InitFlags(kModal); }
 
 TModalWindow::~TModalWindow() {
-  if (TWindowManager* manager = TWindowManager::Instance())
+  if (TWindowManager* manager = TWindowManager::Instance()) {
+    // Deleted while on the stack: off it before the windows inside go.
+    manager->OnModalDestroyed(this);
     manager->PostMessage(new TMessage(kModalClosed, GetSerialString()));
+  }
   // The animation tasks of the subtree go before the windows they animate.
   mTasks.Clear();
 }

@@ -148,10 +148,11 @@ void TWindowManager::FlushDestroyed() {
   Invalidate();
 }
 
+void TWindowManager::OnModalDestroyed(TModalWindow* modal) {
+  if (std::erase(mModals, modal)) ++mStackChanges;
+}
+
 void TWindowManager::OnWindowDestroyed(TWindow* window) {
-  // A modal window deleted while on the stack leaves it first: its own part
-  // is gone already.
-  if (std::erase(mModals, window)) ++mStackChanges;
   if (mFocus == window) mFocus = nullptr;
   for (TModalWindow* modal : mModals) {
     modal->RemoveHoverWindow(window);

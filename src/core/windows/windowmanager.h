@@ -77,6 +77,9 @@ class TWindowManager {
   bool IsQueuedForDestruction(TWindow* window) const { return mDestroyed.Contains(window); }
   // Called by every window's destructor.
   void OnWindowDestroyed(TWindow* window);
+  // Called by a modal window's destructor, before its windows go: it leaves
+  // the stack then, so that their going never reaches its part, gone already.
+  void OnModalDestroyed(TModalWindow* modal);
 
   // Messages (windowmessages.cpp). PostMessage takes ownership.
   void PostMessage(TMessage* message);

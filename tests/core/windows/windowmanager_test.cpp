@@ -1,3 +1,5 @@
+#include <deque>
+
 #include "core/assets/assetmanager.h"
 #include "core/base/task.h"
 #include "windowtestkit.h"
@@ -536,6 +538,34 @@ TEST_F(WindowManagerTest, DestroyedWindowsLeaveFocusDefaultFocusAndHoverLists) {
   manager->FlushDestroyed();
   EXPECT_EQ(manager->GetFocus(), nullptr);
   EXPECT_EQ(m->GetDefaultFocus(), nullptr);
+}
+
+// A window that notes, as it goes, whether the stack still holds its modal
+// window: the manager goes over the stack for every window that goes.
+class StackWitness : public TWindow {
+ public:
+  StackWitness(const TModalWindow* modal, bool& onStack) : mModal(modal), mOnStack(onStack) {}
+  ~StackWitness() override {
+    const auto& stack = TWindowManager::Instance()->GetModalStack();
+    mOnStack = std::find(stack.begin(), stack.end(), mModal) != stack.end();
+  }
+
+ private:
+  const TModalWindow* mModal;
+  bool& mOnStack;
+};
+
+TEST_F(WindowManagerTest, AModalDeletedOnTheStackLeavesItBeforeItsWindowsGo) {
+  auto* m = Push("m");
+  bool onStack = true;
+  auto* w = Add(m, new StackWitness(m, onStack), 0, 0, 10, 10);
+  w->SetHoverTracking(true);
+  m->SetDefaultFocus(w);
+  manager->SafeDestroyWindow(m);
+  manager->FlushDestroyed();
+  EXPECT_FALSE(onStack);
+  EXPECT_EQ(manager->GetModalStack(), std::deque<TModalWindow*>{root});
+  EXPECT_EQ(manager->GetFocus(), nullptr);
 }
 
 TEST_F(WindowManagerTest, TheWindowScriptIsReachedThroughItsInterface) {
