@@ -248,6 +248,12 @@ TPrefsStorage::OpenResult TPrefsStorage::TryOpen(const std::string& path) {
     return IsDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
   }
   if (!healthy) return OpenResult::Damaged;
+  // A file of a later format (or one the system write-protects) opens for
+  // reading only: every write would fail, and nothing would be saved.
+  if (sqlite3_db_readonly(mDb, "main") == 1) {
+    WriteLog("ERROR: preferences database, the file can only be read");
+    return OpenResult::Damaged;
+  }
 
   // A new file gets every table at once.
   if (layout.empty() &&

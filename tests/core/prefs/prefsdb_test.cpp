@@ -333,6 +333,14 @@ TEST_F(PrefsTest, ADamagedFileIsSetAsideAndANewOneStarted) {
          WriteFile(File(), bytes);
        }},
       {"another layout", [&] { RunSql(File(), "CREATE TABLE globals(a, b); CREATE TABLE metaglobals(x);"); }},
+      // SQLite reads a file of a later write version but writes nothing to it.
+      {"a later format",
+       [&] {
+         makeValid();
+         std::string bytes = ReadWholeFile(File());
+         bytes[18] = 3;
+         WriteFile(File(), bytes);
+       }},
   };
   for (const auto& [what, damage] : damages) {
     std::filesystem::create_directories(mDir / "user");
@@ -351,7 +359,8 @@ TEST_F(PrefsTest, ADamagedFileIsSetAsideAndANewOneStarted) {
   }
   EXPECT_EQ(mLog.Count("ERROR: the preferences file " + File() + " is damaged or not a preferences file; it is kept as " +
                        File() + ".damaged and a new one is started"),
-            4);
+            5);
+  EXPECT_EQ(mLog.Count("ERROR: preferences database, the file can only be read"), 1);
 }
 
 TEST_F(PrefsTest, EachDamagedFileIsKeptUnderItsOwnName) {
