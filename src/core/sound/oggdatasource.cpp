@@ -97,6 +97,46 @@ OggMemoryReader* ReadWholeFile(TFile* file) {
   return reader;
 }
 
+// Whether the bytes begin with a page of the stream that vorbisfile's page
+// seek can start from: not the rest of a packet begun before it, and ending
+// a packet of its own.
+bool IsStartingPage(const unsigned char* bytes, size_t size, long serial) {
+  constexpr size_t kHeader = 27;
+  if (size < kHeader || std::memcmp(bytes, "OggS", 4) != 0 || bytes[4] != 0 || (bytes[5] & 1) != 0) return false;
+  const uint32_t pageSerial = static_cast<uint32_t>(bytes[14]) | static_cast<uint32_t>(bytes[15]) << 8 |
+                              static_cast<uint32_t>(bytes[16]) << 16 | static_cast<uint32_t>(bytes[17]) << 24;
+  if (pageSerial != static_cast<uint32_t>(serial)) return false;
+  const size_t segments = bytes[26];
+  for (size_t i = 0; i < segments && kHeader + i < size; ++i)
+    if (bytes[kHeader + i] < 255) return true;
+  return false;
+}
+
+// Whether each link's sound begins on such a page, where vorbisfile's page
+// seek ends its walk back. On any other page (one that ends no packet, or
+// goes on with one of the headers) the seek finds no packet there and goes on
+// with one it never read, which can loop for ever. Read through the
+// decoder's own callbacks, which are left where they were.
+bool LinksStartOnWholePages(OggVorbis_File* decoder) {
+  if (!decoder->seekable) return true;
+  const ov_callbacks& io = decoder->callbacks;
+  void* source = decoder->datasource;
+  const long saved = io.tell_func(source);
+  bool whole = saved >= 0;
+  for (int link = 0; link < decoder->links && whole; ++link) {
+    unsigned char page[27 + 255];
+    if (io.seek_func(source, decoder->dataoffsets[link], SEEK_SET) != 0) {
+      whole = false;
+      break;
+    }
+    const size_t got = io.read_func(page, 1, sizeof page, source);
+    // Headers with nothing after them leave nothing to seek in.
+    whole = got == 0 || IsStartingPage(page, got, decoder->serialnos[link]);
+  }
+  if (saved >= 0 && io.seek_func(source, saved, SEEK_SET) != 0) whole = false;
+  return whole;
+}
+
 TOggDataSourceBuilder gOggBuilder;
 
 }  // namespace
@@ -140,6 +180,11 @@ bool TOggDataSource::Open(const TString& fileName, bool stream) {
   if (!info || info->rate <= 0 || info->rate > INT_MAX || info->channels <= 0 || frames < 0 || duration < 0) {
     ov_clear(decoder.get());
     WriteLog("OGG file could not be opened");
+    return false;
+  }
+  if (!LinksStartOnWholePages(decoder.get())) {
+    ov_clear(decoder.get());
+    WriteLog("OGG file could not be opened: the sound of %s does not start on a whole page", fileName);
     return false;
   }
   mSampleRate = static_cast<int32_t>(info->rate);

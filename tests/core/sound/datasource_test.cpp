@@ -8,6 +8,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/files/filelayerfixture.h"
 #include "core/settings/settings.h"
@@ -270,6 +274,83 @@ TEST_F(DataSourceTest, AFileThatFailsWhileItPlaysEndsThere) {
   uint32_t got = 0;
   EXPECT_FALSE(spooler.Read(uint32_t(piece.size()), piece.data(), got, true));
   EXPECT_EQ(got, 0u);
+}
+
+// The file's pages, each as its bytes.
+std::vector<std::string> ReadPages(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> pages;
+  for (size_t at = 0; at + 27 <= bytes.size();) {
+    const size_t segments = static_cast<unsigned char>(bytes[at + 26]);
+    size_t length = 27 + segments;
+    for (size_t i = 0; i < segments; ++i) length += static_cast<unsigned char>(bytes[at + 27 + i]);
+    pages.push_back(bytes.substr(at, length));
+    at += length;
+  }
+  return pages;
+}
+
+// Writes the pages, numbered in order from the first and their checksums
+// made good.
+void WritePages(const std::string& path, std::vector<std::string> pages) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    std::string& page = pages[i];
+    for (int b = 0; b < 4; ++b) page[18 + b] = static_cast<char>(i >> (8 * b));
+    const long header = 27 + static_cast<unsigned char>(page[26]);
+    auto* bytes = reinterpret_cast<unsigned char*>(page.data());
+    ogg_page view{bytes, header, bytes + header, static_cast<long>(page.size()) - header};
+    ogg_page_checksum_set(&view);
+    out.write(page.data(), static_cast<std::streamsize>(page.size()));
+  }
+}
+
+// The page the sound begins on, after the headers.
+size_t FirstSoundPage(const std::string& path, const std::vector<std::string>& pages) {
+  OggVorbis_File file;
+  EXPECT_EQ(ov_fopen(path.c_str(), &file), 0);
+  const ogg_int64_t data = file.dataoffsets[0];
+  ov_clear(&file);
+  size_t at = 0, index = 0;
+  while (index < pages.size() && static_cast<ogg_int64_t>(at) < data) at += pages[index++].size();
+  EXPECT_EQ(static_cast<ogg_int64_t>(at), data);
+  return index;
+}
+
+// vorbisfile's page seek, when the page a stream's sound begins on gives it
+// no packet, walks back no further and goes on with a packet it never read
+// (under the fuzzer, for ever). Such a file is refused as it opens, streamed
+// or in memory.
+TEST_F(DataSourceTest, ASoundThatDoesNotStartOnAWholePageIsRefused) {
+  const std::pair<const char*, std::function<void(std::vector<std::string>&, size_t)>> edits[] = {
+      // A page with a position and no packet before the first of the sound.
+      {"an empty page first",
+       [](std::vector<std::string>& pages, size_t first) {
+         std::string empty = pages[first].substr(0, 27);
+         empty[5] = 0;
+         empty[6] = 100;
+         std::fill(empty.begin() + 7, empty.begin() + 14, '\0');
+         empty[26] = 0;
+         pages.insert(pages.begin() + static_cast<std::ptrdiff_t>(first), empty);
+       }},
+      // The first page of the sound marked as going on with the headers' last packet.
+      {"a first page that goes on", [](std::vector<std::string>& pages, size_t first) { pages[first][5] |= 1; }},
+  };
+  for (const auto& [what, edit] : edits) {
+    const std::string path = Ogg("gap.ogg rate=22050 channels=1 : tone 440 1.5");
+    std::vector<std::string> pages = ReadPages(Path("user/gap.ogg"));
+    edit(pages, FirstSoundPage(Path("user/gap.ogg"), pages));
+    WritePages(Path("user/gap.ogg"), pages);
+    for (const bool stream : {true, false}) {
+      TOggDataSource source;
+      EXPECT_FALSE(source.Open(Name(path), stream)) << what << (stream ? ", streamed" : ", in memory");
+    }
+  }
+  EXPECT_EQ(LogCount("OGG file could not be opened: the sound of user:gap.ogg does not start on a whole page"), 4);
+  // The same sound as made opens.
+  TOggDataSource source;
+  EXPECT_TRUE(source.Open(Name(Ogg("gap.ogg rate=22050 channels=1 : tone 440 1.5")), true));
 }
 
 // A last page may claim a final position near 2^63. The length saturates
