@@ -163,14 +163,22 @@ int64_t ResidentPeak() {
 
 // Heap bytes in use, as the allocator counts them. Blocks glibc's allocator
 // freed into its per-thread cache still count, so a measure may be this much
-// too high; AddressSanitizer's counts the bytes asked for.
-#if defined(__SANITIZE_ADDRESS__)
+// too high; the sanitizers' allocators count the bytes asked for.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 int64_t HeapInUse() { return int64_t(__sanitizer_get_current_allocated_bytes()); }
 #else
 int64_t HeapInUse() { return int64_t(mallinfo2().uordblks); }
 #endif
 constexpr int64_t kCacheSlack = 256 << 10;
+
+// ThreadSanitizer maps shadow pages for every page the program touches, so
+// under it the resident peak tells nothing of what the parser built.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kResidentPeakIsTheProgramsOwn = false;
+#else
+constexpr bool kResidentPeakIsTheProgramsOwn = true;
+#endif
 
 // What the scan says the document's tree takes.
 int64_t TreeEstimate(const std::string& text) {
@@ -470,7 +478,9 @@ TEST_F(BoundsTest, DocumentsOfSmallNodesAreRefusedBeforeTheirTreeIsBuilt) {
     ASSERT_TRUE(container);
     EXPECT_EQ(container->GetLoadState(), kAssetFailed);
     // The text is read once, and nothing is built from it.
-    EXPECT_LT(grown, 2 * int64_t(document.size()));
+    if (kResidentPeakIsTheProgramsOwn) {
+      EXPECT_LT(grown, 2 * int64_t(document.size()));
+    }
     EXPECT_EQ(LogLines("ERROR: Collada File models/small.dae would take more than the " +
                        std::to_string(allowance >> 20) + " MiB its size allows for its XML tree; it is refused.\n"),
               1)
