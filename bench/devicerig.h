@@ -47,6 +47,9 @@ struct DeviceRig {
     sys::DeviceError error = sys::kErrFail;
     device = sys::gfx::Device::Create(window, sys::gfx::DeviceParams{width, height, 0, false}, &error);
     if (!device) return;
+    // These benchmarks draw the same frame over and over to time the drawing:
+    // the device would otherwise find it still and neither draw nor show it.
+    device->SetKeepStillFrames(false);
     sys::gfx::Device* raw = device.get();
     SetRendererBackendFactory([raw] { return std::make_unique<TRendererImpl>(std::make_unique<BenchPlatform>(raw)); });
     SetTextureDataFactory([] { return std::make_unique<TDxTextureData>(); });
