@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -11,6 +12,14 @@
 #include "core/prefs/prefsfiles.h"
 
 namespace {
+
+// Byte 18 of a database's header is the format version a writer needs;
+// above 2 it is one this SQLite reads but does not write.
+bool IsOfALaterWriteFormat(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  char header[20] = {};
+  return file.read(header, sizeof header) && static_cast<unsigned char>(header[18]) > 2;
+}
 
 // A stored value is at most a few megabytes; a longer string or blob in the
 // file is refused by SQLite itself.
@@ -248,11 +257,16 @@ TPrefsStorage::OpenResult TPrefsStorage::TryOpen(const std::string& path) {
     return IsDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
   }
   if (!healthy) return OpenResult::Damaged;
-  // A file of a later format (or one the system write-protects) opens for
-  // reading only: every write would fail, and nothing would be saved.
+  // A file of a later format opens for reading only: every write would fail
+  // and nothing would ever be saved, so it is set aside. One the system
+  // write-protects is the player's choice: it is read, and changes are not
+  // saved.
   if (sqlite3_db_readonly(mDb, "main") == 1) {
-    WriteLog("ERROR: preferences database, the file can only be read");
-    return OpenResult::Damaged;
+    if (IsOfALaterWriteFormat(path)) {
+      WriteLog("ERROR: preferences database, the file is of a later format and can only be read");
+      return OpenResult::Damaged;
+    }
+    WriteLog("ERROR: preferences database, the file is write-protected; changes are not saved");
   }
 
   // A new file gets every table at once.

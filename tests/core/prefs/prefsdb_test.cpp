@@ -360,7 +360,7 @@ TEST_F(PrefsTest, ADamagedFileIsSetAsideAndANewOneStarted) {
   EXPECT_EQ(mLog.Count("ERROR: the preferences file " + File() + " is damaged or not a preferences file; it is kept as " +
                        File() + ".damaged and a new one is started"),
             5);
-  EXPECT_EQ(mLog.Count("ERROR: preferences database, the file can only be read"), 1);
+  EXPECT_EQ(mLog.Count("ERROR: preferences database, the file is of a later format and can only be read"), 1);
 }
 
 TEST_F(PrefsTest, EachDamagedFileIsKeptUnderItsOwnName) {
