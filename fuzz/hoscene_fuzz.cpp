@@ -16,14 +16,13 @@
 #include "core/base/random.h"
 #include "core/files/memoryfile.h"
 #include "core/platform/platform.h"
-#include "core/platform/platformhost.h"
-#include "core/render/nullbackend.h"
 #include "core/render/renderer.h"
 #include "core/widgets/image.h"
 #include "core/windows/modalwindow.h"
 #include "core/windows/screen.h"
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowstyle.h"
+#include "fuzz/support/fuzzhost.h"
 #include "fuzz/support/fuzzinput.h"
 #include "game/hiddenobject/hologic.h"
 #include "game/shell/playerprogress.h"
@@ -37,23 +36,8 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-class Host : public TPlatformHost {
- public:
-  TWindowManager* GetWindowManager() override { return manager; }
-  bool HasWindow() override { return true; }
-  bool IsDeviceReady() override { return false; }
-  int GetMouseMode() override { return 0; }
-  void Quit(int) override {}
-  TWindowManager* manager = nullptr;
-};
-
-class NullBackend : public TNullBackend {
- public:
-  TRect GetViewport() override { return TRect(0, 0, 800, 600); }
-};
-
 uint32_t gNow = 100000;
-Host gHost;
+FuzzHost gHost;
 
 // Pictures with masks that cover them, so that clicks find, collect and use.
 const char* const kPictures[] = {"fuzz/p0", "fuzz/p1", "fuzz/p2", "fuzz/p3"};
@@ -169,7 +153,7 @@ MemoryStore EditedSave(int stage, std::string_view edits) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InitLog(nullptr);
   sys::os::SetMillisecondSource([] { return gNow; });
-  SetRendererBackendFactory([] { return std::make_unique<NullBackend>(); });
+  SetRendererBackendFactory([] { return std::make_unique<FuzzNullBackend>(true); });
   new TPlatform(&gHost);
   gAssets = std::make_unique<TAssetManager>();
   std::set<std::string> pictures(std::begin(kPictures), std::end(kPictures));

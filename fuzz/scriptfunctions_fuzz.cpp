@@ -18,8 +18,6 @@
 #include "core/files/memoryfile.h"
 #include "core/files/pathalias.h"
 #include "core/platform/platform.h"
-#include "core/platform/platformhost.h"
-#include "core/render/nullbackend.h"
 #include "core/render/renderer.h"
 #include "core/script/luaapi.h"
 #include "core/script/luamessage.h"
@@ -27,30 +25,15 @@
 #include "core/windows/message.h"
 #include "core/windows/screen.h"
 #include "core/windows/windowmanager.h"
+#include "fuzz/support/fuzzhost.h"
 #include "fuzz/support/luabudget.h"
 #include "fuzz/support/nobrowser.h"
 #include "system/os/timer.h"
 
 namespace {
 
-class Host : public TPlatformHost {
- public:
-  TWindowManager* GetWindowManager() override { return manager; }
-  bool HasWindow() override { return true; }
-  bool IsDeviceReady() override { return false; }
-  int GetMouseMode() override { return 0; }
-  void Quit(int) override {}
-  TWindowManager* manager = nullptr;
-};
-
-class NullBackend : public TNullBackend {
- public:
-  bool BeginDraw() override { return false; }
-  TRect GetViewport() override { return TRect(0, 0, 800, 600); }
-};
-
 uint32_t gNow = 100000;
-Host gHost;
+FuzzHost gHost;
 TPlatform* gPlatform = nullptr;
 
 // The functions the window script offers, and those every script state has.
@@ -163,7 +146,7 @@ void ReadValue(lua_State* L, Reader& in, int depth) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InitLog(nullptr);
   sys::os::SetMillisecondSource([] { return gNow; });
-  SetRendererBackendFactory([] { return std::make_unique<NullBackend>(); });
+  SetRendererBackendFactory([] { return std::make_unique<FuzzNullBackend>(false); });
   gPlatform = new TPlatform(&gHost);
   static const char kLibrary[] = "return { name = 'lib' }";
   RegisterMemoryFile("scripts/lib.lua", kLibrary, sizeof kLibrary - 1);
