@@ -162,11 +162,7 @@ void DeviceCore::DrawHeld() {
     DrawNow(call.type, call.vertices, vertices, indices, 0, call.vertexCount);
   }
   LoadDrawState(live, liveTextures);
-  still.calls.clear();
-  still.states.clear();
-  still.textures.clear();
-  still.vertexData.clear();
-  still.indexData.clear();
+  still.DropHeldCalls();
 }
 
 void DeviceCore::SpoilFrame() {
@@ -183,18 +179,12 @@ ShownPlace DeviceCore::PlaceOf(const Rect& to) const {
 }
 
 bool DeviceCore::KeepStillFrame(const Rect& to) {
-  const bool same = still.holding && !still.spoiled && still.shownKnown && still.trace == still.shownTrace &&
-                    PlaceOf(to) == still.shownPlace;
-  if (!same) {
+  if (!still.holding || !still.RepeatsShown(PlaceOf(to))) {
     DrawHeld();
     return false;
   }
   // The window shows this very frame already.
-  still.calls.clear();
-  still.states.clear();
-  still.textures.clear();
-  still.vertexData.clear();
-  still.indexData.clear();
+  still.DropHeldCalls();
   still.trace.clear();
   still.lastStateWritten = false;
   ++still.framesKept;
@@ -203,8 +193,7 @@ bool DeviceCore::KeepStillFrame(const Rect& to) {
 
 void DeviceCore::FrameShown(const Rect& to) {
   const ShownPlace place = PlaceOf(to);
-  const bool same = !still.spoiled && still.shownKnown && still.trace == still.shownTrace && place == still.shownPlace;
-  still.holding = same && still.enabled;
+  still.holding = still.RepeatsShown(place) && still.enabled;
   still.shownKnown = !still.spoiled;
   still.shownTrace.swap(still.trace);
   still.trace.clear();
@@ -215,11 +204,7 @@ void DeviceCore::FrameShown(const Rect& to) {
 }
 
 void DeviceCore::ForgetShownFrame() {
-  still.calls.clear();
-  still.states.clear();
-  still.textures.clear();
-  still.vertexData.clear();
-  still.indexData.clear();
+  still.DropHeldCalls();
   still.trace.clear();
   still.shownTrace.clear();
   still.holding = false;

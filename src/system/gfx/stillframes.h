@@ -89,6 +89,20 @@ struct StillFrames {
   std::vector<uint16_t> indexData;
 
   uint64_t framesShown = 0, framesKept = 0;
+
+  // Whether this frame gives the back buffer what the shown one gave it,
+  // at the same place.
+  bool RepeatsShown(const ShownPlace& place) const {
+    return !spoiled && shownKnown && trace == shownTrace && place == shownPlace;
+  }
+  // The held calls go, undrawn.
+  void DropHeldCalls() {
+    calls.clear();
+    states.clear();
+    textures.clear();
+    vertexData.clear();
+    indexData.clear();
+  }
 };
 
 }  // namespace sys::gfx
