@@ -28,6 +28,7 @@
 #include "support/tempdir.h"
 #include "system/os/timer.h"
 #include "tests/game/minigames/colorbot.h"
+#include "tests/game/shell/gamerunfixture.h"
 #include "tests/game/shell/storywalk.h"
 
 namespace {
@@ -48,21 +49,8 @@ void PressAt(const TPoint& at) {
   input.Button(SDL_BUTTON_LEFT, false);
 }
 
-class GamePlayer : public ::testing::Test {
+class GamePlayer : public GameRunFixture {
  protected:
-  void SetUp() override {
-    mOldFolder = std::filesystem::current_path();
-    for (const char* sub : {"home", "data", "run"}) std::filesystem::create_directories(mTemp.Path() / sub);
-    std::filesystem::permissions(mTemp.Path() / "run", std::filesystem::perms::owner_all);
-    setenv("HOME", (mTemp.Path() / "home").c_str(), 1);
-    setenv("XDG_DATA_HOME", (mTemp.Path() / "data").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (mTemp.Path() / "run").c_str(), 1);
-  }
-  void TearDown() override {
-    gDriver = storywalk::Driver();
-    std::filesystem::current_path(mOldFolder);
-  }
-
   // A first run that makes a profile and leaves its story at the stage.
   void MakeProfileAt(int stage) {
     MenuPlayer menu;
@@ -78,15 +66,6 @@ class GamePlayer : public ::testing::Test {
     };
     ASSERT_EQ(RunGame(), 0) << gDriver.stuck;
   }
-
-  std::string Log() const {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(mTemp.Path() / "data"))
-      if (entry.path().filename() == "logfile.txt") return ReadWholeFile(entry.path().string());
-    return {};
-  }
-
-  TempDir mTemp;
-  std::filesystem::path mOldFolder;
 };
 
 // The colour flood on a slow machine and on a fast one: a player who picks

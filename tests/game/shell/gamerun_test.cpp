@@ -31,6 +31,7 @@
 #include "platform/gfxdevicehooks.h"
 #include "platform/platformdata.h"
 #include "system/app/picturefit.h"
+#include "tests/game/shell/gamerunfixture.h"
 #include "tests/game/shell/storywalk.h"
 
 namespace {
@@ -57,33 +58,11 @@ std::string LastLines(const std::string& text, int count) {
   return text.substr(count > 0 ? 0 : at + 1);
 }
 
-class GameRun : public ::testing::Test {
+class GameRun : public GameRunFixture {
  protected:
-  void SetUp() override {
-    mOldFolder = std::filesystem::current_path();
-    for (const char* sub : {"home", "data", "run"}) std::filesystem::create_directories(mTemp.Path() / sub);
-    std::filesystem::permissions(mTemp.Path() / "run", std::filesystem::perms::owner_all);
-    setenv("HOME", (mTemp.Path() / "home").c_str(), 1);
-    setenv("XDG_DATA_HOME", (mTemp.Path() / "data").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (mTemp.Path() / "run").c_str(), 1);
-  }
-  void TearDown() override {
-    gDriver = storywalk::Driver();
-    std::filesystem::current_path(mOldFolder);
-  }
-
   // One run of the program's entry, as main does it, on the data folder
   // beside the test ("assets").
   int Run() { return RunGame(); }
-
-  std::string Log() const {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(mTemp.Path() / "data"))
-      if (entry.path().filename() == "logfile.txt") return ReadWholeFile(entry.path().string());
-    return {};
-  }
-
-  TempDir mTemp;
-  std::filesystem::path mOldFolder;
 };
 
 TEST_F(GameRun, StartsOnTheMainMenuWithItsPictureAndTextAndQuitEndsWithZero) {
