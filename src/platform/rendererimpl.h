@@ -64,6 +64,7 @@ class TRendererImpl : public TRendererBackend {
   void SetTransform(TTransformType which, const TMat4& matrix) override;
   TMat4 GetTransform(TTransformType which) override;
   void ClearZBuffer(float z) override;
+  uint8_t* GetVertexMemory(size_t bytes) override;
   void DrawVertices(int type, const TVertexSet& set) override;
   void DrawIndexedVertices(int type, const TVertexSet& set, const uint16_t* indices, int indexCount) override;
   void FillRect(const TRect& rect, const TColor& color, const std::shared_ptr<TTexture>& texture) override;

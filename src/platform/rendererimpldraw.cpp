@@ -295,6 +295,11 @@ void TRendererImpl::EndDrawState() {
   if (mWireframe) SetFillWireframe(false);
 }
 
+uint8_t* TRendererImpl::GetVertexMemory(size_t bytes) {
+  sys::gfx::Device* device = GetDevice();
+  return device && !mDeviceLost ? device->VertexMemory(bytes) : nullptr;
+}
+
 void TRendererImpl::DrawVertices(int type, const TVertexSet& set) {
   sys::gfx::Device* device = GetDevice();
   if (!device || mDeviceLost) return;

@@ -19,6 +19,7 @@ TDrawCache::TDrawCache(TRendererData* state, TRendererBackend* backend)
     : mState(state), mBackend(backend), mBatch(kNoFormat, nullptr, 0) {}
 
 void TDrawCache::Init() {
+  mBatchMemory = nullptr;
   int64_t size = std::min<int64_t>(int64_t(mBackend->GetMaxPrimitiveCount()) * kBytesPerPrimitive, kMaxBufferBytes);
   if (int64_t(mBuffer.size()) < size) {
     Flush();
@@ -36,6 +37,12 @@ void TDrawCache::Init() {
     for (int q = 0; q < kMaxQuads; ++q)
       for (int i = 0; i < 6; ++i) mQuadIndices[size_t(q) * 6 + size_t(i)] = static_cast<uint16_t>(q * 4 + kQuadOrder[i]);
   }
+}
+
+void TDrawCache::StartBatchMemory() {
+  mBatchMemory = mBackend->GetVertexMemory(size_t(mCapacity) * size_t(mStride));
+  if (!mBatchMemory) mBatchMemory = mBuffer.data();
+  mBatch.SetVertices(mBatchMemory);
 }
 
 void TDrawCache::ChangeFormat(int format) {
@@ -65,7 +72,7 @@ void TDrawCache::ApplyRemap(uint8_t* first, int count) {
 }
 
 uint8_t* TDrawCache::CopyIn(const void* vertices, int count, int at) {
-  uint8_t* first = mBuffer.data() + at;
+  uint8_t* first = BatchMemory() + at;
   std::memcpy(first, vertices, size_t(count) * size_t(mStride));
   Remap(first, count);
   return first;
@@ -115,9 +122,10 @@ void TDrawCache::AddVertices(int type, const TVertexSet& set) {
     return;
   }
   Flush();
-  CopyIn(set.GetVertices(), count, 0);
+  uint8_t* copy = CopyIn(set.GetVertices(), count, 0);
   TouchTexture();
-  mBackend->DrawVertices(type, TVertexSet(set, mBuffer.data()));
+  mBackend->DrawVertices(type, TVertexSet(set, copy));
+  BatchMemoryDrawn();
 }
 
 void TDrawCache::AddQuad(const TLitVertex* quad) {
@@ -130,7 +138,7 @@ void TDrawCache::AddQuad(const TLitVertex* quad) {
   }
   UseKind(TBatchKind::kQuads);
   if (mVertexCount + 4 > mCapacity) Flush();
-  uint8_t* out = mBuffer.data() + mWritePosition;
+  uint8_t* out = BatchMemory() + mWritePosition;
   std::memcpy(out, quad, 4 * sizeof(TLitVertex));
   Remap(out, 4);
   mWritePosition += 4 * mStride;
@@ -148,16 +156,20 @@ void TDrawCache::AddIndexedVertices(int type, const TVertexSet& set, const uint1
   }
   if (type != kTriangleList || indexCount > mIndexCapacity) {
     Flush();
-    CopyIn(set.GetVertices(), count, 0);
+    uint8_t* copy = CopyIn(set.GetVertices(), count, 0);
     TouchTexture();
-    mBackend->DrawIndexedVertices(type, TVertexSet(set, mBuffer.data()), indices, indexCount);
+    mBackend->DrawIndexedVertices(type, TVertexSet(set, copy), indices, indexCount);
+    BatchMemoryDrawn();
     return;
   }
   UseKind(TBatchKind::kIndexed);
   if (mVertexCount + count > mCapacity || mIndexCount + indexCount > mIndexCapacity) Flush();
   uint16_t* out = mIndices.data() + mIndexCount;
   const auto base = static_cast<uint16_t>(mVertexCount);
-  for (int i = 0; i < indexCount; ++i) out[i] = static_cast<uint16_t>(indices[i] + base);
+  if (base == 0)
+    std::memcpy(out, indices, size_t(indexCount) * sizeof(uint16_t));
+  else
+    for (int i = 0; i < indexCount; ++i) out[i] = static_cast<uint16_t>(indices[i] + base);
   CopyIn(set.GetVertices(), count, mWritePosition);
   mWritePosition += count * mStride;
   mVertexCount += count;
@@ -167,8 +179,12 @@ void TDrawCache::AddIndexedVertices(int type, const TVertexSet& set, const uint1
 
 void TDrawCache::Flush() {
   mRemapTexture = nullptr;
-  if (!mPending) return;
+  if (!mPending) {
+    BatchMemoryDrawn();
+    return;
+  }
   mPending = false;
+  mBatch.SetVertices(mBatchMemory);
   mBatch.SetCount(mVertexCount);
   TouchTexture();
   switch (mKind) {
@@ -183,6 +199,7 @@ void TDrawCache::Flush() {
       mBackend->DrawVertices(kTriangleList, mBatch);
       break;
   }
+  BatchMemoryDrawn();
   mWritePosition = 0;
   mVertexCount = 0;
 }

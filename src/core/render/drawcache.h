@@ -8,7 +8,9 @@
 // into the texture that is really bound (an atlas page, a padded texture).
 // The front end flushes it before every state change that affects batched
 // vertices; it flushes itself when the format changes, when it is full, and
-// between batches of plain lists, indexed lists and quads.
+// between batches of plain lists, indexed lists and quads. Where the back end
+// lends memory of the device's, each batch is written there and drawn from
+// it in place; otherwise into the batcher's own buffer.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -53,6 +55,16 @@ class TDrawCache {
     mKind = kind;
   }
   void AddQuad(const TLitVertex* quad);
+  // Where this batch's vertices go: the back end's memory for one batch of
+  // the most vertices the batcher holds, or the buffer. Asked anew after
+  // each draw, which may still be reading what it took.
+  uint8_t* BatchMemory() {
+    if (!mBatchMemory) StartBatchMemory();
+    return mBatchMemory;
+  }
+  void StartBatchMemory();
+  // The batch's memory was drawn from.
+  void BatchMemoryDrawn() { mBatchMemory = nullptr; }
   // Copies count vertices to the write position (or the start) and maps
   // their texture coordinates; the caller's vertices stay as they are.
   uint8_t* CopyIn(const void* vertices, int count, int at);
@@ -71,6 +83,7 @@ class TDrawCache {
   TRendererData* mState;
   TRendererBackend* mBackend;
   std::vector<uint8_t> mBuffer;
+  uint8_t* mBatchMemory = nullptr;
   int mStride = 0;
   int mCapacity = 0;
   int mWritePosition = 0;

@@ -88,6 +88,13 @@ class TRendererBackend {
   virtual void ClearZBuffer(float z) = 0;
 
   // ---- Drawing ----
+  // Memory of the device's for up to `bytes` of vertices that a draw takes
+  // without copying them again; bytes drawn once are not written again (ask
+  // anew). Null: the caller draws from memory of its own.
+  virtual uint8_t* GetVertexMemory(size_t bytes) {
+    (void)bytes;
+    return nullptr;
+  }
   virtual void DrawVertices(int type, const TVertexSet& set) = 0;
   virtual void DrawIndexedVertices(int type, const TVertexSet& set, const uint16_t* indices, int indexCount) = 0;
   // Fills the rectangle with the colour, replacing what is there: on the

@@ -51,6 +51,9 @@ DeviceError DeviceCore::Open(SDL_Window* sdlWindow, const DeviceParams& wanted) 
   if (!VersionAtLeast(version, 2, 1) || !framebuffers || !provoking || !bgraArrays || !gl.Load())
     return kGfxNotAvailable;
   hasSync = (gl32 || HasGlExtension("GL_ARB_sync")) && gl.HasSync();
+  streamMaps = (gl30 || HasGlExtension("GL_ARB_map_buffer_range")) && gl.MapBufferRange;
+  ringMaps = streamMaps && (VersionAtLeast(version, 4, 4) || HasGlExtension("GL_ARB_buffer_storage")) &&
+             gl.BufferStorage;
 
   GLint got = 0;
   glGetIntegerv(GL_SAMPLES, &got);
@@ -216,6 +219,8 @@ DeviceError DeviceCore::Reset(const DeviceParams& wanted) {
   for (auto& texture : stageTextures) texture.reset();
   target.reset();
   ForgetShownFrame();
+  // What was handed out of the vertex ring is not drawn from any more.
+  ringHanded = ringHandedEnd = ringHead;
   {
     std::lock_guard hold(registry->lock);
     if (registry->defaultPoolTextures > 0) return kGfxInvalidCall;
@@ -324,7 +329,7 @@ bool DeviceCore::ShowBackBuffer(const Rect& to, int width, int height, bool smoo
                              {left, bottom, 0.0f, 0xFFFFFFFFu, 0.0f, 0.0f},
                              {right, top, 0.0f, 0xFFFFFFFFu, 1.0f, 1.0f},
                              {right, bottom, 0.0f, 0xFFFFFFFFu, 1.0f, 0.0f}};
-  SetArrays(VertexFormat::PositionColorTex, reinterpret_cast<const uint8_t*>(corners));
+  SetStreamedArrays(VertexFormat::PositionColorTex, reinterpret_cast<const uint8_t*>(corners), 0, sizeof corners);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   dirty |= kDirtyBlend | kDirtyAlphaTest | kDirtyDepth | kDirtyCull | kDirtyShade | kDirtyFill | kDirtyViewport |
            kDirtyScissor | kDirtyProjection | kDirtyModelView | kDirtyCombiner;
@@ -408,6 +413,8 @@ DeviceCore::~DeviceCore() {
   toonProgram.Destroy();
   pictures.Destroy();
   if (whiteTexture) glDeleteTextures(1, &whiteTexture);
+  DropStream();
+  DropRing();
   DropBackFramebuffer();
   loader.reset();
   SDL_GL_MakeCurrent(window, nullptr);
@@ -577,6 +584,7 @@ DeviceError Device::Present(const Rect* destination) {
     SDL_GL_SwapWindow(core.window);
   }
   core.FencePresentedFrame();
+  core.StreamPresented();
   core.FrameShown(to);
   return ErrorFromGl(TakeGlError());
 }
@@ -612,7 +620,7 @@ DeviceError Device::SetRenderTarget(const std::shared_ptr<Texture>& target) {
                  target->mRegistry->core != mCore.get()))
     return kGfxInvalidCall;
   if (target.get() == mCore->target.get()) return kDeviceOk;
-  // What is drawn into a target is not in the frame's trace.
+  // What is drawn into a target is not in the frame's digest.
   if (target) mCore->SpoilFrame();
   return mCore->BindTarget(target);
 }
@@ -631,8 +639,12 @@ void Device::SetFixedFunctionPicturesForTests(bool on) {
   mCore->appliedMode = -1;  // the next draw chooses its program again
 }
 
+void Device::SetVertexPathForTests(VertexPath path) { mCore->vertexPath = path; }
+
 void Device::SetKeepStillFrames(bool on) {
   mCore->DrawHeld();
+  // Turned on within a frame, the frame's digest misses its first calls.
+  if (on && !mCore->still.enabled) mCore->still.spoiled = true;
   mCore->still.enabled = on;
   mCore->still.holding = false;
 }

@@ -177,6 +177,14 @@ class Device {
   DeviceError DrawIndexedPrimitive(PrimitiveType type, int minIndex, int vertexCount, int primitiveCount,
                                    const uint16_t* indices, const void* vertices, int stride);
 
+  // Memory of the device's own that the caller may write up to `bytes` of
+  // vertices into and draw from without their being copied again. Bytes a
+  // draw took must not be written again: ask anew for the next vertices. It
+  // stays valid until the next call, the next Reset or the device's end.
+  // Null where the driver cannot keep a buffer mapped (or for more bytes
+  // than it keeps); draws then take vertices from the caller's memory.
+  uint8_t* VertexMemory(size_t bytes);
+
   // ---- Hardware cursor ----
   // The picture (an A8R8G8B8 texture, level 0) with its hot spot becomes the
   // device's cursor. A display without colour cursors (the offscreen driver)
@@ -196,6 +204,13 @@ class Device {
   // Draw the layouts with a colour under fixed function, as a driver without
   // the picture programs does; presenting then blits.
   void SetFixedFunctionPicturesForTests(bool on);
+  // How vertices reach OpenGL: those written into VertexMemory from the
+  // buffer they lie in (where the driver keeps it mapped), others copied
+  // into the stream, written into mapped ranges (where the driver has them)
+  // or by glBufferSubData (as OpenGL 2.1 does); or read where they lie in
+  // memory, as client arrays, VertexMemory handing out none.
+  enum class VertexPath { MappedRing, MappedStream, PlainStream, Memory };
+  void SetVertexPathForTests(VertexPath path);
   // Off: every frame is drawn and shown, still or not (benchmarks compare).
   void SetKeepStillFrames(bool on);
   // Whether the picture programs were built.

@@ -106,7 +106,12 @@ struct DeviceCore {
   void BindStageTextures(bool useToon);
   void BindUnit(int unit, Texture* texture);
   void SelectUnit(int unit);
+  // The vertex arrays at `vertices`: a pointer in memory, or with the stream
+  // bound to GL_ARRAY_BUFFER an offset into it.
   void SetArrays(VertexFormat format, const uint8_t* vertices);
+  // The `bytes` from `first` on copied into the stream, and the arrays
+  // pointed at them there (at the memory itself when the stream refuses).
+  void SetStreamedArrays(VertexFormat format, const uint8_t* vertices, size_t first, size_t bytes);
 
   // ---- what the device was made with ----
   SDL_Window* window = nullptr;
@@ -171,10 +176,49 @@ struct DeviceCore {
   GLsync frameFences[2] = {};
   int nextFence = 0;
 
+  // ---- the vertex stream (devicestream.cpp) ----
+  // Every draw's vertices reach OpenGL through one buffer object used as a
+  // ring: they are copied to its next free bytes and drawn from there. The
+  // bytes of the frames the driver may still be drawing are never written
+  // over; where the ring would, it takes new storage instead (the driver
+  // keeps the old until it is done with it). Copies `bytes` from `data` to
+  // `skip` bytes past a place in the stream and answers that place, the
+  // vertex arrays' base; false when the stream cannot take them (the draw
+  // then reads them where they are).
+  bool StreamVertices(const void* data, size_t skip, size_t bytes, size_t* base);
+  // At each present: what the oldest frame still drawing wrote is known.
+  void StreamPresented();
+  void DropStream();
+  // The buffer the vertex arrays read from: the stream, or 0 for memory.
+  void UseArrayBuffer(GLuint buffer);
+  GLuint streamBuffer = 0;
+  size_t streamSize = 0;
+  uint64_t streamHead = 0;          // bytes reserved in this storage, laps included
+  uint64_t streamPresented[3] = {};  // the head at the last three presents, oldest first
+  bool streamMaps = false;          // ranges can be mapped without waiting for the driver
+  Device::VertexPath vertexPath = Device::VertexPath::MappedRing;  // a test switch
+
+  // The vertex ring: one buffer object kept mapped (ARB_buffer_storage),
+  // handed out to callers to write their vertices into (VertexMemory) and
+  // drawn from in place. It is reused under the same rule as the stream.
+  uint8_t* HandOutVertices(size_t bytes);
+  // Whether the vertices lie in what was handed out; the arrays' base in the
+  // ring then.
+  bool VerticesInRing(const uint8_t* vertices, size_t first, size_t bytes, size_t* base);
+  void DropRing();
+  bool ringMaps = false;            // buffers can be kept mapped
+  GLuint ringBuffer = 0;
+  uint8_t* ringMemory = nullptr;    // its mapping
+  size_t ringSize = 0;
+  uint64_t ringHead = 0;            // the end of what draws took, laps included
+  uint64_t ringHanded = 0, ringHandedEnd = 0;  // the last hand-out
+  uint64_t ringPresented[3] = {};
+  GLuint arrayBuffer = 0;           // bound to GL_ARRAY_BUFFER
+
   // ---- still frames (stillframes.cpp) ----
   // Whether the back buffer's calls are held now.
   bool Holding() const { return still.holding && !target && !lost; }
-  // A clear or draw of the back buffer goes into the frame's trace, and is
+  // A clear or draw of the back buffer goes into the frame's digest, and is
   // held when the frame is.
   void NoteClear(uint32_t flags, uint32_t color, float z, uint32_t stencil);
   void NoteDraw(PrimitiveType type, int count, const void* vertices, int stride, const uint16_t* indices,
@@ -182,7 +226,7 @@ struct DeviceCore {
   // The held calls reach OpenGL in their order; the frame goes on unheld.
   void DrawHeld();
   // DrawHeld, and the frame is one that is always shown (it drew into a
-  // render target, whose pixels the trace does not know).
+  // render target, whose pixels the digest does not know).
   void SpoilFrame();
   // At a present: true when the frame is held and the same as the shown one
   // at the same place (it is dropped); otherwise its held calls are drawn.

@@ -1,8 +1,11 @@
-// Drawing from memory: the changed states reach OpenGL, the caller's
-// vertices are read in place through client arrays (nothing is allocated or
-// copied per draw), then one draw call.
+// Drawing: the changed states reach OpenGL, the caller's vertices reach it
+// through the vertex stream (devicestream.cpp), then one draw call.
 #include <algorithm>
 #include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "system/gfx/devicecore.h"
 
@@ -148,6 +151,37 @@ Matrix TargetOrtho(int width, int height) {
   o.m[3][1] = 1.0f;
   o.m[3][3] = 1.0f;
   return o;
+}
+
+// The lowest and the highest of `count` indices (count > 0), eight at a time.
+void IndexRange(const uint16_t* indices, int count, int& lowest, int& highest) {
+  int i = 0;
+  uint16_t low = 0xFFFF, high = 0;
+#if defined(__SSE2__)
+  if (count >= 8) {
+    // Unsigned words compare as signed ones once their top bits are flipped.
+    const __m128i flip = _mm_set1_epi16(int16_t(-32768));
+    __m128i lows = _mm_set1_epi16(32767), highs = _mm_set1_epi16(int16_t(-32768));
+    for (; i + 8 <= count; i += 8) {
+      const __m128i v = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + i)), flip);
+      lows = _mm_min_epi16(lows, v);
+      highs = _mm_max_epi16(highs, v);
+    }
+    alignas(16) uint16_t l[8], h[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(l), _mm_xor_si128(lows, flip));
+    _mm_store_si128(reinterpret_cast<__m128i*>(h), _mm_xor_si128(highs, flip));
+    for (int k = 0; k < 8; ++k) {
+      low = std::min(low, l[k]);
+      high = std::max(high, h[k]);
+    }
+  }
+#endif
+  for (; i < count; ++i) {
+    low = std::min(low, indices[i]);
+    high = std::max(high, indices[i]);
+  }
+  lowest = low;
+  highest = high;
 }
 
 void SetColor(GLenum light, GLenum which, const ColorValue& c) {
@@ -446,6 +480,21 @@ void DeviceCore::SetArrays(VertexFormat drawFormat, const uint8_t* v) {
   }
 }
 
+void DeviceCore::SetStreamedArrays(VertexFormat drawFormat, const uint8_t* vertices, size_t first, size_t bytes) {
+  size_t base = 0;
+  if (VerticesInRing(vertices, first, bytes, &base)) {
+    UseArrayBuffer(ringBuffer);
+    SetArrays(drawFormat, reinterpret_cast<const uint8_t*>(base));
+    return;
+  }
+  if (StreamVertices(vertices + first, first, bytes, &base)) {
+    SetArrays(drawFormat, reinterpret_cast<const uint8_t*>(base));
+    return;
+  }
+  UseArrayBuffer(0);
+  SetArrays(drawFormat, vertices);
+}
+
 DeviceError DeviceCore::Draw(PrimitiveType type, int primitiveCount, const void* vertices, int stride,
                              const uint16_t* indices, int minIndex, int vertexCount) {
   if (uint32_t(type) < uint32_t(PrimitiveType::PointList) || uint32_t(type) > uint32_t(PrimitiveType::TriangleFan) ||
@@ -457,11 +506,8 @@ DeviceError DeviceCore::Draw(PrimitiveType type, int primitiveCount, const void*
   if (indices) {
     if (minIndex < 0 || vertexCount <= 0) return kGfxInvalidCall;
     // An index outside the caller's vertices would read beyond their array.
-    int lowest = 0xFFFF, highest = 0;
-    for (int i = 0; i < count; ++i) {
-      lowest = std::min<int>(lowest, indices[i]);
-      highest = std::max<int>(highest, indices[i]);
-    }
+    int lowest = 0, highest = 0;
+    if (count > 0) IndexRange(indices, count, lowest, highest);
     if (count > 0 && (lowest < minIndex || highest >= minIndex + vertexCount)) return kGfxInvalidCall;
   }
   if (lost) return kDeviceOk;
@@ -485,7 +531,11 @@ DeviceError DeviceCore::DrawNow(PrimitiveType type, int count, const void* verti
   }
   BindStageTextures(useToon);
   if (dirty) ApplyDirty(drawFormat, useToon, DrawsPictures(mode));
-  SetArrays(drawFormat, static_cast<const uint8_t*>(vertices));
+  // Only the vertices the draw reaches go into the stream.
+  const size_t stride = size_t(VertexStride(drawFormat));
+  const size_t first = indices ? size_t(minIndex) * stride : 0;
+  SetStreamedArrays(drawFormat, static_cast<const uint8_t*>(vertices), first,
+                    size_t(indices ? vertexCount : count) * stride);
   // The index range is known: the driver need not look through the indices for it.
   if (indices)
     gl.DrawRangeElements(PrimitiveMode(type), GLuint(minIndex), GLuint(minIndex + vertexCount - 1), count,
@@ -494,6 +544,8 @@ DeviceError DeviceCore::DrawNow(PrimitiveType type, int count, const void* verti
     glDrawArrays(PrimitiveMode(type), 0, count);
   return ErrorFromGl(TakeGlError());
 }
+
+uint8_t* Device::VertexMemory(size_t bytes) { return mCore->HandOutVertices(bytes); }
 
 DeviceError Device::DrawPrimitive(PrimitiveType type, int primitiveCount, const void* vertices, int stride) {
   return mCore->Draw(type, primitiveCount, vertices, stride, nullptr, 0, 0);

@@ -46,13 +46,21 @@ namespace sys::gfx {
   X(PFNGLUNIFORM1IPROC, Uniform1i, "glUniform1i", nullptr)                                     \
   X(PFNGLUNIFORM4FVPROC, Uniform4fv, "glUniform4fv", nullptr)                                  \
   X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv, "glUniformMatrix4fv", nullptr)                 \
-  X(PFNGLDRAWRANGEELEMENTSPROC, DrawRangeElements, "glDrawRangeElements", "glDrawRangeElementsEXT")
+  X(PFNGLDRAWRANGEELEMENTSPROC, DrawRangeElements, "glDrawRangeElements", "glDrawRangeElementsEXT") \
+  X(PFNGLGENBUFFERSPROC, GenBuffers, "glGenBuffers", "glGenBuffersARB")                        \
+  X(PFNGLDELETEBUFFERSPROC, DeleteBuffers, "glDeleteBuffers", "glDeleteBuffersARB")            \
+  X(PFNGLBINDBUFFERPROC, BindBuffer, "glBindBuffer", "glBindBufferARB")                        \
+  X(PFNGLBUFFERDATAPROC, BufferData, "glBufferData", "glBufferDataARB")                        \
+  X(PFNGLBUFFERSUBDATAPROC, BufferSubData, "glBufferSubData", "glBufferSubDataARB")            \
+  X(PFNGLUNMAPBUFFERPROC, UnmapBuffer, "glUnmapBuffer", "glUnmapBufferARB")
 
 // Entry points a driver may lack; the device does without them.
 #define QZ_GL_OPTIONAL_ENTRY_POINTS(X)                                                         \
   X(PFNGLFENCESYNCPROC, FenceSync, "glFenceSync", nullptr)                                     \
   X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync, "glClientWaitSync", nullptr)                      \
-  X(PFNGLDELETESYNCPROC, DeleteSync, "glDeleteSync", nullptr)
+  X(PFNGLDELETESYNCPROC, DeleteSync, "glDeleteSync", nullptr)                                 \
+  X(PFNGLMAPBUFFERRANGEPROC, MapBufferRange, "glMapBufferRange", nullptr)                     \
+  X(PFNGLBUFFERSTORAGEPROC, BufferStorage, "glBufferStorage", nullptr)
 
 struct GlApi {
 #define QZ_GL_MEMBER(type, member, name, fallback) type member = nullptr;

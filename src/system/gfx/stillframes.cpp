@@ -14,18 +14,18 @@ static_assert(sizeof(DrawState) ==
                       sizeof(Material) + sizeof(ToonConstants),
               "a draw state has no padding, so that two compare byte for byte");
 
-enum TraceEntry : uint8_t { kTraceClear = 1, kTraceDraw = 2, kTraceState = 3 };
+enum DigestEntry : uint32_t { kDigestClear = 1, kDigestDraw = 2, kDigestState = 3 };
 
-template <typename T>
-void Put(std::vector<uint8_t>& out, const T& value) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
-  out.insert(out.end(), bytes, bytes + sizeof(T));
-}
-
-void PutBytes(std::vector<uint8_t>& out, const void* data, size_t size) {
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  out.insert(out.end(), bytes, bytes + size);
-}
+// What a clear or a draw is, apart from its states and vertices: plain words.
+struct ClearEntry {
+  uint32_t entry, flags, color;
+  float z;
+  uint32_t stencil;
+};
+struct DrawEntry {
+  uint32_t entry, type;
+  int32_t count, minIndex, vertexCount, stride;
+};
 
 }  // namespace
 
@@ -76,12 +76,8 @@ void DeviceCore::LoadDrawState(const DrawState& s, const std::shared_ptr<Texture
 }
 
 void DeviceCore::NoteClear(uint32_t flags, uint32_t color, float z, uint32_t stencil) {
-  if (still.spoiled) return;
-  Put(still.trace, kTraceClear);
-  Put(still.trace, flags);
-  Put(still.trace, color);
-  Put(still.trace, z);
-  Put(still.trace, stencil);
+  if (!still.enabled || still.spoiled) return;
+  still.digest.AddValue(ClearEntry{kDigestClear, flags, color, z, stencil});
   if (!Holding()) return;
   HeldCall call;
   call.clearFlags = flags;
@@ -93,28 +89,26 @@ void DeviceCore::NoteClear(uint32_t flags, uint32_t color, float z, uint32_t ste
 
 void DeviceCore::NoteDraw(PrimitiveType type, int count, const void* vertices, int stride, const uint16_t* indices,
                           int minIndex, int vertexCount) {
-  if (still.spoiled) return;
+  if (!still.enabled || still.spoiled) return;
   DrawState state;
   SaveDrawState(state);
   // The states go in only where they changed since the last draw.
   const bool changed = !still.lastStateWritten || std::memcmp(&state, &still.lastState, sizeof state) != 0;
   if (changed) {
-    Put(still.trace, kTraceState);
-    Put(still.trace, state);
+    still.digest.AddValue(kDigestState);
+    still.digest.AddValue(state);
     still.lastState = state;
     still.lastStateWritten = true;
   }
   const auto* bytes = static_cast<const uint8_t*>(vertices);
   const size_t first = indices ? size_t(minIndex) * size_t(stride) : 0;
   const size_t vertexBytes = size_t(indices ? vertexCount : count) * size_t(stride);
-  Put(still.trace, kTraceDraw);
-  Put(still.trace, uint32_t(type));
-  Put(still.trace, count);
-  Put(still.trace, minIndex);
-  Put(still.trace, indices ? vertexCount : 0);
-  PutBytes(still.trace, bytes + first, vertexBytes);
-  if (indices) PutBytes(still.trace, indices, size_t(count) * sizeof(uint16_t));
-  if (still.trace.size() > StillFrames::kMostTraceBytes) {
+  const size_t indexBytes = indices ? size_t(count) * sizeof(uint16_t) : 0;
+  still.digest.AddValue(DrawEntry{kDigestDraw, uint32_t(type), count, minIndex, indices ? vertexCount : 0, stride});
+  still.digest.Add(bytes + first, vertexBytes);
+  if (indices) still.digest.Add(indices, indexBytes);
+  still.frameBytes += vertexBytes + indexBytes;
+  if (still.frameBytes > StillFrames::kMostFrameBytes) {
     SpoilFrame();
     return;
   }
@@ -131,11 +125,13 @@ void DeviceCore::NoteDraw(PrimitiveType type, int count, const void* vertices, i
   call.indexed = indices != nullptr;
   call.state = still.states.size() - 1;
   call.vertexOffset = still.vertexData.size();
-  PutBytes(still.vertexData, bytes + first, vertexBytes);
+  still.vertexData.insert(still.vertexData.end(), bytes + first, bytes + first + vertexBytes);
   if (indices) {
     // Counted from the first vertex kept.
     call.indexOffset = still.indexData.size();
-    for (int i = 0; i < count; ++i) still.indexData.push_back(uint16_t(indices[i] - minIndex));
+    still.indexData.resize(call.indexOffset + size_t(count));
+    uint16_t* kept = still.indexData.data() + call.indexOffset;
+    for (int i = 0; i < count; ++i) kept[i] = uint16_t(indices[i] - minIndex);
   }
   still.calls.push_back(call);
 }
@@ -168,7 +164,6 @@ void DeviceCore::DrawHeld() {
 void DeviceCore::SpoilFrame() {
   DrawHeld();
   still.spoiled = true;
-  still.trace.clear();
 }
 
 ShownPlace DeviceCore::PlaceOf(const Rect& to) const {
@@ -185,32 +180,26 @@ bool DeviceCore::KeepStillFrame(const Rect& to) {
   }
   // The window shows this very frame already.
   still.DropHeldCalls();
-  still.trace.clear();
-  still.lastStateWritten = false;
+  still.StartFrame();
   ++still.framesKept;
   return true;
 }
 
 void DeviceCore::FrameShown(const Rect& to) {
   const ShownPlace place = PlaceOf(to);
-  still.holding = still.RepeatsShown(place) && still.enabled;
-  still.shownKnown = !still.spoiled;
-  still.shownTrace.swap(still.trace);
-  still.trace.clear();
+  still.holding = still.enabled && still.RepeatsShown(place);
+  still.shownKnown = still.enabled && !still.spoiled;
+  still.shownDigest = still.digest.Value();
   still.shownPlace = place;
-  still.spoiled = false;
-  still.lastStateWritten = false;
+  still.StartFrame();
   ++still.framesShown;
 }
 
 void DeviceCore::ForgetShownFrame() {
   still.DropHeldCalls();
-  still.trace.clear();
-  still.shownTrace.clear();
   still.holding = false;
-  still.spoiled = false;
   still.shownKnown = false;
-  still.lastStateWritten = false;
+  still.StartFrame();
 }
 
 }  // namespace sys::gfx

@@ -5,19 +5,22 @@
 // Internal to the device (DeviceCore holds one).
 //
 // Every clear and draw of the back buffer between two presents goes into the
-// frame's trace: the call, the states it draws with (the textures by identity
-// and upload count) and the caller's vertices and indices. Once a shown frame
-// had the same trace as the one before it, the next frames are held: their
-// calls are kept with copies of their states and vertices instead of reaching
-// OpenGL. A held frame whose trace is the shown one's, on a window of the same
-// size, is dropped at its present; any other is drawn then, as it would have
-// been. Whatever needs the held calls drawn first (a read of the back buffer,
-// a render target, a texture written on the main context) draws them at once,
-// and the frame goes on unheld.
+// frame's digest: the call, the states it draws with (the textures by
+// identity and upload count) and the caller's vertices and indices. A frame
+// that changes costs that digest and nothing more; with keeping switched off
+// nothing at all. Once a shown frame had the same digest as the one before
+// it, the next frames are held: their calls are kept with copies of their
+// states and vertices instead of reaching OpenGL. A held frame whose digest
+// is the shown one's, on a window of the same size, is dropped at its
+// present; any other is drawn then, as it would have been. Whatever needs the
+// held calls drawn first (a read of the back buffer, a render target, a
+// texture written on the main context) draws them at once, and the frame
+// goes on unheld.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "system/gfx/framedigest.h"
 #include "system/gfx/gfxtypes.h"
 
 namespace sys::gfx {
@@ -69,17 +72,19 @@ struct ShownPlace {
 };
 
 struct StillFrames {
-  // A trace longer than this (a frame of large meshes) is not kept: such a
-  // frame is always drawn.
-  static constexpr size_t kMostTraceBytes = size_t(8) << 20;
+  // A frame that gives more than this (a frame of large meshes) is never
+  // held: such a frame is always drawn.
+  static constexpr size_t kMostFrameBytes = size_t(8) << 20;
 
   bool enabled = true;     // a benchmark's switch: off draws and shows every frame
   bool holding = false;    // this frame's calls are held
   bool spoiled = false;    // this frame cannot be taken for the shown one
-  bool shownKnown = false; // the shown frame's trace and place are known
-  std::vector<uint8_t> trace, shownTrace;
+  bool shownKnown = false; // the shown frame's digest and place are known
+  FrameDigest digest;      // this frame's so far
+  size_t frameBytes = 0;   // the vertices and indices it gave so far
+  Digest shownDigest;
   ShownPlace shownPlace;
-  DrawState lastState{};   // the states last written into the trace
+  DrawState lastState{};   // the states last put into the digest
   bool lastStateWritten = false;
 
   std::vector<HeldCall> calls;
@@ -93,7 +98,14 @@ struct StillFrames {
   // Whether this frame gives the back buffer what the shown one gave it,
   // at the same place.
   bool RepeatsShown(const ShownPlace& place) const {
-    return !spoiled && shownKnown && trace == shownTrace && place == shownPlace;
+    return !spoiled && shownKnown && digest.Value() == shownDigest && place == shownPlace;
+  }
+  // The next frame starts its digest afresh.
+  void StartFrame() {
+    digest.Reset();
+    frameBytes = 0;
+    lastStateWritten = false;
+    spoiled = false;
   }
   // The held calls go, undrawn.
   void DropHeldCalls() {

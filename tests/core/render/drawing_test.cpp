@@ -244,3 +244,64 @@ TEST(BackendStateTest, ALightBeyondTheListGrowsItWithDefaults) {
 }
 
 }  // namespace
+
+// A back end that lends memory for the batches' vertices, as the device's
+// back end does, and tells where each draw took its vertices from.
+class LendingBackend : public renderfakes::FakeBackend {
+ public:
+  uint8_t* GetVertexMemory(size_t bytes) override {
+    lent.push_back(std::make_unique<std::vector<uint8_t>>(bytes, uint8_t(0xCD)));
+    return lent.back()->data();
+  }
+  void DrawVertices(int type, const TVertexSet& set) override {
+    sources.push_back(Source(set.GetVertices()));
+    FakeBackend::DrawVertices(type, set);
+  }
+  void DrawIndexedVertices(int type, const TVertexSet& set, const uint16_t* indices, int count) override {
+    sources.push_back(Source(set.GetVertices()));
+    FakeBackend::DrawIndexedVertices(type, set, indices, count);
+  }
+  // The loan a pointer lies at the start of, or -1.
+  int Source(const void* vertices) const {
+    for (size_t i = 0; i < lent.size(); ++i)
+      if (vertices == lent[i]->data()) return int(i);
+    return -1;
+  }
+  std::vector<std::unique_ptr<std::vector<uint8_t>>> lent;
+  std::vector<int> sources;
+};
+
+// Each batch is written into memory the back end lends and drawn from it;
+// after every draw the next batch asks for memory anew, as the draw may still
+// be reading what it took.
+TEST(DrawCacheTest, BatchesGoIntoLentMemoryAskedForAnewAfterEachDraw) {
+  renderfakes::FakeRenderer<LendingBackend> fake;
+  TRenderer* renderer = fake.renderer;
+  LendingBackend* backend = fake.backend;
+  ASSERT_TRUE(renderer->BeginDraw());
+  ASSERT_TRUE(renderer->Begin2d());
+  auto draw = [&](const std::vector<TLitVertex>& v, int type = kTriangleFan) {
+    renderer->DrawVertices(type, TVertexSet(v.data(), int(v.size())));
+  };
+  draw(renderfakes::Quad(0, 0, 10, 10));
+  draw(renderfakes::Quad(20, 0, 30, 10));
+  renderer->GetDrawCache().Flush();
+  std::vector<TLitVertex> fan = renderfakes::Quad();
+  fan.push_back(fan[0]);
+  draw(fan);  // drawn at once
+  draw(renderfakes::Quad(5, 5, 6, 6));
+  renderer->GetDrawCache().Flush();
+  renderer->GetDrawCache().Flush();  // nothing pending: no draw, no loan used
+
+  ASSERT_EQ(backend->draws.size(), 3u);
+  EXPECT_EQ(backend->sources, (std::vector<int>{0, 1, 2})) << "each draw from a loan of its own";
+  EXPECT_EQ(backend->lent.size(), 3u);
+  EXPECT_EQ(backend->draws[0].count, 8);
+  EXPECT_EQ(backend->draws[0].Lit(5).position.x, renderfakes::Quad(20, 0, 30, 10)[1].position.x);
+  EXPECT_EQ(backend->draws[1].count, 5);
+  EXPECT_EQ(backend->draws[2].Lit(2).position.x, 6.0f);
+  // A loan holds the most vertices a batch does.
+  EXPECT_EQ(backend->lent[0]->size(), size_t(renderer->GetDrawCache().GetVertexCapacity()) * sizeof(TLitVertex));
+  renderer->End2d();
+  renderer->EndDraw();
+}

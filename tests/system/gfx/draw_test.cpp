@@ -246,6 +246,32 @@ TEST_F(DrawTest, BadDrawsAreRefusedBeforeReadingAnything) {
   EXPECT_EQ(device->SetVertexFormat(VertexFormat(0x999)), kGfxInvalidCall);
 }
 
+// Long index lists are read eight at a time; every index still counts, high
+// ones (above 32767) too.
+TEST_F(DrawTest, EveryIndexOfALongListIsChecked) {
+  constexpr int kFirst = 40000;
+  std::vector<TVertex> v(kFirst, TVertex{});
+  const std::vector<TVertex> quad = Rect4(0, 0, 8, 8, kRed);
+  v.insert(v.end(), quad.begin(), quad.end());
+  std::vector<uint16_t> indices;
+  for (int q = 0; q < 5; ++q)
+    for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(uint16_t(kFirst + i));
+  ASSERT_EQ(device->SetVertexFormat(VertexFormat::TransformedColorTex), kDeviceOk);
+  auto draw = [&](const std::vector<uint16_t>& list) {
+    return device->DrawIndexedPrimitive(PrimitiveType::TriangleList, kFirst, 4, int(list.size()) / 3, list.data(),
+                                        v.data(), sizeof(TVertex));
+  };
+  EXPECT_EQ(draw(indices), kDeviceOk);
+  EXPECT_EQ(Pixel(4, 4), kRed);
+  for (size_t at : {size_t(0), size_t(7), size_t(8), size_t(13), size_t(29)}) {
+    for (uint16_t bad : {uint16_t(kFirst + 4), uint16_t(kFirst - 1), uint16_t(0xFFFF), uint16_t(0)}) {
+      std::vector<uint16_t> list = indices;
+      list[at] = bad;
+      EXPECT_EQ(draw(list), kGfxInvalidCall) << "index " << bad << " at " << at;
+    }
+  }
+}
+
 // Corners (10, 10), (30, 10), (10, 30) run clockwise as seen (rows downward).
 TEST_F(DrawTest, CullingByWindingOnTheWindowAndInRenderTargets) {
   auto target = MakeTarget(40, 40);
