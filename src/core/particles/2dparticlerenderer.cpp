@@ -16,7 +16,6 @@ namespace {
 // room for twice that.
 constexpr int32_t kMaxParticles = 16384;
 
-const float kCornerOffsets[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}};
 const float kCornerUv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
 // Two triangles of a quad from its four corners, for drawing without indices.
 const int kTriangleCorners[6] = {0, 1, 2, 1, 3, 2};
@@ -33,6 +32,24 @@ TSharedBuffers& Shared() {
 }
 
 int32_t VerticesPerParticle(bool indexedOff) { return indexedOff ? 6 : 4; }
+
+// pColor packed as TColor32 does it, its alpha byte then times the opacity.
+// Channels within 0..1 (nearly always) take the short way to the same bytes.
+TColor32 ParticleColour(const float* rgba, float opacity) {
+  TColor32 colour;
+  auto inRange = [](float v) { return v >= 0.0f && v <= 1.0f; };
+  if (inRange(rgba[0]) && inRange(rgba[1]) && inRange(rgba[2]) && inRange(rgba[3])) {
+    auto byte = [](float v) { return uint32_t(static_cast<double>(v) * 255.0); };
+    colour.argb = byte(rgba[3]) << 24 | byte(rgba[0]) << 16 | byte(rgba[1]) << 8 | byte(rgba[2]);
+  } else {
+    colour = TColor32(TColor(rgba[0], rgba[1], rgba[2], rgba[3]));
+  }
+  if (opacity != 1.0f) {
+    double alpha = std::trunc(colour.GetAlpha() * static_cast<double>(opacity));
+    colour.SetAlpha(std::isnan(alpha) ? 0 : static_cast<int>(std::clamp(alpha, 0.0, 255.0)));
+  }
+  return colour;
+}
 
 }  // namespace
 
@@ -103,19 +120,24 @@ void T2dParticleRenderer::BuildQuad(TLitVertex* vertices, const float* record, c
   const float sx = mImageSize.x * record[4], sy = mImageSize.y * record[4];
   const float cx = record[0] + centreOffset.x, cy = record[1] + centreOffset.y;
   const float ux = record[2], uy = record[3];
-  TColor32 colour(TColor(record[5], record[6], record[7], record[8]));
-  double alpha = std::trunc(colour.GetAlpha() * static_cast<double>(opacity));
-  colour.SetAlpha(std::isnan(alpha) ? 0 : static_cast<int>(std::clamp(alpha, 0.0, 255.0)));
-  for (int c = 0; c < 4; ++c) {
-    const float ox = kCornerOffsets[c][0], oy = kCornerOffsets[c][1];
-    TLitVertex& v = vertices[c];
-    v.position.x = cx - uy * sx * ox - ux * sy * oy;
-    v.position.y = cy - uy * sy * oy + ux * sx * ox;
-    v.position.z = centreOffset.z;
+  const TColor32 colour = ParticleColour(record + 5, opacity);
+  // x = C.x - uy S.x ox - ux S.y oy and y = C.y - uy S.y oy + ux S.x ox with
+  // the offsets +-0.5: halving and the signs are exact, so the products are
+  // taken once and each corner's sum is the same float.
+  const float a = uy * sx * 0.5f, b = ux * sy * 0.5f, c = uy * sy * 0.5f, d = ux * sx * 0.5f;
+  const float z = centreOffset.z;
+  auto corner = [&](TLitVertex& v, float x, float y, float u, float w) {
+    v.position.x = x;
+    v.position.y = y;
+    v.position.z = z;
     v.color = colour;
-    v.u = kCornerUv[c][0];
-    v.v = kCornerUv[c][1];
-  }
+    v.u = u;
+    v.v = w;
+  };
+  corner(vertices[0], cx + a + b, cy + c - d, 0, 0);
+  corner(vertices[1], cx - a + b, cy + c + d, 1, 0);
+  corner(vertices[2], cx + a - b, cy - c - d, 0, 1);
+  corner(vertices[3], cx - a - b, cy - c + d, 1, 1);
 }
 
 void T2dParticleRenderer::DrawWritten(int32_t quads) {

@@ -46,6 +46,58 @@ TEST(T2dParticleRenderer, QuadCornersFollowPositionScaleAndUp) {
   EXPECT_FLOAT_EQ((quad[1].position.y + quad[3].position.y) / 2, 16.0f);
 }
 
+// Every corner is the very float of x = C.x - uy S.x ox - ux S.y oy and
+// y = C.y - uy S.y oy + ux S.x ox, for any position, scale and up vector.
+TEST(T2dParticleRenderer, CornersAreExactlyTheFormulasFloats) {
+  T2dParticleRenderer renderer;
+  renderer.SetImage(std::make_shared<TestPicture>(37, 23, true));
+  const float offsets[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}};
+  uint32_t seed = 7;
+  auto next = [&seed](float low, float high) {
+    seed = seed * 1664525u + 1013904223u;
+    return low + (high - low) * float(seed >> 8) / float(1u << 24);
+  };
+  std::vector<float> record = DefaultRecord(renderer);
+  for (int n = 0; n < 2000; ++n) {
+    record[0] = next(-900, 900);
+    record[1] = next(-700, 700);
+    record[2] = next(-3, 3);
+    record[3] = next(-3, 3);
+    record[4] = next(0, 4);
+    const TVec3 offset(next(-1, 800), next(-1, 600), next(0, 1));
+    TLitVertex quad[4];
+    renderer.BuildQuad(quad, record.data(), offset, 1.0f);
+    const float sx = 37.0f * record[4], sy = 23.0f * record[4];
+    const float cx = record[0] + offset.x, cy = record[1] + offset.y, ux = record[2], uy = record[3];
+    for (int c = 0; c < 4; ++c) {
+      const float ox = offsets[c][0], oy = offsets[c][1];
+      const float x = cx - uy * sx * ox - ux * sy * oy, y = cy - uy * sy * oy + ux * sx * ox;
+      ASSERT_EQ(std::memcmp(&quad[c].position.x, &x, sizeof x), 0) << n << ", corner " << c;
+      ASSERT_EQ(std::memcmp(&quad[c].position.y, &y, sizeof y), 0) << n << ", corner " << c;
+      ASSERT_EQ(quad[c].position.z, offset.z);
+    }
+  }
+}
+
+// The colour is pColor packed by TColor32, in range or not.
+TEST(T2dParticleRenderer, TheColourIsTheColourPacked) {
+  T2dParticleRenderer renderer;
+  std::vector<float> record = DefaultRecord(renderer);
+  uint32_t seed = 11;
+  const float special[] = {0.0f, 1.0f, -0.0f, 1.0000001f, -1e-7f, 0.99999994f, 2.5f, -3.0f, NAN, INFINITY, 1e12f};
+  for (int n = 0; n < 3000; ++n) {
+    for (int i = 0; i < 4; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      record[5 + size_t(i)] = (seed >> 28) < 3 ? special[(seed >> 8) % std::size(special)]
+                                                : float(seed >> 8) / float(1u << 24) * 1.2f - 0.1f;
+    }
+    TLitVertex quad[4];
+    renderer.BuildQuad(quad, record.data(), TVec3(), 1.0f);
+    const TColor32 packed(TColor(record[5], record[6], record[7], record[8]));
+    ASSERT_EQ(quad[0].color.argb, packed.argb) << record[5] << " " << record[6] << " " << record[7] << " " << record[8];
+  }
+}
+
 TEST(T2dParticleRenderer, OpacityScalesTheAlphaByte) {
   T2dParticleRenderer renderer;
   std::vector<float> record = DefaultRecord(renderer);
