@@ -1,5 +1,6 @@
 #include "system/os/datafolders.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -70,7 +71,89 @@ std::string AskXdgUserDir() {
   return answer;
 }
 
+// The user-dirs file holds at most a few hundred bytes; a larger one is read
+// only this far.
+constexpr size_t kMostUserDirsBytes = 64 * 1024;
+
+std::string ReadUserDirs(const std::string& home) {
+  std::string path;
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config && config[0] == '/')
+    path = WithoutFinalSlash(config) + "/user-dirs.dirs";
+  else if (!home.empty())
+    path = home + "/.config/user-dirs.dirs";
+  else
+    return {};
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string text;
+  char buffer[4096];
+  while (text.size() < kMostUserDirsBytes) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buffer, std::min(static_cast<size_t>(n), kMostUserDirsBytes - text.size()));
+  }
+  close(fd);
+  return text;
+}
+
 }  // namespace
+
+// The file is read by the shell; only the form the shell reads as a plain
+// assignment of a quoted path is taken here:
+//   XDG_DESKTOP_DIR="$HOME/yyy"  or  XDG_DESKTOP_DIR="/yyy"
+// with backslashes before $ ` " \ standing for those characters, and blanks
+// or a comment after it. Any other assignment of the name (a command, a
+// variable, no quotes) means what only the shell can tell: the last
+// assignment decides, so such a one leaves the answer to the script.
+std::string DesktopInUserDirs(std::string_view text, const std::string& home) {
+  constexpr std::string_view kAssign = "XDG_DESKTOP_DIR=", kHome = "$HOME";
+  auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+  std::string found;
+  while (!text.empty()) {
+    const size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
+    if (line.substr(0, kAssign.size()) != kAssign) continue;
+    line.remove_prefix(kAssign.size());
+    found.clear();
+    if (line.empty() || line.front() != '"') continue;
+    line.remove_prefix(1);
+    std::string value;
+    if (line.substr(0, kHome.size()) == kHome) {
+      line.remove_prefix(kHome.size());
+      // "$HOMEx" would be another variable.
+      if (home.empty() || line.empty() || (line.front() != '/' && line.front() != '"')) continue;
+      value = home;
+    } else if (line.empty() || line.front() != '/') {
+      continue;
+    }
+    bool closed = false, plain = true;
+    while (!line.empty() && plain) {
+      char c = line.front();
+      line.remove_prefix(1);
+      if (c == '"') {
+        closed = true;
+        break;
+      }
+      if (c == '\\' && !line.empty() &&
+          (line.front() == '$' || line.front() == '`' || line.front() == '"' || line.front() == '\\')) {
+        c = line.front();
+        line.remove_prefix(1);
+      } else if (c == '$' || c == '`' || c == '\\' || c == '\0') {
+        plain = false;  // an expansion, an escaped line end or a byte no path holds
+      }
+      value.push_back(c);
+    }
+    if (!closed || !plain) continue;
+    while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
+    if (!line.empty() && line.front() != '#') continue;
+    found = value;
+  }
+  return found;
+}
 
 std::string UserDataBaseFolder() {
   std::string base;
@@ -90,7 +173,10 @@ std::string CommonDataBaseFolder() { return {}; }
 
 std::string DesktopFolder() {
   std::string home = WithoutFinalSlash(HomeFolder());
-  std::string answer = WithoutFinalSlash(AskXdgUserDir());
+  std::string answer = DesktopInUserDirs(ReadUserDirs(home), home);
+  // Only a file that names no desktop leaves it to the script.
+  if (answer.empty()) answer = AskXdgUserDir();
+  answer = WithoutFinalSlash(answer);
   if (!answer.empty() && answer[0] == '/' && answer != home && IsFolder(answer)) return answer;
   if (!home.empty() && IsFolder(home + "/Desktop")) return home + "/Desktop";
   return {};

@@ -3,6 +3,7 @@
 // forms. Each answers an existing folder without a final "/", or empty when
 // there is none (callers then take their fallback).
 #include <string>
+#include <string_view>
 
 namespace sys::os {
 
@@ -14,8 +15,17 @@ std::string UserDataBaseFolder();
 // all users, so there is none: always empty.
 std::string CommonDataBaseFolder();
 
-// The desktop: what "xdg-user-dir DESKTOP" names when that folder exists and is
-// not the home folder itself, else ~/Desktop when it exists, else empty.
+// The desktop: the folder the user-dirs file names for it
+// ($XDG_CONFIG_HOME/user-dirs.dirs, else ~/.config/user-dirs.dirs), read here,
+// or where the file names none, what "xdg-user-dir DESKTOP" answers; when
+// that folder exists and is not the home folder itself, else ~/Desktop when
+// it exists, else empty.
 std::string DesktopFolder();
+
+// The desktop folder a user-dirs file's text names, the home folder given
+// for "$HOME"; empty when it names none in the file's own form (the last
+// XDG_DESKTOP_DIR="$HOME/..." or XDG_DESKTOP_DIR="/..." line counts). The
+// text is the user's and may be anything: nothing of it is run.
+std::string DesktopInUserDirs(std::string_view text, const std::string& home);
 
 }  // namespace sys::os

@@ -179,6 +179,58 @@ TEST(DataFolders, DesktopAsksXdgUserDirThenTriesDesktop) {
   EXPECT_EQ(DesktopFolder(), temp / "Desktop");  // the home folder itself is no desktop
 }
 
+// The folder the user-dirs file names is read from it; the script runs only
+// where the file names none (here a stand-in script on the path tells which).
+TEST(DataFolders, TheDesktopTheUserDirsFileNamesIsReadWithoutTheScript) {
+  TempDir temp;
+  ScopedEnv home("HOME", temp.Path().c_str());
+  ScopedEnv config("XDG_CONFIG_HOME", (temp / "config").c_str());
+  ScopedEnv path("PATH", (temp / "bin").c_str());
+  std::filesystem::create_directories(temp / "Bureau");
+  std::filesystem::create_directories(temp / "Scripted");
+  WriteText(temp / "bin/xdg-user-dir", "#!/bin/sh\necho " + (temp / "Scripted") + "\n");
+  std::filesystem::permissions(temp / "bin/xdg-user-dir", std::filesystem::perms::owner_all);
+
+  WriteText(temp / "config/user-dirs.dirs", "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Bureau\"\n");
+  EXPECT_EQ(DesktopFolder(), temp / "Bureau");
+  WriteText(temp / "config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Bureau\"\n");
+  EXPECT_EQ(DesktopFolder(), temp / "Scripted");
+  // Only the shell knows what this one names.
+  WriteText(temp / "config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\nXDG_DESKTOP_DIR=\"$HOME/$(id)\"\n");
+  EXPECT_EQ(DesktopFolder(), temp / "Scripted");
+}
+
+TEST(DataFolders, TheUserDirsFileIsReadInItsOwnFormOnly) {
+  const std::string home = "/home/ann";
+  struct Case {
+    const char* text;
+    const char* desktop;
+  } cases[] = {
+      {"XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n", "/home/ann/Desktop"},
+      {"  XDG_DESKTOP_DIR=\"/srv/desk top\"   # mine\n", "/srv/desk top"},
+      {"XDG_DESKTOP_DIR=\"$HOME\"", "/home/ann"},
+      {"XDG_DESKTOP_DIR=\"$HOME/a\\\"b\\\\c\\$d\\`e\"\n", "/home/ann/a\"b\\c$d`e"},
+      {"XDG_DESKTOP_DIR=\"/first\"\nXDG_DESKTOP_DIR=\"/second\"\n", "/second"},
+      {"XDG_DESKTOP_DIR=\"/first\"\nXDG_DESKTOP_DIR=/second\n", ""},  // the last one decides
+      {"XDG_DESKTOP_DIR=\"/first\"\nXDG_MUSIC_DIR=\"/music\"\n#XDG_DESKTOP_DIR=\"/x\"\n", "/first"},
+      {"", ""},
+      {"XDG_DESKTOP_DIR = \"/spaced\"\n", ""},
+      {"XDG_DESKTOP_DIRS=\"/other\"\n", ""},
+      {"XDG_DESKTOP_DIR=\"relative/path\"\n", ""},
+      {"XDG_DESKTOP_DIR=\"$HOMEPAGE/x\"\n", ""},
+      {"XDG_DESKTOP_DIR=\"$HOME/$USER\"\n", ""},
+      {"XDG_DESKTOP_DIR=\"/a`id`\"\n", ""},
+      {"XDG_DESKTOP_DIR=\"/unclosed\n", ""},
+      {"XDG_DESKTOP_DIR=\"/a\"b\n", ""},
+      {"XDG_DESKTOP_DIR=\"/a\\\n", ""},
+      {"XDG_DESKTOP_DIR=\"/a\"\r\n", ""},
+      {"export XDG_DESKTOP_DIR=\"/a\"\n", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DesktopInUserDirs(c.text, home), c.desktop) << c.text;
+  EXPECT_EQ(DesktopInUserDirs("XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n", ""), "") << "no home to put it in";
+  EXPECT_EQ(DesktopInUserDirs(std::string_view("XDG_DESKTOP_DIR=\"/a\0b\"\n", 23), home), "");
+}
+
 TEST(MachineInfo, ReadsTheSystemInProcess) {
   MachineInfo info = ReadMachineInfo();
   utsname names{};
