@@ -20,12 +20,14 @@ TDrawCache::TDrawCache(TRendererData* state, TRendererBackend* backend)
 
 void TDrawCache::Init() {
   mBatchMemory = nullptr;
+  mLendBytes = kFirstLendBytes;
   int64_t size = std::min<int64_t>(int64_t(mBackend->GetMaxPrimitiveCount()) * kBytesPerPrimitive, kMaxBufferBytes);
-  if (int64_t(mBuffer.size()) < size) {
+  if (int64_t(mBufferSize) < size) {
     Flush();
-    mBuffer.assign(size_t(size), 0);
-    mBatch.SetVertices(mBuffer.data());
-    if (mStride > 0) mCapacity = std::min(int(mBuffer.size()) / mStride, kMaxVertices);
+    mBuffer.reset(new uint8_t[size_t(size)]);
+    mBufferSize = size_t(size);
+    mBatch.SetVertices(mBuffer.get());
+    if (mStride > 0) mCapacity = std::min(int(mBufferSize) / mStride, kMaxVertices);
   }
   if (mIndices.empty()) {
     mIndices.assign(kMaxVertices, 0);
@@ -39,17 +41,33 @@ void TDrawCache::Init() {
   }
 }
 
-void TDrawCache::StartBatchMemory() {
-  mBatchMemory = mBackend->GetVertexMemory(size_t(mCapacity) * size_t(mStride));
-  if (!mBatchMemory) mBatchMemory = mBuffer.data();
+void TDrawCache::StartBatchMemory(size_t bytes) {
+  const size_t most = size_t(mCapacity) * size_t(mStride);
+  bytes = std::min(bytes, most);
+  mBatchMemory = bytes > 0 ? mBackend->GetVertexMemory(bytes) : nullptr;
+  mBatchBytes = bytes;
+  if (!mBatchMemory) {
+    mBatchMemory = mBuffer.get();
+    mBatchBytes = mBufferSize;
+  }
   mBatch.SetVertices(mBatchMemory);
+}
+
+void TDrawCache::MakeRoom(size_t bytes) {
+  if (mBatchMemory && size_t(mWritePosition) + bytes <= mBatchBytes) return;
+  if (mBatchMemory) {
+    Flush();
+    mLendBytes *= 2;
+  }
+  while (mLendBytes < bytes) mLendBytes *= 2;
+  StartBatchMemory(std::max(mLendBytes, size_t(mWritePosition) + bytes));
 }
 
 void TDrawCache::ChangeFormat(int format) {
   Flush();
   mBatch.SetFormat(format);
   mStride = VertexStride(format);
-  mCapacity = mStride > 0 ? std::min(int(mBuffer.size()) / mStride, kMaxVertices) : 0;
+  mCapacity = mStride > 0 ? std::min(int(mBufferSize) / mStride, kMaxVertices) : 0;
 }
 
 void TDrawCache::AskRemap() {
@@ -115,6 +133,7 @@ void TDrawCache::AddVertices(int type, const TVertexSet& set) {
   if (type == kTriangleList) {
     UseKind(TBatchKind::kPlain);
     if (mVertexCount + count > mCapacity) Flush();
+    MakeRoom(size_t(count) * size_t(mStride));
     CopyIn(set.GetVertices(), count, mWritePosition);
     mWritePosition += count * mStride;
     mVertexCount += count;
@@ -122,6 +141,7 @@ void TDrawCache::AddVertices(int type, const TVertexSet& set) {
     return;
   }
   Flush();
+  MakeRoom(size_t(count) * size_t(mStride));
   uint8_t* copy = CopyIn(set.GetVertices(), count, 0);
   TouchTexture();
   mBackend->DrawVertices(type, TVertexSet(set, copy));
@@ -138,6 +158,7 @@ void TDrawCache::AddQuad(const TLitVertex* quad) {
   }
   UseKind(TBatchKind::kQuads);
   if (mVertexCount + 4 > mCapacity) Flush();
+  MakeRoom(4 * sizeof(TLitVertex));
   uint8_t* out = BatchMemory() + mWritePosition;
   std::memcpy(out, quad, 4 * sizeof(TLitVertex));
   Remap(out, 4);
@@ -156,6 +177,7 @@ void TDrawCache::AddIndexedVertices(int type, const TVertexSet& set, const uint1
   }
   if (type != kTriangleList || indexCount > mIndexCapacity) {
     Flush();
+    MakeRoom(size_t(count) * size_t(mStride));
     uint8_t* copy = CopyIn(set.GetVertices(), count, 0);
     TouchTexture();
     mBackend->DrawIndexedVertices(type, TVertexSet(set, copy), indices, indexCount);
@@ -164,6 +186,7 @@ void TDrawCache::AddIndexedVertices(int type, const TVertexSet& set, const uint1
   }
   UseKind(TBatchKind::kIndexed);
   if (mVertexCount + count > mCapacity || mIndexCount + indexCount > mIndexCapacity) Flush();
+  MakeRoom(size_t(count) * size_t(mStride));
   uint16_t* out = mIndices.data() + mIndexCount;
   const auto base = static_cast<uint16_t>(mVertexCount);
   if (base == 0)

@@ -42,7 +42,7 @@ class TDrawCache {
   }
 
   int GetVertexCapacity() const { return mCapacity; }
-  int GetBufferSize() const { return int(mBuffer.size()); }
+  int GetBufferSize() const { return int(mBufferSize); }
 
  private:
   // What the batch holds; batches of different kinds never mix.
@@ -55,14 +55,18 @@ class TDrawCache {
     mKind = kind;
   }
   void AddQuad(const TLitVertex* quad);
-  // Where this batch's vertices go: the back end's memory for one batch of
-  // the most vertices the batcher holds, or the buffer. Asked anew after
-  // each draw, which may still be reading what it took.
+  // Where this batch's vertices go: memory the back end lends, or the
+  // buffer. A loan is asked for anew after each draw, which may still be
+  // reading what it took. Loans start small and grow: a batch that outgrows
+  // its loan is drawn as it stands, and the next loans are twice as large.
   uint8_t* BatchMemory() {
-    if (!mBatchMemory) StartBatchMemory();
+    if (!mBatchMemory) StartBatchMemory(mLendBytes);
     return mBatchMemory;
   }
-  void StartBatchMemory();
+  void StartBatchMemory(size_t bytes);
+  // Room for `bytes` more of vertices at the write position (which a draw
+  // of the batch so far may move back to the start).
+  void MakeRoom(size_t bytes);
   // The batch's memory was drawn from.
   void BatchMemoryDrawn() { mBatchMemory = nullptr; }
   // Copies count vertices to the write position (or the start) and maps
@@ -82,8 +86,14 @@ class TDrawCache {
 
   TRendererData* mState;
   TRendererBackend* mBackend;
-  std::vector<uint8_t> mBuffer;
+  // Not cleared: every byte drawn is written first, and with lent memory
+  // its pages are never touched.
+  std::unique_ptr<uint8_t[]> mBuffer;
+  size_t mBufferSize = 0;
   uint8_t* mBatchMemory = nullptr;
+  size_t mBatchBytes = 0;  // what mBatchMemory holds
+  size_t mLendBytes = kFirstLendBytes;
+  static constexpr size_t kFirstLendBytes = 64 * 1024;
   int mStride = 0;
   int mCapacity = 0;
   int mWritePosition = 0;

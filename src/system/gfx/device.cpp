@@ -383,7 +383,7 @@ void DeviceCore::FencePresentedFrame() {
     gl.DeleteSync(oldest);
   }
   oldest = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-  nextFence = (nextFence + 1) % 2;
+  nextFence = (nextFence + 1) % kFramesInFlight;
   glFlush();
 }
 

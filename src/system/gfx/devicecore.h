@@ -168,12 +168,18 @@ struct DeviceCore {
   bool fixedFunctionPictures = false;  // a test switch: fixed function even with the programs
 
   // ---- frames in flight (device.cpp) ----
-  // After each present: waits until the frame before the last one is drawn,
-  // so that at most two frames wait in the driver.
+  // After each present: the frame goes to the driver at once (presenting an
+  // offscreen surface does not send it), and waits there behind at most
+  // kFramesInFlight - 1 others: the present waits until the frame that many
+  // presents back is drawn. Fewer would stop the program at nearly every
+  // frame it makes faster than the driver draws, and each stop costs it more
+  // than the wait (it starts again on cold caches); the software driver
+  // itself keeps about five.
+  static constexpr int kFramesInFlight = 4;
   void FencePresentedFrame();
   void DropFrameFences();
   bool hasSync = false;
-  GLsync frameFences[2] = {};
+  GLsync frameFences[kFramesInFlight] = {};
   int nextFence = 0;
 
   // ---- the vertex stream (devicestream.cpp) ----
@@ -194,7 +200,9 @@ struct DeviceCore {
   GLuint streamBuffer = 0;
   size_t streamSize = 0;
   uint64_t streamHead = 0;          // bytes reserved in this storage, laps included
-  uint64_t streamPresented[3] = {};  // the head at the last three presents, oldest first
+  // The head at the last presents, oldest first: the driver is done with
+  // everything before the first.
+  uint64_t streamPresented[kFramesInFlight + 1] = {};
   bool streamMaps = false;          // ranges can be mapped without waiting for the driver
   Device::VertexPath vertexPath = Device::VertexPath::MappedRing;  // a test switch
 
@@ -212,7 +220,7 @@ struct DeviceCore {
   size_t ringSize = 0;
   uint64_t ringHead = 0;            // the end of what draws took, laps included
   uint64_t ringHanded = 0, ringHandedEnd = 0;  // the last hand-out
-  uint64_t ringPresented[3] = {};
+  uint64_t ringPresented[kFramesInFlight + 1] = {};
   GLuint arrayBuffer = 0;           // bound to GL_ARRAY_BUFFER
 
   // ---- still frames (stillframes.cpp) ----

@@ -1,18 +1,19 @@
 // The vertex stream and the vertex ring. At each present the device waits
-// until the frame before the last one is drawn (FencePresentedFrame), so the
-// driver may still read what the last two presented frames and the one being
-// made wrote, and nothing older: both reuse bytes only once they lie before
-// the frame before the last presented one. Without fences nothing is known
-// to be done, and every lap starts on new storage.
+// until the frame kFramesInFlight presents back is drawn
+// (FencePresentedFrame), so the driver may still read what the later
+// presented frames and the one being made wrote, and nothing older: both
+// reuse bytes only once they lie before the oldest of those. Without fences
+// nothing is known to be done, and every lap starts on new storage.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "system/gfx/devicecore.h"
 
 namespace sys::gfx {
 namespace {
 
-constexpr size_t kFirstStreamBytes = size_t(4) << 20;
+constexpr size_t kFirstStreamBytes = size_t(256) << 10;
 constexpr size_t kMostStreamBytes = size_t(64) << 20;
 constexpr uint64_t kStreamAlign = 64;
 
@@ -144,12 +145,10 @@ bool DeviceCore::StreamVertices(const void* data, size_t skip, size_t bytes, siz
 }
 
 void DeviceCore::StreamPresented() {
-  streamPresented[0] = streamPresented[1];
-  streamPresented[1] = streamPresented[2];
-  streamPresented[2] = streamHead;
-  ringPresented[0] = ringPresented[1];
-  ringPresented[1] = ringPresented[2];
-  ringPresented[2] = ringHead;
+  std::copy(std::begin(streamPresented) + 1, std::end(streamPresented), std::begin(streamPresented));
+  streamPresented[kFramesInFlight] = streamHead;
+  std::copy(std::begin(ringPresented) + 1, std::end(ringPresented), std::begin(ringPresented));
+  ringPresented[kFramesInFlight] = ringHead;
 }
 
 void DeviceCore::DropStream() {

@@ -300,8 +300,33 @@ TEST(DrawCacheTest, BatchesGoIntoLentMemoryAskedForAnewAfterEachDraw) {
   EXPECT_EQ(backend->draws[0].Lit(5).position.x, renderfakes::Quad(20, 0, 30, 10)[1].position.x);
   EXPECT_EQ(backend->draws[1].count, 5);
   EXPECT_EQ(backend->draws[2].Lit(2).position.x, 6.0f);
-  // A loan holds the most vertices a batch does.
-  EXPECT_EQ(backend->lent[0]->size(), size_t(renderer->GetDrawCache().GetVertexCapacity()) * sizeof(TLitVertex));
+  renderer->End2d();
+  renderer->EndDraw();
+}
+
+// Loans start small: a batch that outgrows its loan is drawn as it stands,
+// the rest goes into a loan twice as large, and later batches keep that size.
+TEST(DrawCacheTest, ABatchThatOutgrowsItsLoanIsDrawnAndTheLoansGrow) {
+  renderfakes::FakeRenderer<LendingBackend> fake;
+  TRenderer* renderer = fake.renderer;
+  LendingBackend* backend = fake.backend;
+  ASSERT_TRUE(renderer->BeginDraw());
+  ASSERT_TRUE(renderer->Begin2d());
+  const std::vector<TLitVertex> quad = renderfakes::Quad();
+  renderer->DrawVertices(kTriangleFan, TVertexSet(quad.data(), 4));
+  const size_t first = backend->lent[0]->size();
+  const int fits = int(first / (4 * sizeof(TLitVertex)));
+  ASSERT_LT(4 * fits, renderer->GetDrawCache().GetVertexCapacity()) << "the first loan holds less than a batch";
+  for (int q = 1; q < fits + 10; ++q) renderer->DrawVertices(kTriangleFan, TVertexSet(quad.data(), 4));
+  renderer->GetDrawCache().Flush();
+  ASSERT_EQ(backend->draws.size(), 2u);
+  EXPECT_EQ(backend->draws[0].count, 4 * fits);
+  EXPECT_EQ(backend->draws[1].count, 40);
+  ASSERT_EQ(backend->lent.size(), 2u);
+  EXPECT_EQ(backend->lent[1]->size(), 2 * first);
+  renderer->DrawVertices(kTriangleFan, TVertexSet(quad.data(), 4));
+  renderer->GetDrawCache().Flush();
+  EXPECT_EQ(backend->lent.back()->size(), 2 * first);
   renderer->End2d();
   renderer->EndDraw();
 }
