@@ -33,6 +33,12 @@ class TAsset : public std::enable_shared_from_this<TAsset> {
   // Reads the asset's data; on the loader thread, or at once where a kind
   // loads on the calling thread.
   virtual bool Load() { return false; }
+  // The part of Load that needs neither the device nor anything beyond the
+  // asset's own files (reading and decoding them), for the loader's helper
+  // threads to do while the asset waits in its queue; Load then takes what
+  // it made. Prepare runs on any thread, never beside Load or itself.
+  virtual bool CanPrepare() const { return false; }
+  virtual void Prepare() {}
 
   int32_t GetLoadState() const { return mLoadState.load(std::memory_order_acquire); }
   void SetLoadState(int32_t state) { mLoadState.store(state, std::memory_order_release); }

@@ -11,7 +11,38 @@
 namespace {
 std::atomic<TLoader*> gLoader{nullptr};
 std::atomic<TLoaderThreadHooks*> gHooks{nullptr};
+
+// Half the machine's cores, one to three: the decoding of a screen's
+// pictures spreads over them, the rest stays the program's and the driver's.
+size_t HelperCount() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return std::clamp<size_t>(cores / 2, 1, 3);
+}
+
+bool Holds(const std::vector<const TAsset*>& list, const TAsset* asset) {
+  return std::find(list.begin(), list.end(), asset) != list.end();
+}
+
+void Drop(std::vector<const TAsset*>& list, const TAsset* asset) {
+  if (auto at = std::find(list.begin(), list.end(), asset); at != list.end()) list.erase(at);
+}
+
 }  // namespace
+
+class TLoader::THelper : public TThread {
+ public:
+  explicit THelper(TLoader* loader) : mLoader(loader) { Start(kThreadPriorityBelowNormal); }
+  ~THelper() override { Stop(); }
+  void Run(std::atomic<bool>& stop) override { mLoader->Help(stop); }
+  void RequestStop() override {
+    TThread::RequestStop();
+    { std::lock_guard lock(mLoader->mLock); }
+    mLoader->mPrepareWork.notify_all();
+  }
+
+ private:
+  TLoader* mLoader;
+};
 
 void SetLoaderThreadHooks(TLoaderThreadHooks* hooks) { gHooks.store(hooks); }
 
@@ -20,11 +51,14 @@ TLoader* GetLoader() { return gLoader.load(); }
 TLoader::TLoader() {
   gLoader.store(this);
   Start(kThreadPriorityBelowNormal);
+  for (size_t i = 0; i < HelperCount(); ++i) mHelpers.push_back(std::make_unique<THelper>(this));
 }
 
 TLoader::~TLoader() {
   TLoader* self = this;
   gLoader.compare_exchange_strong(self, nullptr);
+  // A preparation in hand ends first; the loader may be waiting for it.
+  StopHelpers();
   Stop();
   // The jobs' last references may go here, on the thread that ends the loader,
   // outside the lock (their destructors may reach the loader).
@@ -45,6 +79,60 @@ void TLoader::RequestStop() {
   }
   TThread::RequestStop();
   mWork.notify_all();
+  mPrepareWork.notify_all();
+}
+
+void TLoader::StopHelpers() {
+  {
+    std::lock_guard lock(mLock);
+    mStopping = true;
+  }
+  mPrepareWork.notify_all();
+  mHelpers.clear();
+}
+
+bool TLoader::IsPreparing(const TAsset* asset) const { return Holds(mPreparing, asset); }
+
+std::shared_ptr<TAsset> TLoader::NextToPrepare() const {
+  // Decoded pictures wait in memory until their load: only a few ahead. An
+  // idle loader takes the next job itself at once: a helper only gains while
+  // the loader is busy with another.
+  const size_t mostAhead = mHelpers.size() + 2;
+  if (!mCurrent || mStopping || mPaused.load() || mHolds.load() > 0 ||
+      mPreparing.size() + mPrepared.size() >= mostAhead)
+    return nullptr;
+  auto wanted = [this](const std::shared_ptr<TAsset>& job) {
+    return job && job != mCurrent && job->GetLoadState() == kAssetNotLoaded && job->CanPrepare() &&
+           !Holds(mPreparing, job.get()) && !Holds(mPrepared, job.get());
+  };
+  if (wanted(mUrgent)) return mUrgent;
+  size_t looked = 0;
+  for (const std::shared_ptr<TAsset>& job : mPending) {
+    if (++looked > 2 * mostAhead) break;
+    if (wanted(job)) return job;
+  }
+  return nullptr;
+}
+
+void TLoader::Help(std::atomic<bool>& stop) {
+  std::unique_lock lock(mLock);
+  while (!stop.load() && !mStopping) {
+    std::shared_ptr<TAsset> job = NextToPrepare();
+    if (!job) {
+      mPrepareWork.wait(lock);
+      continue;
+    }
+    mPreparing.push_back(job.get());
+    lock.unlock();
+    job->Prepare();
+    lock.lock();
+    Drop(mPreparing, job.get());
+    mPrepared.push_back(job.get());
+    mPreparedCount.fetch_add(1);
+    mPrepareEnded.notify_all();
+    // The queue holds the job on: this is never its last reference.
+    job.reset();
+  }
 }
 
 bool TLoader::HasWork() const {
@@ -90,7 +178,12 @@ void TLoader::ProcessJob(std::unique_lock<std::mutex>& lock) {
   }
   mCurrent = job;
   if (mIdle) SetIdle(lock, false);
+  // A job a helper is reading is waited for, not read again.
+  mPrepareEnded.wait(lock, [this, &job] { return !IsPreparing(job.get()); });
+  Drop(mPrepared, job.get());
   lock.unlock();
+  // The next jobs in line, now that the loader is busy.
+  mPrepareWork.notify_all();
 
   if (TLoaderThreadHooks* hooks = gHooks.load()) hooks->BeforeJob();
   int32_t state = job->GetLoadState();
@@ -134,6 +227,7 @@ void TLoader::Enqueue(const std::shared_ptr<TAsset>& asset, bool urgent) {
     }
   }
   mWork.notify_all();
+  mPrepareWork.notify_all();
 }
 
 void TLoader::WaitForLoad(const TAsset& asset, uint32_t ms) {
@@ -181,6 +275,7 @@ void TLoader::Release() {
     if (mHolds.load() > 0) mHolds.fetch_sub(1);
   }
   mWork.notify_all();
+  mPrepareWork.notify_all();
 }
 
 void TLoader::HoldQueue(bool held) {

@@ -17,6 +17,16 @@
 // requests are loaded, and the others keep their order until it goes.
 // The thread waits on a condition ("work to do and not braked"), so jobs put
 // back never lose their wake-up.
+//
+// Helper threads prepare the jobs next in line, as many at a time as there
+// are helpers and a few more: they run what of a load needs no device (an
+// asset's Prepare: reading and decoding its files) while the loader thread
+// loads the job in hand (an idle one takes its next job at once itself). They
+// take the jobs in the order the loader will, the
+// urgent ones first, those the queue's hold keeps back included (it keeps
+// them from loading, not from being read); they start nothing while the
+// pause flag is up or the loader is held. A job being prepared when its turn
+// comes is waited for, then loaded.
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -79,6 +89,8 @@ class TLoader : public TThread {
   bool IsHeld() const;
 
   bool IsLoaderThread() const;
+  // Jobs prepared ahead so far, for tests.
+  size_t GetPreparedCount() const { return mPreparedCount.load(); }
   // The loader thread's engine thread number; -1 until it runs.
   int GetThreadNumber() const { return mThreadNumber.load(); }
   // Jobs waiting (urgent and pending), and the finished ones not yet released.
@@ -86,8 +98,15 @@ class TLoader : public TThread {
   size_t GetFinishedCount() const;
 
  private:
+  class THelper;
   // Under mLock.
   bool HasWork() const;
+  // The next job a helper may prepare, or null.
+  std::shared_ptr<TAsset> NextToPrepare() const;
+  bool IsPreparing(const TAsset* asset) const;
+  // A helper thread's body.
+  void Help(std::atomic<bool>& stop);
+  void StopHelpers();
   void SetIdle(std::unique_lock<std::mutex>& lock, bool idle);
   void ProcessJob(std::unique_lock<std::mutex>& lock);
 
@@ -106,6 +125,12 @@ class TLoader : public TThread {
   std::deque<std::shared_ptr<TAsset>> mPending;
   size_t mUrgentAhead = 0;  // the first jobs of mPending: urgent requests put behind a later one
   std::vector<std::shared_ptr<TAsset>> mFinished;
+
+  std::vector<std::unique_ptr<THelper>> mHelpers;
+  std::condition_variable mPrepareWork, mPrepareEnded;
+  std::vector<const TAsset*> mPreparing;  // in a helper's hands
+  std::vector<const TAsset*> mPrepared;   // done, not yet loaded (the newest last)
+  std::atomic<size_t> mPreparedCount{0};
 };
 
 // The single loader; null before it is made and after it is gone.

@@ -133,6 +133,12 @@ bool TSurfaceTexture::Load() {
   return true;
 }
 
+bool TSurfaceTexture::CanPrepare() const { return mData && mData->GetFileName().IsNotEmpty(); }
+
+void TSurfaceTexture::Prepare() {
+  if (mData) mData->PrepareFromFile(mData->GetFileName(), mData->GetMaskName());
+}
+
 void TSurfaceTexture::ReleaseDeviceObjects() {
   if (mData) mData->ReleaseDeviceObjects();
 }

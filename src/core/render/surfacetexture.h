@@ -51,6 +51,9 @@ class TSurfaceTexture : public TTexture {
   // to load their file again.
   void RestoreDeviceObjects() override;
   bool Load() override;
+  // The file's decoding, ahead of the load.
+  bool CanPrepare() const override;
+  void Prepare() override;
 
   void Draw(const TDrawParams& params) override;
   bool CopyTo(int x, int y, const TRect* source, const std::shared_ptr<TTexture>& destination) override;

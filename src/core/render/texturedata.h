@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "core/base/mathtypes.h"
@@ -39,8 +40,8 @@ enum TLockMode : int { kLockReadWrite = 0, kLockReadOnly = 1, kLockWriteOnly = 2
 
 class TTextureData {
  public:
-  TTextureData() = default;
-  virtual ~TTextureData() = default;
+  TTextureData();
+  virtual ~TTextureData();
   TTextureData(const TTextureData&) = delete;
   TTextureData& operator=(const TTextureData&) = delete;
 
@@ -83,6 +84,10 @@ class TTextureData {
   // makes it slow, or a device that made no texture for it. Without a device
   // it succeeds: the texture is made once the device is there.
   bool LoadFromFile(const TString& fileName, const TString& maskName);
+  // The file's decoding ahead of LoadFromFile (no device, no flags), kept for
+  // it: a later LoadFromFile of the same names takes it instead of reading
+  // the file. Any thread.
+  void PrepareFromFile(const TString& fileName, const TString& maskName);
 
   const TString& GetFileName() const { return mFileName; }
   void SetFileName(const TString& name) { mFileName = name; }
@@ -116,6 +121,10 @@ class TTextureData {
   std::atomic<uint32_t> mWidth{0}, mHeight{0};
   uint32_t mDeviceWidth = 0, mDeviceHeight = 0;
   std::vector<uint32_t> mKeptPixels;
+  // A decoding PrepareFromFile made, until LoadFromFile takes it.
+  struct TPreparedImage;
+  std::mutex mPreparedLock;
+  std::unique_ptr<TPreparedImage> mPrepared;
   float mTexCoords[4] = {0, 0, 1, 1};
   uint8_t mFlags = 0;
   uint8_t mState = 0;

@@ -33,7 +33,35 @@ bool FailUnlessPaused(const char* why, const TString& fileName) {
   return false;
 }
 
+// The mask a file name's options name, else the one given.
+TString MaskFor(const TString& options, const TString& maskName) {
+  TString mask = maskName;
+  GetImageOptionValue(options, "mask", mask);
+  return mask;
+}
+
 }  // namespace
+
+struct TTextureData::TPreparedImage {
+  TString fileName, maskName;
+  bool loaded = false;
+  TImageFileInfo info;
+  TPixelBufferSink image;
+};
+
+TTextureData::TTextureData() = default;
+TTextureData::~TTextureData() = default;
+
+void TTextureData::PrepareFromFile(const TString& fileName, const TString& maskName) {
+  TString base, options;
+  SplitImageName(fileName, base, options);
+  auto prepared = std::make_unique<TPreparedImage>();
+  prepared->fileName = fileName;
+  prepared->maskName = MaskFor(options, maskName);
+  prepared->loaded = LoadImageFile(fileName, prepared->maskName, prepared->image, prepared->info);
+  std::lock_guard hold(mPreparedLock);
+  mPrepared = std::move(prepared);
+}
 
 bool TTextureData::LoadFromFile(const TString& fileName, const TString& maskName) {
   TString base, options;
@@ -51,9 +79,19 @@ bool TTextureData::LoadFromFile(const TString& fileName, const TString& maskName
     SetFlag(kTextureAutoAlpha, false);
   }
 
-  TPixelBufferSink image;
-  TImageFileInfo info;
-  if (!LoadImageFile(fileName, mask, image, info)) {
+  // Decoded ahead by a helper thread, or read here.
+  std::unique_ptr<TPreparedImage> prepared;
+  {
+    std::lock_guard hold(mPreparedLock);
+    prepared = std::move(mPrepared);
+  }
+  if (!prepared || prepared->fileName != fileName || prepared->maskName != mask) {
+    prepared = std::make_unique<TPreparedImage>();
+    prepared->loaded = LoadImageFile(fileName, mask, prepared->image, prepared->info);
+  }
+  TPixelBufferSink& image = prepared->image;
+  const TImageFileInfo& info = prepared->info;
+  if (!prepared->loaded) {
     if (info.format != TImageFormat::Pvr) return false;
     mFileName = fileName;
     mMaskName = info.maskName;

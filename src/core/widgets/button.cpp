@@ -101,15 +101,24 @@ void TButton::Init(const TWindowStyle& style) {
     if (style.GetBool("vflip", false)) drawFlags |= 0x12;
     const bool rotate = style.GetBool("rotate", false);
     const int n = mType == kPush ? 3 : 4;
+    // Every picture is asked for before the first is waited for, so that the
+    // loader's helpers read the others while it loads that one.
+    bool given[4] = {};
+    std::shared_ptr<TTexture> textures[4];
+    for (int i = 0; i < n; ++i) {
+      given[i] = size_t(i) < graphics.items.size() && graphics.items[size_t(i)].type == TStyleValue::kString &&
+                 graphics.items[size_t(i)].text.IsNotEmpty() &&
+                 IsDataPictureName(graphics.items[size_t(i)].text, "Button");
+      if (given[i]) textures[i] = TTexture::Get(graphics.items[size_t(i)].text);
+    }
     TImage* latest = nullptr;
     for (int i = 0; i < n; ++i) {
-      if (size_t(i) < graphics.items.size() && graphics.items[size_t(i)].type == TStyleValue::kString &&
-          graphics.items[size_t(i)].text.IsNotEmpty() && IsDataPictureName(graphics.items[size_t(i)].text, "Button")) {
+      if (given[i]) {
         latest = new TImage();
         latest->SetName(TString::Format("image%d", i));
         latest->SetDrawFlags(drawFlags);
         latest->SetRotated(rotate);
-        latest->SetTexture(TTexture::Get(graphics.items[size_t(i)].text), mScale);
+        latest->SetTexture(textures[i], mScale);
       }
       SelectLayer(i);
       if (latest) AddChild(latest, true);

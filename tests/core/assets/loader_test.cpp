@@ -1,5 +1,6 @@
 // The loader thread: job order with urgent requests, jobs put back during a
-// pause, the hold and the queue's hold, the hand-back of finished jobs to the main thread, stopping.
+// pause, the hold and the queue's hold, the hand-back of finished jobs to the main thread, stopping;
+// its helper threads preparing the jobs next in line.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -24,6 +25,7 @@ struct Journal {
   std::condition_variable changed;
   std::vector<std::string> loads;
   std::vector<std::string> destroyedOn;  // "main" or "other"
+  std::vector<std::string> prepared;
 
   void Add(std::vector<std::string>& list, const std::string& entry) {
     {
@@ -35,6 +37,10 @@ struct Journal {
   bool WaitForLoads(size_t count) {
     std::unique_lock guard(lock);
     return changed.wait_for(guard, 5s, [&] { return loads.size() >= count; });
+  }
+  bool WaitForPrepared(size_t count) {
+    std::unique_lock guard(lock);
+    return changed.wait_for(guard, 5s, [&] { return prepared.size() >= count; });
   }
   std::vector<std::string> Loads() {
     std::lock_guard guard(lock);
@@ -70,6 +76,33 @@ class CountingHooks : public TLoaderThreadHooks {
   void OnIdle() override { ++idle; }
   std::atomic<int> before{0}, idle{0};
   std::atomic<bool> onLoader{false};
+};
+
+// A job with a part its load can do ahead: what ran where, and whether its
+// load found it prepared.
+class PreparedJob : public JobAsset {
+ public:
+  PreparedJob(Journal& journal, std::string name, Gate* prepareGate = nullptr)
+      : JobAsset(journal, name, nullptr), mJournal(journal), mName(std::move(name)), mPrepareGate(prepareGate) {}
+  bool CanPrepare() const override { return true; }
+  void Prepare() override {
+    if (mPrepareGate) mPrepareGate->Pass();
+    preparedOn = GetThreadNumber();
+    prepares.fetch_add(1);
+    mJournal.Add(mJournal.prepared, mName);
+  }
+  bool Load() override {
+    loadedPrepared = prepares.load() > 0;
+    return JobAsset::Load();
+  }
+  std::atomic<int> prepares{0};
+  std::atomic<int> preparedOn{-1};
+  std::atomic<bool> loadedPrepared{false};
+
+ private:
+  Journal& mJournal;
+  std::string mName;
+  Gate* mPrepareGate;
 };
 
 class LoaderTest : public ::testing::Test {
@@ -190,6 +223,72 @@ TEST_F(LoaderTest, WhileTheQueueIsHeldOnlyUrgentRequestsAreLoaded) {
   ASSERT_TRUE(journal.WaitForLoads(4));
   EXPECT_EQ(journal.Loads(), (std::vector<std::string>{"b", "now", "a", "c"}));
   EXPECT_TRUE(WaitForState(c, kAssetLoaded));
+}
+
+// While the loader loads one job, its helpers prepare the next ones in line,
+// those the queue's hold keeps back too; the loads keep their order and find
+// their work done. A job whose preparation is in hand when its turn comes is
+// waited for, not prepared again.
+TEST_F(LoaderTest, HelpersPrepareTheJobsNextInLineWhileTheLoaderLoadsOne) {
+  TLoader loader;
+  loader.HoldQueue(true);
+  Gate busy, slowPrepare;
+  auto first = Job("first", &busy);
+  auto a = std::make_shared<PreparedJob>(journal, "a"), b = std::make_shared<PreparedJob>(journal, "b");
+  auto slow = std::make_shared<PreparedJob>(journal, "slow", &slowPrepare);
+  loader.Enqueue(first, true);
+  ASSERT_TRUE(busy.WaitUntilReached());
+  loader.Enqueue(a, false);
+  loader.Enqueue(b, false);
+  loader.Enqueue(slow, false);
+  ASSERT_TRUE(journal.WaitForPrepared(2));
+  ASSERT_TRUE(slowPrepare.WaitUntilReached());
+  EXPECT_EQ(journal.Loads(), std::vector<std::string>{}) << "the held queue loads nothing";
+  for (const auto& job : {a, b}) {
+    EXPECT_NE(job->preparedOn.load(), loader.GetThreadNumber());
+    EXPECT_NE(job->preparedOn.load(), 0) << "not on the main thread";
+  }
+
+  // "slow" comes up while its preparation is still in hand.
+  busy.Open();
+  loader.HoldQueue(false);
+  ASSERT_TRUE(journal.WaitForLoads(3));
+  slowPrepare.Open();
+  ASSERT_TRUE(journal.WaitForLoads(4));
+  EXPECT_EQ(journal.Loads(), (std::vector<std::string>{"first", "a", "b", "slow"}));
+  for (const auto& job : {a, b, slow}) {
+    EXPECT_TRUE(WaitForState(job, kAssetLoaded));
+    EXPECT_TRUE(job->loadedPrepared) << "loaded with its preparation done";
+    EXPECT_EQ(job->prepares.load(), 1);
+  }
+  EXPECT_EQ(loader.GetPreparedCount(), 3u);
+}
+
+// Nothing is prepared while the loader is held; a prepared job still waiting
+// during a pause is loaded once a request lowers it, with its preparation.
+TEST_F(LoaderTest, HelpersKeepTheHoldAndThePause) {
+  TLoader loader;
+  Gate busy;
+  auto first = Job("first", &busy);
+  auto next = std::make_shared<PreparedJob>(journal, "next");
+  loader.Hold();
+  loader.Enqueue(first, false);
+  loader.Enqueue(next, false);
+  EXPECT_EQ(loader.GetPreparedCount(), 0u) << "held: nothing starts";
+  loader.Release();
+  ASSERT_TRUE(busy.WaitUntilReached());
+  ASSERT_TRUE(journal.WaitForPrepared(1));
+  loader.RaisePause();
+  busy.Open();
+  // "first" goes back behind "next"; both wait until a request lowers the pause.
+  for (int i = 0; i < 500 && loader.GetQueuedCount() < 2; ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(loader.GetQueuedCount(), 2u);
+  auto later = std::make_shared<PreparedJob>(journal, "later");
+  loader.Enqueue(later, false);
+  ASSERT_TRUE(journal.WaitForLoads(4));
+  EXPECT_EQ(journal.Loads(), (std::vector<std::string>{"first", "next", "first", "later"}));
+  EXPECT_TRUE(WaitForState(later, kAssetLoaded));
+  EXPECT_TRUE(next->loadedPrepared);
 }
 
 TEST_F(LoaderTest, FinishedJobsAreReleasedOnTheMainThreadOnly) {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <thread>
 
+#include "core/assets/loader.h"
 #include "core/image/imagefixtures.h"
 #include "core/render/surfacetexture.h"
 #include "core/settings/settings.h"
@@ -329,6 +330,50 @@ TEST_F(SurfaceTextureTest, ADeviceLossInTheMiddleOfLoadingEndsWithEveryPictureLo
   EXPECT_TRUE(Near(DrawnHalves(batch[0]).first, Argb(255, 0, 128, 0), 2, false)) << "reloaded from its file";
   EXPECT_TRUE(Near(DrawnHalves(batch[11]).first, Argb(255, 220, 128, 0), 2, false));
   EXPECT_TRUE(Near(DrawnHalves(kept).first, Argb(255, 0, 0, 250), 2, false)) << "restored from kept pixels";
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures waiting behind a job the loader is busy with are decoded ahead on
+// its helper threads, the queue's hold notwithstanding; each then loads with
+// its own pixels, in the queue's order, through a device loss and reset too.
+TEST_F(SurfaceTextureTest, PicturesWaitingBehindABusyLoaderAreDecodedAheadAndDrawRight) {
+  TLoader* loader = GetLoader();
+  ASSERT_NE(loader, nullptr);
+  auto gate = std::make_shared<GateAsset>();
+  gate->QueueLoad(true);
+  ASSERT_TRUE(gate->gate.WaitUntilReached());
+  loader->HoldQueue(true);
+  const size_t before = loader->GetPreparedCount();
+  std::vector<std::shared_ptr<TTexture>> pictures;
+  for (int i = 0; i < 4; ++i) {
+    const std::string name = "ahead" + std::to_string(i) + ".png";
+    Put(name, RgbPng(64, 48, uint8_t(60 * i), 90, uint8_t(200 - 40 * i)));
+    pictures.push_back(TTexture::Get(TString(("user:" + name).c_str())));
+  }
+  for (int i = 0; i < 500 && loader->GetPreparedCount() < before + 2; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_GE(loader->GetPreparedCount(), before + 2) << "decoded while the loader was busy";
+  for (const auto& picture : pictures) EXPECT_EQ(picture->GetLoadState(), kAssetNotLoaded) << "held: not loaded";
+
+  // A loss and a reset in the middle: what was decoded ahead still loads right.
+  std::thread opener([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    gate->gate.Open();
+  });
+  LoseDevice();
+  opener.join();
+  ResetDevice();
+  loader->HoldQueue(false);
+  for (int i = 0; i < 4; ++i) {
+    pictures[size_t(i)]->EnsureLoaded();
+    ASSERT_EQ(pictures[size_t(i)]->GetLoadState(), kAssetLoaded) << i;
+    EXPECT_TRUE(Near(DrawnHalves(pictures[size_t(i)]).first, Argb(255, uint8_t(60 * i), 90, uint8_t(200 - 40 * i)), 2,
+                     false))
+        << i;
+  }
 }
 
 }  // namespace
