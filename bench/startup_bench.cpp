@@ -14,7 +14,8 @@
 // is spawned; the counters are the CPU time of all the process's threads, of
 // its presenting thread and its page faults, all up to that point. Each
 // program starts once untimed first (its folders made, files cached), in a
-// home folder of the benchmark's own.
+// home folder of the benchmark's own, whose user-dirs file names its desktop
+// as a desktop session's does.
 //
 // Run by hand with repetitions, the programs in turn in each round and the
 // medians at the end (bench/love/compare startup does this):
@@ -58,8 +59,11 @@ const std::filesystem::path& Scratch() {
     char pattern[] = "/tmp/qz-startup-XXXXXX";
     const char* made = mkdtemp(pattern);
     std::filesystem::path root = made ? made : "/tmp/qz-startup";
-    for (const char* sub : {"home", "data", "config", "run"}) std::filesystem::create_directories(root / sub);
+    for (const char* sub : {"home", "home/Desktop", "data", "config", "run"})
+      std::filesystem::create_directories(root / sub);
     std::filesystem::permissions(root / "run", std::filesystem::perms::owner_all);
+    // As a desktop session leaves it (xdg-user-dirs-update at login).
+    std::ofstream(root / "config/user-dirs.dirs") << "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n";
     return root;
   }();
   return folder;
