@@ -205,9 +205,8 @@ bool TAssetManager::IsLoaderThread() const { return mLoader && mLoader->IsLoader
 
 bool TAssetManager::IsPaused() const { return mLoader && mLoader->IsPaused(); }
 
-void TAssetManager::Pause() {
-  if (mLoader) mLoader->Hold();
-}
+// A pause taken before the first load holds the loader made for it.
+void TAssetManager::Pause() { Loader().Hold(); }
 
 void TAssetManager::Resume() {
   if (mLoader) mLoader->Release();

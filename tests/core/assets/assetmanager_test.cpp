@@ -155,6 +155,21 @@ TEST_F(AssetManagerTest, WaitingForALoadUsesTheLoaderThread) {
   EXPECT_TRUE(watched.expired());
 }
 
+// Taken before anything was loaded, the pause holds the loader the first
+// request makes: nothing loads until it is resumed.
+TEST_F(AssetManagerTest, APauseBeforeTheFirstLoadHoldsTheLoader) {
+  ASSERT_FALSE(manager->GetLoader());
+  manager->Pause();
+  auto asset = std::make_shared<KindAsset>("early");
+  asset->QueueLoad(false);
+  manager->WaitForLoad(*asset, 200);
+  EXPECT_EQ(asset->GetLoadState(), kAssetNotLoaded);
+  EXPECT_EQ(asset->loads, 0);
+  manager->Resume();
+  manager->WaitForLoad(*asset, 5000);
+  EXPECT_EQ(asset->GetLoadState(), kAssetLoaded);
+}
+
 TEST_F(AssetManagerTest, AnAwaitedAssetJumpsTheQueueAndALostDeviceEndsTheWait) {
   Gate gate;
   auto inHand = std::make_shared<KindAsset>("in hand");
