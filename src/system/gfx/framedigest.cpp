@@ -1,11 +1,13 @@
-// The digest keeps eight 64-bit lanes. Each 64-byte stripe is folded in as
-// the stripe's words crossed with a key, one 32 x 32-bit product per lane
-// with the word itself added to the neighbouring lane, so no change to a
-// word can be undone by the product alone; every 16 stripes the lanes are
-// scrambled. The lanes are merged into two halves with keys of their own.
-// (The construction is the long-input form of the xxh3 family of hashes.)
+// The digest keeps eight 64-bit lanes. Each 64-byte stripe of the stream of
+// runs (each run's length first) is folded in as the stripe's words crossed
+// with a key, one 32 x 32-bit product per lane with the word itself added to
+// the neighbouring lane, so no change to a word can be undone by the product
+// alone; every 16 stripes the lanes are scrambled. The lanes are merged into
+// two halves with keys of their own. (The construction is the long-input
+// form of the xxh3 family of hashes.)
 #include "system/gfx/framedigest.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -19,7 +21,6 @@ constexpr uint64_t kPrime32 = 0x9E3779B1u;
 constexpr uint64_t kPrime64a = 0x9E3779B185EBCA87ull, kPrime64b = 0xC2B2AE3D27D4EB4Full,
                    kPrime64c = 0x165667B19E3779F9ull, kPrime64d = 0x85EBCA77C2B2AE63ull;
 
-constexpr size_t kStripe = 64;
 constexpr int kLanes = 8;
 constexpr int kStripesPerBlock = 16;
 // Words 0..22 cross the stripes, 16..23 scramble, 24..31 merge.
@@ -54,8 +55,6 @@ uint64_t Avalanche(uint64_t h) {
   h *= 0x165667919E3779F9ull;
   return h ^ (h >> 32);
 }
-
-uint64_t Rotl(uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
 
 #if defined(__SSE2__)
 
@@ -125,36 +124,82 @@ uint64_t Merge(const uint64_t* lanes, const uint64_t* key, uint64_t start) {
   return Avalanche(h);
 }
 
+const uint64_t* StripeKey(uint64_t stripe) { return kKey.words + stripe % kStripesPerBlock; }
+bool EndsBlock(uint64_t stripes) { return stripes % kStripesPerBlock == 0; }
+
 }  // namespace
 
-Digest DigestOf(const void* data, size_t size) {
-  const auto* in = static_cast<const uint8_t*>(data);
+void FrameDigest::Reset() {
+  std::memcpy(mLanes, kStart, sizeof mLanes);
+  mBuffered = 0;
+  mStripes = 0;
+  mLength = 0;
+}
+
+void FrameDigest::Stripe(const uint8_t* stripe) {
   Lanes lanes;
-  lanes.Load(kStart);
-  const size_t stripes = size / kStripe;
-  for (size_t s = 0; s < stripes; ++s) {
-    lanes.Stripe(in + s * kStripe, kKey.words + s % kStripesPerBlock);
-    if (s % kStripesPerBlock == kStripesPerBlock - 1) lanes.Scramble(kKey.words + kStripesPerBlock);
+  lanes.Load(mLanes);
+  lanes.Stripe(stripe, StripeKey(mStripes));
+  if (EndsBlock(++mStripes)) lanes.Scramble(kKey.words + kStripesPerBlock);
+  lanes.Store(mLanes);
+}
+
+void FrameDigest::Take(const uint8_t* in, size_t size) {
+  mLength += size;
+  if (mBuffered) {
+    const size_t n = std::min(kStripe - mBuffered, size);
+    std::memcpy(mBuffer + mBuffered, in, n);
+    mBuffered += n;
+    in += n;
+    size -= n;
+    if (mBuffered < kStripe) return;
+    Stripe(mBuffer);
+    mBuffered = 0;
   }
+  if (size >= kStripe) {
+    // Long runs go through the lanes in registers, straight from the caller.
+    Lanes lanes;
+    lanes.Load(mLanes);
+    for (; size >= kStripe; in += kStripe, size -= kStripe) {
+      lanes.Stripe(in, StripeKey(mStripes));
+      if (EndsBlock(++mStripes)) lanes.Scramble(kKey.words + kStripesPerBlock);
+    }
+    lanes.Store(mLanes);
+  }
+  if (size) {
+    std::memcpy(mBuffer, in, size);
+    mBuffered = size;
+  }
+}
+
+void FrameDigest::Add(const void* data, size_t size) {
+  const uint64_t length = size;
+  Take(reinterpret_cast<const uint8_t*>(&length), sizeof length);
+  Take(static_cast<const uint8_t*>(data), size);
+}
+
+Digest FrameDigest::Value() const {
+  Lanes lanes;
+  lanes.Load(mLanes);
   // The last bytes as a stripe of their own, padded with zeros; the length
-  // tells a padded run from one that had the zeros.
-  if (const size_t rest = size % kStripe; rest != 0) {
+  // tells them from bytes that were zeros.
+  if (mBuffered) {
     uint8_t last[kStripe] = {};
-    std::memcpy(last, in + stripes * kStripe, rest);
-    lanes.Stripe(last, kKey.words + stripes % kStripesPerBlock);
+    std::memcpy(last, mBuffer, mBuffered);
+    lanes.Stripe(last, StripeKey(mStripes));
   }
   uint64_t words[kLanes];
   lanes.Store(words);
-  const uint64_t length = static_cast<uint64_t>(size);
   Digest digest;
-  digest.low = Merge(words, kKey.words + 24, length * kPrime64a);
-  digest.high = Merge(words, kKey.words + 17, ~(length * kPrime64b));
+  digest.low = Merge(words, kKey.words + 24, mLength * kPrime64a);
+  digest.high = Merge(words, kKey.words + 17, ~(mLength * kPrime64b));
   return digest;
 }
 
-void FrameDigest::Fold(const Digest& part) {
-  mValue.low = Rotl(mValue.low ^ part.low, 27) * kPrime64a + kPrime64d;
-  mValue.high = Rotl(mValue.high ^ part.high, 31) * kPrime64b + kPrime64c;
+Digest DigestOf(const void* data, size_t size) {
+  FrameDigest digest;
+  digest.Add(data, size);
+  return digest.Value();
 }
 
 }  // namespace sys::gfx

@@ -1,10 +1,10 @@
 #pragma once
 // A 128-bit digest of what a frame gives the back buffer, in order: two
 // frames with the same digest gave it the same bytes. It reads each byte
-// once, several lanes at a time, so a frame's vertices cost a fraction of a
-// copy. Not a cipher: chance collisions are out of reach, crafted ones are
-// not (a crafted frame could at worst leave the shown picture on screen).
-// Internal to the device.
+// once, several lanes at a time, and a run costs little beyond its bytes, so
+// a frame's draws cost a fraction of a copy of their vertices. Not a cipher:
+// chance collisions are out of reach, crafted ones are not (a crafted frame
+// could at worst leave the shown picture on screen). Internal to the device.
 #include <cstddef>
 #include <cstdint>
 
@@ -16,24 +16,32 @@ struct Digest {
   bool operator!=(const Digest& other) const { return !(*this == other); }
 };
 
-// The digest of one run of bytes.
-Digest DigestOf(const void* data, size_t size);
-
-// Runs of bytes folded in one after another; the order counts, and so do
-// the lengths of the runs.
+// Runs of bytes taken in one after another; the order counts, and so do the
+// lengths of the runs.
 class FrameDigest {
  public:
-  void Reset() { mValue = Digest{}; }
-  void Add(const void* data, size_t size) { Fold(DigestOf(data, size)); }
+  FrameDigest() { Reset(); }
+  void Reset();
+  void Add(const void* data, size_t size);
   template <typename T>
   void AddValue(const T& value) {
     Add(&value, sizeof value);
   }
-  Digest Value() const { return mValue; }
+  Digest Value() const;
 
  private:
-  void Fold(const Digest& part);
-  Digest mValue;
+  void Take(const uint8_t* bytes, size_t size);
+  void Stripe(const uint8_t* stripe);
+
+  static constexpr size_t kStripe = 64;
+  alignas(16) uint64_t mLanes[8];
+  uint8_t mBuffer[kStripe];
+  size_t mBuffered = 0;
+  uint64_t mStripes = 0;  // stripes taken in so far
+  uint64_t mLength = 0;   // bytes taken in, run lengths included
 };
+
+// The digest of one run of bytes.
+Digest DigestOf(const void* data, size_t size);
 
 }  // namespace sys::gfx
