@@ -128,51 +128,59 @@ class SaveFailure : public GameRunFixture {
 // The disk fills up after the menu: making the profile, the comic's end and
 // the cave's win cannot be saved. The player is told once, over the opening
 // comic, that the disk is full, and plays on; room is made during the
-// garden's visit, whose end saves it all: the next start comes back after
-// the garden, for that profile, with both visits won and their gems.
-TEST_F(SaveFailure, AFullDiskIsToldOnceAndTheProgressIsSavedOnceThereIsRoom) {
+// garden's visit, whose end saves it all. The disk fills up again in the
+// second comic, and the player is told again, over the forge's visit. The
+// next start comes back to the second comic, for that profile, with both
+// visits won and their gems.
+TEST_F(SaveFailure, AFullDiskIsToldOnceEachTimeAndTheProgressIsSavedOnceThereIsRoom) {
   FaultyFiles files;
   StoryWalk walk;
   NoticeReader reader;
-  walk.stopAt = 6;
+  walk.stopAt = 7;
   std::vector<int> stagesWhileFull;
-  bool full = false, roomMade = false;
+  bool full = false, roomMade = false, fullAgain = false;
   gDriver.onUpdate = [&](int n) {
     if (n == 1) UseAWindow();
+    C_PlayerProgress* progress = GetPlayerProgress();
+    const int stage = progress && progress->HasCurrentStage() ? progress->GetCurrentStageIndex() : -1;
     if (!full && !roomMade && TopName() == "mainmenu" && MenuPlayer::MenuReady()) {
       files.Set(FaultyFiles::Fault::kDiskFull);
       full = true;
     }
-    C_PlayerProgress* progress = GetPlayerProgress();
-    if (full && progress && progress->GetCurrentStageIndex() == 4) {
+    if (full && stage == 4) {
       files.Set(FaultyFiles::Fault::kNone);
       full = false;
       roomMade = true;
     }
-    if (full && progress && progress->HasCurrentStage() && progress->GetCurrentStageIndex() > 0 &&
-        (stagesWhileFull.empty() || stagesWhileFull.back() != progress->GetCurrentStageIndex()))
-      stagesWhileFull.push_back(progress->GetCurrentStageIndex());
+    if (roomMade && !fullAgain && stage == 6) {
+      files.Set(FaultyFiles::Fault::kDiskFull);
+      full = fullAgain = true;
+    }
+    if (full && stage > 0 && (stagesWhileFull.empty() || stagesWhileFull.back() != stage))
+      stagesWhileFull.push_back(stage);
     if (reader.Step(n)) walk.Step(n);
   };
   gDriver.onRender = [&](int) { reader.Render(); };
   ASSERT_EQ(RunGame(), 0) << gDriver.stuck;
+  files.Set(FaultyFiles::Fault::kNone);
   EXPECT_TRUE(walk.finished);
   EXPECT_EQ(walk.failures, std::vector<std::string>{});
   EXPECT_TRUE(roomMade);
   EXPECT_EQ(walk.won, (std::vector<int>{2, 4}));
-  EXPECT_EQ(reader.notices, std::vector<std::string>{"savefailed_full"}) << "told once, that the disk is full";
+  EXPECT_EQ(stagesWhileFull, (std::vector<int>{1, 2, 6, 7}))
+      << "the saves of the comics' ends and the cave's win failed";
+  EXPECT_EQ(reader.notices, (std::vector<std::string>{"savefailed_full", "savefailed_full"}))
+      << "told once each time, that the disk is full";
+  EXPECT_EQ(reader.over, (std::vector<std::string>{"comicstrip", "hogame"}));
   EXPECT_EQ(reader.failures, std::vector<std::string>{});
   const std::string log = Log();
   EXPECT_NE(log.find("cannot be saved"), std::string::npos) << log;
   EXPECT_EQ(log.find("no transaction is active"), std::string::npos) << log;
   EXPECT_NE(log.find("Preferences are saved again"), std::string::npos) << log;
 
-  EXPECT_EQ(reader.over, std::vector<std::string>{"comicstrip"}) << "over the opening comic";
-  EXPECT_EQ(stagesWhileFull, (std::vector<int>{1, 2})) << "the comic's end and the cave's win were not saved";
   // The next start: the profile made while the disk was full, the visits
   // won, the gems found.
-  const std::string next = NextStart({2, 4});
-  EXPECT_TRUE(next == "5 for Tester, won 2, won 4" || next == "6 for Tester, won 2, won 4") << next;
+  EXPECT_EQ(NextStart({2, 4}), "6 for Tester, won 2, won 4");
   EXPECT_GT(walk.bot.gems, 0);
   EXPECT_EQ(gems, walk.bot.gems) << "every gem found is kept";
 }
