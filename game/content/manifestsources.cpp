@@ -40,6 +40,8 @@ void AddShellNames(ManifestBuilder& b) {
   b.Add(AssetKind::kScript, kYesNoScript, "deleting a profile");
   b.Add(AssetKind::kLabel, kDeleteTitleLabel, "deleting a profile");
   b.Add(AssetKind::kLabel, kDeleteConfirmLabel, "deleting a profile");
+  b.Add(AssetKind::kLabel, kSaveFailedTitleLabel, "progress that cannot be saved");
+  for (const char* label : kSaveFailedLabels) b.Add(AssetKind::kLabel, label, "progress that cannot be saved");
   b.Add(AssetKind::kAnimation, std::string(kButterflyAnimation) + ".xml", "the main menu");
   b.Add(AssetKind::kAnimation, std::string(kBlinkAnimation) + ".xml", "the main menu");
   b.Add(AssetKind::kEffect, kSunEffect, "the main menu");

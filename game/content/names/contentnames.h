@@ -110,6 +110,12 @@ inline constexpr const char* kWinEffectBig = "effects/win_big.lua";
 inline constexpr const char* kDeleteTitleLabel = "deletetitle";
 inline constexpr const char* kDeleteConfirmLabel = "deleteconfirm";
 
+// The notice that progress cannot be saved, and why: the folder cannot be
+// made, cannot be written, the disk is full, the database refuses.
+inline constexpr const char* kSaveFailedTitleLabel = "savefailed_title";
+inline constexpr const char* kSaveFailedLabels[] = {"savefailed_folder", "savefailed_readonly", "savefailed_full",
+                                                    "savefailed_refused"};
+
 // The map's hints over the encyclopedia, the pearls and the jewellery bag,
 // and the help page it names for the help dialog.
 inline constexpr const char* kMapHintLabels[] = {"sm_encyclopedia", "sm_magicpearls", "sm_jewelrybag"};
