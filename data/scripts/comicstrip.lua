@@ -17,7 +17,9 @@ for _, name in ipairs(portraits) do
 end
 -- The subtitle is centred on the screen, clear of the portraits at the left.
 table.insert(comic, ScreenText("cs_text", 160, 470, 480, 90, ""))
-table.insert(comic, ScreenButton("skip", 660, 10, 120, "cs_skip", function() ButtonSkip() end))
+table.insert(comic, ScreenButton("skip", 660, 10, 120, "cs_skip", function() ButtonSkip() end, {
+  graphics = { "graphics/cutscene/cs_skip_button", "graphics/cutscene/cs_skip_button_over",
+               "graphics/cutscene/cs_skip_button_click" } }))
 table.insert(comic, ScreenCover("fadebg"))
 MakeDialog{ ComicStripWindow(comic) }
 -- Made after the window started: hidden until their speaker talks.

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/particles/luaparticlesystem.h"
+#include "core/platform/platform.h"
 #include "core/platform/platformevent.h"
 #include "core/script/windowscript.h"
 #include "core/widgets/button.h"
@@ -226,19 +228,29 @@ TEST_F(ShellScreenShot, TheCreditsShowOnABackdropOfTheirOwn) {
 }
 
 // The main menu on the game's own backdrop, greeting a player: the welcome,
-// the name and the buttons' labels all read at 4.5:1.
+// the name and the buttons' labels all read at 4.5:1, and its decorations
+// are pictures (a sun, waves, a butterfly, eyes), not their names or
+// numbered squares.
 TEST_F(ShellScreenShot, TheMainMenuGreetsThePlayerInTextsThatRead) {
   stack.manager->RegisterWindowType("MainMenuWindow", TMainMenu::Create);
   C_UserSettings* settings = GetUserSettings();
   ASSERT_NE(settings, nullptr);
   settings->CreateNewUser("Ann");
+  stack.platform->GetRandom().Seed(20261216);
   ASSERT_TRUE(stack.script->DoLuaString("DoModal('scripts/mainmenu.lua')")) << stack.ReadLog();
+  // The sun's sparks the same each run: their generator is made afresh with
+  // the menu's first effect.
+  TLuaParticleSystem::GetSharedRandom().Seed(7);
   auto* menu = dynamic_cast<TMainMenu*>(Control("mainmenuwindow"));
   ASSERT_NE(menu, nullptr) << stack.ReadLog();
   stack.DrainLoader();
-  for (int n = 0; n < 200 && menu->GetState() != TMainMenu::kStateIdle; ++n) ASSERT_TRUE(stack.Frame(kFrameMs, kClear));
+  int frames = 0;
+  for (; frames < 200 && menu->GetState() != TMainMenu::kStateIdle; ++frames) ASSERT_TRUE(stack.Frame(kFrameMs, kClear));
   ASSERT_EQ(menu->GetState(), TMainMenu::kStateIdle);
-  EXPECT_TRUE(TextsRead(Shot(), *stack.manager->GetRoot()));
+  // The shot at the same clock time each run, whatever frame the fade ended on.
+  ASSERT_LT(frames, 200);
+  for (; frames < 200; ++frames) ASSERT_TRUE(stack.Frame(kFrameMs, kClear));
+  EXPECT_TRUE(Matches(Shot(), "mainmenu_data"));
 }
 
 // The players' screen with three players, the second one chosen: one title
