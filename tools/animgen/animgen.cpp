@@ -217,9 +217,11 @@ std::vector<uint32_t> FigureFrame(const Spec& spec, int index) {
     case Spec::Look::kButterfly: paint::PaintButterfly(canvas, colour, std::fabs(std::cos(kPi * phase))); break;
     case Spec::Look::kEyes: paint::PaintEyes(canvas, colour, std::pow(std::cos(kPi * phase), 2)); break;
     case Spec::Look::kFace: {
+      // A spec made in code may leave out the words a description must give.
       paint::Expression expression = paint::Expression::kNeutral;
-      paint::ParseExpression(spec.lookWords[0], expression);
-      paint::PaintFace(canvas, spec.lookWords[1], colour, expression, swell, std::max(2, spec.width / 32));
+      if (!spec.lookWords.empty()) paint::ParseExpression(spec.lookWords[0], expression);
+      const std::string person = spec.lookWords.size() > 1 ? spec.lookWords[1] : spec.name;
+      paint::PaintFace(canvas, person, colour, expression, swell, std::max(2, spec.width / 32));
       break;
     }
     case Spec::Look::kBird: paint::PaintBird(canvas, colour, std::cos(2 * kPi * phase), 0); break;
