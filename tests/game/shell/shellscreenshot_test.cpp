@@ -279,6 +279,36 @@ TEST_F(ShellScreenShot, ThePlayersScreenHasOneTitleAndShowsTheChosenPlayerInACol
   EXPECT_TRUE(Matches(shot, "players"));
 }
 
+// The opening comic while its first speaker talks: their portrait shows a
+// face where the window stands, not nothing.
+TEST_F(ShellScreenShot, ACutScenesSpeakerShowsTheirFaceWhileTheyTalk) {
+  stack.manager->RegisterWindowType("ComicStripWindow", C_CSLogic::Create);
+  progress->SetCurrentStageIndex(1);  // "cs_001"
+  ASSERT_TRUE(stack.script->DoLuaString("DoModal('scripts/comicstrip.lua')")) << stack.ReadLog();
+  auto* comic = dynamic_cast<C_CSLogic*>(Control("comicstripwindow"));
+  ASSERT_NE(comic, nullptr) << stack.ReadLog();
+  ASSERT_TRUE(FadeIn(comic));
+  auto speaker = [&]() -> TWindow* {
+    for (const CutScenePortrait& portrait : gCutScenePortraits)
+      if (Shown(portrait.name)) return Control(portrait.name);
+    return nullptr;
+  };
+  for (int n = 0; n < 3000 && !speaker(); ++n) ASSERT_TRUE(stack.Frame(kFrameMs, kClear));
+  TWindow* portrait = speaker();
+  ASSERT_NE(portrait, nullptr) << "someone speaks";
+  stack.DrainLoader();
+  const Screenshot with = Shot();
+  portrait->RemoveFlags(TWindow::kVisible);
+  ASSERT_TRUE(stack.Draw(kClear));
+  ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
+  const Screenshot without = CaptureBackBuffer(*stack.device, kWidth, kHeight);
+  const TRect box = portrait->GetScreenRect();
+  int face = 0;
+  for (int y = std::max(box.top, 0); y < std::min<int>(box.bottom, kHeight); ++y)
+    for (int x = std::max(box.left, 0); x < std::min<int>(box.right, kWidth); ++x) face += with.At(x, y) != without.At(x, y);
+  EXPECT_GT(face, box.GetWidth() * box.GetHeight() / 2) << portrait->GetName().CStr() << " shows its picture";
+}
+
 // The opening comic at its first subtitle: the words stand in the middle of
 // the screen's width, under the picture and clear of the speaker's portrait
 // at the left. Found as what the subtitle adds to the frame.
