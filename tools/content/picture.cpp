@@ -195,7 +195,7 @@ bool ShapeCovers(Shape shape, int x, int y, int width, int height) {
     case Shape::kPointer: {
       static const double kCorners[][2] = {{0, 0},       {0, 0.75},   {0.18, 0.6}, {0.32, 0.92},
                                            {0.45, 0.86}, {0.31, 0.55}, {0.54, 0.55}};
-      const double px = (x + 0.5 - 1) / (width - 1), py = (y + 0.5 - 1) / (height - 1);
+      const double px = (x + 0.5 - 1) / std::max(width - 1, 1), py = (y + 0.5 - 1) / std::max(height - 1, 1);
       bool inside = false;
       for (size_t i = 0, j = std::size(kCorners) - 1; i < std::size(kCorners); j = i++) {
         const double ax = kCorners[i][0], ay = kCorners[i][1], bx = kCorners[j][0], by = kCorners[j][1];
