@@ -401,8 +401,8 @@ TEST_F(ContentCheck, NamesTheShellOpensByItselfAreCheckedToo) {
 
 TEST_F(ContentCheck, ControlsThatDrawTheirOwnTextHaveNoLabelDrawnIn) {
   // Buttons with a text window over them, the profile lines under the
-  // player's name, in every face, the options page under its controls and
-  // the help pages under their texts;
+  // player's name, in every face, the options page under its controls, the
+  // help pages under their texts and the skip button's cover under its label;
   // other pictures still show their label.
   const struct {
     const char* name;
@@ -413,7 +413,9 @@ TEST_F(ContentCheck, ControlsThatDrawTheirOwnTextHaveNoLabelDrawnIn) {
       {"graphics/menu_profile/button_over", true},     {"graphics/menu_dialog/button_yesno_click", true},
       {"graphics/menu_help/button_close", true},       {"buttons/profile_line_name", true},
       {"buttons/profile_line_name_click.png", true},   {"buttons/profile_line_del_button", false},
-      {"buttons/profile_line_del_button_over.png", false}, {"graphics/menu_main/sun", false},
+      {"buttons/profile_line_del_button_over.png", false}, {"graphics/gui/gui_bag_closed", false},
+      // The skip button's own label shows over its cover while it charges.
+      {"graphics/mg_pieces/mg_button_skipcover", true},
       {"graphics/menu_options/options_bg", true},      {"graphics/menu_help/mg_help_bg", true},
       {"graphics/menu_help/help_bg", true},
   };

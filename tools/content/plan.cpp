@@ -43,30 +43,55 @@ struct Family {
   std::vector<Face> faces;
 };
 
-Image DrawFace(const Family& family, LabelFont& font, const VariantLook* variant, std::string_view state) {
+Image DrawFace(const Family& family, LabelFont& font, const VariantLook* variant, int scale = 1) {
   const AssetNeed& picture = family.picture;
-  if (family.board) return DrawInlayBoard(*family.board, family.look, variant);
-  if (family.piece) return DrawInlayPiece(*family.piece, variant);
+  const int width = family.size.width * scale, height = family.size.height * scale;
+  const std::string words = DrawnWords(family.look, picture);
+  // A large copy of an inlay piece or board is its look at twice the size.
+  if (family.board && scale == 1) return DrawInlayBoard(*family.board, family.look, variant);
+  if (family.piece && scale == 1) return DrawInlayPiece(*family.piece, variant);
   if (family.look.shape == Shape::kRing)
-    return DrawRingPicture(family.look, picture.name, family.size.width, family.size.height, picture.inner, variant);
+    return DrawRingPicture(family.look, picture.name, width, height, picture.inner * scale, variant);
   if (family.look.shape == Shape::kPathStraight || family.look.shape == Shape::kPathTurn)
-    return DrawPathTilePicture(family.look, picture.name, family.size.width, family.size.height, font, variant);
+    return DrawPathTilePicture(family.look, picture.name, width, height, font, variant);
   if (family.look.shape == Shape::kTwin)
-    return DrawTwinPicture(family.look, picture.name, picture.label, family.size.width, family.size.height, font,
-                           variant, state);
+    return DrawTwinPicture(family.look, picture.name, words, width, height, font, variant);
   if (family.look.shape == Shape::kJigsaw)
-    return DrawJigsawPicture(family.look, picture.name, picture.label, family.size.width, family.size.height, font,
-                             variant, state);
+    return DrawJigsawPicture(family.look, picture.name, words, width, height, font, variant);
   if (family.look.shape == Shape::kMosaic)
-    return DrawMosaicPicture(family.look, picture.name, picture.label, family.size.width, family.size.height, font,
-                             variant, state);
-  return DrawPicture(family.look, picture.name, picture.label, family.size.width, family.size.height, font, variant,
-                     state);
+    return DrawMosaicPicture(family.look, picture.name, words, width, height, font, variant);
+  // A scene is chosen by its label, so that pictures of one label show one scene.
+  if (family.look.shape == Shape::kScene)
+    return DrawPicture(family.look, picture.name, picture.label, width, height, font, variant);
+  return DrawPicture(family.look, picture.name, words, width, height, font, variant);
+}
+
+// The family of a picture need: its look, size and inlay description; false
+// with the reason.
+bool FamilyOf(const AssetNeed& need, const Descriptions& descriptions, Family& family, std::string& error) {
+  family.picture = need;
+  if (family.picture.label == kNoLabel) family.picture.label.clear();
+  auto look = descriptions.looks.looks.find(need.look);
+  if (look == descriptions.looks.looks.end()) {
+    error = Where(need) + ": the looks describe no \"" + need.look + "\"";
+    return false;
+  }
+  family.look = look->second;
+  family.size = PictureSize(need, family.look);
+  family.silhouette = descriptions.looks.silhouette;
+  if (const InlayBoard* board = descriptions.inlays.FindBoard(need.name)) {
+    family.board = *board;
+    family.size = {board->width, board->height};
+  } else if (const InlayPiece* piece = descriptions.inlays.FindPiece(need.name)) {
+    family.piece = *piece;
+    family.size = {piece->width, piece->height};
+  }
+  return true;
 }
 
 bool MakeFamily(const Family& family, const std::string& root, LabelFont& font, std::string& error) {
   const AssetNeed& picture = family.picture;
-  const Image base = DrawFace(family, font, nullptr, {});
+  const Image base = DrawFace(family, font, nullptr);
   // A picture that stands for a string-table label shows its word, as large
   // as a player can read it.
   if (picture.look == kObjectLook && !picture.caption.empty() &&
@@ -75,7 +100,7 @@ bool MakeFamily(const Family& family, const std::string& root, LabelFont& font, 
     std::string wider;
     for (Family larger = family; larger.size.width < 4 * family.size.width;) {
       larger.size.width += 2;
-      if (DrawFace(larger, font, nullptr, {}).labelSize >= kSmallestCaptionSize) {
+      if (DrawFace(larger, font, nullptr).labelSize >= kSmallestCaptionSize) {
         wider = " (it fits from " + SizeText(larger.size) + ")";
         break;
       }
@@ -90,7 +115,7 @@ bool MakeFamily(const Family& family, const std::string& root, LabelFont& font, 
     bool ok = true;
     switch (face.need.kind) {
       case AssetKind::kVariant:
-        ok = WritePicture(path, DrawFace(family, font, &face.variant, face.need.state), error);
+        ok = WritePicture(path, DrawFace(family, font, &face.variant), error);
         break;
       case AssetKind::kMask: {
         // A board's mask is its recesses, not its whole plate.
@@ -102,10 +127,7 @@ bool MakeFamily(const Family& family, const std::string& root, LabelFont& font, 
         ok = WritePicture(path, Silhouette(base, family.silhouette), error);
         break;
       case AssetKind::kBig:
-        ok = WritePicture(path,
-                          DrawPicture(family.look, picture.name, picture.label, family.size.width * 2,
-                                      family.size.height * 2, font),
-                          error);
+        ok = WritePicture(path, DrawFace(family, font, nullptr, 2), error);
         break;
       default:
         break;
@@ -137,26 +159,10 @@ bool PlanPictures(const std::vector<AssetNeed>& needs, const Descriptions& descr
     if (need.kind != AssetKind::kPicture) continue;
     if (made.count(AssetFile(need)) && !followers.count(AssetFile(need))) continue;
     Family family;
-    family.picture = need;
-    if (family.picture.label == kNoLabel) family.picture.label.clear();
-    auto look = descriptions.looks.looks.find(need.look);
-    if (look == descriptions.looks.looks.end()) {
-      error = Where(need) + ": the looks describe no \"" + need.look + "\"";
-      return false;
-    }
-    family.look = look->second;
-    family.size = PictureSize(need, family.look);
-    family.silhouette = descriptions.looks.silhouette;
+    if (!FamilyOf(need, descriptions, family, error)) return false;
     std::string inlayLines;
-    if (const InlayBoard* board = descriptions.inlays.FindBoard(need.name)) {
-      family.board = *board;
-      family.size = {board->width, board->height};
-      inlayLines = board->lines;
-    } else if (const InlayPiece* piece = descriptions.inlays.FindPiece(need.name)) {
-      family.piece = *piece;
-      family.size = {piece->width, piece->height};
-      inlayLines = piece->line + "\n";
-    }
+    if (family.board) inlayLines = family.board->lines;
+    if (family.piece) inlayLines = family.piece->line + "\n";
     std::string recipe = descriptions.looks.commonLines + family.look.line + "\n" + FormatNeed(need) + " " +
                          SizeText(family.size) + "\n" + inlayLines;
     Job job;
@@ -244,6 +250,19 @@ void PlanAnimations(const std::vector<AssetNeed>& needs, const Descriptions& des
 }
 
 }  // namespace
+
+std::string DrawnWords(const Look& look, const AssetNeed& picture) {
+  if (!look.drawsLabel || !ShapeShowsWords(look.shape) || picture.label == kNoLabel) return {};
+  return picture.label;
+}
+
+bool DrawNeed(const AssetNeed& picture, const Descriptions& descriptions, LabelFont& font, Image& image,
+              std::string& error) {
+  Family family;
+  if (!FamilyOf(picture, descriptions, family, error)) return false;
+  image = DrawFace(family, font, nullptr);
+  return true;
+}
 
 AssetSize PictureSize(const AssetNeed& picture, const Look& look) {
   AssetSize size = picture.size.IsSet() ? picture.size : AssetSize{look.width, look.height};
