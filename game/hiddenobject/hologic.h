@@ -213,6 +213,14 @@ class C_HOLogic : public C_General {
   void UseHint();
   // Stops the hint circle once the item it marks is found.
   void EndHintOnceFound();
+  // The hint's circle around the point.
+  void RingHint(const TVec2& centre);
+  // With nothing listed left: rings the place the held item is used, else a
+  // carried item that has a use here (on the shown bar, or its place); false
+  // when no carried item has one.
+  bool HintCarriedItem();
+  // The shown hotspot that takes the item, or null.
+  const C_PictureEntity* PlaceTaking(int32_t item) const;
   void InitGoalEffects();
   void StartGoalEffectA(const TVec2& point);
   void StartGoalEffectB(const TVec2& point);

@@ -91,6 +91,7 @@ void C_MG_ColorLogic::NewBoard() {
   mCellIndex.assign(C_ColorBoard::kColumns * C_ColorBoard::kRows, -1);
   mSolved = false;
   mCellCount = 0;
+  mWaitingPick = -1;
   ClearClickPlane(false);
   PaintPictureMasks(mButtons);
   // The last round's pick would keep its hover look until the pointer moves.
@@ -202,6 +203,13 @@ void C_MG_ColorLogic::EndMove() {
   } else {
     mState = kMGStatePlay;
   }
+  // A pick made meanwhile is played now; one left when the pond is won or
+  // lost has nothing to play on.
+  const int32_t waiting = mWaitingPick;
+  if (waiting < 0) return;
+  mWaitingPick = -1;
+  ResetButtonStates();
+  if (mState == kMGStatePlay && !IsLeaving()) StartMove(waiting);
 }
 
 void C_MG_ColorLogic::FloodWithColor(int32_t colour) {
@@ -285,6 +293,15 @@ int32_t C_MG_ColorLogic::ButtonAt(TPoint point) const {
 
 void C_MG_ColorLogic::ResetButtonStates() {
   for (C_ButtonEntity& button : mButtons) button.SetState(C_ButtonEntity::kNormal);
+  if (mWaitingPick >= 0 && mWaitingPick < static_cast<int32_t>(mButtons.size()))
+    mButtons[static_cast<size_t>(mWaitingPick)].SetState(C_ButtonEntity::kClicked);
+}
+
+void C_MG_ColorLogic::StartMove(int32_t button) {
+  StartFlight(button);
+  mState = kMGStateFlight;
+  mStepsLeft -= 1;
+  UpdateStepCounter();
 }
 
 bool C_MG_ColorLogic::OnMouseMove(TPoint point) {
@@ -297,7 +314,7 @@ bool C_MG_ColorLogic::OnMouseMove(TPoint point) {
 
 bool C_MG_ColorLogic::OnMouseDown(TPoint point) {
   ResetButtonStates();
-  if (mState != kMGStatePlay) return false;
+  if (mState != kMGStatePlay && !PickWouldWait()) return false;
   const int32_t button = ButtonAt(point);
   if (button >= 0) mButtons[static_cast<size_t>(button)].SetState(C_ButtonEntity::kClicked);
   return false;
@@ -305,13 +322,15 @@ bool C_MG_ColorLogic::OnMouseDown(TPoint point) {
 
 bool C_MG_ColorLogic::OnMouseUp(TPoint point) {
   ResetButtonStates();
-  if (mState != kMGStatePlay) return false;
   const int32_t button = ButtonAt(point);
   if (button < 0) return false;
+  if (PickWouldWait()) {
+    mWaitingPick = button;
+    ResetButtonStates();
+    return false;
+  }
+  if (mState != kMGStatePlay) return false;
   mButtons[static_cast<size_t>(button)].SetState(C_ButtonEntity::kOver);
-  StartFlight(button);
-  mState = kMGStateFlight;
-  mStepsLeft -= 1;
-  UpdateStepCounter();
+  StartMove(button);
   return false;
 }

@@ -37,6 +37,7 @@ class TFxSprite : public TSprite {
   // task (the shared one when null).
   bool LoadEffect(const TString& file, TFxSpriteAnimTask* task, bool reset);
   void SetRenderOffset(const TVec3& offset) { mRenderOffset = offset; }
+  const TVec3& GetRenderOffset() const { return mRenderOffset; }
   // Steps the effect by ms once the sprite has been drawn.
   void Advance(int32_t ms);
   TLuaParticleSystem& GetParticleSystem() { return mParticles; }

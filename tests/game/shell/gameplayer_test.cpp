@@ -128,6 +128,66 @@ TEST_F(GamePlayer, EveryQuickPickOfTheColourFloodCountsAtTenFramesASecondAsAtSix
   EXPECT_NEAR(moveMs.front(), moveMs.back(), 200);
 }
 
+// The colour flood again, with picks faster than the moves (0.6 s apart): a
+// pick made while a move runs waits for it and is played as it ends, a later
+// one taking its place. So every move plays the last pick made before it
+// starts, and the last pick of all is played, at ten frames a second as at
+// sixty.
+TEST_F(GamePlayer, AColourFloodPickMadeWhileAMoveRunsIsPlayedAsItEndsTheLastOneKept) {
+  MakeProfileAt(kColourStage);
+  constexpr int kPicks = 5, kPickEveryMs = 600;
+  for (const uint32_t frameMs : {kSlowFrameMs, 0u}) {
+    SCOPED_TRACE(frameMs ? "ten frames a second" : "sixty frames a second");
+    gDriver = storywalk::Driver();
+    gDriver.frameMs = frameMs;
+    gDriver.drawEvery = 60;
+    gDriver.maxUpdates = 6000;
+    MenuPlayer menu;
+    std::vector<int> picked, played;  // buttons; the pick each move played
+    int closedHelp = -10, steps = C_MG_ColorLogic::kMoves;
+    uint32_t pickedAt = 0;
+    gDriver.onUpdate = [&](int n) {
+      if (n == 1) UseAWindow();
+      if (menu.Step()) return;
+      if (FindInTop("mghelpdialog")) {
+        if (n > closedHelp + 2 && Click("close")) closedHelp = n;
+        return;
+      }
+      auto* game = dynamic_cast<C_MG_ColorLogic*>(FindMiniGameIn(Top()));
+      if (!game) return;
+      if (game->GetStepsLeft() < steps) {
+        steps = game->GetStepsLeft();
+        const int latest = static_cast<int>(picked.size()) - 1;
+        ASSERT_GE(latest, 0);
+        EXPECT_EQ(game->GetFlightButton(), picked.back()) << "a move plays the last pick made";
+        EXPECT_TRUE(played.empty() || played.back() < latest) << "a pick plays once";
+        played.push_back(latest);
+      }
+      const uint32_t now = sys::os::Milliseconds();
+      if (picked.empty() && game->GetState() != C_MiniGame::kMGStatePlay) return;
+      if (static_cast<int>(picked.size()) == kPicks) {
+        if (game->GetState() == C_MiniGame::kMGStatePlay && game->GetWaitingPick() < 0)
+          TPlatform::GetInstance()->Quit(0);
+        return;
+      }
+      if (!picked.empty() && now - pickedAt < kPickEveryMs) return;
+      // Each pick another colour than the one before.
+      const int button = static_cast<int>(picked.size()) % 6;
+      TPoint at;
+      if (!ColorButtonPoint(*game, button, at)) return;
+      PressAt(at);
+      picked.push_back(button);
+      pickedAt = now;
+    };
+    ASSERT_EQ(RunGame(), 0) << gDriver.stuck;
+    ASSERT_EQ(static_cast<int>(picked.size()), kPicks);
+    ASSERT_FALSE(played.empty());
+    EXPECT_EQ(played.back(), kPicks - 1) << "the last pick is played";
+    EXPECT_LT(played.size(), static_cast<size_t>(kPicks)) << "some picks came while another waited";
+    EXPECT_EQ(steps, C_MG_ColorLogic::kMoves - static_cast<int>(played.size()));
+  }
+}
+
 // The credits over the main menu, at ten frames a second: the player leaves
 // them and at once presses the menu's Options button where the menu shows it. The press, made
 // while the credits fade out, is not theirs: the menu has it as soon as they
