@@ -210,7 +210,7 @@ bool TWindowManager::Update(float) {
   if (!platform) return false;
   platform->GetTaskList().Run(0);
   ProcessMessages();
-  ReleaseHeldPointer();
+  ReleaseHeldInput();
   if (TModalWindow* top = GetTopModal()) top->RunTasks(0);
   if (!mFrameMoveHeld) MoveFrame();
   FlushDestroyed();
