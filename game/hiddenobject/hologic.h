@@ -244,6 +244,7 @@ class C_HOLogic : public C_General {
   // pointer rests. DrawBubble only shows it.
   void StepBubble(uint32_t time);
   void DrawBubble(uint32_t time);
+  void MoveHeads();
   void DrawHeads();
   void PlayHead(int32_t kind);
   bool VerifyTutorial();
@@ -256,6 +257,8 @@ class C_HOLogic : public C_General {
   void EndTutorial();
   void HideTutorialSkip();
   void DrawTutorial(uint32_t time);
+  // The shown arrows of the tutorial's step, in the frame move.
+  void MoveTutorialArrows();
   bool ShowHotspotDialog(int32_t code);
   void LaunchScenePuzzle(int32_t number);
   // After the fade-in: the puzzle that was open when the game was left,

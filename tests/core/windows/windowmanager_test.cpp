@@ -125,9 +125,14 @@ TEST_F(WindowManagerTest, NothingIsDrawnWhenTheFrameCannotBegin) {
   EXPECT_TRUE(backend->fills.empty());
   EXPECT_EQ(backend->ends, 0);
   EXPECT_EQ(GetRenderer()->GetMutex().GetLockCount(), 0);
-  // A lost device also skips the draw pass of the tasks.
-  struct DrawPassTask : TTask {
-    bool IsReady(int pass) override { return pass == 1; }
+}
+
+// The draw only shows the state: it runs no task, not even one that would
+// run in every pass; the update runs it.
+TEST_F(WindowManagerTest, TheDrawRunsNoTask) {
+  PushShaded("m", 0.5f);
+  struct EveryPassTask : TTask {
+    bool IsReady(int) override { return true; }
     bool Run() override {
       ++(*runs);
       return true;
@@ -135,16 +140,13 @@ TEST_F(WindowManagerTest, NothingIsDrawnWhenTheFrameCannotBegin) {
     int* runs;
   };
   int runs = 0;
-  auto* task = new DrawPassTask;
+  auto* task = new EveryPassTask;
   task->runs = &runs;
   platform.AddTask(task);
-  host.deviceReady = false;
-  backend->beginSucceeds = true;
   manager->Draw();
   EXPECT_EQ(runs, 0);
-  EXPECT_TRUE(backend->fills.empty());
-  host.deviceReady = true;
-  manager->Draw();
+  EXPECT_FALSE(backend->fills.empty());
+  manager->Update(0.016f);
   EXPECT_EQ(runs, 1);
 }
 
