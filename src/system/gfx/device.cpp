@@ -643,6 +643,9 @@ void Device::ShowAgain() {
 }
 uint64_t Device::FramesShown() const { return mCore->still.framesShown; }
 uint64_t Device::StillFramesKept() const { return mCore->still.framesKept; }
+uint64_t Device::LoaderWritesOfDrawnTextures() const {
+  return mCore->registry->loaderWritesOfDrawn.load(std::memory_order_relaxed);
+}
 
 bool Device::DrawsPicturesWithProgram() const { return mCore->pictures.Built(); }
 

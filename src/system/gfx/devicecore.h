@@ -33,6 +33,8 @@ struct TextureRegistry {
   uint64_t videoMemory = 0;
   uint64_t videoMemoryLimit = 0;
   uint64_t nextSerial = 1;
+  // Writes on the loader's context of textures already drawn (none should be).
+  std::atomic<uint64_t> loaderWritesOfDrawn{0};
 };
 
 // Groups of state that changed since the last draw.

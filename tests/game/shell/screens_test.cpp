@@ -364,6 +364,26 @@ TEST_F(ScreensTest, AFadeLastsAsLongAtAnyFrameRate) {
   }
 }
 
+// The game's update holds the frame move while its window is inactive (and
+// so not drawn): what the screens show stays where it was, and moves on
+// once the window is back.
+TEST_F(ScreensTest, TheGameUpdateHoldsTheFrameMoveWhileTheWindowIsInactive) {
+  TModalWindow* modal = Push("screen");
+  auto* shown = Add(modal, new ProbeWindow("shown"), 0, 0, 100, 100);
+  int moves = 0;
+  shown->onFrameMove = [&moves] { ++moves; };
+  GameUpdate(0.016f);
+  EXPECT_EQ(moves, 1);
+  host.windowActive = false;
+  GameUpdate(0.016f);
+  GameUpdate(0.016f);
+  EXPECT_EQ(moves, 1) << "moved while the window was inactive";
+  host.windowActive = true;
+  GameUpdate(0.016f);
+  EXPECT_EQ(moves, 2);
+  CloseAll();
+}
+
 TEST_F(ScreensTest, FrameButtonsAndBigPearls) {
   CreateUserSettings();
   ASSERT_TRUE(Run("PushModal('game') MakeDialog{ Button{ name = 'mg_menubutton', w = 10, h = 10 }, "
