@@ -352,9 +352,9 @@ class C_HOLogic : public C_General {
   bool CarryOutExit();
   // Step 4 of the animation step: faded found objects leave the list.
   void RetireFadedItems();
-  // A stage whose visit was never drawn (saved before its tables existed)
-  // is drawn now.
-  void DrawVisitIfUndrawn();
+  // A stage whose visit never had its find list picked (saved before its
+  // tables existed) has it picked now.
+  void PickVisitIfUnpicked();
   int32_t EntryOfItem(int32_t index) const;
 
   uint8_t mFinishPending = 0;

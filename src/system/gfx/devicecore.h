@@ -186,9 +186,10 @@ struct DeviceCore {
   // DrawHeld, and the frame is one that is always shown (it drew into a
   // render target, whose pixels the trace does not know).
   void SpoilFrame();
-  // At a present: true when the frame is held and the same as the shown one
-  // at the same place (it is dropped); otherwise its held calls are drawn.
-  bool KeepStillFrame(const Rect& to);
+  // At a present: true when the frame was dropped, held and the same as the
+  // shown one at the same place; otherwise (false) its held calls are drawn
+  // and the caller shows it.
+  bool DropRepeatedFrame(const Rect& to);
   // After a frame was shown at `to`: whether the next ones are held.
   void FrameShown(const Rect& to);
   // Held calls are dropped and the next frame is shown, whatever it holds
