@@ -252,6 +252,7 @@ class C_HOLogic : public C_General {
   // pointer rests. DrawBubble only shows it.
   void StepBubble(uint32_t time);
   void DrawBubble(uint32_t time);
+  void MoveHeads();
   void DrawHeads();
   void PlayHead(int32_t kind);
   bool VerifyTutorial();
@@ -264,6 +265,8 @@ class C_HOLogic : public C_General {
   void EndTutorial();
   void HideTutorialSkip();
   void DrawTutorial(uint32_t time);
+  // The shown arrows of the tutorial's step, in the frame move.
+  void MoveTutorialArrows();
   bool ShowHotspotDialog(int32_t code);
   void LaunchScenePuzzle(int32_t number);
   // After the fade-in: the puzzle that was open when the game was left,
@@ -357,9 +360,9 @@ class C_HOLogic : public C_General {
   bool CarryOutExit();
   // Step 4 of the animation step: faded found objects leave the list.
   void RetireFadedItems();
-  // A stage whose visit was never drawn (saved before its tables existed)
-  // is drawn now.
-  void DrawVisitIfUndrawn();
+  // A stage whose visit never had its find list picked (saved before its
+  // tables existed) has it picked now.
+  void PickVisitIfUnpicked();
   int32_t EntryOfItem(int32_t index) const;
 
   uint8_t mFinishPending = 0;

@@ -37,6 +37,7 @@ TImage* C_General::FindCover(const TString& cover) const {
 
 void C_General::StartFade(bool fadeOut, const TString& cover) {
   mLastFadeTime = 0;
+  mFadeCarry = 0;
   TImage* image = FindCover(cover);
   if (!image) return;
   image->ChangeZOrder(TWindow::kToTop);
@@ -52,9 +53,13 @@ void C_General::StepFade(uint32_t time, const TString& cover) {
   mLastFadeTime = time;
   TImage* image = FindCover(cover);
   if (!image) return;
-  // A step for every sixtieth of a second that passed, one at the least: a
-  // fade lasts as long at a low frame rate as at sixty frames a second.
-  const float step = kFadeStep * static_cast<float>(std::max<uint64_t>(1, (uint64_t{since} * 60 + 500) / 1000));
+  // A step for every sixtieth of a second that passed, one at the least, the
+  // part of a sixtieth left over carried to the next: a fade lasts as long at
+  // any frame rate up to sixty a second (at 45, four steps in three frames).
+  const uint64_t sixtieths = uint64_t{since} * 60 + mFadeCarry;
+  const uint64_t steps = std::max<uint64_t>(1, sixtieths / 1000);
+  mFadeCarry = static_cast<uint32_t>(sixtieths >= steps * 1000 ? sixtieths - steps * 1000 : 0);
+  const float step = kFadeStep * static_cast<float>(steps);
   float alpha = image->GetAlpha();
   if (mState == kStateFadingIn) {
     alpha -= step;

@@ -246,20 +246,26 @@ TEST_F(AnimatedTextureTest, TwoSpritesSharingATextureEachShowTheirOwnFrame) {
     sprite->PlayAnimation("main");
     sprite->GetDrawParams().transform.r[2] = TVec3(x, 20, 1);
   }
+  auto move = [&] {
+    left->FrameMove(TDrawParams(), -1);
+    right->FrameMove(TDrawParams(), -1);
+  };
   auto draw = [&] {
     Frame([&] {
       left->Draw(TDrawParams(), -1);
       right->Draw(TDrawParams(), -1);
     });
   };
+  move();
   draw();
   EXPECT_TRUE(ShowsFrame(6, 20, 0));
   EXPECT_TRUE(ShowsFrame(38, 20, 0));
   // Only the fast clock runs on.
   slow->Pause();
   time.Advance(150);
-  draw();
+  move();
   time.Advance(100);
+  move();
   draw();
   EXPECT_EQ(left->GetFrame(), 0);
   EXPECT_EQ(right->GetFrame(), 2);
@@ -290,17 +296,24 @@ TEST_F(AnimatedTextureTest, PlayingStoppingAndBounds) {
 
   sprite->PlayAnimation("main");
   EXPECT_TRUE(sprite->IsAnimating(0));
+  // Drawing shows the frame; only the frame move plays on.
   for (int i = 0; i < 6; ++i) {
     time.Advance(100);
     Frame([&] { sprite->Draw(TDrawParams(), -1); });
+  }
+  EXPECT_TRUE(sprite->IsAnimating(0)) << "drawn, never moved";
+  EXPECT_EQ(sprite->GetFrame(), 0);
+  for (int i = 0; i < 6; ++i) {
+    time.Advance(100);
+    sprite->FrameMove(TDrawParams(), -1);
   }
   EXPECT_FALSE(sprite->IsAnimating(0)) << "ended";
   EXPECT_EQ(sprite->GetFrame(), 3) << "the last key frame stays shown";
 
   sprite->PlayAnimation("main");
-  Frame([&] { sprite->Draw(TDrawParams(), -1); });
+  sprite->FrameMove(TDrawParams(), -1);
   time.Advance(120);
-  Frame([&] { sprite->Draw(TDrawParams(), -1); });
+  sprite->FrameMove(TDrawParams(), -1);
   auto other = TClock::Create();
   other->Start();
   sprite->SetClock(other);

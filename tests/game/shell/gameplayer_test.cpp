@@ -233,7 +233,7 @@ TEST_F(GamePlayer, APressWhileTheCreditsCloseLandsOnTheMenuUnderThem) {
       }
       case kOptions:
         if (FindInTop("menucreditswindow")) {
-          heldWhileClosing = heldWhileClosing || TWindowManager::Instance()->GetHeldPointerCount() > 0;
+          heldWhileClosing = heldWhileClosing || TWindowManager::Instance()->GetHeldEventCount() > 0;
           since = n - 9;
           return;
         }
