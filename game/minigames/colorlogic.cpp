@@ -10,6 +10,7 @@
 #include "game/content/names/contentnames.h"
 #include "game/content/records.h"
 #include "game/shell/clickplanes.h"
+#include "game/shell/sixtieths.h"
 
 namespace {
 
@@ -262,11 +263,11 @@ void C_MG_ColorLogic::EachEntity(const std::function<void(C_Entity&)>& visit) {
 
 void C_MG_ColorLogic::StepGame(uint32_t time) {
   // The pond moves as it does at sixty frames a second, whatever the frame
-  // rate: a step for every sixtieth of a second since the last frame move
-  // (one at the least), spread over that time. So a move lasts as long in
-  // time on a slow machine, and the pond is still again as soon.
+  // rate: a step for every sixtieth of a second since the last frame move,
+  // spread over that time. So a move lasts as long in time on a slow machine,
+  // and the pond is still again as soon.
   const uint32_t since = mLastPondTime == 0 ? 0 : std::min<uint32_t>(time - mLastPondTime, 1000);
-  const uint32_t steps = std::max<uint32_t>(1, (since * 60 + 500) / 1000);
+  const uint32_t steps = SixtiethsDue(since, mPondCarry);
   const uint32_t from = time - since;
   for (uint32_t i = 1; i <= steps; ++i) StepPond(from + since * i / steps);
   mLastPondTime = time;

@@ -125,6 +125,7 @@ class C_MG_ColorLogic : public C_MiniGame {
   C_PictureEntity mWinPicture;
   C_BezierPath mFlight;
   uint32_t mLastPondTime = 0;  // 0: the pond has not moved yet
+  uint32_t mPondCarry = 0;     // sixtieths of a millisecond towards the next step
   int32_t mFlightButton = 0;
   int32_t mFlightColor = 0;
   int32_t mWaitingPick = -1;

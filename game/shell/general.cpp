@@ -10,6 +10,7 @@
 #include "game/shell/fxspriteanimtask.h"
 #include "game/shell/gameassets.h"
 #include "game/shell/playerprogress.h"
+#include "game/shell/sixtieths.h"
 
 namespace {
 
@@ -53,13 +54,9 @@ void C_General::StepFade(uint32_t time, const TString& cover) {
   mLastFadeTime = time;
   TImage* image = FindCover(cover);
   if (!image) return;
-  // A step for every sixtieth of a second that passed, one at the least, the
-  // part of a sixtieth left over carried to the next: a fade lasts as long at
-  // any frame rate up to sixty a second (at 45, four steps in three frames).
-  const uint64_t sixtieths = uint64_t{since} * 60 + mFadeCarry;
-  const uint64_t steps = std::max<uint64_t>(1, sixtieths / 1000);
-  mFadeCarry = static_cast<uint32_t>(sixtieths >= steps * 1000 ? sixtieths - steps * 1000 : 0);
-  const float step = kFadeStep * static_cast<float>(steps);
+  // A step for every sixtieth of a second that passed: a fade lasts as long
+  // at any frame rate up to sixty a second.
+  const float step = kFadeStep * static_cast<float>(SixtiethsDue(since, mFadeCarry));
   float alpha = image->GetAlpha();
   if (mState == kStateFadingIn) {
     alpha -= step;

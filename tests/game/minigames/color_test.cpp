@@ -268,6 +268,41 @@ TEST_F(ColorGame, APickFloodsTheCentresTouchingCellsOfItsColourAndOnlyInPlay) {
   EXPECT_FALSE(game->IsLeaving());
 }
 
+// The ripple of a move spreads as long at 45 and at 40 frames a second as at
+// 60: the pond steps once a sixtieth of a second, the part each frame leaves
+// over carried to the next. (The picture's flight before it steps on its own
+// clock, every 20 ms at the most.)
+TEST_F(ColorGame, TheRippleSpreadsAsLongAtAnyFrameRate) {
+  ASSERT_NE(Open(3001), nullptr) << stack.ReadLog();
+  ASSERT_TRUE(ReachPlay(*game));
+  const int32_t own = game->GetBoard().GetRegionColour() - C_ColorBoard::kFlooded;
+  std::vector<uint32_t> lasted;
+  const uint32_t rates[] = {60, 45, 40};
+  for (uint32_t fps : rates) {
+    SCOPED_TRACE(fps);
+    TPoint at;
+    ASSERT_TRUE(ColorButtonPoint(*game, own - 1, at));
+    stack.ClickAt(at);
+    ASSERT_EQ(game->GetState(), C_MG_ColorLogic::kMGStateFlight);
+    // The frames' lengths as a clock of whole milliseconds gives them.
+    uint32_t frame = 0, flooding = 0;
+    while ((game->GetState() == C_MG_ColorLogic::kMGStateFlight || game->GetState() == C_MG_ColorLogic::kMGStateFlood) &&
+           frame < 1000) {
+      const uint32_t length = (frame + 1) * 1000 / fps - frame * 1000 / fps;
+      const bool wasFlooding = game->GetState() == C_MG_ColorLogic::kMGStateFlood;
+      stack.Frame(length, 0xFF000000);
+      if (wasFlooding) flooding += length;
+      ++frame;
+    }
+    ASSERT_EQ(game->GetState(), C_MiniGame::kMGStatePlay);
+    ASSERT_GT(flooding, 0u);
+    lasted.push_back(flooding);
+  }
+  for (size_t i = 1; i < lasted.size(); ++i)
+    EXPECT_NEAR(static_cast<int>(lasted[i]), static_cast<int>(lasted[0]), static_cast<int>(1000 / rates[i] + 1))
+        << rates[i] << " frames a second against 60";
+}
+
 TEST_F(ColorGame, TheFifteenthMoveThatCoversThePondWinsAndTheResultEndsTheStage) {
   ASSERT_NE(Open(3001), nullptr) << stack.ReadLog();
   ASSERT_TRUE(ReachPlay(*game));
