@@ -239,6 +239,8 @@ Image DrawPicture(const Look& look, std::string_view name, std::string_view labe
     }
   }
   image.labelSize = text.empty() ? -1 : coverage.size;
+  // A badge tells whether its word lies turned (round shapes set theirs flat).
+  image.labelTurned = shape == Shape::kBadge && coverage.size > font.Render(text, boxWidth, boxHeight, look.textSize).size;
   const int left = shape == Shape::kBadge ? boxLeft + (boxWidth - coverage.width) / 2 : (width - coverage.width) / 2;
   const int top = shape == Shape::kBadge ? boxTop + (boxHeight - coverage.height) / 2 : (height - coverage.height) / 2;
   for (int y = 0; y < coverage.height; ++y)

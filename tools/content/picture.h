@@ -18,6 +18,8 @@ struct Image {
   // The size the label is set in: 0 when it did not fit, -1 when the picture
   // has none to show.
   int labelSize = -1;
+  // Whether the label is turned to read upwards, as a narrow picture holds it.
+  bool labelTurned = false;
   uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
 };
 

@@ -1,6 +1,7 @@
 #include "plan.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "pathtilepicture.h"
 #include "picture.h"
 #include "ringpicture.h"
+#include "signmark.h"
 #include "twinpicture.h"
 
 namespace content {
@@ -43,7 +45,7 @@ struct Family {
   std::vector<Face> faces;
 };
 
-Image DrawFace(const Family& family, LabelFont& font, const VariantLook* variant, std::string_view state) {
+Image DrawShape(const Family& family, LabelFont& font, const VariantLook* variant, std::string_view state) {
   const AssetNeed& picture = family.picture;
   if (family.board) return DrawInlayBoard(*family.board, family.look, variant);
   if (family.piece) return DrawInlayPiece(*family.piece, variant);
@@ -62,6 +64,58 @@ Image DrawFace(const Family& family, LabelFont& font, const VariantLook* variant
                              variant, state);
   return DrawPicture(family.look, picture.name, picture.label, family.size.width, family.size.height, font, variant,
                      state);
+}
+
+// A picture with a box its screen draws over: the shape as large as keeps
+// out of the box, in the corner farthest from it, the rest clear.
+std::optional<Image> DrawClearOf(const Family& family, LabelFont& font, const VariantLook* variant,
+                                 std::string_view state);
+
+// Every face carries the picture's sign, where it hides least of the label.
+Image DrawFace(const Family& family, LabelFont& font, const VariantLook* variant, std::string_view state) {
+  if (family.picture.clear.IsSet())
+    if (std::optional<Image> image = DrawClearOf(family, font, variant, state)) return *image;
+  Image image = DrawShape(family, font, variant, state);
+  if (family.picture.sign.empty()) return image;
+  // The label's ink: where the same picture with its words in another
+  // colour differs.
+  Family other = family;
+  other.look.text ^= 0x00FFFFFFu;
+  DrawSign(image, DrawShape(other, font, variant, state), family.picture.sign, font);
+  return image;
+}
+
+std::optional<Image> DrawClearOf(const Family& family, LabelFont& font, const VariantLook* variant,
+                                 std::string_view state) {
+  const AssetBox& box = family.picture.clear;
+  const int width = family.size.width, height = family.size.height;
+  const bool right = 2 * box.x + box.width < width, bottom = 2 * box.y + box.height < height;
+  const Shape shape = ShapeFor(family.look, family.picture.name);
+  for (int w = width - 1; w >= 4; --w) {
+    const int h = std::max(1, static_cast<int>(std::lround(static_cast<double>(height) * w / width)));
+    const int left = right ? width - w : 0, top = bottom ? height - h : 0;
+    bool clear = true;
+    for (int y = std::max(box.y, top); clear && y < std::min(box.y + box.height, top + h); ++y)
+      for (int x = std::max(box.x, left); clear && x < std::min(box.x + box.width, left + w); ++x)
+        clear = !ShapeCovers(shape, x - left, y - top, w, h);
+    if (!clear) continue;
+    Family inner = family;
+    inner.picture.clear = {};
+    inner.size = {w, h};
+    const Image part = DrawFace(inner, font, variant, state);
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.labelSize = part.labelSize;
+    image.labelTurned = part.labelTurned;
+    image.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        image.pixels[static_cast<size_t>(top + y) * static_cast<size_t>(width) + static_cast<size_t>(left + x)] =
+            part.At(x, y);
+    return image;
+  }
+  return std::nullopt;
 }
 
 bool MakeFamily(const Family& family, const std::string& root, LabelFont& font, std::string& error) {
@@ -84,6 +138,20 @@ bool MakeFamily(const Family& family, const std::string& root, LabelFont& font, 
             std::to_string(kSmallestCaptionSize) + " pixels" + wider + "; give it more room in its layout or a shorter word";
     return false;
   }
+  // A findable object stands upright as the thing it is: its word is turned
+  // only where its room leaves no width at which it reads upright.
+  if (picture.look == kObjectLook && !picture.caption.empty() && base.labelTurned) {
+    const int room = picture.max.IsSet() ? picture.max.width : 4 * family.size.width;
+    for (Family wider = family; wider.size.width + 2 <= room;) {
+      wider.size.width += 2;
+      const Image upright = DrawFace(wider, font, nullptr, {});
+      if (upright.labelSize >= kSmallestCaptionSize && !upright.labelTurned) {
+        error = "its label \"" + picture.label + "\" lies on its side in a " + SizeText(family.size) +
+                " picture; it stands upright from " + SizeText(wider.size) + ", which its room allows; give it that size in its layout";
+        return false;
+      }
+    }
+  }
   if (!WritePicture(root + "/" + AssetFile(picture), base, error)) return false;
   for (const Family::Face& face : family.faces) {
     const std::string path = root + "/" + AssetFile(face.need);
@@ -101,12 +169,17 @@ bool MakeFamily(const Family& family, const std::string& root, LabelFont& font, 
       case AssetKind::kShape:
         ok = WritePicture(path, Silhouette(base, family.silhouette), error);
         break;
-      case AssetKind::kBig:
-        ok = WritePicture(path,
-                          DrawPicture(family.look, picture.name, picture.label, family.size.width * 2,
-                                      family.size.height * 2, font),
-                          error);
+      case AssetKind::kBig: {
+        Image big = DrawPicture(family.look, picture.name, picture.label, family.size.width * 2,
+                                family.size.height * 2, font);
+        if (!picture.sign.empty()) {
+          Look other = family.look;
+          other.text ^= 0x00FFFFFFu;
+          DrawSign(big, DrawPicture(other, picture.name, picture.label, big.width, big.height, font), picture.sign, font);
+        }
+        ok = WritePicture(path, big, error);
         break;
+      }
       default:
         break;
     }
@@ -145,6 +218,11 @@ bool PlanPictures(const std::vector<AssetNeed>& needs, const Descriptions& descr
       return false;
     }
     family.look = look->second;
+    // A marked picture is drawn in its mark's colour.
+    if (uint32_t fill = 0; !need.fill.empty() && ParseFill(need.fill, fill)) {
+      family.look.autoFill = false;
+      family.look.fill = fill;
+    }
     family.size = PictureSize(need, family.look);
     family.silhouette = descriptions.looks.silhouette;
     std::string inlayLines;
