@@ -13,6 +13,7 @@
 
 #include "core/text/fontcache.h"
 #include "game/content/manifest.h"
+#include "game/content/manifestmarks.h"
 #include "game/content/manifestminigames.h"
 #include "game/content/tables.h"
 
@@ -175,9 +176,17 @@ void AddSelectionMapRows(ManifestBuilder& b, std::span<const SceneElement> rows,
     const ElementPictures pictures = SelectionMapPictures(row);
     if (row.kind == kElemPiece) {
       // Centred on its position and hovered within the radius: the picture
-      // is the hover circle's square.
+      // is the hover circle's square. The count drawn beside it lies on the
+      // map, not on the location.
       const int32_t side = 2 * kLocationHoverRadius;
       b.Pictures(pictures, "location", "", from, {side, side});
+      AssetNeed count;
+      count.name = pictures.picture;
+      count.clear = {kLocationHoverRadius + kLocationCountX, kLocationHoverRadius + kLocationCountY,
+                     std::min(kLocationCountWidth, side - kLocationHoverRadius - kLocationCountX),
+                     std::min(kLocationCountHeight, side - kLocationHoverRadius - kLocationCountY)};
+      count.from = from;
+      b.Need(count);
       if (*row.name) b.Add(AssetKind::kLabel, row.name, from);
     } else if (row.kind == kElemButton) {
       b.Pictures(pictures, "button", MapControlCaption(row.group), from, {}, RoomInGameArea(row.pos));
@@ -224,20 +233,20 @@ void AddSceneRows(ManifestBuilder& b, const StageRecord& stage, std::span<const 
         // The background fills the game area from its position.
         b.Picture(files.picture, "background", stage.name, from, RoomInGameArea(row.pos));
       } else {
-        const bool object = row.kind == kElemItem || row.kind == kElemGem || IsFindablePicture(row.picture);
+        const bool object = row.kind == kElemItem || IsFindablePicture(row.picture);
         const bool hotspot = files.mask || IsHotspotPicture(row.picture);
         const char* look = row.kind == kElemTutorialDialog ? "panel"
                            : row.kind == kElemGem           ? "gem"
                            : object                         ? "object"
                            : hotspot                        ? "hotspot"
                                                             : "picture";
-        // Every gem shares one picture, and a few lie at the right edge,
-        // where the scene cuts it off.
-        const AssetSize room = row.kind == kElemGem ? AssetSize{} : RoomInGameArea(row.pos);
-        b.Picture(files.picture, look, RowLabel(row), from, {}, room);
+        // An object to find shows whole, clear of the edges and the strip;
+        // every gem shares one picture, which fits the gem nearest an edge.
+        const bool toFind = row.kind == kElemItem || row.kind == kElemGem;
+        b.Picture(files.picture, look, RowLabel(row), from, {}, toFind ? RoomInScene(row.pos) : RoomInGameArea(row.pos));
         // The find list, the hint and the hotspots show a named row by its
-        // name's text; its picture says the same word.
-        if (*row.name) b.Caption(files.picture, row.name, from);
+        // name's text; its picture says the same word. A gem is on no list.
+        if (*row.name && row.kind != kElemGem) b.Caption(files.picture, row.name, from);
       }
       if (files.mask) b.Mask(files.picture, from);
       if (files.shape) b.Shape(files.picture, from);
@@ -559,5 +568,7 @@ std::vector<ManifestSource> GetManifestSources() {
       {"inlay puzzles", AddInlayPuzzleNames},
       {"mahjong puzzle", AddMahjongNames},
       {"spinning pictures", AddSpinPuzzleNames},
+      // Last: it marks pictures the others list.
+      {"items and their places", AddItemPlaceMarks},
   };
 }

@@ -316,6 +316,8 @@ Image DrawPicture(const Look& look, std::string_view name, std::string_view labe
     }
   }
   image.labelSize = coverage.size;
+  // A badge tells whether its word lies turned (round shapes set theirs flat).
+  image.labelTurned = shape == Shape::kBadge && coverage.size > font.Render(label, boxWidth, boxHeight, look.textSize).size;
   const int left = shape == Shape::kBadge ? boxLeft + (boxWidth - coverage.width) / 2 : (width - coverage.width) / 2;
   const int top = shape == Shape::kBadge ? boxTop + (boxHeight - coverage.height) / 2 : (height - coverage.height) / 2;
   if (coverage.size > 0) {

@@ -23,6 +23,8 @@ struct Image {
   std::string words;
   int labelLeft = 0, labelTop = 0, labelWidth = 0, labelHeight = 0;
   uint32_t labelColour = 0;
+  // Whether the label is turned to read upwards, as a narrow picture holds it.
+  bool labelTurned = false;
   uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
 };
 

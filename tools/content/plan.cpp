@@ -1,6 +1,7 @@
 #include "plan.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "pathtilepicture.h"
 #include "picture.h"
 #include "ringpicture.h"
+#include "signmark.h"
 #include "twinpicture.h"
 
 namespace content {
@@ -43,7 +45,7 @@ struct Family {
   std::vector<Face> faces;
 };
 
-Image DrawFace(const Family& family, LabelFont& font, const VariantLook* variant, int scale = 1) {
+Image DrawShape(const Family& family, LabelFont& font, const VariantLook* variant, int scale) {
   const AssetNeed& picture = family.picture;
   const int width = family.size.width * scale, height = family.size.height * scale;
   const std::string words = DrawnWords(family.look, picture);
@@ -77,6 +79,11 @@ bool FamilyOf(const AssetNeed& need, const Descriptions& descriptions, Family& f
     return false;
   }
   family.look = look->second;
+  // A marked picture is drawn in its mark's colour.
+  if (uint32_t fill = 0; !need.fill.empty() && ParseFill(need.fill, fill)) {
+    family.look.autoFill = false;
+    family.look.fill = fill;
+  }
   family.size = PictureSize(need, family.look);
   family.silhouette = descriptions.looks.silhouette;
   if (const InlayBoard* board = descriptions.inlays.FindBoard(need.name)) {
@@ -87,6 +94,58 @@ bool FamilyOf(const AssetNeed& need, const Descriptions& descriptions, Family& f
     family.size = {piece->width, piece->height};
   }
   return true;
+}
+
+// A picture with a box its screen draws over: the shape as large as keeps
+// out of the box, in the corner farthest from it, the rest clear.
+std::optional<Image> DrawClearOf(const Family& family, LabelFont& font, const VariantLook* variant, int scale);
+
+// Every face carries the picture's sign, where it hides least of the label.
+Image DrawFace(const Family& family, LabelFont& font, const VariantLook* variant, int scale = 1) {
+  if (family.picture.clear.IsSet())
+    if (std::optional<Image> image = DrawClearOf(family, font, variant, scale)) return *image;
+  Image image = DrawShape(family, font, variant, scale);
+  if (family.picture.sign.empty()) return image;
+  // The label's ink: the picture with its words' box marked apart.
+  Image other = image;
+  if (image.labelSize > 0)
+    for (int y = std::max(0, image.labelTop); y < std::min(image.height, image.labelTop + image.labelHeight); ++y)
+      for (int x = std::max(0, image.labelLeft); x < std::min(image.width, image.labelLeft + image.labelWidth); ++x)
+        other.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)] ^= 1u;
+  DrawSign(image, other, family.picture.sign, font);
+  return image;
+}
+
+std::optional<Image> DrawClearOf(const Family& family, LabelFont& font, const VariantLook* variant, int scale) {
+  const AssetBox& box = family.picture.clear;
+  const int width = family.size.width, height = family.size.height;
+  const bool right = 2 * box.x + box.width < width, bottom = 2 * box.y + box.height < height;
+  const Shape shape = ShapeFor(family.look, family.picture.name);
+  for (int w = width - 1; w >= 4; --w) {
+    const int h = std::max(1, static_cast<int>(std::lround(static_cast<double>(height) * w / width)));
+    const int left = right ? width - w : 0, top = bottom ? height - h : 0;
+    bool clear = true;
+    for (int y = std::max(box.y, top); clear && y < std::min(box.y + box.height, top + h); ++y)
+      for (int x = std::max(box.x, left); clear && x < std::min(box.x + box.width, left + w); ++x)
+        clear = !ShapeCovers(shape, x - left, y - top, w, h);
+    if (!clear) continue;
+    Family inner = family;
+    inner.picture.clear = {};
+    inner.size = {w, h};
+    const Image part = DrawFace(inner, font, variant, scale);
+    Image image = part;
+    image.width = width * scale;
+    image.height = height * scale;
+    image.labelLeft += left * scale;
+    image.labelTop += top * scale;
+    image.pixels.assign(static_cast<size_t>(image.width) * static_cast<size_t>(image.height), 0);
+    for (int y = 0; y < part.height && top * scale + y < image.height; ++y)
+      for (int x = 0; x < part.width && left * scale + x < image.width; ++x)
+        image.pixels[static_cast<size_t>(top * scale + y) * static_cast<size_t>(image.width) +
+                     static_cast<size_t>(left * scale + x)] = part.At(x, y);
+    return image;
+  }
+  return std::nullopt;
 }
 
 bool MakeFamily(const Family& family, const std::string& root, LabelFont& font, std::string& error) {
@@ -109,6 +168,20 @@ bool MakeFamily(const Family& family, const std::string& root, LabelFont& font, 
             std::to_string(kSmallestCaptionSize) + " pixels" + wider + "; give it more room in its layout or a shorter word";
     return false;
   }
+  // A findable object stands upright as the thing it is: its word is turned
+  // only where its room leaves no width at which it reads upright.
+  if (picture.look == kObjectLook && !picture.caption.empty() && base.labelTurned) {
+    const int room = picture.max.IsSet() ? picture.max.width : 4 * family.size.width;
+    for (Family wider = family; wider.size.width + 2 <= room;) {
+      wider.size.width += 2;
+      const Image upright = DrawFace(wider, font, nullptr);
+      if (upright.labelSize >= kSmallestCaptionSize && !upright.labelTurned) {
+        error = "its label \"" + picture.label + "\" lies on its side in a " + SizeText(family.size) +
+                " picture; it stands upright from " + SizeText(wider.size) + ", which its room allows; give it that size in its layout";
+        return false;
+      }
+    }
+  }
   if (!WritePicture(root + "/" + AssetFile(picture), base, error)) return false;
   for (const Family::Face& face : family.faces) {
     const std::string path = root + "/" + AssetFile(face.need);
@@ -126,9 +199,10 @@ bool MakeFamily(const Family& family, const std::string& root, LabelFont& font, 
       case AssetKind::kShape:
         ok = WritePicture(path, Silhouette(base, family.silhouette), error);
         break;
-      case AssetKind::kBig:
+      case AssetKind::kBig: {
         ok = WritePicture(path, DrawFace(family, font, nullptr, 2), error);
         break;
+      }
       default:
         break;
     }

@@ -550,6 +550,91 @@ TEST_F(ContentGen, AnObjectWhoseWordDoesNotFitStopsTheRun) {
   EXPECT_TRUE(Generate({chameleon}, report, error)) << "a picture of no word on a list: " << error;
 }
 
+// A findable object stands upright, as a mushroom rising from the earth: a
+// picture whose word lies turned, where its room would let it stand upright,
+// stops the run saying the size; where the room is too narrow it stays turned.
+TEST_F(ContentGen, AnObjectsWordLiesOnItsSideOnlyWhereItsRoomLeavesNoOther) {
+  AssetNeed mushroom = Need(AssetKind::kPicture, "graphics/t/mushroom", {}, "object");
+  mushroom.label = "Mushroom";
+  mushroom.caption = "t_mushroom";
+  mushroom.size = {44, 56};
+  content::RunReport report;
+  std::string error;
+  // The game's findable objects are badges.
+  std::string looks = kLooks;
+  looks.replace(looks.find("look object size=60x40 shape=varied textsize=12"),
+                std::string("look object size=60x40 shape=varied textsize=12").size(),
+                "look object size=60x44 shape=badge textsize=13 outline=2");
+  Write("looks.txt", looks);
+  EXPECT_FALSE(Generate({mushroom}, report, error));
+  EXPECT_NE(error.find("graphics/t/mushroom: its label \"Mushroom\" lies on its side in a 44x56 picture; it stands "
+                       "upright from "),
+            std::string::npos)
+      << error;
+  mushroom.size = {60, 44};
+  EXPECT_TRUE(Generate({mushroom}, report, error)) << error;
+  mushroom.size = {44, 56};
+  mushroom.max = {44, 60};
+  EXPECT_TRUE(Generate({mushroom}, report, error)) << "no wider room: " << error;
+}
+
+// A carried item and the socket it goes into are drawn in the colour their
+// mark gives, with its number on a dark disc that hides none of the word
+// where the picture has room beside it; every face and the mask keep the
+// disc as part of the outline.
+TEST_F(ContentGen, AMarkedPictureShowsItsColourAndItsSign) {
+  AssetNeed orb = Need(AssetKind::kPicture, "graphics/t/orb", {}, "button");
+  orb.label = "Orb";
+  orb.size = {90, 40};
+  AssetNeed marked = orb;
+  marked.name = "graphics/t/orb_marked";
+  marked.fill = "90,140,240";
+  marked.sign = "3";
+  content::RunReport report;
+  std::string error;
+  ASSERT_TRUE(Generate({orb, marked, Need(AssetKind::kMask, "graphics/t/orb_marked_mask.raw", "graphics/t/orb_marked"),
+                        Need(AssetKind::kVariant, "graphics/t/orb_marked_over.png", "graphics/t/orb_marked"),
+                        Need(AssetKind::kBig, "graphics/t/orb_marked_big", "graphics/t/orb_marked")},
+                       report, error))
+      << error;
+  const Decoded plain = ReadPng(Data("graphics/t/orb.png")), picture = ReadPng(Data("graphics/t/orb_marked.png"));
+  ASSERT_EQ(picture.width, 90);
+  // The button's own red is gone; the mark's blue is there (the fill falls
+  // off a little from top to bottom).
+  auto near = [](uint32_t pixel, int r, int g, int b) {
+    return std::abs(static_cast<int>(pixel >> 16 & 255) - r) < 24 && std::abs(static_cast<int>(pixel >> 8 & 255) - g) < 24 &&
+           std::abs(static_cast<int>(pixel & 255) - b) < 24;
+  };
+  const uint32_t middle = picture.pixels[20 * 90 + 10];
+  EXPECT_TRUE(near(middle, 90, 140, 240)) << std::hex << middle;
+  EXPECT_TRUE(near(plain.pixels[20 * 90 + 10], 200, 40, 40));
+  // The disc: dark pixels in the right part that the unmarked one lacks, and
+  // the word's pixels (yellow on the button) all kept.
+  int dark = 0, wordKept = 0, word = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 90; ++x) {
+      const uint32_t p = picture.pixels[static_cast<size_t>(y * 90 + x)], q = plain.pixels[static_cast<size_t>(y * 90 + x)];
+      dark += x > 60 && (p >> 24) && (p & 0xFFFFFF) == 0x202430;
+      const bool yellow = (q >> 24) && (q >> 16 & 255) > 220 && (q >> 8 & 255) > 220 && (q & 255) < 120;
+      word += yellow;
+      wordKept += yellow && (p >> 16 & 255) > 200 && (p >> 8 & 255) > 200;
+    }
+  EXPECT_GT(dark, 20);
+  EXPECT_GT(word, 20);
+  EXPECT_EQ(wordKept, word) << "the sign hides none of the word";
+  const std::string mask = ReadWholeFile(Data("graphics/t/orb_marked_mask.raw"));
+  ASSERT_EQ(mask.size(), 90u * 40u);
+  const Decoded over = ReadPng(Data("graphics/t/orb_marked_over.png"));
+  for (size_t i = 0; i < mask.size(); ++i) {
+    EXPECT_EQ(mask[i] != 0, picture.Alpha(i) != 0) << i;
+    EXPECT_EQ(over.Alpha(i) != 0, picture.Alpha(i) != 0) << i;
+  }
+  const Decoded big = ReadPng(Data("graphics/t/orb_marked_big.png"));
+  int bigDark = 0;
+  for (uint32_t p : big.pixels) bigDark += (p >> 24) && (p & 0xFFFFFF) == 0x202430;
+  EXPECT_GT(bigDark, 20) << "the bag's enlarged picture has it too";
+}
+
 // "label=none" in the manifest, as the layouts write it for a page that a
 // screen writes its own text on, draws the picture without a label; any
 // other word, even one that begins with "none", is a label.
