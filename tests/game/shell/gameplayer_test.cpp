@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,10 +23,13 @@
 #include "game/shell/rewardlogic.h"
 #include "game/shell/selectionmap.h"
 #include "game/shell/usersettings.h"
+#include "platform/gfxdevicehooks.h"
 #include "platform/platformdata.h"
 #include "support/readfile.h"
+#include "support/screenshot.h"
 #include "support/sdlinput.h"
 #include "support/tempdir.h"
+#include "system/gfx/device.h"
 #include "system/os/timer.h"
 #include "tests/game/minigames/colorbot.h"
 #include "tests/game/shell/gamerunfixture.h"
@@ -420,6 +424,49 @@ TEST_F(GamePlayer, ACutSceneShowsItsPicturesWithinASecondAtTenFramesASecond) {
   EXPECT_GT(idleAfter, 0u);
   EXPECT_LE(idleAfter, 1000u) << "faded in";
   EXPECT_GT(shownAtIdle, 0) << "its pictures shown";
+}
+
+// A comic ends in the dark, and the visit after it comes out of the dark:
+// the last frame the comic is drawn in is its cover, and so is the first the
+// visit is drawn in, so nothing of the visit shows before the comic has gone.
+TEST_F(GamePlayer, ACutSceneGoesIntoTheDarkAndTheNextScreenComesOutOfIt) {
+  gDriver.drawEvery = 0;
+  gDriver.maxUpdates = 3000;
+  MenuPlayer menu;
+  bool skipped = false;
+  double lastOfComic = -1, firstOfVisit = -1;
+  // The share of the frame that is the dark cover (its colour shaded from top
+  // to bottom).
+  const auto covered = [] {
+    const Screenshot shot = CaptureBackBuffer(*GetGraphicsDevice(), 800, 600);
+    int dark = 0, all = 0;
+    for (int y = 0; y < shot.height; y += 4)
+      for (int x = 0; x < shot.width; x += 4, ++all) {
+        const uint32_t p = shot.At(x, y);
+        const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        dark += std::abs(r - 70) <= 14 && std::abs(g - 70) <= 14 && std::abs(b - 80) <= 14;
+      }
+    return all ? static_cast<double>(dark) / all : 0.0;
+  };
+  gDriver.onUpdate = [&](int n) {
+    if (n == 1) UseAWindow();
+    if (menu.Step()) return;
+    auto* comic = dynamic_cast<C_CSLogic*>(FindInTop("comicstripwindow"));
+    if (comic && comic->GetState() == C_CSLogic::kStateIdle && !skipped) {
+      skipped = Click("skip");
+      gDriver.drawEvery = 1;  // every frame from the skip on
+    }
+    if (firstOfVisit >= 0) TPlatform::GetInstance()->Quit(0);
+  };
+  gDriver.onRender = [&](int) {
+    if (!skipped) return;
+    if (TopName() == "comicstrip") lastOfComic = covered();
+    else if (TopName() == "hogame" && firstOfVisit < 0) firstOfVisit = covered();
+  };
+  ASSERT_EQ(RunGame(), 0) << gDriver.stuck;
+  ASSERT_TRUE(skipped) << "the opening comic came";
+  EXPECT_GT(lastOfComic, 0.95) << "the comic's last frame is its cover";
+  EXPECT_GT(firstOfVisit, 0.95) << "the visit's first frame is its cover";
 }
 
 }  // namespace
