@@ -213,6 +213,13 @@ void TWindowScript::CheckWindowDepth(lua_State* L, const TWindow* parent) {
   if (depth >= kMaxWindowDepth) luaL_error(L, "windows nested too deep");
 }
 
+void TWindowScript::CheckWindowCount(lua_State* L) {
+  // About what making one window and setting it up costs, in loop steps.
+  constexpr uint64_t kWindowWork = 1024;
+  ChargeScriptWork(L, kWindowWork);
+  if (TWindow::GetWindowCount() >= kMaxWindows) luaL_error(L, "too many windows");
+}
+
 TWindow* TWindowScript::FindBelow(lua_State* L, TWindow* window, const TString& name) {
   return window ? FindCharged(L, window, name) : nullptr;
 }

@@ -92,6 +92,13 @@ class TWindowScript : public TScript, public TWindowScriptInterface {
   // window made under parent would pass it.
   static constexpr int kMaxWindowDepth = 100;
   static void CheckWindowDepth(lua_State* L, const TWindow* parent);
+  // Nor do they make more windows once this many exist (TWindow::
+  // GetWindowCount): every frame goes over the whole tree, and what a script
+  // leaves in it stays after the script has ended. CheckWindowCount raises
+  // "too many windows" when one more would pass it, and charges the run of L
+  // for the window about to be made.
+  static constexpr size_t kMaxWindows = 10000;
+  static void CheckWindowCount(lua_State* L);
 
   // The window of that name (TWindow::FindChild at any depth): below the
   // window; in the top modal window; up the modal chain (the top modal

@@ -217,6 +217,7 @@ TString PushModalFunction(lua_State* L, TString name) {
   TWindowManager* manager = Manager();
   if (!manager) return TString();
   TWindowScript::CheckWindowDepth(L, manager->GetTopModal());
+  TWindowScript::CheckWindowCount(L);
   ChargeScriptWork(L, static_cast<uint64_t>(manager->GetModalStack().size()));
   auto* modal = new TModalWindow;
   modal->SetName(name);
@@ -443,6 +444,7 @@ int TWindowScript::GenericCreate(lua_State* L) {
   // A description's metamethods may build windows again, from inside this.
   CheckScriptStack(L);
   if (TWindow* parent = GetCreationParent()) CheckWindowDepth(L, parent);
+  CheckWindowCount(L);
   luabinding::TCallScope scope(L);
   TLuaTable* description = TLuaTable::FromArgument(L, 1);
   TLuaWindowStyle style(*description, L);

@@ -8,7 +8,10 @@
 // coordinates. Input operations and OnMessage answer true when they handled
 // the event; unhandled events fall through to the window below, then to the
 // parent, never past a modal window.
+#include <cstddef>
 #include <cstdint>
+#include <list>
+#include <unordered_map>
 
 #include "core/base/classidentity.h"
 #include "core/base/mathtypes.h"
@@ -100,6 +103,9 @@ class TWindow {
   virtual void OnFocusLost(TWindow*) {}
   // Called by SetFlags after the flag word changed.
   virtual void OnFlagsChanged() {}
+
+  // The windows that exist now in the process: made and not yet destroyed.
+  static size_t GetWindowCount();
 
   // Identity.
   TString GetName() const { return mName; }
@@ -212,8 +218,15 @@ class TWindow {
   // Layout along one axis: 0 horizontal, 1 vertical.
   void Layout(const TWindowStyle& style, bool forced, int axis);
 
+  // The children's places in mChildren, so that a child is found and taken
+  // out without a walk through its siblings.
+  using TChildPlaces = std::unordered_map<const TWindow*, std::list<TWindow*>::iterator>;
+  void LinkChildAt(std::list<TWindow*>::iterator at, TWindow* child);
+  void UnlinkChild(TChildPlaces::iterator place);
+
   TWindow* mParent = nullptr;
   TQzLinkList<TWindow*> mChildren;
+  TChildPlaces mChildPlaces;
   TRect mRect;
   TString mName;
   uint32_t mFlags;

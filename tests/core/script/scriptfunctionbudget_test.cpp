@@ -85,7 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
         CallCase{"SetPosition", kManyWindows, "while n < kRounds do SetPosition('none', 1, 1) n = n + 1 end"},
         CallCase{"ImageLoaded", kManyWindows, "while n < kRounds do ImageLoaded('none') n = n + 1 end"},
         CallCase{"DestroyWindow", kManyWindows, "while n < kRounds do DestroyWindow('none') n = n + 1 end"},
-        CallCase{"RealSetFocus", kManyWindows, "while n < kRounds do RealSetFocus('none') n = n + 1 end"}),
+        CallCase{"RealSetFocus", kManyWindows, "while n < kRounds do RealSetFocus('none') n = n + 1 end"},
+        // Windows made.
+        CallCase{"GenericCreate", "PushModal('m')",
+                 "while n < kRounds do GenericCreate{ typename = 'Window' } PopWindow() n = n + 1 end"},
+        CallCase{"PushModal", "", "while n < kRounds do PushModal('m') DoPopModal('m') n = n + 1 end"}),
     [](const ::testing::TestParamInfo<CallCase>& info) {
       std::string name;
       for (const char* c = info.param.what; *c; ++c)
@@ -122,6 +126,24 @@ TEST_F(ScriptMemoryTest, MessagesNoLongerHeldMakeRoomForNewOnes) {
   // Forty 16 MiB texts, each let go at once: never more than the cap at a time.
   ASSERT_TRUE(Run("big = ('x'):rep(2^24) for i = 1, 40 do CreateNamedMessage(1, big) end")) << Log();
   EXPECT_FALSE(Logged("memory refused"));
+}
+
+// Nor do they make more than so many: a loop that made windows until the
+// budget stopped it left tens of thousands, and every frame after it went
+// over all of them.
+TEST_F(ScriptTest, WindowsThatScriptsMakeAreBoundedInNumber) {
+  CpuWatchdog watchdog(20s, "the windows a script makes");
+  EXPECT_FALSE(Run("PushModal('many') while true do GenericCreate{ typename = 'Window' } PopWindow() end"));
+  EXPECT_TRUE(Logged("too many windows")) << Log();
+  EXPECT_EQ(TWindow::GetWindowCount(), TWindowScript::kMaxWindows);
+  EXPECT_FALSE(Run("PushModal('more')"));
+  EXPECT_EQ(TopName(), "many");
+  for (int i = 0; i < 10; ++i) Frame();
+  // Once they go, there is room again.
+  ASSERT_TRUE(Run("DoPopModal('many')")) << Log();
+  Frame();
+  EXPECT_LT(TWindow::GetWindowCount(), 10u);
+  EXPECT_TRUE(Run("PushModal('again') GenericCreate{ typename = 'Window' } PopWindow()")) << Log();
 }
 
 TEST_F(ScriptTest, WindowsThatScriptsMakeNestOnlySoDeep) {
