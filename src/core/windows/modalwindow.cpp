@@ -140,17 +140,20 @@ TString TModalWindow::NormalizeHotkey(const TString& description) {
     if (text.find("shift-") != std::string::npos) result += "shift-";
     if (ctrl) result += "ctrl-";
     if (text.find("alt-") != std::string::npos) result += "alt-";
-    key = text;
+    // The prefixes are passed over, not erased one by one from the front:
+    // a long description costs its length, not its length squared.
+    size_t start = 0;
     for (bool stripped = true; stripped;) {
       stripped = false;
       for (const char* prefix : {"shift-", "ctrl-", "control-", "alt-"}) {
         std::string_view p(prefix);
-        if (key.starts_with(p)) {
-          key.erase(0, p.size());
+        if (std::string_view(text).substr(start).starts_with(p)) {
+          start += p.size();
           stripped = true;
         }
       }
     }
+    key = text.substr(start);
   }
   if (TString(key).Length() == 1 && key[0] >= 'a' && key[0] <= 'z') key[0] = static_cast<char>(key[0] - 'a' + 'A');
   return TString(result + key);
