@@ -60,6 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Long texts given and taken.
         CallCase{"GetLabel", "PushModal('m')", "while n < kRounds do GetLabel(big) n = n + 1 end"},
+        // A long text answered for a short one.
+        CallCase{"GetState of a long value", "_SetState('long', big)",
+                 "while n < kRounds do GetState('long') n = n + 1 end"},
         CallCase{"SetLabel", "PushModal('m')", "while n < kRounds do SetLabel('none', big) n = n + 1 end"},
         CallCase{"TagHotKey", "", "while n < kRounds do TagHotKey('@y', big) n = n + 1 end"},
         CallCase{"StripKeyFromLabel", "", "while n < kRounds do StripKeyFromLabel(big) n = n + 1 end"},
