@@ -157,7 +157,7 @@ void TWindowScript::OnWindowDestroyed(TWindow* window) {
   std::replace(mCreation.begin(), mCreation.end(), window, static_cast<TWindow*>(nullptr));
 }
 
-void TWindowScript::AddWindow(TWindow* window, const TLuaWindowStyle& style) {
+void TWindowScript::AddWindow(lua_State* L, TWindow* window, const TLuaWindowStyle& style) {
   TWindow* parent = GetCreationParent();
   if (!parent) {
     // Nothing to build into: the window goes, and its closing pop stays
@@ -175,6 +175,11 @@ void TWindowScript::AddWindow(TWindow* window, const TLuaWindowStyle& style) {
     window->AddFlags(TWindow::kInitPending | TWindow::kPostInitPending);
   }
   window->Init(style);
+  // What the window keeps of its description beyond the texts (a label's
+  // layout) counts against the cap too: a window there is no room for goes
+  // again at once, before anything else is asked of the state, and the run
+  // fails.
+  CheckScriptMemoryCap(L, [window] { delete window; });
   mCreation.push_back(window);
   if (lua_State* L = style.GetStyleTable().GetLuaState()) {
     lua_pushnumber(L, window->GetWidth());

@@ -27,6 +27,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/base/memorycharge.h"
 #include "core/base/tstring.h"
 #include "core/platform/flashhost.h"
 #include "core/script/script.h"
@@ -78,8 +79,10 @@ class TWindowScript : public TScript, public TWindowScriptInterface {
   TWindowFactory FindWindowType(const TString& name) const;
   // Adds a new window under the creation-stack top, initialises it with the
   // description's style and pushes it (see above); a refused window is
-  // replaced by a plain TWindow.
-  void AddWindow(TWindow* window, const TLuaWindowStyle& style);
+  // replaced by a plain TWindow. For a script function of L: a window that
+  // leaves the state past its memory cap goes again, and the run fails with
+  // the cap's error.
+  void AddWindow(lua_State* L, TWindow* window, const TLuaWindowStyle& style);
   // The creation-stack top (the parent of the next window made); null when
   // the stack is empty.
   TWindow* GetCreationParent() const { return mCreation.empty() ? nullptr : mCreation.back(); }
@@ -142,7 +145,13 @@ class TWindowScript : public TScript, public TWindowScriptInterface {
 
   std::vector<TWindow*> mCreation;
   std::vector<TAssetLoader*> mStartedLoaders;
-  std::map<TString, std::unique_ptr<TAssetLoader>> mLoaders;
+  // The loaders by list and group, each counted against the cap of the
+  // script that asked for it (core/base/memorycharge.h).
+  struct TLoaderEntry {
+    std::unique_ptr<TAssetLoader> loader;
+    TMemoryCharge charge;
+  };
+  std::map<TString, TLoaderEntry> mLoaders;
   std::map<TString, TWindowFactory> mWindowTypes;
   int mWaitState = kNeverResumed;
   bool mLabelLookup = false;

@@ -161,15 +161,18 @@ TString TModalWindow::NormalizeHotkey(const TString& description) {
 
 void TModalWindow::RegisterHotkey(const TString& description, const TString& buttonName) {
   std::string key(NormalizeHotkey(description).View());
-  if (buttonName.IsEmpty())
+  if (buttonName.IsEmpty()) {
     mHotkeys.erase(key);
-  else
-    mHotkeys[key] = buttonName;
+    return;
+  }
+  THotkey& hotkey = mHotkeys[key];
+  hotkey.button = buttonName;
+  hotkey.charge.Set(key.size() + static_cast<size_t>(buttonName.ByteLength()) + TMemoryCharge::kEntryBytes);
 }
 
 TString TModalWindow::FindHotkey(const TString& key) const {
-  auto it = mHotkeys.find(std::string(key.View()));
-  return it == mHotkeys.end() ? TString() : it->second;
+  auto it = mHotkeys.find(key.View());
+  return it == mHotkeys.end() ? TString() : it->second.button;
 }
 
 void TModalWindow::ClickButton(const TString& name) {

@@ -66,6 +66,11 @@ TWindow::~TWindow() {
   gWindowCount.fetch_sub(1, std::memory_order_relaxed);
 }
 
+void TWindow::SetName(const TString& name) {
+  mName = name;
+  mNameCharge.Set(static_cast<size_t>(name.ByteLength()));
+}
+
 TString TWindow::GetSerialString() const { return TString::Format("%8x", static_cast<unsigned>(mSerial)); }
 
 void TWindow::SetFlags(uint32_t flags) {

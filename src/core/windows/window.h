@@ -15,6 +15,7 @@
 
 #include "core/base/classidentity.h"
 #include "core/base/mathtypes.h"
+#include "core/base/memorycharge.h"
 #include "core/base/qzlist.h"
 #include "core/base/tstring.h"
 #include "core/platform/platformevent.h"
@@ -109,7 +110,9 @@ class TWindow {
 
   // Identity.
   TString GetName() const { return mName; }
-  void SetName(const TString& name) { mName = name; }
+  // A name a script gives counts against its memory cap while the window
+  // keeps it (core/base/memorycharge.h).
+  void SetName(const TString& name);
   int32_t GetSerial() const { return mSerial; }
   // The serial number as "%8x": the window's second name.
   TString GetSerialString() const;
@@ -229,6 +232,7 @@ class TWindow {
   TChildPlaces mChildPlaces;
   TRect mRect;
   TString mName;
+  TMemoryCharge mNameCharge;
   uint32_t mFlags;
   int32_t mSerial;
   TWindowAnim* mAnimTask = nullptr;

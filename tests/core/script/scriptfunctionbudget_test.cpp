@@ -131,6 +131,110 @@ TEST_F(ScriptMemoryTest, MessagesNoLongerHeldMakeRoomForNewOnes) {
   EXPECT_FALSE(Logged("memory refused"));
 }
 
+// What scripts store in the engine counts against their memory cap for as
+// long as the engine keeps it, and no longer. Store(key, text) stores a text
+// of the script's in one of the engine's stores; clear lets all of them go.
+// The texts are 2^power bytes long (a label keeps its layout beside it, many
+// times its text).
+struct StoreCase {
+  const char* what;
+  const char* setup;
+  const char* store;
+  const char* clear;
+  int power = 24;
+};
+
+void PrintTo(const StoreCase& c, std::ostream* out) { *out << c.what; }
+
+class ScriptStoreTest : public ScriptTest, public ::testing::WithParamInterface<StoreCase> {
+ protected:
+  void SetUp() override {
+    ScriptTest::SetUp();
+    SetScriptLimits(5000ms, size_t{64} << 20);
+  }
+  void TearDown() override {
+    ResetScriptLimits();
+    ScriptTest::TearDown();
+  }
+  size_t Stored() { return GetScriptStoredBytes(L()); }
+};
+
+TEST_P(ScriptStoreTest, TheStoredTextsCountAgainstTheCapUntilTheyGo) {
+  const int power = GetParam().power;
+  ASSERT_TRUE(Run("big = ('x'):rep(2^" + std::to_string(power) +
+                  ") gStored = {} function Store(key, text) gStored[key] = true " + GetParam().store + " end"));
+  ASSERT_TRUE(Run(GetParam().setup)) << Log();
+  const size_t before = Stored();
+  ASSERT_TRUE(Run("Store('a', ('y'):rep(2^" + std::to_string(power - 4) + "))")) << Log();
+  EXPECT_GE(Stored(), before + (size_t{1} << (power - 4)));
+  // Long texts, one after another: the cap ends the loop, and no later run
+  // adds to what is kept.
+  EXPECT_FALSE(Run("for i = 1, 64 do Store('k' .. i, big) end"));
+  EXPECT_TRUE(Logged("A script reached its memory cap of 64 MiB; memory refused")) << Log();
+  EXPECT_GE(Stored(), before + (size_t{2} << power));
+  EXPECT_LE(Stored(), size_t{64} << 20);
+  EXPECT_FALSE(Run("Store('later', big)"));
+  // Let go, they leave room again.
+  ASSERT_TRUE(Run(GetParam().clear)) << Log();
+  Frame();
+  EXPECT_LT(Stored(), before + (size_t{64} << 10));
+  EXPECT_TRUE(Run("Store('again', big)")) << Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, ScriptStoreTest,
+    ::testing::Values(
+        StoreCase{"game state", "", "_SetState(key, text)", "for key in pairs(gStored) do _SetState(key, '') end"},
+        StoreCase{"hot keys", "PushModal('keys')", "_RegisterHotkey('@' .. key, text)", "DoPopModal('keys')"},
+        StoreCase{"window names", "PushModal('names')", "GenericCreate{ typename = 'Window', name = text } PopWindow()",
+                  "DoPopModal('names')"},
+        StoreCase{"window names given later", "PushModal('names')",
+                  "GenericCreate{ typename = 'Window' } SetWindowName(text) PopWindow()", "DoPopModal('names')"},
+        StoreCase{"modal window names", "PushModal('names')", "PushModal(text)", "DoPopModal('names')"},
+        StoreCase{"labels", "PushModal('labels')",
+                  "GenericCreate{ typename = 'Text', w = 4096, h = 16, label = '#' .. text } PopWindow()",
+                  "DoPopModal('labels')", 20},
+        StoreCase{"labels set later", "PushModal('labels')",
+                  "GenericCreate{ typename = 'Text', name = key, w = 4096, h = 16 } PopWindow() "
+                  "SetLabel(key, '#' .. text)",
+                  "DoPopModal('labels')", 20}),
+    [](const ::testing::TestParamInfo<StoreCase>& info) {
+      std::string name;
+      for (const char* c = info.param.what; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+      return name;
+    });
+
+// The game state outlives any one script: what a closed script left there
+// still counts against the cap of the scripts after it, until it goes.
+TEST_F(ScriptStoreTest, WhatAClosedScriptLeftInTheEngineStillCounts) {
+  ASSERT_TRUE(Run("big = ('x'):rep(2^24) _SetState('left1', big) _SetState('left2', big)")) << Log();
+  platform.RemoveTask(script);
+  delete script;
+  script = new TWindowScript;
+  manager->SetScript(script);
+  EXPECT_GE(Stored(), size_t{32} << 20);
+  EXPECT_FALSE(Run("big = ('x'):rep(2^24) for i = 1, 8 do _SetState('new' .. i, big) end"));
+  EXPECT_EQ(Eval("GetState('new2') == ''"), "true");
+  ASSERT_TRUE(Run("_SetState('left1', '') _SetState('left2', '')")) << Log();
+  EXPECT_LT(Stored(), size_t{1} << 20);
+  EXPECT_TRUE(Run("for i = 1, 2 do _SetState('new' .. i, big) end")) << Log();
+}
+
+// A screen script waits inside an engine function: what the engine stores
+// meanwhile is not the script's, and what the script stores once resumed is.
+TEST_F(ScriptStoreTest, WhatTheEngineStoresWhileAScriptWaitsIsNotTheScripts) {
+  StartCoroutine("while true do local m = HandleGetMessage() _SetState('mine', m.name) end");
+  const size_t before = Stored();
+  const TString text(std::string(size_t{1} << 20, 'x'));
+  GetGameState()->SetState("engine", text);
+  EXPECT_LT(Stored(), before + 1024);
+  Post(kGeneric, Text(text));
+  EXPECT_EQ(Eval("GetState('mine') == GetState('engine')"), "true");
+  EXPECT_GE(Stored(), before + (size_t{1} << 20));
+  EXPECT_LT(Stored(), before + (size_t{2} << 20));
+}
+
 // Nor do they make more than so many: a loop that made windows until the
 // budget stopped it left tens of thousands, and every frame after it went
 // over all of them.
