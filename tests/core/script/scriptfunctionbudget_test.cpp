@@ -126,8 +126,11 @@ TEST_F(ScriptMemoryTest, TheTextsOfKeptMessagesCountAgainstTheCap) {
 }
 
 TEST_F(ScriptMemoryTest, MessagesNoLongerHeldMakeRoomForNewOnes) {
-  // Forty 16 MiB texts, each let go at once: never more than the cap at a time.
-  ASSERT_TRUE(Run("big = ('x'):rep(2^24) for i = 1, 40 do CreateNamedMessage(1, big) end")) << Log();
+  // Ten 16 MiB texts, two and a half caps, each let go at once: never more
+  // than the cap at a time. What is held counts here, not time: the run has
+  // a minute, so that a slow build (ThreadSanitizer's) copies them in time.
+  SetScriptLimits(60000ms, size_t{64} << 20);
+  ASSERT_TRUE(Run("big = ('x'):rep(2^24) for i = 1, 10 do CreateNamedMessage(1, big) end")) << Log();
   EXPECT_FALSE(Logged("memory refused"));
 }
 
