@@ -143,7 +143,9 @@ TEST(WindowFrame, AnXWindowOffersNoMaximiseButtonNorSizingBorderAfterFullScreenT
     window.ApplyMode(settings, false);
     ExpectNoMaximiseAndItsOwnSize(ReadFrame(server.Display(), window.Handle()));
   }
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // The video subsystem stays up until the test's process ends: quitting it
+  // unloads the X11 and GL libraries SDL opened, and the leak check could no
+  // longer name the few bytes they never free.
 }
 
 }  // namespace
