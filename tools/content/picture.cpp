@@ -38,17 +38,8 @@ uint32_t Scale(uint32_t c, float factor) {
 }
 
 uint32_t FromHsv(double hue, double saturation, double value) {
-  const double c = value * saturation, x = c * (1 - std::fabs(std::fmod(hue / 60.0, 2.0) - 1)), m = value - c;
-  double r = 0, g = 0, b = 0;
-  switch (static_cast<int>(hue / 60.0) % 6) {
-    case 0: r = c, g = x; break;
-    case 1: r = x, g = c; break;
-    case 2: g = c, b = x; break;
-    case 3: g = x, b = c; break;
-    case 4: r = x, b = c; break;
-    default: r = c, b = x; break;
-  }
-  return Pack(std::lround((r + m) * 255), std::lround((g + m) * 255), std::lround((b + m) * 255));
+  const paint::Rgb c = paint::Hsv(hue, saturation, value);
+  return Pack(std::lround(c.r), std::lround(c.g), std::lround(c.b));
 }
 
 uint32_t ApplyVariant(uint32_t colour, const VariantLook& variant) {
