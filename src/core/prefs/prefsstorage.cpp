@@ -93,9 +93,14 @@ class Use {
   Statement& mStatement;
 };
 
+// What says the file is not a sound preferences file, which is set aside. A
+// text or blob past the length limit is one too: we never store one, so a
+// file that claims one is damaged, and left in place it could never be
+// opened nor written.
 bool IsDamage(int code) {
   code &= 0xFF;
-  return code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_FORMAT || code == SQLITE_ERROR;
+  return code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_FORMAT || code == SQLITE_ERROR ||
+         code == SQLITE_TOOBIG;
 }
 
 // One row of sqlite_master; the root page is left out, it says where, not what.
