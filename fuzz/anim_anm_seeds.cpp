@@ -1,7 +1,7 @@
 // Writes the seeds of the ".anm" fuzz target into the folder given: a few
 // valid files of each version, with anchors, a script and an empty frame list,
-// and files over the target's own picture: frames that fit it, and frames far
-// larger than it.
+// and files over the target's own picture: frames that fit it, frames far
+// larger than it, and frames that fit it one by one but not together.
 #include <fstream>
 #include <string>
 
@@ -33,5 +33,9 @@ int main(int argc, char** argv) {
   huge.Header(2, "pic.png", 64);
   for (int i = 0; i < 64; ++i) huge.Frame(2, 0, 0, 2048, 2048, 0, 0);
   Save(folder, "frames_larger_than_picture", huge.Bytes());
+  AnmWriter together;
+  together.Header(2, "pic.png", 5);
+  for (int i = 0; i < 5; ++i) together.Frame(2, 0, 0, 2, 2, 0, 0);
+  Save(folder, "frames_larger_than_picture_together", together.Bytes());
   return 0;
 }

@@ -32,8 +32,9 @@ class SizeOnlyTextureData : public TTextureData {
 };
 
 // Loads the picture of a description read into the texture (beside it in
-// "fuzz/"). Whatever the frames say, a texture that loads has no frame larger
-// than its picture: each frame becomes an atlas picture of its own.
+// "fuzz/"). Whatever the frames say, a texture that loads has no more frames
+// than its bound, and they are no larger than its picture, alone or
+// together: each frame becomes an atlas picture of its own.
 inline void LoadPicture(TAnimatedTexture& texture) {
   static const uint8_t kPicture[] = {
       0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00,
@@ -47,8 +48,11 @@ inline void LoadPicture(TAnimatedTexture& texture) {
   }();
   (void)ready;
   if (!texture.LoadImages()) return;
+  if (texture.GetData().frames.size() > TAnimatedTexture::kMaxFrames) __builtin_trap();
+  int64_t area = 0;
   for (const TAnimFrame& frame : texture.GetData().frames)
-    if (int64_t(frame.w > 0 ? frame.w : 0) * (frame.h > 0 ? frame.h : 0) > 16) __builtin_trap();
+    area += int64_t(frame.w > 0 ? frame.w : 0) * (frame.h > 0 ? frame.h : 0);
+  if (area > 16) __builtin_trap();
   texture.GetData().SetSourceImage(nullptr);
 }
 

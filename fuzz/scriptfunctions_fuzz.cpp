@@ -2,7 +2,8 @@
 // arguments: long texts, description tables, tables that hold themselves,
 // message objects, over and over. Each call's work counts against the run's
 // budget, so every input ends in time (a lost charge is a timeout) and no
-// call crashes.
+// call crashes; what the engine keeps of the calls stays within the scripts'
+// memory cap (CheckScriptHoard).
 //
 // The input: a byte of rounds, then calls, each a byte naming the function,
 // a byte of argument count and the arguments, each a kind byte and its
@@ -17,6 +18,7 @@
 #include "core/base/log.h"
 #include "core/files/memoryfile.h"
 #include "core/files/pathalias.h"
+#include "core/gamestate/gamestate.h"
 #include "core/platform/platform.h"
 #include "core/render/renderer.h"
 #include "core/script/luaapi.h"
@@ -144,6 +146,7 @@ void ReadValue(lua_State* L, Reader& in, int depth) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  HeapPeak::InstallHooks();
   InitLog(nullptr);
   sys::os::SetMillisecondSource([] { return gNow; });
   SetRendererBackendFactory([] { return std::make_unique<FuzzNullBackend>(false); });
@@ -158,6 +161,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetFuzzScriptLimits();
+  const HeapPeak heap;
   auto* manager = new TWindowManager;
   gHost.manager = manager;
   manager->SetRootWindow(new TScreen);
@@ -189,11 +193,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The windows made are updated and drawn once.
   gNow += 16;
   manager->Update(0);
+  CheckScriptHoard(heap);
 
   gPlatform->RemoveTask(script);
   delete script;
   manager->Teardown();
   delete manager;
   gHost.manager = nullptr;
+  // Each input is a game of its own: what its scripts stored in the game
+  // state goes with it.
+  DeleteGameState();
   return 0;
 }

@@ -1,8 +1,9 @@
 // Screen scripts from data: window descriptions and screen code run in the
 // window script through the restricted library, as a modal screen, with
 // messages, frames and a quit request. Hostile text must end in a Lua error:
-// no crash, and no script file read from outside the data (the sentinel
-// files below set FUZZ_ESCAPED when they run).
+// no crash, no script file read from outside the data (the sentinel files
+// below set FUZZ_ESCAPED when they run), and what the engine keeps for the
+// scripts within their memory cap (CheckScriptHoard).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "core/base/log.h"
 #include "core/files/memoryfile.h"
 #include "core/files/pathalias.h"
+#include "core/gamestate/gamestate.h"
 #include "core/platform/platform.h"
 #include "core/render/renderer.h"
 #include "core/script/luaapi.h"
@@ -49,6 +51,7 @@ void Frame(TWindowManager* manager, uint32_t ms) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  HeapPeak::InstallHooks();
   InitLog(nullptr);
   sys::os::SetMillisecondSource([] { return gNow; });
   SetRendererBackendFactory([] { return std::make_unique<FuzzNullBackend>(false); });
@@ -66,6 +69,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetFuzzScriptLimits();
+  const HeapPeak heap;
   RegisterMemoryFile("scripts/fuzz.lua", data, static_cast<uint32_t>(size));
   auto* manager = new TWindowManager;
   gHost.manager = manager;
@@ -97,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
   lua_pop(L, 1);
+  CheckScriptHoard(heap);
 
   gPlatform->RemoveTask(script);
   delete script;
@@ -104,5 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   delete manager;
   gHost.manager = nullptr;
   RegisterMemoryFile("scripts/fuzz.lua", nullptr, 0);
+  // Each input is a game of its own: what its scripts stored in the game
+  // state goes with it.
+  DeleteGameState();
   return 0;
 }

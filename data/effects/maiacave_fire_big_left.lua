@@ -1,2 +1,2 @@
 -- The cave's big fire on the left.
-require("fire")(64, 300, 56, 110, 60, 1.6)
+require("fire")(60, 250, 48, 90, 60, 1.4)

@@ -1,2 +1,2 @@
 -- The cave's big fire on the right.
-require("fire")(736, 300, 56, 110, 60, 1.6)
+require("fire")(730, 330, 48, 90, 60, 1.4)

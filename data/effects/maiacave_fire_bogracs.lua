@@ -1,2 +1,2 @@
 -- The fire under the cave's cauldron.
-require("fire")(600, 496, 40, 36, 36, 1.0)
+require("fire")(555, 496, 40, 36, 36, 1.0)

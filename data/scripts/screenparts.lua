@@ -41,9 +41,11 @@ function ScreenPicture(name, x, y, w, h, image)
   return Bitmap{ name = name, x = x, y = y, w = w or 1, h = h or 1, image = image }
 end
 
--- The cover over the whole screen that the screen fades out of and into view.
+-- The cover over the whole screen that the screen fades out of and into view:
+-- a dark picture, so that a screen comes out of the dark and goes into it,
+-- and nothing of the next screen shows before this one has gone.
 function ScreenCover(name)
-  return ScreenPicture(name, 0, 0, 800, 600)
+  return ScreenPicture(name, 0, 0, 800, 600, "graphics/gui/screen_fadebg")
 end
 
 -- The frame buttons of the puzzle and mini-game screens, which the screens

@@ -23,9 +23,15 @@ local items = {
 for line = 0, 6 do
   table.insert(items, ScreenText("sm_outro_line" .. line, 150, 130 + 40 * line, 500, 36, "sm_outro_line" .. line))
 end
+-- The map's buttons lie on button pictures of their own under their words.
+local kWallpaperButton = { graphics = { "graphics/menu_selectionmap/sm_wpbutton",
+  "graphics/menu_selectionmap/sm_wpbutton_over", "graphics/menu_selectionmap/sm_wpbutton_click" } }
+local kMapButton = { graphics = { "graphics/menu_selectionmap/sm_button", "graphics/menu_selectionmap/sm_button_over",
+  "graphics/menu_selectionmap/sm_button_click" } }
 for button = 1, 4 do
   table.insert(items, ScreenButton("sm_wpbutton" .. button, 30 + 190 * (button - 1), 430, 170, "sm_wpbutton",
-    function() SendGameMessage("startwpbutton" .. button) end))
+    function() SendGameMessage("startwpbutton" .. button) end,
+    kWallpaperButton))
 end
 for pearl = 1, 5 do
   table.insert(items, ScreenPicture("sm_pearl" .. pearl, 20 + 24 * pearl, 60, 20, 20,
@@ -34,8 +40,10 @@ end
 -- In the room's lower-left corner, where the bowl leaves the room showing.
 -- The help dialog shows the texts the map names in gMG_HelpTitleStringID and
 -- gMG_HelpBodyStringID.
-table.insert(items, ScreenButton("sm_help", 10, 516, 120, "help", function() DoModal("scripts/help.lua") end))
-table.insert(items, ScreenButton("sm_menu", 10, 558, 120, "sm_menu", function() SendGameMessage("quit") end))
+table.insert(items, ScreenButton("sm_help", 10, 516, 120, "help", function() DoModal("scripts/help.lua") end,
+                                 kMapButton))
+table.insert(items, ScreenButton("sm_menu", 10, 558, 120, "sm_menu", function() SendGameMessage("quit") end,
+                                 kMapButton))
 table.insert(items, ScreenCover("smfadebg"))
 table.insert(items, SelectionMapWindow{ name = "selectionmapwindow", x = 0, y = 0, w = 800, h = 600 })
 MakeDialog(items)

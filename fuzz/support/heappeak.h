@@ -1,5 +1,6 @@
 #pragma once
-// The most heap in use at once since a HeapPeak was made, from the
+// The most heap in use at once since a HeapPeak was made (and what is in use
+// now), from the
 // AddressSanitizer allocator's hooks (all threads together), each block
 // counted at the size glibc's allocator would give it, as the model file
 // scan counts them. Without the sanitizer nothing is counted and
@@ -41,6 +42,8 @@ class HeapPeak {
   bool Measuring() const { return sInstalled; }
   // Bytes beyond what was in use at the start, at the most.
   int64_t Bytes() const { return sPeak.load() - mBase; }
+  // Bytes beyond what was in use at the start, now.
+  int64_t Held() const { return sInUse.load() - mBase; }
 
  private:
 #ifdef QZ_HEAP_PEAK

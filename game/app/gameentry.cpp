@@ -218,6 +218,7 @@ void GameUpdate(float seconds) {
   TPlatform* platform = TPlatform::GetInstance();
   manager->SetFrameMoveHeld(!platform || !platform->IsWindowActive());
   manager->Update(seconds);
+  if (C_UserSettings* settings = GetUserSettings()) settings->StepSaveNotice();
 }
 
 void GameShutdown() {

@@ -4,7 +4,12 @@
 #include <map>
 #include <span>
 
+#include "game/content/names/contentnames.h"
+
 namespace {
+
+// The scene a player looks at: the game area above the bottom strip.
+constexpr int32_t kSceneWidth = 800, kSceneBottom = kSceneStripTop;
 
 std::string Where(const LocationVisit& visit, size_t row) {
   return "gHOElements_" + std::string(visit.location) + std::to_string(visit.visit) + " row " + std::to_string(row);
@@ -46,8 +51,41 @@ bool Usable(const ClickMask& mask) {
          mask.pixels.size() == static_cast<size_t>(mask.width) * static_cast<size_t>(mask.height);
 }
 
+// Whether the two masks laid at their rows' points share a pixel.
+bool Overlap(const SceneElement& a, const ClickMask& ma, const SceneElement& b, const ClickMask& mb) {
+  const int32_t dx = b.pos.x - a.pos.x, dy = b.pos.y - a.pos.y;
+  for (int32_t y = std::max(0, dy); y < std::min(ma.height, dy + mb.height); ++y)
+    for (int32_t x = std::max(0, dx); x < std::min(ma.width, dx + mb.width); ++x)
+      if (ma.pixels[static_cast<size_t>(y) * static_cast<size_t>(ma.width) + static_cast<size_t>(x)] &&
+          mb.pixels[static_cast<size_t>(y - dy) * static_cast<size_t>(mb.width) + static_cast<size_t>(x - dx)])
+        return true;
+  return false;
+}
+
+struct EffectCover {
+  std::string script;
+  ClickMask pixels;  // over the game area
+};
+
+// The particle effects a visit runs over its items: the stage's, at the
+// scene's origin, and its effect rows at their points.
+std::vector<EffectCover> EffectsOf(const LocationVisit& visit, std::span<const SceneElement> rows,
+                                   const EffectPixelReader& read) {
+  std::vector<EffectCover> effects;
+  if (!read) return effects;
+  auto add = [&](const char* script, TPoint at) {
+    EffectCover effect{script ? script : "", {}};
+    if (!effect.script.empty() && read(effect.script, at, effect.pixels) && Usable(effect.pixels))
+      effects.push_back(std::move(effect));
+  };
+  for (int32_t e = 0; visit.effects && e < visit.effectCount; ++e) add(visit.effects[e].script, TPoint(0, 0));
+  for (const SceneElement& row : rows)
+    if (row.kind == kElemEffect) add(row.picture, row.pos);
+  return effects;
+}
+
 void CheckVisit(const LocationTableSet& set, const LocationVisit& visit, const RowPixelReader& read,
-                std::vector<std::string>& out) {
+                const EffectPixelReader& readEffect, std::vector<std::string>& out) {
   const std::span<const SceneElement> rows(visit.elements, static_cast<size_t>(visit.elementCount));
   std::map<size_t, ClickMask> pixels;
   for (size_t r = 0; r < rows.size(); ++r) {
@@ -55,10 +93,43 @@ void CheckVisit(const LocationTableSet& set, const LocationVisit& visit, const R
     ClickMask mask;
     if (read(rows[r], mask) && Usable(mask)) pixels[r] = std::move(mask);
   }
+  const std::vector<EffectCover> effects = EffectsOf(visit, rows, readEffect);
   for (size_t o = 0; o < rows.size(); ++o) {
     const SceneElement& object = rows[o];
     if (!IsObject(object) || !pixels.count(o)) continue;
     const ClickMask& mine = pixels[o];
+    const size_t total = static_cast<size_t>(std::count_if(mine.pixels.begin(), mine.pixels.end(), [](uint8_t p) { return p; }));
+    // Cut off at the scene's edge or under the strip.
+    size_t outside = 0;
+    for (int32_t y = 0; y < mine.height; ++y)
+      for (int32_t x = 0; x < mine.width; ++x) {
+        const int32_t sx = object.pos.x + x, sy = object.pos.y + y;
+        outside += mine.pixels[static_cast<size_t>(y) * static_cast<size_t>(mine.width) + static_cast<size_t>(x)] &&
+                   (sx < 0 || sy < 0 || sx >= kSceneWidth || sy >= kSceneBottom);
+      }
+    if (outside)
+      out.push_back("[cover] " + Where(visit, o) + " (" + (*object.name ? object.name : "unnamed") + "): " +
+                    std::to_string(outside) + " of its " + std::to_string(total) + " pixels lie outside the scene");
+    // Flames and sprays drawn over the items, where they keep burning; not
+    // over what the story brings out in a fire when an item is used there
+    // (a torch lit in it).
+    bool litInPlace = false;
+    for (const auto& [r, theirs] : pixels)
+      litInPlace = litInPlace || (!object.visibleAtStart && TakesItem(set, rows[r]) && Overlap(object, mine, rows[r], theirs));
+    for (const EffectCover& effect : litInPlace ? std::vector<EffectCover>() : effects) {
+      size_t burnt = 0;
+      for (int32_t y = 0; y < mine.height; ++y)
+        for (int32_t x = 0; x < mine.width; ++x) {
+          const int32_t sx = object.pos.x + x, sy = object.pos.y + y;
+          burnt += mine.pixels[static_cast<size_t>(y) * static_cast<size_t>(mine.width) + static_cast<size_t>(x)] &&
+                   sx >= 0 && sy >= 0 && sx < effect.pixels.width && sy < effect.pixels.height &&
+                   effect.pixels.pixels[static_cast<size_t>(sy) * static_cast<size_t>(effect.pixels.width) +
+                                        static_cast<size_t>(sx)];
+        }
+      if (burnt)
+        out.push_back("[cover] " + Where(visit, o) + " (" + (*object.name ? object.name : "unnamed") + "): " +
+                      std::to_string(burnt) + " of its " + std::to_string(total) + " pixels lie under " + effect.script);
+    }
     std::vector<uint8_t> hidden(mine.pixels.size(), 0);
     std::vector<size_t> over;
     for (const auto& [r, theirs] : pixels) {
@@ -80,7 +151,6 @@ void CheckVisit(const LocationTableSet& set, const LocationVisit& visit, const R
       if (any) over.push_back(r);
     }
     if (over.empty()) continue;
-    const size_t total = static_cast<size_t>(std::count_if(mine.pixels.begin(), mine.pixels.end(), [](uint8_t p) { return p; }));
     const size_t under = static_cast<size_t>(std::count(hidden.begin(), hidden.end(), 1));
     std::string list;
     for (size_t r : over) list += (list.empty() ? " " : ", ") + std::to_string(r);
@@ -92,9 +162,10 @@ void CheckVisit(const LocationTableSet& set, const LocationVisit& visit, const R
 
 }  // namespace
 
-std::vector<std::string> CheckObjectsUncovered(const LocationTableSet& set, const RowPixelReader& read) {
+std::vector<std::string> CheckObjectsUncovered(const LocationTableSet& set, const RowPixelReader& read,
+                                               const EffectPixelReader& effects) {
   std::vector<std::string> out;
   for (const LocationVisit& visit : set.visits)
-    if (visit.elements && visit.elementCount > 0) CheckVisit(set, visit, read, out);
+    if (visit.elements && visit.elementCount > 0) CheckVisit(set, visit, read, effects, out);
   return out;
 }

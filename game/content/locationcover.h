@@ -2,9 +2,11 @@
 // Whether every object a visit asks the player to find can be seen. The scene
 // draws its pictures, water and clouds first, then its items and gems in row
 // order, then its hotspots, overlays, animations and flames; an object lying
-// under anything drawn after it while both show cannot be found by sight. The
-// check lays each object's click mask on the scene and the pixels of every
-// row drawn over it, and reports each object with a pixel under another.
+// under anything drawn after it while both show cannot be found by sight
+// (flames and sprays of its particle effects included), nor one cut off at
+// the scene's edge or under the bottom strip. The check lays
+// each object's click mask on the scene and the pixels of every row drawn
+// over it, and reports each object with a pixel under another or outside.
 //
 // Which rows can show together is read from the tables alone, so the check
 // assumes the worst but for two rules of the stories, both about an object
@@ -26,6 +28,14 @@
 // draws nothing that could cover (or be) an object.
 using RowPixelReader = std::function<bool(const SceneElement& row, ClickMask& pixels)>;
 
+// What a particle effect covers of the game area when it runs with its place
+// at a point (the scene's origin for a stage's effects, the row's point for
+// an effect row): a mask of the area, set where its particles keep lying
+// long enough to hide what is under them. False when it is not known.
+using EffectPixelReader = std::function<bool(const std::string& script, TPoint at, ClickMask& pixels)>;
+
 // Every object of every visit of the set that lies partly under a row drawn
-// after it; empty when each shows whole.
-std::vector<std::string> CheckObjectsUncovered(const LocationTableSet& set, const RowPixelReader& read);
+// after it or under a particle effect, or outside the scene; empty when each
+// shows whole.
+std::vector<std::string> CheckObjectsUncovered(const LocationTableSet& set, const RowPixelReader& read,
+                                               const EffectPixelReader& effects = {});

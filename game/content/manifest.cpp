@@ -7,6 +7,11 @@ AssetSize RoomInGameArea(TPoint pos) {
   return {kGameAreaWidth - pos.x, kGameAreaHeight - pos.y};
 }
 
+AssetSize RoomInScene(TPoint pos) {
+  if (pos.y >= kSceneStripTop) return RoomInGameArea(pos);
+  return TighterBound(RoomInGameArea(pos), {kGameAreaWidth - pos.x, kSceneStripTop - pos.y});
+}
+
 AssetSize TighterBound(const AssetSize& a, const AssetSize& b) {
   if (!a.IsSet()) return b;
   if (!b.IsSet()) return a;
@@ -46,6 +51,19 @@ void ManifestBuilder::Caption(const std::string& picture, const std::string& key
   if (picture.empty() || key.empty()) return;
   AssetNeed need = MakeNeed(AssetKind::kPicture, picture, std::string(), from);
   need.caption = key;
+  Merge(std::move(need));
+}
+
+void ManifestBuilder::Mark(const std::string& picture, const std::string& fill, const std::string& sign,
+                           const std::string& from) {
+  AssetNeed need = MakeNeed(AssetKind::kPicture, picture, std::string(), from);
+  need.fill = fill;
+  need.sign = sign;
+  auto listed = mIndex.find(AssetFile(need));
+  if (listed == mIndex.end()) {
+    mErrors.push_back(picture + " (" + from + "): a mark for a picture nobody lists");
+    return;
+  }
   Merge(std::move(need));
 }
 
@@ -107,6 +125,9 @@ void ManifestBuilder::Merge(AssetNeed need) {
       mErrors.push_back(where + ": two different looks");
     } else if (need.inner && same.inner && need.inner != same.inner) {
       mErrors.push_back(where + ": two different holes");
+    } else if ((!need.fill.empty() && !same.fill.empty() && need.fill != same.fill) ||
+               (!need.sign.empty() && !same.sign.empty() && need.sign != same.sign)) {
+      mErrors.push_back(where + ": two different marks");
     }
     if (!same.size.IsSet()) same.size = need.size;
     same.max = TighterBound(same.max, need.max);
@@ -115,6 +136,9 @@ void ManifestBuilder::Merge(AssetNeed need) {
     if (same.look.empty()) same.look = need.look;
     if (!same.inner) same.inner = need.inner;
     if (same.text.empty()) same.text = need.text;
+    if (same.fill.empty()) same.fill = need.fill;
+    if (same.sign.empty()) same.sign = need.sign;
+    if (!same.clear.IsSet()) same.clear = need.clear;
   }
   if (same.size.IsSet() && same.max.IsSet() && (same.size.width > same.max.width || same.size.height > same.max.height))
     mErrors.push_back(where + ": its size does not fit the room it has");

@@ -24,6 +24,9 @@ inline constexpr int32_t kGameAreaHeight = 600;
 // The room a picture whose top-left corner lies at pos has before the right
 // and bottom edges of the game area; no bound for a position outside it.
 AssetSize RoomInGameArea(TPoint pos);
+// The same in a hidden-object scene, whose bottom strip covers the game area
+// from kSceneStripTop down.
+AssetSize RoomInScene(TPoint pos);
 // The tighter of two bounds (an unset bound is none).
 AssetSize TighterBound(const AssetSize& a, const AssetSize& b);
 // The last path component without its extension ("graphics/a/b_c.png" -> "b_c").
@@ -39,6 +42,10 @@ class ManifestBuilder {
   // object for its word on the find list): it shows that label's text. The
   // first caption given for a picture holds.
   void Caption(const std::string& picture, const std::string& key, const std::string& from);
+  // A picture listed before is drawn in this colour ("r,g,b") and carries
+  // the sign (may be empty): a carried item and the place it is used on
+  // share them.
+  void Mark(const std::string& picture, const std::string& fill, const std::string& sign, const std::string& from);
   // The other faces, the mask and the silhouette follow a picture's size.
   void Variant(const std::string& picture, std::string_view ending, const std::string& from);
   void Mask(const std::string& picture, const std::string& from);

@@ -36,9 +36,8 @@ void AddColorGameRows(ManifestBuilder& b, std::span<const SceneElement> rows, co
     const SceneElement& row = rows[i];
     const ElementPictures pictures = ColorGamePictures(row, static_cast<int32_t>(i));
     const std::string origin = from + ", row " + std::to_string(i);
-    // "mg_color_feather_blue" shows "feather_blue".
-    std::string label = BaseName(row.picture);
-    if (label.rfind("mg_color_", 0) == 0) label.erase(0, 9);
+    // The things to pick show what they are (their looks' marks), no word.
+    const std::string label;
     switch (row.kind) {
       case kElemPicture:
         // Rows 1-6 the plain cells, 7-12 the flooded ones.

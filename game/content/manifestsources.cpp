@@ -13,6 +13,7 @@
 
 #include "core/text/fontcache.h"
 #include "game/content/manifest.h"
+#include "game/content/manifestmarks.h"
 #include "game/content/manifestminigames.h"
 #include "game/content/tables.h"
 
@@ -20,8 +21,10 @@ namespace {
 
 std::string RowOrigin(const char* table, size_t row) { return std::string(table) + " row " + std::to_string(row); }
 
-// A row's label: its name when it has one, else its picture's base name.
-std::string RowLabel(const SceneElement& row) { return *row.name ? std::string(row.name) : BaseName(row.picture); }
+// A row's label: its name when it has one (the caption's text replaces it
+// where the string table has one); a row without a name shows no word, since
+// its picture's file name is nothing a player reads.
+std::string RowLabel(const SceneElement& row) { return row.name; }
 
 // ---- the shell's fixed names -------------------------------------------------
 
@@ -40,6 +43,8 @@ void AddShellNames(ManifestBuilder& b) {
   b.Add(AssetKind::kScript, kYesNoScript, "deleting a profile");
   b.Add(AssetKind::kLabel, kDeleteTitleLabel, "deleting a profile");
   b.Add(AssetKind::kLabel, kDeleteConfirmLabel, "deleting a profile");
+  b.Add(AssetKind::kLabel, kSaveFailedTitleLabel, "progress that cannot be saved");
+  for (const char* label : kSaveFailedLabels) b.Add(AssetKind::kLabel, label, "progress that cannot be saved");
   b.Add(AssetKind::kAnimation, std::string(kButterflyAnimation) + ".xml", "the main menu");
   b.Add(AssetKind::kAnimation, std::string(kBlinkAnimation) + ".xml", "the main menu");
   b.Add(AssetKind::kEffect, kSunEffect, "the main menu");
@@ -56,15 +61,16 @@ void AddShellNames(ManifestBuilder& b) {
   b.Add(AssetKind::kSound, kKeyClickSound, "the name field's key click");
   // The cover is cut to its visible width, which starts at the picture's full
   // width; its height is the stand-in's own.
-  b.Picture(kSkipCoverPicture, "cover", "skip", "the skip cover", {kSkipCoverWidth, 36});
+  // The skip button's own label shows through it, dimmed: the cover carries none.
+  b.Picture(kSkipCoverPicture, "skipcover", "", "the skip cover", {kSkipCoverWidth, 36});
   b.Add(AssetKind::kLabel, kSkipNotReadyLabel, "the skip cover");
-  b.Picture(kWinDialogDefaultHead, "portrait", BaseName(kWinDialogDefaultHead), "a completion without portrait");
+  b.Picture(kWinDialogDefaultHead, "portrait", "", "a completion without portrait");
   b.Add(AssetKind::kLabel, kAllGemsRewardLabel, "the reward for every gem");
-  b.Picture(kAllGemsRewardHead, "portrait", BaseName(kAllGemsRewardHead), "the reward for every gem");
+  b.Picture(kAllGemsRewardHead, "portrait", "", "the reward for every gem");
   for (const HotspotDialogName& dialog : GetHotspotDialogNames()) {
     const std::string from = "the dialog object of group " + std::to_string(dialog.code);
     b.Add(AssetKind::kLabel, dialog.textId, from);
-    b.Picture(dialog.head, "portrait", BaseName(dialog.head), from);
+    b.Picture(dialog.head, "portrait", "", from);
   }
 }
 
@@ -75,13 +81,15 @@ void AddOverlayNames(ManifestBuilder& b) {
   // The engine finds a description by its name without ".xml"; the file has it.
   for (const char* head : kOverlayHeadAnimations)
     b.Add(AssetKind::kAnimation, std::string(head) + ".xml", "the overlay's portraits");
-  for (const char* cursor : kCursorPictures) b.Picture(cursor, "picture", "", "the software cursor", {32, 32});
+  for (const char* cursor : kCursorPictures) b.Picture(cursor, "pointer", "", "the software cursor", {32, 32});
 }
 
 // The map's wallpapers and the pictures of their choices.
 void AddWallpaperNames(ManifestBuilder& b) {
   for (int32_t choice = 1; choice <= kWallpaperChoices; ++choice) {
-    b.Picture(WallpaperButtonPicture(choice), "picture", "Wallpaper " + std::to_string(choice),
+    // The choice's picture shows the wallpaper's scene, darker under the
+    // dialog's light words.
+    b.Picture(WallpaperButtonPicture(choice), "menubackground", "Wallpaper " + std::to_string(choice),
               "the wallpaper resolution dialog", {400, 300});
     for (const char* width : kWallpaperWidths) {
       const int32_t w = std::stoi(width);
@@ -112,14 +120,14 @@ void AddHOScreenNames(ManifestBuilder& b) {
     b.Variant(WithoutPng(picture), kClickPng, from);
     b.Variant(WithoutPng(picture), kOverPng, from);
   }
-  b.Picture(kHOHintOnCaption, "picture", "Ready", from, {56, 12});
-  b.Picture(kHOHintOffCaption, "picture", "Charging", from, {56, 12});
+  b.Picture(kHOHintOnCaption, "caption", "Ready", from, {56, 12});
+  b.Picture(kHOHintOffCaption, "caption", "Charging", from, {56, 12});
   // The engine finds a description by its name without ".xml"; the file has it.
   b.Add(AssetKind::kAnimation, std::string(kHOHintAnimation) + ".xml", from);
   b.Add(AssetKind::kAnimation, std::string(kHOHintTextAnimation) + ".xml", from);
   b.Add(AssetKind::kLabel, kHOItemsFoundLabel, from);
   b.Add(AssetKind::kLabel, kHOGemsFoundLabel, from);
-  b.Picture(kHOTiltCursor, "picture", "", "the misclick penalty", {32, 32});
+  b.Picture(kHOTiltCursor, "pointer", "", "the misclick penalty", {32, 32});
   b.Add(AssetKind::kEffect, kHOTiltEffect, "the misclick penalty");
   b.Add(AssetKind::kEffect, kHOHintCircleEffect, "a hint");
   b.Add(AssetKind::kEffect, kHOGoalEffect, "a found object");
@@ -131,7 +139,7 @@ void AddHOScreenNames(ManifestBuilder& b) {
   for (int i = 0; i < 4; ++i) {
     char path[64];
     std::snprintf(path, sizeof path, kHOBubblePictureFormat, i + 1);
-    b.Picture(path, "picture", "", "the speech bubble", {balloonWidths[i], 48});
+    b.Picture(path, "balloon", "", "the speech bubble", {balloonWidths[i], 48});
   }
   for (const char* label : kHOErrorBubbles) b.Add(AssetKind::kLabel, label, "a useless click");
   for (const char* label : {"bubble_help", "bubble_puzzle", "bubble_hs"}) b.Add(AssetKind::kLabel, label, "a hint");
@@ -168,9 +176,17 @@ void AddSelectionMapRows(ManifestBuilder& b, std::span<const SceneElement> rows,
     const ElementPictures pictures = SelectionMapPictures(row);
     if (row.kind == kElemPiece) {
       // Centred on its position and hovered within the radius: the picture
-      // is the hover circle's square.
+      // is the hover circle's square. The count drawn beside it lies on the
+      // map, not on the location.
       const int32_t side = 2 * kLocationHoverRadius;
       b.Pictures(pictures, "location", "", from, {side, side});
+      AssetNeed count;
+      count.name = pictures.picture;
+      count.clear = {kLocationHoverRadius + kLocationCountX, kLocationHoverRadius + kLocationCountY,
+                     std::min(kLocationCountWidth, side - kLocationHoverRadius - kLocationCountX),
+                     std::min(kLocationCountHeight, side - kLocationHoverRadius - kLocationCountY)};
+      count.from = from;
+      b.Need(count);
       if (*row.name) b.Add(AssetKind::kLabel, row.name, from);
     } else if (row.kind == kElemButton) {
       b.Pictures(pictures, "button", MapControlCaption(row.group), from, {}, RoomInGameArea(row.pos));
@@ -217,19 +233,20 @@ void AddSceneRows(ManifestBuilder& b, const StageRecord& stage, std::span<const 
         // The background fills the game area from its position.
         b.Picture(files.picture, "background", stage.name, from, RoomInGameArea(row.pos));
       } else {
-        const bool object = row.kind == kElemItem || row.kind == kElemGem || IsFindablePicture(row.picture);
+        const bool object = row.kind == kElemItem || IsFindablePicture(row.picture);
         const bool hotspot = files.mask || IsHotspotPicture(row.picture);
         const char* look = row.kind == kElemTutorialDialog ? "panel"
+                           : row.kind == kElemGem           ? "gem"
                            : object                         ? "object"
                            : hotspot                        ? "hotspot"
                                                             : "picture";
-        // Every gem shares one picture, and a few lie at the right edge,
-        // where the scene cuts it off.
-        const AssetSize room = row.kind == kElemGem ? AssetSize{} : RoomInGameArea(row.pos);
-        b.Picture(files.picture, look, RowLabel(row), from, {}, room);
+        // An object to find shows whole, clear of the edges and the strip;
+        // every gem shares one picture, which fits the gem nearest an edge.
+        const bool toFind = row.kind == kElemItem || row.kind == kElemGem;
+        b.Picture(files.picture, look, RowLabel(row), from, {}, toFind ? RoomInScene(row.pos) : RoomInGameArea(row.pos));
         // The find list, the hint and the hotspots show a named row by its
-        // name's text; its picture says the same word.
-        if (*row.name) b.Caption(files.picture, row.name, from);
+        // name's text; its picture says the same word. A gem is on no list.
+        if (*row.name && row.kind != kElemGem) b.Caption(files.picture, row.name, from);
       }
       if (files.mask) b.Mask(files.picture, from);
       if (files.shape) b.Shape(files.picture, from);
@@ -285,7 +302,7 @@ void AddRewardNames(ManifestBuilder& b) {
     const RewardThreshold& reward = gRewardThresholds[i];
     const std::string from = RowOrigin("gRewardThresholds", i);
     b.Add(AssetKind::kLabel, reward.textId, from);
-    b.Picture(reward.head, "portrait", BaseName(reward.head), from);
+    b.Picture(reward.head, "portrait", "", from);
   }
   b.Instructions(kRewardHelpBodyLabel, "the reward screen's help page");
 }
@@ -329,7 +346,7 @@ void AddInventoryNames(ManifestBuilder& b) {
     // The bar names the item under the pointer.
     b.Add(AssetKind::kLabel, item.itemId, from);
   }
-  b.Picture(kInventoryZoomBackground, "picture", "zoom", "the inventory bar's zoom");
+  b.Picture(kInventoryZoomBackground, "cover", "", "the inventory bar's zoom");
 }
 
 // A shot's background ("..._bg", "..._bg_2") is its page.
@@ -361,10 +378,10 @@ void AddCutSceneNames(ManifestBuilder& b) {
       if (page != farthest.end()) {
         const AssetSize size{kGameAreaWidth - page->second.x, kGameAreaHeight - page->second.y};
         // The subtitle and the skip button's light label lie on the page.
-        b.Picture(GraphicsPicture(event.picture), "menubackground", BaseName(event.picture), from, size);
+        b.Picture(GraphicsPicture(event.picture), "menubackground", "", from, size);
       } else {
         // Layers slide across the screen: no room bounds them.
-        b.Picture(GraphicsPicture(event.picture), "picture", BaseName(event.picture), from);
+        b.Picture(GraphicsPicture(event.picture), "picture", "", from);
       }
     }
     if (kind == CutSceneEventKind::Text) b.Add(AssetKind::kLabel, event.textId, from);
@@ -387,7 +404,7 @@ void AddStageNames(ManifestBuilder& b, const StageRecord& stage, int index) {
   if (const char* script = GetStageScreenScript(stage.kind)) b.Add(AssetKind::kScript, script, from);
   b.Add(AssetKind::kMusic, stage.music, from);
   if (const char* portrait = GetStagePortraitPicture(stage.dialogHead))
-    b.Picture(portrait, "portrait", BaseName(portrait), from);
+    b.Picture(portrait, "portrait", "", from);
   if (*stage.startDialog) b.Add(AssetKind::kLabel, stage.startDialog, from);
   // Only the scene's completion reads the win dialog.
   if (IsSceneKind(stage.kind)) {
@@ -551,5 +568,7 @@ std::vector<ManifestSource> GetManifestSources() {
       {"inlay puzzles", AddInlayPuzzleNames},
       {"mahjong puzzle", AddMahjongNames},
       {"spinning pictures", AddSpinPuzzleNames},
+      // Last: it marks pictures the others list.
+      {"items and their places", AddItemPlaceMarks},
   };
 }

@@ -213,6 +213,14 @@ class C_HOLogic : public C_General {
   void UseHint();
   // Stops the hint circle once the item it marks is found.
   void EndHintOnceFound();
+  // The hint's circle around the point.
+  void RingHint(const TVec2& centre);
+  // With nothing listed left: rings the place the held item is used, else a
+  // carried item that has a use here (on the shown bar, or its place); false
+  // when no carried item has one.
+  bool HintCarriedItem();
+  // The shown hotspot that takes the item, or null.
+  const C_PictureEntity* PlaceTaking(int32_t item) const;
   void InitGoalEffects();
   void StartGoalEffectA(const TVec2& point);
   void StartGoalEffectB(const TVec2& point);
@@ -244,6 +252,7 @@ class C_HOLogic : public C_General {
   // pointer rests. DrawBubble only shows it.
   void StepBubble(uint32_t time);
   void DrawBubble(uint32_t time);
+  void MoveHeads();
   void DrawHeads();
   void PlayHead(int32_t kind);
   bool VerifyTutorial();
@@ -256,6 +265,8 @@ class C_HOLogic : public C_General {
   void EndTutorial();
   void HideTutorialSkip();
   void DrawTutorial(uint32_t time);
+  // The shown arrows of the tutorial's step, in the frame move.
+  void MoveTutorialArrows();
   bool ShowHotspotDialog(int32_t code);
   void LaunchScenePuzzle(int32_t number);
   // After the fade-in: the puzzle that was open when the game was left,
@@ -349,9 +360,9 @@ class C_HOLogic : public C_General {
   bool CarryOutExit();
   // Step 4 of the animation step: faded found objects leave the list.
   void RetireFadedItems();
-  // A stage whose visit was never drawn (saved before its tables existed)
-  // is drawn now.
-  void DrawVisitIfUndrawn();
+  // A stage whose visit never had its find list picked (saved before its
+  // tables existed) has it picked now.
+  void PickVisitIfUnpicked();
   int32_t EntryOfItem(int32_t index) const;
 
   uint8_t mFinishPending = 0;

@@ -96,7 +96,7 @@ void C_HOLogic::Init(const TWindowStyle& style) {
   if (TModalWindow* modal = FindModalParent()) modal->SetDefaultFocus(this);
   mInventoryOpen = 0;
   SetFindMode();
-  DrawVisitIfUndrawn();
+  PickVisitIfUnpicked();
   BuildScene();
   RepaintClickPlane(true);
   RepaintHotspotPlane(true);
@@ -160,11 +160,11 @@ void C_HOLogic::PostChildrenInit(const TWindowStyle& style) {
   TWindow::PostChildrenInit(style);
 }
 
-void C_HOLogic::DrawVisitIfUndrawn() {
+void C_HOLogic::PickVisitIfUnpicked() {
   C_PlayerProgress* progress = GetPlayerProgress();
   if (!progress || progress->GetCurrentStageIndex() < 0) return;
-  if (progress->DrawCurrentVisit())
-    WriteLog("Warning: the visit of stage %d had no drawn find list (saved before its tables existed); drawn now",
+  if (progress->PickCurrentVisit())
+    WriteLog("Warning: the visit of stage %d had no find list picked (saved before its tables existed); picked now",
              progress->GetCurrentStageIndex());
 }
 

@@ -113,6 +113,10 @@ bool C_HOLogic::ShowHotspotDialog(int32_t code) {
   return OpenDialog(kHOHotspotDialogScript, textId, head);
 }
 
+void C_HOLogic::MoveHeads() {
+  if (C_GameAssets* overlay = GetGameAssets()) overlay->MoveHeads();
+}
+
 void C_HOLogic::DrawHeads() {
   if (C_GameAssets* overlay = GetGameAssets()) overlay->DrawHeads();
 }

@@ -19,6 +19,10 @@ void DrawEffect(const std::shared_ptr<TFxSprite>& effect) {
   if (effect) effect->Draw(TDrawParams(), -1);
 }
 
+void MoveEffect(const std::shared_ptr<TFxSprite>& effect) {
+  if (effect) effect->FrameMove(TDrawParams(), -1);
+}
+
 void DrawFrame(const C_Entity& entity) {
   const TRect r = entity.GetRect();
   TRenderer* renderer = GetRenderer();
@@ -60,10 +64,16 @@ void C_HOLogic::OnFrameMove() {
     }
   }
 
+  for (const std::shared_ptr<TFxSprite>& effect : mSceneEffects) MoveEffect(effect);
   for (C_PictureEntity& effect : mEffectEntities) effect.Step(t);
   for (C_PictureEntity& flame : mFlameEntities) flame.Step(t);
+  MoveEffect(mHintCircle);
+  MoveEffect(mGoalEffectA);
+  MoveEffect(mGoalEffectB);
+  if (mEffectRoot) mEffectRoot->FrameMove(TDrawParams(), -1);
   mHintOn.Step(t);
   mHintOff.Step(t);
+  MoveHeads();
   StepBubble(t);
 
   if (C_PlayerProgress* progress = GetPlayerProgress()) {
@@ -78,8 +88,15 @@ void C_HOLogic::OnFrameMove() {
   if (mInventoryOpen) UpdateInventoryArrows(true);
 
   // The tutorial speaks of the scene: a screen opened above it hides it.
-  if (mTutorial.active && mTutorial.panelShown && IsOnTop()) mTutorial.dialog.Step(t);
+  if (mTutorial.active && mTutorial.panelShown && IsOnTop()) {
+    mTutorial.dialog.Step(t);
+    MoveTutorialArrows();
+  }
   if (mState == kStatePenalty) StepPenaltySpiral();
+  if (mState == kStatePenalty && mTiltEffect) {
+    mTiltEffect->SetRenderOffset(TVec3(mMisclicks.cursorPos.x, mMisclicks.cursorPos.y, 0));
+    MoveEffect(mTiltEffect);
+  }
   StepFade(t, kHOCover);
 }
 
@@ -122,10 +139,7 @@ void C_HOLogic::Draw() {
 
   if (mState == kStatePenalty) {
     if (mTiltCursor) mTiltCursor->DrawAt(mMisclicks.cursorPos.x, mMisclicks.cursorPos.y, 1.0f, 1.0f, 0.0f, 0);
-    if (mTiltEffect) {
-      mTiltEffect->SetRenderOffset(TVec3(mMisclicks.cursorPos.x, mMisclicks.cursorPos.y, 0));
-      DrawEffect(mTiltEffect);
-    }
+    DrawEffect(mTiltEffect);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "core/script/luastate.h"
 #include "core/script/script.h"
 #include "game/content/names/contentnames.h"
+#include "game/content/tables.h"
 #include "game/hiddenobject/hologic.h"
 #include "game/shell/fxsprite.h"
 #include "game/shell/fxspriteanimtask.h"
@@ -12,6 +13,12 @@
 namespace {
 
 constexpr int32_t kCloseUpGroup = 17000;
+constexpr int32_t kCloseUpUseItem = 17002;  // a close-up that opens for its item in hand
+
+TVec2 Centre(const C_Entity& entity) {
+  return entity.GetPosition() + TVec2(static_cast<float>(entity.GetPictureWidth() / 2),
+                                      static_cast<float>(entity.GetPictureHeight() / 2));
+}
 
 // Sets an effect's switch without compiling a chunk for it on every find.
 void SetEffectSwitch(const std::shared_ptr<TFxSprite>& effect, const char* name, bool on) {
@@ -115,12 +122,7 @@ void C_HOLogic::UseHint() {
   for (const C_PictureEntity& item : mItemEntities) {
     if (item.GetValue() != 1 || item.IsDisabled() || item.IsHidden()) continue;
     if (!IsOnShownList(item.GetName(), item.GetId())) continue;
-    const TVec2 centre = item.GetPosition() + TVec2(static_cast<float>(item.GetPictureWidth() / 2),
-                                                    static_cast<float>(item.GetPictureHeight() / 2));
-    if (mHintCircle) mHintCircle->RemoveAllChildren();
-    TFxSpriteAnimTask* task = EffectTask();
-    mHintCircle = CreateFxSprite(1, kHOHintCircleEffect, task);
-    mHintCircle->SetRenderOffset(TVec3(centre.x, centre.y, 0));
+    RingHint(Centre(item));
     mHintedItem = static_cast<int32_t>(&item - mItemEntities.data());
     mHintButton.Stop();
     mHintButton.Play(0);
@@ -130,7 +132,55 @@ void C_HOLogic::UseHint() {
   }
   C_PlayerProgress* progress = GetPlayerProgress();
   const bool idle = !progress || progress->GetInventory().IsEmptyAndIdle();
+  // The bubble alone would leave the player trying every item on every place.
+  if (!idle && HintCarriedItem()) Invalidate();
   ShowBubble(idle ? "bubble_puzzle" : "bubble_hs", true);
+}
+
+void C_HOLogic::RingHint(const TVec2& centre) {
+  if (mHintCircle) mHintCircle->RemoveAllChildren();
+  TFxSpriteAnimTask* task = EffectTask();
+  mHintCircle = CreateFxSprite(1, kHOHintCircleEffect, task);
+  mHintCircle->SetRenderOffset(TVec3(centre.x, centre.y, 0));
+  mHintedItem = -1;
+}
+
+const C_PictureEntity* C_HOLogic::PlaceTaking(int32_t item) const {
+  if (!IsInventoryItem(item)) return nullptr;
+  const int32_t group = gInventoryItems[item].group;
+  for (const C_PictureEntity& hotspot : mHotspotEntities) {
+    if (hotspot.IsHidden() || hotspot.IsDisabled()) continue;
+    // A close-up takes its item by code alone, and only the one that opens for it.
+    const bool takes = hotspot.GetKind() == kElemHotspotState
+                           ? hotspot.GetGroup() == kCloseUpUseItem && hotspot.GetCode() == item
+                           : hotspot.GetCode() == item || (group != -1 && hotspot.GetSubCode() == group);
+    if (takes) return &hotspot;
+  }
+  return nullptr;
+}
+
+bool C_HOLogic::HintCarriedItem() {
+  C_PlayerProgress* progress = GetPlayerProgress();
+  if (!progress) return false;
+  C_Inventory& bar = progress->GetInventory();
+  const int32_t held = bar.GetHeldItem();
+  if (const C_PictureEntity* place = PlaceTaking(held)) {
+    RingHint(Centre(*place));
+    return true;
+  }
+  for (const int32_t item : bar.GetCarried()) {
+    const C_PictureEntity* place = item == held ? nullptr : PlaceTaking(item);
+    if (!place) continue;
+    // On the shown bar the item to pick up; elsewhere where it goes.
+    for (int32_t position = 0; mInventoryOpen && position < kInventoryPageSize; ++position)
+      if (bar.ItemAtBarPosition(position) == item) {
+        RingHint(Centre(bar.GetSlot(item)->button));
+        return true;
+      }
+    RingHint(Centre(*place));
+    return true;
+  }
+  return false;
 }
 
 void C_HOLogic::EndHintOnceFound() {

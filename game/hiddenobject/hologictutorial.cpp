@@ -209,3 +209,11 @@ void C_HOLogic::DrawTutorial(uint32_t time) {
   if (t.arrow1Shown && t.arrow1) t.arrow1->Draw(TDrawParams(At(row.pos2), 1.0f), -1);
   if (t.arrow2Shown && t.arrow2) t.arrow2->Draw(TDrawParams(At(row.pos3), 1.0f), -1);
 }
+
+void C_HOLogic::MoveTutorialArrows() {
+  const HOTutorialState& t = mTutorial;
+  if (!t.active || !t.panelShown) return;
+  const TutorialHint& row = gTutorialHints[std::clamp(t.step, 0, kLastStep)];
+  if (t.arrow1Shown && t.arrow1) t.arrow1->FrameMove(TDrawParams(At(row.pos2), 1.0f), -1);
+  if (t.arrow2Shown && t.arrow2) t.arrow2->FrameMove(TDrawParams(At(row.pos3), 1.0f), -1);
+}

@@ -10,6 +10,7 @@
 #include "game/content/names/contentnames.h"
 #include "game/content/records.h"
 #include "game/shell/clickplanes.h"
+#include "game/shell/sixtieths.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ void C_MG_ColorLogic::NewBoard() {
   mCellIndex.assign(C_ColorBoard::kColumns * C_ColorBoard::kRows, -1);
   mSolved = false;
   mCellCount = 0;
+  mWaitingPick = -1;
   ClearClickPlane(false);
   PaintPictureMasks(mButtons);
   // The last round's pick would keep its hover look until the pointer moves.
@@ -202,6 +204,13 @@ void C_MG_ColorLogic::EndMove() {
   } else {
     mState = kMGStatePlay;
   }
+  // A pick made meanwhile is played now; one left when the pond is won or
+  // lost has nothing to play on.
+  const int32_t waiting = mWaitingPick;
+  if (waiting < 0) return;
+  mWaitingPick = -1;
+  ResetButtonStates();
+  if (mState == kMGStatePlay && !IsLeaving()) StartMove(waiting);
 }
 
 void C_MG_ColorLogic::FloodWithColor(int32_t colour) {
@@ -254,11 +263,11 @@ void C_MG_ColorLogic::EachEntity(const std::function<void(C_Entity&)>& visit) {
 
 void C_MG_ColorLogic::StepGame(uint32_t time) {
   // The pond moves as it does at sixty frames a second, whatever the frame
-  // rate: a step for every sixtieth of a second since the last frame move
-  // (one at the least), spread over that time. So a move lasts as long in
-  // time on a slow machine, and the pond is still again as soon.
+  // rate: a step for every sixtieth of a second since the last frame move,
+  // spread over that time. So a move lasts as long in time on a slow machine,
+  // and the pond is still again as soon.
   const uint32_t since = mLastPondTime == 0 ? 0 : std::min<uint32_t>(time - mLastPondTime, 1000);
-  const uint32_t steps = std::max<uint32_t>(1, (since * 60 + 500) / 1000);
+  const uint32_t steps = SixtiethsDue(since, mPondCarry);
   const uint32_t from = time - since;
   for (uint32_t i = 1; i <= steps; ++i) StepPond(from + since * i / steps);
   mLastPondTime = time;
@@ -285,6 +294,15 @@ int32_t C_MG_ColorLogic::ButtonAt(TPoint point) const {
 
 void C_MG_ColorLogic::ResetButtonStates() {
   for (C_ButtonEntity& button : mButtons) button.SetState(C_ButtonEntity::kNormal);
+  if (mWaitingPick >= 0 && mWaitingPick < static_cast<int32_t>(mButtons.size()))
+    mButtons[static_cast<size_t>(mWaitingPick)].SetState(C_ButtonEntity::kClicked);
+}
+
+void C_MG_ColorLogic::StartMove(int32_t button) {
+  StartFlight(button);
+  mState = kMGStateFlight;
+  mStepsLeft -= 1;
+  UpdateStepCounter();
 }
 
 bool C_MG_ColorLogic::OnMouseMove(TPoint point) {
@@ -297,7 +315,7 @@ bool C_MG_ColorLogic::OnMouseMove(TPoint point) {
 
 bool C_MG_ColorLogic::OnMouseDown(TPoint point) {
   ResetButtonStates();
-  if (mState != kMGStatePlay) return false;
+  if (mState != kMGStatePlay && !PickWouldWait()) return false;
   const int32_t button = ButtonAt(point);
   if (button >= 0) mButtons[static_cast<size_t>(button)].SetState(C_ButtonEntity::kClicked);
   return false;
@@ -305,13 +323,15 @@ bool C_MG_ColorLogic::OnMouseDown(TPoint point) {
 
 bool C_MG_ColorLogic::OnMouseUp(TPoint point) {
   ResetButtonStates();
-  if (mState != kMGStatePlay) return false;
   const int32_t button = ButtonAt(point);
   if (button < 0) return false;
+  if (PickWouldWait()) {
+    mWaitingPick = button;
+    ResetButtonStates();
+    return false;
+  }
+  if (mState != kMGStatePlay) return false;
   mButtons[static_cast<size_t>(button)].SetState(C_ButtonEntity::kOver);
-  StartFlight(button);
-  mState = kMGStateFlight;
-  mStepsLeft -= 1;
-  UpdateStepCounter();
+  StartMove(button);
   return false;
 }

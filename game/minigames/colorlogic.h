@@ -8,6 +8,8 @@
 //
 // A move: play (5) -> the picture flies (11) -> ripple and flood (10) ->
 // play, won (9) or lost (8) -> failure dialog (12) -> new pond, help (1).
+// A pick made while a move runs waits, pressed, and is played as the move
+// ends; a later pick takes its place.
 #include <cstdint>
 #include <vector>
 
@@ -82,6 +84,8 @@ class C_MG_ColorLogic : public C_MiniGame {
   int32_t GetCellCount() const { return mCellCount; }
   int32_t GetFlightButton() const { return mFlightButton; }
   int32_t GetFlightColor() const { return mFlightColor; }
+  // The button picked while a move runs, or -1.
+  int32_t GetWaitingPick() const { return mWaitingPick; }
 
  protected:
   void EachEntity(const std::function<void(C_Entity&)>& visit) override;
@@ -93,7 +97,14 @@ class C_MG_ColorLogic : public C_MiniGame {
  private:
   // The button under the point, or -1.
   int32_t ButtonAt(TPoint point) const;
+  // Every button normal, but the waiting pick pressed.
   void ResetButtonStates();
+  bool IsMoveRunning() const { return mState == kMGStateFlight || mState == kMGStateFlood; }
+  // A pick now would wait for the running move: not after the last move or
+  // one that covers the pond, which leave nothing to play it on.
+  bool PickWouldWait() const { return IsMoveRunning() && !mSolved && mStepsLeft >= 1 && !IsLeaving(); }
+  // The pick becomes a move: its picture flies, it costs a move.
+  void StartMove(int32_t button);
   // One sixtieth of a second of the pond at the time: the flying picture in
   // state 11, the water, the ripple in state 10, the win picture.
   void StepPond(uint32_t time);
@@ -114,8 +125,10 @@ class C_MG_ColorLogic : public C_MiniGame {
   C_PictureEntity mWinPicture;
   C_BezierPath mFlight;
   uint32_t mLastPondTime = 0;  // 0: the pond has not moved yet
+  uint32_t mPondCarry = 0;     // sixtieths of a millisecond towards the next step
   int32_t mFlightButton = 0;
   int32_t mFlightColor = 0;
+  int32_t mWaitingPick = -1;
   int32_t mStepsLeft = kMoves;
   bool mSolved = false;
   int32_t mCellCount = 0;

@@ -245,6 +245,11 @@ void C_MG_DifferenceLogic::EachEntity(const std::function<void(C_Entity&)>& visi
   visit(mSkipCover);
 }
 
+void C_MG_DifferenceLogic::StepGame(uint32_t) {
+  for (const std::shared_ptr<TFxSprite>& effect : mFoundEffects)
+    if (effect) effect->FrameMove(TDrawParams(), -1);
+}
+
 void C_MG_DifferenceLogic::DrawGame(uint32_t) {
   // The tester's outlines lie over the whole board.
   if (IsTester() && (mOutlineMode == 1 || mOutlineMode == 2)) {

@@ -71,6 +71,7 @@ class C_MG_DifferenceLogic : public C_MiniGame {
 
  protected:
   void EachEntity(const std::function<void(C_Entity&)>& visit) override;
+  void StepGame(uint32_t time) override;
   void DrawGame(uint32_t time) override;
   void StepState() override;
   // By the stage's name: one text per board.

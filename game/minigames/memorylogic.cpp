@@ -318,9 +318,12 @@ void C_MG_MemoryLogic::EachEntity(const std::function<void(C_Entity&)>& visit) {
 }
 
 void C_MG_MemoryLogic::StepGame(uint32_t) {
-  if (!mDoorsDirty) return;
-  UpdateDoors();
-  mDoorsDirty = false;
+  if (mDoorsDirty) {
+    UpdateDoors();
+    mDoorsDirty = false;
+  }
+  for (const std::shared_ptr<TFxSprite>& effect : mEffects)
+    if (effect) effect->FrameMove(TDrawParams(), -1);
 }
 
 void C_MG_MemoryLogic::DrawGame(uint32_t) {

@@ -126,7 +126,11 @@ void C_MG_MikadoLogic::EachEntity(const std::function<void(C_Entity&)>& visit) {
   visit(mScissors);
 }
 
-void C_MG_MikadoLogic::StepGame(uint32_t time) { mNote.Step(time); }
+void C_MG_MikadoLogic::StepGame(uint32_t time) {
+  for (const std::shared_ptr<TFxSprite>& effect : mEffects)
+    if (effect) effect->FrameMove(TDrawParams(), -1);
+  mNote.Step(time);
+}
 
 void C_MG_MikadoLogic::DrawGame(uint32_t time) {
   for (const std::shared_ptr<TFxSprite>& effect : mEffects)

@@ -204,7 +204,10 @@ void C_MiniGame::Draw() {
   DrawProtocolEnd(time);
 }
 
-void C_MiniGame::StepProtocolEnd(uint32_t time) { StepFade(time, mProtocol.cover); }
+void C_MiniGame::StepProtocolEnd(uint32_t time) {
+  if (mEffectRoot) mEffectRoot->FrameMove(TDrawParams(), -1);
+  StepFade(time, mProtocol.cover);
+}
 
 void C_MiniGame::DrawProtocolEnd(uint32_t) {
   if (mEffectRoot) mEffectRoot->Draw(TDrawParams(), -1);

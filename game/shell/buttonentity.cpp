@@ -114,7 +114,7 @@ void C_MCGButtonEntity::Draw(uint32_t) {
 
 void C_SelectionMapButtonEntity::SetLabel(const TString& text) {
   mLabel = text;
-  mLabelLayout = std::make_shared<TTextLayout>(text, 33, 30, 5, TString(kGameFont), 24,
+  mLabelLayout = std::make_shared<TTextLayout>(text, kLocationCountWidth, kLocationCountHeight, 5, TString(kGameFont), 24,
                                                TColor(0.1f, 0.05f, 0.015f, 1.0f));
 }
 

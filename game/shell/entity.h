@@ -14,8 +14,12 @@
 class TTexture;
 struct SceneElement;
 
-// What an entity's last step moved: some entities draw where the step began,
-// one step behind their state, unless something has moved them since.
+// What an entity's last step moved. A moving picture or button is shown
+// where its last step began, one step behind its state (with the step's
+// alpha), unless something has moved it since: the step once ran inside the
+// draw, after the picture was placed, so a motion's first frame shows the
+// start and its last the end, and the pictures the game shows stay those it
+// always showed now that the step runs in the frame move.
 struct C_StepTrace {
   TVec2 from, to;
   float scaleFrom = 1, scaleTo = 1;

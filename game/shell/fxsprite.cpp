@@ -61,7 +61,7 @@ void TFxSprite::BindScriptFunctions() {
 
 bool TFxSprite::LoadEffect(const TString& file, TFxSpriteAnimTask* task, bool reset) {
   if (reset) {
-    mDrawn = false;
+    mPlaced = false;
     mParticles.Reset();
     // A reset effect has a new state: its script still reaches CreateFx.
     BindScriptFunctions();
@@ -79,15 +79,21 @@ bool TFxSprite::LoadEffect(const TString& file, TFxSpriteAnimTask* task, bool re
 }
 
 void TFxSprite::Advance(int32_t ms) {
-  if (mDrawn) mParticles.Update(ms);
+  if (mPlaced) mParticles.Update(ms);
+}
+
+void TFxSprite::FrameMove(const TDrawParams& parent, int depth) {
+  if (!IsVisible()) return;
+  const TDrawParams combined = GetDrawParams().Combine(parent);
+  mLocus->SetValue(TVec2(combined.transform(2, 0), combined.transform(2, 1)));
+  mUp->SetValue(TVec2(combined.transform(1, 0), -combined.transform(1, 1)));
+  mPlaced = true;
+  TSprite::FrameMove(parent, depth);
 }
 
 void TFxSprite::Draw(const TDrawParams& parent, int depth) {
   if (!IsVisible()) return;
   const TDrawParams combined = GetDrawParams().Combine(parent);
-  mLocus->SetValue(TVec2(combined.transform(2, 0), combined.transform(2, 1)));
-  mUp->SetValue(TVec2(combined.transform(1, 0), -combined.transform(1, 1)));
-  mDrawn = true;
   const ChildList& children = GetChildren();
   auto child = children.begin();
   if (depth != 0)

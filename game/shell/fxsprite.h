@@ -1,10 +1,11 @@
 #pragma once
 // TFxSprite: a sprite that owns one particle effect loaded from an effect
-// script ("effects/sweep.lua"). Every draw feeds the sprite's screen position
-// and up direction to the effect as "dLocus" and "dUp" and draws the
-// particles after the sprite's own texture; the effect advances only once the
-// sprite has been drawn. The shared TFxSpriteAnimTask steps every registered
-// effect in 12 ms steps and drops finished ones from their parents.
+// script ("effects/sweep.lua"). Every frame move feeds the sprite's screen
+// position and up direction, as the draw will place it, to the effect as
+// "dLocus" and "dUp"; the effect advances only once it has been placed so,
+// and the draw shows the particles after the sprite's own texture. The
+// shared TFxSpriteAnimTask steps every registered effect in 12 ms steps and
+// drops finished ones from their parents.
 //
 // An effect script makes child effects with CreateFx{ x =, y =, layer =,
 // spec = }: spec is looked up in the creating file's top folder, the child
@@ -31,13 +32,17 @@ class TFxSprite : public TSprite {
   ~TFxSprite() override;
 
   void Draw(const TDrawParams& parent, int depth) override;
+  // Places the emitter where the draw with these parameters puts the sprite;
+  // from then on the effect advances. A hidden sprite is not placed.
+  void FrameMove(const TDrawParams& parent, int depth) override;
 
-  // Reset clears the drawn flag and empties the effect first. An empty name
+  // Reset clears the placed flag and empties the effect first. An empty name
   // answers true and loads nothing. On success the sprite registers with the
   // task (the shared one when null).
   bool LoadEffect(const TString& file, TFxSpriteAnimTask* task, bool reset);
   void SetRenderOffset(const TVec3& offset) { mRenderOffset = offset; }
-  // Steps the effect by ms once the sprite has been drawn.
+  const TVec3& GetRenderOffset() const { return mRenderOffset; }
+  // Steps the effect by ms once the sprite has been placed.
   void Advance(int32_t ms);
   TLuaParticleSystem& GetParticleSystem() { return mParticles; }
 
@@ -49,7 +54,7 @@ class TFxSprite : public TSprite {
   const TString& GetEffectFile() const { return mEffectFile; }
   const TString& GetEffectFolder() const { return mEffectFolder; }
   void SetEffectFolder(const TString& folder) { mEffectFolder = folder; }
-  bool WasDrawn() const { return mDrawn; }
+  bool WasPlaced() const { return mPlaced; }
   const TVec2& GetLocus() const { return mLocus->GetValue(); }
   const TVec2& GetUp() const { return mUp->GetValue(); }
 
@@ -66,7 +71,7 @@ class TFxSprite : public TSprite {
   TString mEffectFile;
   TString mEffectFolder;
   uint32_t mFxId;
-  bool mDrawn = false;
+  bool mPlaced = false;
 };
 
 // A new effect sprite of the layer with the effect of the file (a load that

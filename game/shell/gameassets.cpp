@@ -139,15 +139,26 @@ void C_GameAssets::PlayHeadAnimation(int32_t state) {
   head->SetVisible(true);
 }
 
-void C_GameAssets::DrawHeads() {
-  const TDrawParams params(TVec2(57, 534), 1.0f, 1.0f);
+namespace {
+
+const TDrawParams kHeadParams(TVec2(57, 534), 1.0f, 1.0f);
+
+}  // namespace
+
+void C_GameAssets::MoveHeads() {
   for (const std::shared_ptr<TAnimatedSprite>& head : {mSmile, mSurprised, mGape, mBlink}) {
     if (!head) continue;
+    // A play that ends in this step still shows its last frame this once.
     if (head->IsAnimating(-1))
-      head->Draw(params, -1);
+      head->FrameMove(kHeadParams, -1);
     else
       head->SetVisible(false);
   }
+}
+
+void C_GameAssets::DrawHeads() {
+  for (const std::shared_ptr<TAnimatedSprite>& head : {mSmile, mSurprised, mGape, mBlink})
+    if (head) head->Draw(kHeadParams, -1);
 }
 
 C_GameAssets* CreateGameAssets() {

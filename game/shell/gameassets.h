@@ -66,7 +66,10 @@ class C_GameAssets : public TAssetMap {
   void LoadAnimation(const TString& pictureName, std::shared_ptr<TAnimatedSprite>& target);
   // Plays the state's animation "main" and shows it, unless it already plays.
   void PlayHeadAnimation(int32_t state);
-  // Draws the playing head animations at (57, 534) and hides the others.
+  // Steps the playing head animations, placed at (57, 534), and hides the
+  // others: once a frame, in the frame move of the screen that shows them.
+  void MoveHeads();
+  // Draws the shown heads as MoveHeads left them.
   void DrawHeads();
   std::shared_ptr<TAnimatedSprite> GetHeadAnimation(int32_t state) const;
 

@@ -10,6 +10,7 @@
 #include "game/shell/fxspriteanimtask.h"
 #include "game/shell/gameassets.h"
 #include "game/shell/playerprogress.h"
+#include "game/shell/sixtieths.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ TImage* C_General::FindCover(const TString& cover) const {
 
 void C_General::StartFade(bool fadeOut, const TString& cover) {
   mLastFadeTime = 0;
+  mFadeCarry = 0;
   TImage* image = FindCover(cover);
   if (!image) return;
   image->ChangeZOrder(TWindow::kToTop);
@@ -52,9 +54,9 @@ void C_General::StepFade(uint32_t time, const TString& cover) {
   mLastFadeTime = time;
   TImage* image = FindCover(cover);
   if (!image) return;
-  // A step for every sixtieth of a second that passed, one at the least: a
-  // fade lasts as long at a low frame rate as at sixty frames a second.
-  const float step = kFadeStep * static_cast<float>(std::max<uint64_t>(1, (uint64_t{since} * 60 + 500) / 1000));
+  // A step for every sixtieth of a second that passed: a fade lasts as long
+  // at any frame rate up to sixty a second.
+  const float step = kFadeStep * static_cast<float>(SixtiethsDue(since, mFadeCarry));
   float alpha = image->GetAlpha();
   if (mState == kStateFadingIn) {
     alpha -= step;

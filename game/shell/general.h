@@ -34,7 +34,8 @@ class C_General : public TWindow {
   // or in (it disappears). The cover is drawn above its siblings from here.
   virtual void StartFade(bool fadeOut, const TString& cover);
   // The fade's step for the given time: nothing within 10 ms of the last
-  // step, else a step for every sixtieth of a second since it (at least one).
+  // step, else a step for every sixtieth of a second since it (at least
+  // one), what is left of a sixtieth counting towards the next.
   // The screens call it from their frame move with their clock's time.
   virtual void StepFade(uint32_t time, const TString& cover);
 
@@ -71,4 +72,5 @@ class C_General : public TWindow {
   int32_t mTickCount = 0;
   std::shared_ptr<TSprite> mEffectRoot;
   uint32_t mLastFadeTime = 0;
+  uint32_t mFadeCarry = 0;  // sixtieths of a millisecond towards the next step
 };

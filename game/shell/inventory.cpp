@@ -102,13 +102,6 @@ void C_Inventory::Clear() {
   for (const InventorySlot& slot : mSlots) RemoveItem(slot.itemIndex, true);
 }
 
-void C_Inventory::MoveToEnd(int32_t index) {
-  auto at = std::find(mCarried.begin(), mCarried.end(), index);
-  if (at != mCarried.end()) mCarried.erase(at);
-  mCarried.push_back(index);
-  Layout();
-}
-
 int32_t C_Inventory::PageCount() const {
   return (static_cast<int32_t>(mCarried.size()) + kInventoryPageSize - 1) / kInventoryPageSize;
 }
@@ -116,7 +109,7 @@ int32_t C_Inventory::PageCount() const {
 void C_Inventory::Layout() {
   for (size_t p = 0; p < mCarried.size(); ++p) {
     const int32_t index = mCarried[p];
-    if (!IsValidIndex(index) || mSlots[index].held) continue;
+    if (!IsValidIndex(index) || IsAway(mSlots[index])) continue;
     const float x = kInventoryBarX + static_cast<float>(p % kInventoryPageSize) * kInventoryBarSpacing;
     mSlots[index].button.SetPosition(TVec2(x, kInventoryBarY));
   }
@@ -126,7 +119,7 @@ void C_Inventory::ShowPage(bool show) {
   const size_t first = static_cast<size_t>(mPage) * kInventoryPageSize;
   for (size_t p = 0; p < mCarried.size(); ++p) {
     const int32_t index = mCarried[p];
-    if (!IsValidIndex(index) || mSlots[index].held) continue;
+    if (!IsValidIndex(index) || IsAway(mSlots[index])) continue;
     const bool onPage = p >= first && p < first + kInventoryPageSize;
     mSlots[index].button.SetHidden(!onPage || !show);
   }
@@ -145,7 +138,10 @@ void C_Inventory::PageNext() {
 int32_t C_Inventory::ItemAtBarPosition(int32_t position) const {
   if (position < 0 || position >= kInventoryPageSize || mPage < 0) return -1;
   const size_t at = static_cast<size_t>(mPage) * kInventoryPageSize + static_cast<size_t>(position);
-  return at < mCarried.size() ? mCarried[at] : -1;
+  if (at >= mCarried.size()) return -1;
+  // The place of an item flying back is empty until it lands.
+  const InventorySlot* slot = GetSlot(mCarried[at]);
+  return slot && slot->flightState != kFlightNone ? -1 : mCarried[at];
 }
 
 InventorySlot* C_Inventory::SlotAtBarPosition(int32_t position) { return GetSlot(ItemAtBarPosition(position)); }

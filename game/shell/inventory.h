@@ -70,17 +70,19 @@ class C_Inventory {
   // Every item removed with reset.
   void Clear();
 
-  // Places each carried, not held item's button at its bar position.
+  // Places each carried item's button at its bar position, but those held or
+  // flying back.
   void Layout();
   // Shows the buttons of the current page (hides them without show) and
-  // hides those of the other pages; held items are left alone.
+  // hides those of the other pages; held and returning items are left alone.
   void ShowPage(bool show);
   bool CanPagePrev() const { return mPage > 0; }
   bool CanPageNext() const;
   void PagePrev();
   void PageNext();
 
-  // The carried item at bar position 0-7 of the current page, or -1.
+  // The carried item at bar position 0-7 of the current page, or -1 (also
+  // for the place of an item flying back).
   int32_t ItemAtBarPosition(int32_t position) const;
   TString GetItemIdAtBarPosition(int32_t position) const;
   void SetHeldAtBarPosition(int32_t position, bool held);
@@ -96,7 +98,8 @@ class C_Inventory {
   bool IsEmptyAndIdle() const { return mCarried.empty() && !IsBusy(); }
 
   // A found entity (index ignored) starts its item's flight to the zoom
-  // point; without an entity a held item at index flies back into the bag.
+  // point; without an entity a held item at index flies back into the bag,
+  // keeping its place in the list.
   // show: the bar is shown.
   void StartFlight(const C_Entity* entity, int32_t index, bool show);
   // Advances every slot with the clock in ms: kBarBagOpens on the frame a
@@ -105,9 +108,9 @@ class C_Inventory {
   int32_t Update(bool show, uint32_t now);
   // Draws every slot as Update left it.
   void Draw(uint32_t now);
-  // Lands every flight at once and puts held items back at the list's end.
+  // Lands every flight at once and puts held items back in their places.
   void FinishFlights(bool show);
-  // Every held item back at the end of the list.
+  // Every held item back in its place on the bar.
   void ReturnHeldItems();
 
   const std::vector<int32_t>& GetCarried() const { return mCarried; }
@@ -123,8 +126,10 @@ class C_Inventory {
   // The slot of the carried item at bar position 0-7, or null.
   InventorySlot* SlotAtBarPosition(int32_t position);
   void LoadPictures(InventorySlot& slot);
-  // Takes the item out of the list and appends it again, without a page change.
-  void MoveToEnd(int32_t index);
+  // A flight's end: the item in its place in the list, or appended when new.
+  void Land(int32_t index);
+  // Held, or flying back: off the bar, its place kept.
+  static bool IsAway(const InventorySlot& slot) { return slot.held || slot.flightState != kFlightNone; }
 
   int32_t mPage = 0;
   std::vector<InventorySlot> mSlots;

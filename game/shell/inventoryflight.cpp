@@ -1,6 +1,7 @@
 // The inventory's flights: a found item's big picture flies from the scene to
 // the zoom point, grows to full size and shrinks back, then flies into the bag
-// and fades over the last fifth of the way; a held item flies straight back.
+// and fades over the last fifth of the way; a held item flies straight back
+// to its place.
 #include <cmath>
 
 #include "game/shell/inventory.h"
@@ -26,7 +27,7 @@ void KeepCentredOnZoomPoint(C_PictureEntity& picture) {
 
 }  // namespace
 
-void C_Inventory::StartFlight(const C_Entity* entity, int32_t index, bool show) {
+void C_Inventory::StartFlight(const C_Entity* entity, int32_t index, bool /*show*/) {
   InventorySlot* slot = nullptr;
   TVec2 start;
   if (entity) {
@@ -40,11 +41,9 @@ void C_Inventory::StartFlight(const C_Entity* entity, int32_t index, bool show) 
     slot = GetSlot(index);
     if (!slot) return;
     start = slot->button.GetPosition();
-    if (slot->held) {
-      RemoveItem(index, false);
-      ShowPage(show);
-      slot->flightState = kFlightToBag;
-    }
+    // A held item keeps its place in the list while it flies back: the bag's
+    // order is the player's, and a refused use must not change it.
+    if (slot->held) slot->flightState = kFlightToBag;
   }
 
   int32_t tx = kInventoryBagX, ty = kInventoryBagY;
@@ -116,7 +115,7 @@ int32_t C_Inventory::Update(bool show, uint32_t now) {
       slot.flyingPicture.SetHidden(true);
       slot.button.SetAlphaSpeed(0).SetAlpha(1);
       slot.flyingPicture.SetAlphaSpeed(0).SetAlpha(1);
-      AddItem(i);
+      Land(i);
       ShowPage(show);
       result = kBarItemLanded;
     } else if (flying && !ended) {
@@ -150,21 +149,23 @@ void C_Inventory::FinishFlights(bool show) {
     slot.flightState = kFlightNone;
     slot.button.SetAlphaSpeed(0).SetAlpha(1).SetScaleSpeed(0).SetScale(1);
     if (show) slot.button.SetHidden(false);
-    AddItem(i);
+    Land(i);
   }
-  for (int32_t i = 0; i < kInventoryItemCount; ++i) {
-    if (!mSlots[i].held) continue;
-    mSlots[i].held = false;
-    MoveToEnd(i);
-  }
+  ReturnHeldItems();
   // Landed buttons shown above belong on the current page only.
   ShowPage(show);
 }
 
+void C_Inventory::Land(int32_t index) {
+  // A found item joins the list; one flown back is in it already.
+  if (IsCarried(index))
+    Layout();
+  else
+    AddItem(index);
+}
+
 void C_Inventory::ReturnHeldItems() {
-  for (int32_t i = 0; i < kInventoryItemCount; ++i) {
-    if (!mSlots[i].held) continue;
-    mSlots[i].held = false;
-    MoveToEnd(i);
-  }
+  // Each back in its own place, which it kept while held.
+  for (InventorySlot& slot : mSlots) slot.held = false;
+  Layout();
 }

@@ -121,15 +121,20 @@ void TMainMenu::PostChildrenInit(const TWindowStyle& style) {
 void TMainMenu::OnFrameMove() {
   TAnimTask* task = GetAnimTask();
   StepFade(task ? task->GetTime() : 0, "fadebg");
+  EachSprite([](TSprite& sprite, const TDrawParams& params) { sprite.FrameMove(params, -1); });
 }
 
 void TMainMenu::Draw() {
   TDraw2dScope scope;
-  if (mButterfly) mButterfly->Draw(TDrawParams(TVec2(317, 361), 1.0f, 1.0f, kDrawByOrigin), -1);
-  if (mBlink) mBlink->Draw(TDrawParams(TVec2(169, 295), 1.0f, 1.0f, kDrawByOrigin), -1);
-  if (mSunEffect) mSunEffect->Draw(TDrawParams(TVec2(0, 0), 1.0f, 1.0f), -1);
+  EachSprite([](TSprite& sprite, const TDrawParams& params) { sprite.Draw(params, -1); });
+}
+
+void TMainMenu::EachSprite(const std::function<void(TSprite&, const TDrawParams&)>& visit) {
+  if (mButterfly) visit(*mButterfly, TDrawParams(TVec2(317, 361), 1.0f, 1.0f, kDrawByOrigin));
+  if (mBlink) visit(*mBlink, TDrawParams(TVec2(169, 295), 1.0f, 1.0f, kDrawByOrigin));
+  if (mSunEffect) visit(*mSunEffect, TDrawParams(TVec2(0, 0), 1.0f, 1.0f));
   const TVec2 mouse(static_cast<float>(mMousePoint.x), static_cast<float>(mMousePoint.y));
-  if (mPointerEffect) mPointerEffect->Draw(TDrawParams(mouse, 1.0f, 1.0f, kDrawByOrigin), -1);
+  if (mPointerEffect) visit(*mPointerEffect, TDrawParams(mouse, 1.0f, 1.0f, kDrawByOrigin));
 }
 
 bool TMainMenu::OnAnimate() {

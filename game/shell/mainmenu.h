@@ -10,6 +10,7 @@
 // Script functions: GoGame, SetWelcomeName, SendGameMessage (ignored). They
 // are unbound when the menu goes, so a late call never reaches it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "core/base/mathtypes.h"
@@ -18,6 +19,8 @@
 
 class TAnimatedSprite;
 class TFxSprite;
+class TSprite;
+struct TDrawParams;
 
 class TMainMenu : public C_General {
  public:
@@ -56,6 +59,9 @@ class TMainMenu : public C_General {
   void CallSendGameMessage(const TString& message) { SendGameMessage(message); }
   // Closes the menu's modals and continues the current profile's game.
   void Leave();
+  // The animations and effects with the parameters they are drawn with, in
+  // the draw's order: the frame move steps them, the draw shows them.
+  void EachSprite(const std::function<void(TSprite&, const TDrawParams&)>& visit);
 
   TPoint mMousePoint{-100, -100};
   std::shared_ptr<TFxSprite> mPointerEffect;

@@ -16,6 +16,9 @@ TDrawParams Anchored(const TVec2& position, float alpha, float scale) {
   return TDrawParams(position, alpha, scale, kDrawByOrigin);
 }
 
+// The effect places its particles by its render offset, not by these parameters.
+TDrawParams EffectParams() { return TDrawParams(TVec2(0, 0), 1.0f, 1.0f, 0); }
+
 }  // namespace
 
 void C_PictureEntity::StepMotion() {
@@ -46,6 +49,7 @@ void C_PictureEntity::Step(uint32_t time) {
     StepMotion();
   }
   mTrace.End(mPosition, mScale);
+  if (mEffect) mEffect->FrameMove(EffectParams(), -1);
 }
 
 void C_PictureEntity::Draw(uint32_t) {
@@ -55,8 +59,7 @@ void C_PictureEntity::Draw(uint32_t) {
   if (mPicture) mPicture->Draw(params);
   if (mSecondPictureShown && mSecondPicture) mSecondPicture->Draw(params);
   if (mHorizontalWrap && mPicture) mPicture->Draw(Anchored(drawnAt - TVec2(kGameWidth, 0), mAlpha, 1.0f));
-  // The effect places its particles by its render offset, not by these parameters.
-  if (mEffect) mEffect->Draw(TDrawParams(TVec2(0, 0), 1.0f, 1.0f, 0), -1);
+  if (mEffect) mEffect->Draw(EffectParams(), -1);
 }
 
 void C_PictureEntity::AttachEffect(const TString& file, const TVec3& offset, bool visible,

@@ -17,7 +17,8 @@ class C_PictureEntity : public C_Entity {
   // Steps at most once per step interval: alpha, scale (0..2), then the
   // motion towards the end position: at the end, back to the start with loop
   // motion, else stop there. Horizontal motion with end x 0 is free; with
-  // horizontal wrap it wraps past x 800 to 0.
+  // horizontal wrap it wraps past x 800 to 0. An attached effect takes its
+  // frame move.
   void Step(uint32_t time) override;
   // Draws at the position and scale before the last step, with the alpha
   // after it; with horizontal wrap a second copy 800 pixels to the left. An

@@ -69,16 +69,16 @@ int32_t C_PlayerProgress::FillWantedSlot(StageProgress& progress, int& slots, co
 void C_PlayerProgress::DrawWantedItems() {
   mTotalGems = kTotalGems;
   mFoundGems = mShownGems = mRewardCount = mHintProcess = 0;
-  for (int i = 0; i < kStageCount; ++i) DrawVisit(i);
+  for (int i = 0; i < kStageCount; ++i) PickVisit(i);
 }
 
-bool C_PlayerProgress::DrawCurrentVisit() {
+bool C_PlayerProgress::PickCurrentVisit() {
   if (!HasCurrentStage() || mStages[mCurrentStage].IsActive()) return false;
-  DrawVisit(mCurrentStage);
+  PickVisit(mCurrentStage);
   return mStages[mCurrentStage].IsActive();
 }
 
-void C_PlayerProgress::DrawVisit(int i) {
+void C_PlayerProgress::PickVisit(int i) {
   StageProgress& progress = mStages[i];
   progress.stageIndex = -1;
   progress.done = 0;
@@ -105,8 +105,8 @@ void C_PlayerProgress::DrawVisit(int i) {
     progress.toFind += FillWantedSlot(progress, slots, stage, r);
     --remaining;
   }
-  // Then random items, drawn among the rows still acceptable, so the draw
-  // ends when none is left even if the find count is not reached.
+  // Then random items, picked among the rows still acceptable, so the picks
+  // end when none is left even if the find count is not reached.
   std::vector<int> candidates;
   for (int r = 0; r < n; ++r) {
     const SceneElement& e = stage.elements[r];

@@ -49,10 +49,12 @@ class C_PlayerProgress {
 
   // New game, in the constructor's order.
   void ClearStageProgress();
+  // Picks every visit's wanted items at random (a draw as of lots, not a
+  // picture) and sets the visits' start states.
   void DrawWantedItems();
-  // Draws the current visit when it never was (a progress saved before the
-  // stage had its tables); whether it drew it.
-  bool DrawCurrentVisit();
+  // Picks the current visit's wanted items when they never were (a progress
+  // saved before the stage had its tables); whether it picked them.
+  bool PickCurrentVisit();
   void ResetEncyclopediaFlags();
   bool IsItemWantedInOtherVisit(const char* name, int stage) const;
 
@@ -167,8 +169,8 @@ class C_PlayerProgress {
   const StageRecord* Current() const { return HasCurrentStage() ? &mStageTable[mCurrentStage] : nullptr; }
   uint32_t NextRandom();
   void StartNewGame();
-  // The wanted list and start states of stage i's visit.
-  void DrawVisit(int i);
+  // Picks the wanted list and sets the start states of stage i's visit.
+  void PickVisit(int i);
   // Fills one wanted slot from row r of the stage's table; the count added.
   int32_t FillWantedSlot(StageProgress& progress, int& slots, const StageRecord& stage, int r);
   // Where a stored progress breaks the rules; empty when it holds.

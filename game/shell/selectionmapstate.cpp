@@ -1,5 +1,6 @@
 #include "game/shell/selectionmapstate.h"
 
+#include "game/content/names/contentnames.h"
 #include "game/content/records.h"
 #include "game/shell/playerprogress.h"
 #include "game/shell/screencontrols.h"
@@ -32,7 +33,7 @@ void C_SelectionMapState::Build(C_PlayerProgress& progress, const SceneElement* 
     int32_t toFind = 0, found = 0;
     progress.GetLocationFoundCounts(toFind, found, location.id);
     location.label = TString::Format("%d", toFind - found);
-    location.labelOffset = TPoint(25, 5);
+    location.labelOffset = TPoint(kLocationCountX, kLocationCountY);
     location.labelShown = true;
   }
   progress.SetCurrentStageIndex(progress.FindMapStageOfStep());

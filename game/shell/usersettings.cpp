@@ -13,6 +13,7 @@
 #include "game/shell/playerprogress.h"
 #include "game/shell/profilename.h"
 #include "game/shell/screenclosing.h"
+#include "game/shell/scriptcall.h"
 #include "game/shell/shellhost.h"
 #include "game/content/names/contentnames.h"
 
@@ -25,6 +26,9 @@ constexpr bool kTesterBuild = true;
 #else
 constexpr bool kTesterBuild = false;
 #endif
+
+constexpr const char* kSaveNotice =
+    "local body, title = ...; DisplayDialog{ 'scripts/ok.lua', body = body, title = title }";
 
 const char* const kSoundKeys[] = {"soundlevel", "musiclevel", "soundoff", "customcursor"};
 const int kSoundDefaults[] = {750, 750, 0, 1};
@@ -267,6 +271,7 @@ void C_UserSettings::OpenStageScreen() {
   if (!script) return;
   C_ShellHost* host = GetShellHost();
   if (!host) WriteLog("Warning: no screen can be opened for %s", script);
+  mScreenOpened = true;
   if (kind == kStageMainMenu) {
     DeletePlayerProgress();
     CreatePlayerProgress();
@@ -275,6 +280,27 @@ void C_UserSettings::OpenStageScreen() {
     return;
   }
   if (host) host->RunScript(script);
+}
+
+bool C_UserSettings::StepSaveNotice() {
+  const bool screenOpened = mScreenOpened;
+  mScreenOpened = false;
+  const TSaveProblem problem = mPrefs->GetSaveProblem();
+  if (problem == TSaveProblem::kNone) {
+    mSaveProblemTold = false;
+    return false;
+  }
+  if (mSaveProblemTold || !screenOpened) return false;
+  const char* body = kSaveFailedLabels[3];
+  switch (problem) {
+    case TSaveProblem::kFolderCannotBeMade: body = kSaveFailedLabels[0]; break;
+    case TSaveProblem::kCannotBeWritten: body = kSaveFailedLabels[1]; break;
+    case TSaveProblem::kDiskFull: body = kSaveFailedLabels[2]; break;
+    default: break;
+  }
+  // Nothing waits for the answer: play goes on once it is read.
+  mSaveProblemTold = RunScriptCode(kSaveNotice, "save notice", {TString(body), TString(kSaveFailedTitleLabel)});
+  return mSaveProblemTold;
 }
 
 C_UserSettings* CreateUserSettings() {

@@ -86,6 +86,12 @@ class C_UserSettings {
   // the new stage's screen. The main menu also gets a fresh progress.
   void OpenStageScreen();
 
+  // Tells the player, in plain words and once, that changes cannot be saved
+  // and why: in the first update after a stage's screen opened (the story's
+  // save points come just before), over that screen. Told again only when
+  // saving has worked in between. Answers whether it opened the notice.
+  bool StepSaveNotice();
+
  private:
   TWindow* CursorWindow(int32_t kind) const;
   void SendToggleFullScreen();
@@ -98,6 +104,8 @@ class C_UserSettings {
   std::unique_ptr<TPrefsDB> mPrefs;
   int mGameMode = 0;
   bool mTester = false;
+  bool mScreenOpened = false;  // since the last StepSaveNotice
+  bool mSaveProblemTold = false;
   C_ScriptBindings mBindings;  // last: unbound before the rest goes
 };
 

@@ -401,8 +401,8 @@ TEST_F(ContentCheck, NamesTheShellOpensByItselfAreCheckedToo) {
 
 TEST_F(ContentCheck, ControlsThatDrawTheirOwnTextHaveNoLabelDrawnIn) {
   // Buttons with a text window over them, the profile lines under the
-  // player's name, in every face, the options page under its controls and
-  // the help pages under their texts;
+  // player's name, in every face, the options page under its controls, the
+  // help pages under their texts and the skip button's cover under its label;
   // other pictures still show their label.
   const struct {
     const char* name;
@@ -413,7 +413,9 @@ TEST_F(ContentCheck, ControlsThatDrawTheirOwnTextHaveNoLabelDrawnIn) {
       {"graphics/menu_profile/button_over", true},     {"graphics/menu_dialog/button_yesno_click", true},
       {"graphics/menu_help/button_close", true},       {"buttons/profile_line_name", true},
       {"buttons/profile_line_name_click.png", true},   {"buttons/profile_line_del_button", false},
-      {"buttons/profile_line_del_button_over.png", false}, {"graphics/menu_main/sun", false},
+      {"buttons/profile_line_del_button_over.png", false}, {"graphics/gui/gui_bag_closed", false},
+      // The skip button's own label shows over its cover while it charges.
+      {"graphics/mg_pieces/mg_button_skipcover", true},
       {"graphics/menu_options/options_bg", true},      {"graphics/menu_help/mg_help_bg", true},
       {"graphics/menu_help/help_bg", true},
   };
@@ -436,6 +438,36 @@ TEST_F(ContentCheck, EveryLocationOnTheMapShowsItsName) {
     ASSERT_TRUE(plain.has_value());
     EXPECT_FALSE(*plain);
   }
+}
+
+TEST_F(ContentCheck, TheMapsCountsLieBesideTheirLocationsNotOnThem) {
+  // An open location shows how many things are still to find at an offset
+  // from its position, where its picture is centred: in every face the
+  // picture leaves the count's box clear, so the digits lie on the map.
+  const int32_t side = 2 * kLocationHoverRadius;
+  size_t checked = 0;
+  for (const SceneElement& row : gSelectionMapElements) {
+    if (row.kind != kElemPiece) continue;
+    const ElementPictures pictures = SelectionMapPictures(row);
+    std::vector<std::string> faces = {pictures.picture};
+    for (const char* ending : pictures.endings) faces.push_back(PictureVariant(pictures.picture, ending));
+    for (const std::string& face : faces) {
+      TPixelImage pixels;
+      TImageFileInfo info;
+      ASSERT_TRUE(LoadImageFile(TString(PictureFileOf(face)), TString(), pixels, info)) << face;
+      ASSERT_EQ(pixels.GetWidth(), static_cast<uint32_t>(side)) << face;
+      int covered = 0;
+      for (int32_t y = kLocationHoverRadius + kLocationCountY;
+           y < std::min(side, kLocationHoverRadius + kLocationCountY + kLocationCountHeight); ++y)
+        for (int32_t x = kLocationHoverRadius + kLocationCountX;
+             x < std::min(side, kLocationHoverRadius + kLocationCountX + kLocationCountWidth); ++x)
+          covered += (pixels.GetPixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) >> 24) != 0;
+      ++checked;
+      if (covered) problems.push_back(face + ": " + std::to_string(covered) + " pixels under the count");
+    }
+  }
+  EXPECT_GE(checked, 16u * 3u);
+  EXPECT_TRUE(problems.empty()) << Report();
 }
 
 TEST_F(ContentCheck, EveryInventoryItemFitsItsPlaceOnTheBar) {
@@ -539,7 +571,7 @@ TEST_F(ContentCheck, TheBagNamesAFoundItemByTheWordOfTheList) {
   // the bar shows: the word the find list asked for. Where one find id gives
   // items of several ids (four plugs, two weights), each bag name holds the
   // list's word and says which it is. An item id that also names a hotspot
-  // of some scene says what that hotspot's text says, and is left alone.
+  // (the tree whose leaves are cut) says the same there.
   TStringTable table;
   ASSERT_TRUE(table.Load(TString("strings.xml")));
   auto text = [&](const char* label) { return std::string(table.GetRaw(TString(label)).CStr()); };
@@ -547,11 +579,6 @@ TEST_F(ContentCheck, TheBagNamesAFoundItemByTheWordOfTheList) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
   };
-  std::set<std::string> hotspotNames;
-  for (const StageRecord& stage : gStageTable)
-    for (int32_t i = 0; stage.elements && i < stage.elementCount; ++i)
-      if (stage.elements[i].kind == kElemHotspot || stage.elements[i].kind == kElemHotspotState)
-        hotspotNames.insert(stage.elements[i].name);
   size_t checked = 0;
   for (size_t s = 0; s < std::size(gStageTable); ++s) {
     const StageRecord& stage = gStageTable[s];
@@ -566,7 +593,6 @@ TEST_F(ContentCheck, TheBagNamesAFoundItemByTheWordOfTheList) {
     for (const auto& [findId, itemIds] : given) {
       const std::string word = text(findId.c_str());
       for (const std::string& itemId : itemIds) {
-        if (hotspotNames.count(itemId)) continue;
         ++checked;
         const std::string bag = text(itemId.c_str());
         const bool fits = itemIds.size() == 1 ? bag == word : lower(bag).find(lower(word)) != std::string::npos;
@@ -577,6 +603,74 @@ TEST_F(ContentCheck, TheBagNamesAFoundItemByTheWordOfTheList) {
     }
   }
   EXPECT_GT(checked, 60u);
+  EXPECT_TRUE(problems.empty()) << Report();
+}
+
+TEST_F(ContentCheck, ACarriedItemAndThePlaceItIsUsedOnShowOneMark) {
+  // Where a scene's hotspot takes an item (by its row, or any item of the
+  // hotspot's group), the bag's picture of the item and the hotspot's picture
+  // are drawn in one colour; where the hotspot carries a number, the item
+  // carries the same. The sockets of one place that take different items
+  // tell themselves apart by colour and number.
+  std::map<std::string, const AssetNeed*> pictures;
+  for (const AssetNeed& need : needs)
+    if (need.kind == AssetKind::kPicture) pictures[AssetFile(need)] = &need;
+  auto picture = [&](const std::string& name) -> const AssetNeed* {
+    const auto found = pictures.find(PictureFileOf(name));
+    return found == pictures.end() ? nullptr : found->second;
+  };
+  auto usable = [](int32_t item) {
+    return item >= 0 && item < static_cast<int32_t>(std::size(gInventoryItems)) && *gInventoryItems[item].itemId;
+  };
+  size_t pairs = 0;
+  for (size_t s = 0; s < std::size(gStageTable); ++s) {
+    const StageRecord& stage = gStageTable[s];
+    if (stage.kind != kStageHOWordList && stage.kind != kStageHOShapes) continue;
+    const std::string where = std::string(stage.name) + " (stage " + std::to_string(s) + ")";
+    // Place -> its pictures -> the items each takes.
+    std::map<std::string, std::map<std::string, std::set<int32_t>>> sockets;
+    for (int32_t r = 0; stage.elements && r < stage.elementCount; ++r) {
+      const SceneElement& row = stage.elements[r];
+      if (row.kind != kElemHotspot || !usable(row.code)) continue;
+      const std::string placeName = GetSceneRowFiles(row, stage.kind).picture;
+      const AssetNeed* place = picture(placeName);
+      if (!place) {
+        problems.push_back(where + " row " + std::to_string(r) + ": " + placeName + " is not listed");
+        continue;
+      }
+      std::vector<int32_t> items = {row.code};
+      for (size_t i = 0; row.subCode != -1 && i < std::size(gInventoryItems); ++i)
+        if (gInventoryItems[i].group == row.subCode && usable(static_cast<int32_t>(i))) items.push_back(static_cast<int32_t>(i));
+      sockets[row.name][AssetFile(*place)].insert(items.begin(), items.end());
+      for (int32_t item : items) {
+        ++pairs;
+        const AssetNeed* carried = picture(GraphicsPicture(gInventoryItems[item].picture));
+        const std::string pair = where + ": item " + std::to_string(item) + " on " + row.name + " (row " +
+                                 std::to_string(r) + ")";
+        if (!carried) {
+          problems.push_back(pair + ": its picture is not listed");
+        } else if (place->fill.empty() || carried->fill != place->fill) {
+          problems.push_back(pair + ": drawn in " + (carried->fill.empty() ? "its own colour" : carried->fill) +
+                             ", the place in " + (place->fill.empty() ? "its own" : place->fill));
+        } else if (!place->sign.empty() && carried->sign != place->sign) {
+          problems.push_back(pair + ": signed \"" + carried->sign + "\", the place \"" + place->sign + "\"");
+        }
+      }
+    }
+    for (const auto& [name, files] : sockets) {
+      std::set<std::set<int32_t>> takes;
+      std::set<std::string> fills, signs;
+      for (const auto& [file, items] : files) {
+        if (!takes.insert(items).second) continue;  // the same socket in another state
+        fills.insert(pictures[file]->fill);
+        signs.insert(pictures[file]->sign);
+      }
+      if (takes.size() > 1 && (fills.size() != takes.size() || signs.size() != takes.size() || signs.count("")))
+        problems.push_back(where + ": the " + std::to_string(takes.size()) + " sockets of " + name +
+                           " do not each show a colour and a number of their own");
+    }
+  }
+  EXPECT_GT(pairs, 80u);
   EXPECT_TRUE(problems.empty()) << Report();
 }
 

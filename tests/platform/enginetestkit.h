@@ -14,8 +14,7 @@
 #include "core/settings/settingsfile.h"
 #include "platform/enginemain.h"
 #include "support/pinlibraries.h"
-#include "support/readfile.h"
-#include "support/tempdir.h"
+#include "support/runfolders.h"
 
 struct EngineRecord {
   std::vector<std::string> calls;  // "init", "update", "render", "shutdown"
@@ -77,18 +76,12 @@ inline void Shutdown() { EngineRecord::Get().calls.push_back("shutdown"); }
 
 }  // namespace enginetest
 
-class EngineTest : public ::testing::Test {
+class EngineTest : public RunFoldersTest {
  protected:
   void SetUp() override {
-    mOldFolder = std::filesystem::current_path();
-    for (const char* sub : {"home", "data", "run"}) std::filesystem::create_directories(mTemp.Path() / sub);
-    std::filesystem::permissions(mTemp.Path() / "run", std::filesystem::perms::owner_all);
-    setenv("HOME", (mTemp.Path() / "home").c_str(), 1);
-    setenv("XDG_DATA_HOME", (mTemp.Path() / "data").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (mTemp.Path() / "run").c_str(), 1);
+    RunFoldersTest::SetUp();
     EngineRecord::Get() = EngineRecord();
   }
-  void TearDown() override { std::filesystem::current_path(mOldFolder); }
 
   int Run(const std::string& commandLine = "--multiple") {
     StoreProgramPaths();
@@ -96,14 +89,5 @@ class EngineTest : public ::testing::Test {
                       enginetest::Update, enginetest::Shutdown, false);
   }
 
-  // The log the run wrote in its user-data folder.
-  std::string Log() const {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(mTemp.Path() / "data"))
-      if (entry.path().filename() == "logfile.txt") return ReadWholeFile(entry.path().string());
-    return {};
-  }
-
   EngineRecord& Record() { return EngineRecord::Get(); }
-  TempDir mTemp;
-  std::filesystem::path mOldFolder;
 };

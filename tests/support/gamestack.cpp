@@ -156,7 +156,9 @@ bool GameStack::Frame(uint32_t ms, uint32_t clearColour) {
   if (mSound) mSound->Step();
   manager->Update(float(ms) / 1000.0f);
   ++mFrames;
-  return mDrawEvery <= 0 || mFrames % static_cast<uint64_t>(mDrawEvery) != 0 || Draw(clearColour);
+  const bool drawn = mDrawEvery <= 0 || mFrames % static_cast<uint64_t>(mDrawEvery) != 0 || Draw(clearColour);
+  if (afterFrame) afterFrame();
+  return drawn;
 }
 
 bool GameStack::Draw(uint32_t clearColour) {

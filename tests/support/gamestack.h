@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,6 +72,9 @@ class GameStack {
   // effects must have started where they are drawn, else once before it
   // reads (Draw).
   void DrawEvery(int n) { mDrawEvery = n; }
+  // Runs at the end of every Frame, drawn or not: a test's look at the state
+  // frame by frame.
+  std::function<void()> afterFrame;
   // A pointer event of the kind (kEventMouseMove, ...) through the window
   // manager, as the platform hands it on, and the messages it posted.
   void Pointer(int kind, const TPoint& at);

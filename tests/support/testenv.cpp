@@ -12,3 +12,13 @@ const bool gHeadless = [] {
 }();
 
 }  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// LeakSanitizer takes a dynamic TLS block that starts 16 bytes into a page
+// for one glibc put a header before, and reads its range from there: a block
+// of the software renderer's LLVM that lands at such an address by chance
+// gives it a range of garbage, and its scan at exit crashes the program
+// ("Tracer caught signal 11") after every case passed. Without the guess
+// those blocks are heap blocks like any other that glibc points to.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+#endif

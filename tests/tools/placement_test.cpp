@@ -1,5 +1,6 @@
 // The placement of the plain findable rows: its directives on small tables,
 // and the checked-in location tables being as the tool makes them.
+#include "tools/placement/effectboxes.h"
 #include "tools/placement/placement.h"
 #include "tools/placement/picturesizes.h"
 
@@ -166,6 +167,43 @@ TEST(Placement, KeepClearLeavesItsBoxFreeOfPlacedRows) {
   EXPECT_EQ(pos[20], "10 10");
 }
 
+// The flames a visit's effects burn with are kept clear as pictures are: those
+// of the effect tables it names, run at the scene's origin, and those of its
+// own effect rows, run at their points.
+TEST(Placement, PlacedRowsKeepClearOfWhatTheVisitsEffectsBurnOn) {
+  std::vector<std::string> rows;
+  for (int i = 0; i < 20; ++i) rows.push_back("4,-1,0 0,item" + std::to_string(i));
+  rows.push_back("23,-1,200 0,effects/lamp.lua");
+  const TableText fires = {"gFx.csv", "@table gFx SceneEffect\nrow,id,name,active,flag2,reserved,pos,script\n"
+                                      "0,1,,1,0,0 0,0 0,effects/fire.lua\n"};
+  std::vector<TableText> tables = {fires, Table("gE", "# @place seed=3\n# @effects gFx\n", rows)};
+  // The fire burns at its own place; the lamp just right of its row's point.
+  const placement::EffectAreaOf areas = [](const std::string& script, int x, int y) {
+    if (script == "effects/fire.lua") return std::vector<placement::EffectBox>{{x + 80, y, 40, 60}};
+    if (script == "effects/lamp.lua") return std::vector<placement::EffectBox>{{x + 10, y, 20, 30}};
+    return std::vector<placement::EffectBox>{};
+  };
+  std::string errors;
+  ASSERT_TRUE(PlaceTables(tables, errors, {}, nullptr, areas)) << errors;
+  const std::vector<std::string> pos = Positions(tables[1]);
+  ASSERT_EQ(pos.size(), rows.size());
+  const struct {
+    int x, y, w, h;
+  } burning[] = {{80, 0, 40, 60}, {210, 0, 20, 30}};
+  bool corner = false;
+  for (size_t i = 0; i < 20; ++i) {
+    const Box b = At(pos[i]);
+    for (const auto& f : burning)
+      EXPECT_FALSE(b.x < f.x + f.w && f.x < b.x + 72 && b.y < f.y + f.h && f.y < b.y + 56) << "row " << i;
+    corner = corner || (b.x == 0 && b.y == 0);
+  }
+  EXPECT_TRUE(corner) << "the top line starts left of the fire";
+
+  std::vector<TableText> wrong = {fires, Table("gE", "# @place seed=3\n# @effects gE\n", rows)};
+  EXPECT_FALSE(PlaceTables(wrong, errors, {}, nullptr, areas));
+  EXPECT_NE(errors.find("gE.csv:3: @effects names gE, which is no effect table given"), std::string::npos) << errors;
+}
+
 // Rows take the sizes the pictures are made in: a large overlay is kept
 // clear of, and a small object packs closer than the default size would.
 TEST(Placement, RowsTakeTheirPicturesSizes) {
@@ -268,6 +306,17 @@ TEST(Placement, BadDirectivesAndRowsAreReportedWithTheirLine) {
 // forgot to run it after a size changed.
 TEST(Placement, TheCheckedInLocationTablesAreAsPlaced) {
   std::map<std::string, std::vector<TableText>> locations;
+  // Every location is placed with every effect table beside it, for the ones
+  // its @effects lines name.
+  std::vector<TableText> effects;
+  for (const auto& entry : std::filesystem::directory_iterator(QZ_TABLES_DIR)) {
+    const std::string file = entry.path().filename().string();
+    if (file.rfind("hoeffects_", 0) != 0) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    effects.push_back({file, text.str()});
+  }
   for (const auto& entry : std::filesystem::directory_iterator(QZ_TABLES_DIR)) {
     const std::string file = entry.path().filename().string();
     if (file.rfind("hoelements_", 0) != 0) continue;
@@ -278,14 +327,17 @@ TEST(Placement, TheCheckedInLocationTablesAreAsPlaced) {
     const std::string stem = entry.path().stem().string();
     locations[stem.substr(0, stem.size() - 1)].push_back({file, text.str()});
   }
+  const placement::EffectAreaOf measured = placement::BuiltEffectBoxes(QZ_DATA_DIR);
   for (auto& [location, tables] : locations) {
     std::sort(tables.begin(), tables.end(), [](const TableText& a, const TableText& b) { return a.path < b.path; });
-    std::vector<TableText> placed = tables;
+    std::vector<TableText> placed = effects;
+    placed.insert(placed.end(), tables.begin(), tables.end());
     std::string errors;
-    ASSERT_TRUE(PlaceTables(placed, errors, placement::BuiltPictureSizes(QZ_DATA_DIR))) << location << ": " << errors;
+    ASSERT_TRUE(PlaceTables(placed, errors, placement::BuiltPictureSizes(QZ_DATA_DIR), nullptr, measured))
+        << location << ": " << errors;
     for (size_t i = 0; i < tables.size(); ++i)
-      EXPECT_EQ(placed[i].text, tables[i].text)
-          << tables[i].path << " is stale: run qzplace --data build/data on " << location;
+      EXPECT_EQ(placed[effects.size() + i].text, tables[i].text)
+          << tables[i].path << " is stale: run qzplace --data build/data on " << location << " and its effect tables";
   }
 }
 

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "figures.h"
+
 namespace animgen {
 
 namespace {
@@ -60,6 +62,26 @@ uint32_t Darker(uint32_t colour) {
   return (colour & 0xFF000000u) | r << 16 | g << 8 | b;
 }
 
+// "look <figure> [<words>]": the figure and what it needs (a face: its
+// expression and the person).
+bool ParseLook(const std::vector<std::string>& words, Spec& spec) {
+  static const std::pair<const char*, Spec::Look> kLooks[] = {
+      {"meter", Spec::Look::kMeter},         {"arrow", Spec::Look::kArrow},
+      {"butterfly", Spec::Look::kButterfly}, {"eyes", Spec::Look::kEyes},
+      {"face", Spec::Look::kFace},           {"bird", Spec::Look::kBird},
+      {"birdpecking", Spec::Look::kBirdPecking}, {"squirrel", Spec::Look::kSquirrel},
+      {"swirl", Spec::Look::kSwirl},         {"shine", Spec::Look::kShine}};
+  const auto found = std::find_if(std::begin(kLooks), std::end(kLooks),
+                                  [&](const auto& look) { return words[1] == look.first; });
+  if (found == std::end(kLooks)) return false;
+  spec.look = found->second;
+  spec.lookWords.assign(words.begin() + 2, words.end());
+  paint::Expression expression;
+  if (spec.look == Spec::Look::kFace)
+    return spec.lookWords.size() == 2 && paint::ParseExpression(spec.lookWords[0], expression);
+  return spec.lookWords.empty();
+}
+
 int Columns(const Spec& spec) {
   return spec.columns > 0 ? std::min(spec.columns, spec.frameCount) : spec.frameCount;
 }
@@ -99,8 +121,8 @@ bool ParseSpec(const std::string& text, Spec& spec, std::string& error) {
     } else if (key == "colour" && (words.size() == 4 || words.size() == 5) && Ints(words, 1, words.size() - 1, v) &&
                std::all_of(v, v + 4, [](int c) { return c >= 0 && c <= 255; })) {
       spec.colour = uint32_t(v[3]) << 24 | uint32_t(v[0]) << 16 | uint32_t(v[1]) << 8 | uint32_t(v[2]);
-    } else if (key == "look" && words.size() == 2 && words[1] == "meter") {
-      spec.meter = true;
+    } else if (key == "look" && words.size() >= 2) {
+      if (!ParseLook(words, spec)) return fail("not a look: " + line);
     } else if (key == "timeline" && (words.size() == 3 || words.size() == 4) && Ints(words, 2, words.size() - 2, v)) {
       spec.timelines.push_back({words[1], v[0], words.size() == 4 ? v[1] : 0, {}});
     } else if (key == "key" && words.size() >= 2 && Ints(words, 1, 1, v)) {
@@ -175,6 +197,43 @@ void DrawMeterFrame(const Spec& spec, int index, const std::function<void(int, i
     }
 }
 
+// A figure's frame: the movement's phase goes once round over the frames
+// (a face's expression grows and goes again), so that looping frames join.
+std::vector<uint32_t> FigureFrame(const Spec& spec, int index) {
+  constexpr double kPi = 3.14159265358979323846;
+  const int n = std::max(spec.frameCount, 1);
+  const double phase = static_cast<double>(index) / n;  // 0 to 1, not reaching 1
+  // Half a step off the turning points, so that no two frames in a row are alike.
+  const double wave = std::sin(2 * kPi * (phase + 0.5 / n));
+  // Up from rest to the middle frame and back to rest at the last.
+  const int peak = n / 2;
+  const double rise = index <= peak ? static_cast<double>(index) / std::max(peak, 1)
+                                    : static_cast<double>(n - 1 - index) / std::max(n - 1 - peak, 1);
+  const double swell = std::sin(kPi / 2 * rise);
+  paint::Canvas canvas(spec.width, spec.height);
+  const paint::Rgb colour = paint::FromArgb(spec.colour);
+  switch (spec.look) {
+    case Spec::Look::kArrow: paint::PaintArrow(canvas, colour, wave); break;
+    case Spec::Look::kButterfly: paint::PaintButterfly(canvas, colour, std::fabs(std::cos(kPi * phase))); break;
+    case Spec::Look::kEyes: paint::PaintEyes(canvas, colour, std::pow(std::cos(kPi * phase), 2)); break;
+    case Spec::Look::kFace: {
+      // A spec made in code may leave out the words a description must give.
+      paint::Expression expression = paint::Expression::kNeutral;
+      if (!spec.lookWords.empty()) paint::ParseExpression(spec.lookWords[0], expression);
+      const std::string person = spec.lookWords.size() > 1 ? spec.lookWords[1] : spec.name;
+      paint::PaintFace(canvas, person, colour, expression, swell, std::max(2, spec.width / 32));
+      break;
+    }
+    case Spec::Look::kBird: paint::PaintBird(canvas, colour, std::cos(2 * kPi * phase), 0); break;
+    case Spec::Look::kBirdPecking: paint::PaintBird(canvas, colour, -0.6, swell); break;
+    case Spec::Look::kSquirrel: paint::PaintSquirrel(canvas, colour, wave); break;
+    case Spec::Look::kSwirl: paint::PaintSwirl(canvas, colour, phase); break;
+    case Spec::Look::kShine: paint::PaintShine(canvas, colour, phase * 1.2 - 0.1); break;
+    default: break;
+  }
+  return canvas.Pixels();
+}
+
 }  // namespace
 
 std::vector<uint32_t> MakeStrip(const Spec& spec, int& width, int& height) {
@@ -183,7 +242,18 @@ std::vector<uint32_t> MakeStrip(const Spec& spec, int& width, int& height) {
   height = (spec.frameCount + columns - 1) / columns * spec.height;
   std::vector<uint32_t> pixels(size_t(width) * size_t(height), 0);
   const int w = spec.width, h = spec.height;
-  if (spec.meter) {
+  if (spec.look != Spec::Look::kNumbered && spec.look != Spec::Look::kMeter) {
+    for (int i = 0; i < spec.frameCount; ++i) {
+      int left = 0, top = 0;
+      FramePlace(spec, i, left, top);
+      const std::vector<uint32_t> frame = FigureFrame(spec, i);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          pixels[size_t(top + y) * size_t(width) + size_t(left + x)] = frame[size_t(y) * size_t(w) + size_t(x)];
+    }
+    return pixels;
+  }
+  if (spec.look == Spec::Look::kMeter) {
     for (int i = 0; i < spec.frameCount; ++i) {
       int left = 0, top = 0;
       FramePlace(spec, i, left, top);

@@ -16,6 +16,16 @@
 //                               fills from the bottom frame by frame, empty
 //                               in the first and full in the last, in the
 //                               colour; no numbers (a charge a player reads)
+//   look <figure> [<words>]     frames of a figure moving instead, in the
+//                               colour, on a clear ground (figures.h):
+//                               arrow (bobbing towards the lower left),
+//                               butterfly (beating its wings), eyes
+//                               (blinking), face <expression> <person> (a
+//                               head showing the expression and back; the
+//                               person picks the face, as a portrait's name
+//                               does), bird (flying), birdpecking, squirrel
+//                               (swinging its tail), swirl (turning), shine
+//                               (a streak crossing a plate)
 //   timeline <name> <frametime> [<totaltime>]
 //   key <frame> [<attribute>=<value> ...]   a key frame of the last timeline;
 //                               attributes: time, name, jumpto,
@@ -48,7 +58,9 @@ struct Spec {
   int columns = 0;
   int regX = 0, regY = 0;
   uint32_t colour = 0xFF4080C0;  // 0xAARRGGBB
-  bool meter = false;
+  enum class Look { kNumbered, kMeter, kArrow, kButterfly, kEyes, kFace, kBird, kBirdPecking, kSquirrel, kSwirl, kShine };
+  Look look = Look::kNumbered;
+  std::vector<std::string> lookWords;  // what follows the figure's name
   std::vector<Timeline> timelines;
 };
 

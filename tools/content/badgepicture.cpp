@@ -141,20 +141,26 @@ BadgeOutline DrawBadgeOutline(std::string_view name, std::string_view label, int
   // before a label too small to read.
   Body body = kBodies[hash % std::size(kBodies)];
   int tabHeight = tab ? height / 3 : 0;
+  // The word stands upright in any body that holds it so before it is
+  // turned to read upwards.
   bool found = false;
-  for (int tall : {3, 4, 0}) {
-    if (tall && !tab) continue;
-    for (size_t k = 0; k < std::size(kBodies) && !found; ++k) {
-      const Body candidate = kBodies[(hash + k) % std::size(kBodies)];
-      const int candidateTab = tall ? height / tall : 0;
-      BadgeOutline probe;
-      PlaceLabel(candidate, width, height, candidateTab, outline, probe);
-      if (label.empty() || font.RenderFitting(label, probe.labelWidth, probe.labelHeight, textSize).size >=
-                               kSmallestCaptionSize) {
-        body = candidate;
-        tabHeight = candidateTab;
-        found = true;
+  for (const bool upright : {true, false}) {
+    for (int tall : {3, 4, 0}) {
+      if (tall && !tab) continue;
+      for (size_t k = 0; k < std::size(kBodies) && !found; ++k) {
+        const Body candidate = kBodies[(hash + k) % std::size(kBodies)];
+        const int candidateTab = tall ? height / tall : 0;
+        BadgeOutline probe;
+        PlaceLabel(candidate, width, height, candidateTab, outline, probe);
+        const Coverage fit = upright ? font.Render(label, probe.labelWidth, probe.labelHeight, textSize)
+                                     : font.RenderFitting(label, probe.labelWidth, probe.labelHeight, textSize);
+        if (label.empty() || fit.size >= kSmallestCaptionSize) {
+          body = candidate;
+          tabHeight = candidateTab;
+          found = true;
+        }
       }
+      if (found) break;
     }
     if (found) break;
   }

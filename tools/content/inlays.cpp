@@ -219,7 +219,9 @@ std::vector<uint8_t> InlayBoardMask(const InlayBoard& board) {
 }
 
 Image DrawInlayPiece(const InlayPiece& piece, const VariantLook* variant) {
-  Image image{piece.width, piece.height, {}};
+  Image image;
+  image.width = piece.width;
+  image.height = piece.height;
   image.pixels.assign(static_cast<size_t>(piece.width) * static_cast<size_t>(piece.height), 0);
   const std::vector<uint8_t> inside = InlayShapeMask(piece.shape, piece.width, piece.height);
   const std::vector<uint8_t> rim = Rim(inside, piece.width, piece.height, 3);
@@ -237,7 +239,9 @@ Image DrawInlayPiece(const InlayPiece& piece, const VariantLook* variant) {
 }
 
 Image DrawInlayBoard(const InlayBoard& board, const Look& look, const VariantLook* variant) {
-  Image image{board.width, board.height, {}};
+  Image image;
+  image.width = board.width;
+  image.height = board.height;
   uint32_t plate = look.autoFill ? NameColour(board.picture, look.saturation / 100.0, look.brightness / 100.0)
                                  : (look.fill | 0xFF000000u);
   if (variant) plate = VariantColour(plate, *variant);

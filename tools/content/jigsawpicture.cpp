@@ -5,10 +5,10 @@
 namespace content {
 
 Image DrawJigsawPicture(const Look& look, std::string_view name, std::string_view label, int width, int height,
-                        LabelFont& font, const VariantLook* variant, std::string_view state) {
+                        LabelFont& font, const VariantLook* variant) {
   Look plain = look;
   plain.shape = Shape::kRect;
-  Image image = DrawPicture(plain, name, label, width, height, font, variant, state);
+  Image image = DrawPicture(plain, name, label, width, height, font, variant);
   // The wedge stays inside the rim, so the outline and the mask are the rectangle's.
   const int rim = std::min(look.outline, std::min(width, height) / 4);
   const int side = std::min(width, height) / 3;

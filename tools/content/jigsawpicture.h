@@ -11,6 +11,6 @@
 namespace content {
 
 Image DrawJigsawPicture(const Look& look, std::string_view name, std::string_view label, int width, int height,
-                        LabelFont& font, const VariantLook* variant = nullptr, std::string_view state = {});
+                        LabelFont& font, const VariantLook* variant = nullptr);
 
 }  // namespace content

@@ -58,7 +58,13 @@ bool ParseShape(std::string_view word, Shape& shape) {
                                                           {"pathstraight", Shape::kPathStraight},
                                                           {"pathturn", Shape::kPathTurn},
                                                           {"mosaic", Shape::kMosaic},
-                                                          {"badge", Shape::kBadge}};
+                                                          {"badge", Shape::kBadge},
+                                                          {"scene", Shape::kScene},
+                                                          {"prop", Shape::kProp},
+                                                          {"face", Shape::kFace},
+                                                          {"sun", Shape::kSun},
+                                                          {"waves", Shape::kWaves},
+                                                          {"pointer", Shape::kPointer}};
   for (const auto& [name, value] : kShapes)
     if (word == name) {
       shape = value;
@@ -90,8 +96,12 @@ bool LookSetting(std::string_view word, Look& look, std::string& why) {
     ok = Int(value, 0, 100, look.brightness);
   } else if (key == "text") {
     ok = Colour(Split(value, ','), look.text);
+  } else if (key == "lighttext") {
+    ok = look.hasLightText = Colour(Split(value, ','), look.lightText);
   } else if (key == "textsize") {
     ok = Int(value, 4, 400, look.textSize);
+  } else if (key == "opacity") {
+    ok = Int(value, 0, 100, look.opacity);
   } else if (key == "outline") {
     ok = Int(value, 0, 64, look.outline);
   } else if (key == "label") {

@@ -30,18 +30,39 @@
 //                                   badge: a body of its own outline with the
 //                                   label's first letter standing on it, so
 //                                   that no two objects share a silhouette
-//                                   (badgepicture.h)
+//                                   (badgepicture.h);
+//                                   scene: a landscape or a room of its own
+//                                   palette and shapes, chosen by the label
+//                                   (by the name when it has none), so that
+//                                   pictures of one label show one scene;
+//                                   prop: a thing of a scene (a cloud, water,
+//                                   a tree, a rock, a house, ...; by the name);
+//                                   face: a head and shoulders on a round
+//                                   backdrop, the person and the expression
+//                                   taken from the name (scenepicture.h);
+//                                   sun: a disc with rays; waves: a band with
+//                                   a rolling top; pointer: a mouse pointer
+//                                   with its tip at the top-left corner
 //       fill=auto|<r>,<g>,<b>       auto: a hue of its own for every name
 //       saturation=<0-100> brightness=<0-100>   of an auto fill
 //       text=<r>,<g>,<b>            the label's colour
+//       lighttext=<r>,<g>,<b>       a second label colour: the one of the two
+//                                   that reads better on the picture's fill
+//                                   is taken, and the fill is moved away
+//                                   from it until the label reads at 4.5:1
 //       textsize=<pixels>           the largest label size (shrunk to fit)
 //       outline=<pixels>            a darker rim inside the outline
+//       opacity=<0-100>             how much of what lies under the picture
+//                                   it hides (100 by default): a cover that
+//                                   lets a button's own label show through
 //       label=middle|none           none: for controls that draw their own
 //                                   text over the picture; no label and no
 //                                   face's state word is drawn in
-//       mark=none|arrow|tick|portrait  arrow: which way is up; tick:
-//                                   switched on; portrait: a speaker at the
-//                                   left end (marks.h)
+//       mark=none|arrow|tick|portrait|feather|leaf|flower|mushroom|berry|coin|chart
+//                                   arrow: which way is up; tick: switched
+//                                   on; portrait: a speaker at the left end;
+//                                   the others: that thing drawn in the
+//                                   middle (marks.h)
 //   variant <state> light <percent> | dark <percent> | grey | tint <r> <g> <b>
 //                                   how a face ("_over", "_click", ...) differs;
 //                                   "<state>@<look>" for the faces of one look
@@ -75,6 +96,12 @@ enum class Shape {
   kPathTurn,
   kMosaic,
   kBadge,
+  kScene,
+  kProp,
+  kFace,
+  kSun,
+  kWaves,
+  kPointer,
 };
 
 struct Look {
@@ -85,8 +112,11 @@ struct Look {
   uint32_t fill = 0xFF808080u;  // 0xAARRGGBB
   int saturation = 55, brightness = 75;
   uint32_t text = 0xFFFFFFFFu;
+  bool hasLightText = false;
+  uint32_t lightText = 0xFFFFFFFFu;
   int textSize = 16;
   int outline = 2;
+  int opacity = 100;
   bool drawsLabel = true;
   Mark mark = Mark::kNone;
   std::string line;  // the statement as written: part of every recipe drawn in it

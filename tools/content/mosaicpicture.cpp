@@ -88,7 +88,7 @@ int MosaicPartNumber(std::string_view name) {
 }
 
 Image DrawMosaicPicture(const Look& look, std::string_view name, std::string_view label, int width, int height,
-                        LabelFont& font, const VariantLook* variant, std::string_view state) {
+                        LabelFont& font, const VariantLook* variant) {
   Image image;
   image.width = width;
   image.height = height;
@@ -107,8 +107,8 @@ Image DrawMosaicPicture(const Look& look, std::string_view name, std::string_vie
       image.pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = pixel;
     }
   if (!look.drawsLabel) return image;
-  std::string text(label);
-  if (!state.empty()) text += "\n(" + std::string(state) + ")";
+  const std::string text(label);
+  if (text.empty()) return image;
   const int margin = std::max(1, std::min(width, height) / 10) + look.outline;
   const Coverage coverage = font.Render(text, width - 2 * margin, height - 2 * margin, look.textSize);
   const int labelLeft = (width - coverage.width) / 2, labelTop = (height - coverage.height) / 2;

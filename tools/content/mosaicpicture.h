@@ -19,6 +19,6 @@ inline constexpr int kMosaicRows = 4;
 int MosaicPartNumber(std::string_view name);
 
 Image DrawMosaicPicture(const Look& look, std::string_view name, std::string_view label, int width, int height,
-                        LabelFont& font, const VariantLook* variant = nullptr, std::string_view state = {});
+                        LabelFont& font, const VariantLook* variant = nullptr);
 
 }  // namespace content

@@ -13,6 +13,8 @@
 #include "bandpicture.h"
 #include "framepicture.h"
 #include "mikadoshapes.h"
+#include "paint.h"
+#include "scenepicture.h"
 
 namespace content {
 namespace {
@@ -36,17 +38,8 @@ uint32_t Scale(uint32_t c, float factor) {
 }
 
 uint32_t FromHsv(double hue, double saturation, double value) {
-  const double c = value * saturation, x = c * (1 - std::fabs(std::fmod(hue / 60.0, 2.0) - 1)), m = value - c;
-  double r = 0, g = 0, b = 0;
-  switch (static_cast<int>(hue / 60.0) % 6) {
-    case 0: r = c, g = x; break;
-    case 1: r = x, g = c; break;
-    case 2: g = c, b = x; break;
-    case 3: g = x, b = c; break;
-    case 4: r = x, b = c; break;
-    default: r = c, b = x; break;
-  }
-  return Pack(std::lround((r + m) * 255), std::lround((g + m) * 255), std::lround((b + m) * 255));
+  const paint::Rgb c = paint::Hsv(hue, saturation, value);
+  return Pack(std::lround(c.r), std::lround(c.g), std::lround(c.b));
 }
 
 uint32_t ApplyVariant(uint32_t colour, const VariantLook& variant) {
@@ -80,6 +73,26 @@ std::vector<uint8_t> Rim(const std::vector<uint8_t>& inside, int width, int heig
   std::vector<uint8_t> rim(inside.size());
   for (size_t i = 0; i < inside.size(); ++i) rim[i] = inside[i] && !kept[i];
   return rim;
+}
+
+// The label's colour on a fill shaded between darkest and lightest (its
+// factors): the dark or the light one, whichever reads better, with the fill
+// moved away from it until the label reads at 4.5:1 on every row, with a
+// margin for the edges of the glyphs.
+void ReadableLabel(uint32_t& fill, uint32_t& dark, uint32_t light, double darkest, double lightest) {
+  constexpr double kReadable = 5.0;
+  auto ratio = [](uint32_t a, uint32_t b) {
+    const double la = paint::Luminance(paint::FromArgb(a)), lb = paint::Luminance(paint::FromArgb(b));
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+  };
+  auto worst = [&](uint32_t f, uint32_t text) {
+    return std::min(ratio(Scale(f, static_cast<float>(darkest)), text), ratio(Scale(f, static_cast<float>(lightest)), text));
+  };
+  const bool useLight = worst(fill, light) > worst(fill, dark);
+  const uint32_t text = useLight ? light : dark;
+  for (int step = 0; step < 20 && worst(fill, text) < kReadable; ++step)
+    fill = Mix(fill, useLight ? 0xFF000000u : 0xFFFFFFFFu, 8);
+  dark = text;
 }
 
 bool WriteJpeg(const std::string& path, const Image& image, std::string& error) {
@@ -156,6 +169,31 @@ bool ShapeCovers(Shape shape, int x, int y, int width, int height) {
     case Shape::kDiamond: return std::fabs(dx) + std::fabs(dy) <= 1.0;
     // Pointed at top and bottom, so rows of them nest a quarter deep.
     case Shape::kHexagon: return std::fabs(dy) <= 1.0 - 0.5 * std::fabs(dx);
+    // A disc of half the picture with twelve pointed rays around it.
+    case Shape::kSun: {
+      const double d = std::sqrt(dx * dx + dy * dy);
+      if (d <= 0.55) return true;
+      const double angle = std::atan2(dy, dx), step = 2 * 3.14159265358979 / 12;
+      const double off = std::fabs(std::remainder(angle, step)) / (step / 2);  // 0 on a ray, 1 between
+      return d <= 1.0 - 0.45 * off;
+    }
+    // Everything under a rolling top: three crests across the picture.
+    case Shape::kWaves: {
+      const double crest = 0.3 * height + 0.2 * height * std::cos(2 * 3.14159265358979 * (x + 0.5) / (width / 3.0));
+      return y + 0.5 >= crest;
+    }
+    // A pointer's arrow with its tip on the top-left corner's pixel.
+    case Shape::kPointer: {
+      static const double kCorners[][2] = {{0, 0},       {0, 0.75},   {0.18, 0.6}, {0.32, 0.92},
+                                           {0.45, 0.86}, {0.31, 0.55}, {0.54, 0.55}};
+      const double px = (x + 0.5 - 1) / std::max(width - 1, 1), py = (y + 0.5 - 1) / std::max(height - 1, 1);
+      bool inside = false;
+      for (size_t i = 0, j = std::size(kCorners) - 1; i < std::size(kCorners); j = i++) {
+        const double ax = kCorners[i][0], ay = kCorners[i][1], bx = kCorners[j][0], by = kCorners[j][1];
+        if ((ay > py) != (by > py) && px < (bx - ax) * (py - ay) / (by - ay) + ax) inside = !inside;
+      }
+      return inside || (x == 1 && y == 1);
+    }
     case Shape::kRounded: {
       const double radius = std::min(width, height) / 4.0;
       const double cx = std::clamp(x + 0.5, radius, width - radius), cy = std::clamp(y + 0.5, radius, height - radius);
@@ -170,7 +208,10 @@ bool ShapeCovers(Shape shape, int x, int y, int width, int height) {
     case Shape::kPathStraight:
     case Shape::kPathTurn:
     case Shape::kMosaic:
-    case Shape::kBadge: return true;
+    case Shape::kBadge:
+    case Shape::kScene:
+    case Shape::kProp:
+    case Shape::kFace: return true;
     case Shape::kBranch:
     case Shape::kBranchRising:
     case Shape::kScissors:
@@ -179,9 +220,26 @@ bool ShapeCovers(Shape shape, int x, int y, int width, int height) {
   return true;
 }
 
+bool ShapeShowsWords(Shape shape) {
+  switch (shape) {
+    case Shape::kFrame:
+    case Shape::kRing:
+    case Shape::kTwin:
+    case Shape::kPathStraight:
+    case Shape::kPathTurn:
+    case Shape::kScene:
+    case Shape::kProp:
+    case Shape::kFace: return false;
+    default: return true;
+  }
+}
+
 Image DrawPicture(const Look& look, std::string_view name, std::string_view label, int width, int height,
-                  LabelFont& font, const VariantLook* variant, std::string_view state) {
+                  LabelFont& font, const VariantLook* variant) {
   if (look.shape == Shape::kFrame) return DrawFrame(look, name, width, height, variant);
+  if (look.shape == Shape::kScene) return DrawScene(look, label.empty() ? name : label, width, height, variant);
+  if (look.shape == Shape::kProp) return DrawProp(look, name, width, height, variant);
+  if (look.shape == Shape::kFace) return DrawPortrait(look, name, width, height, variant);
   Image image;
   image.width = width;
   image.height = height;
@@ -213,6 +271,13 @@ Image DrawPicture(const Look& look, std::string_view name, std::string_view labe
 
   uint32_t fill = look.autoFill ? NameColour(name, look.saturation / 100.0, look.brightness / 100.0) : look.fill;
   if (variant) fill = ApplyVariant(fill, *variant);
+  uint32_t text = look.text;
+  if (look.hasLightText && look.drawsLabel && !label.empty()) {
+    // The rows the label lies on are shaded between these.
+    const double lightest = 1.08 - 0.2 * boxTop / std::max(height, 1);
+    const double darkest = 1.08 - 0.2 * (boxTop + boxHeight) / std::max(height, 1);
+    ReadableLabel(fill, text, look.lightText, darkest, lightest);
+  }
   const std::vector<uint8_t> rim = Rim(inside, width, height, std::min(look.outline, std::min(width, height) / 4));
   for (int y = 0; y < height; ++y) {
     // A soft fall from top to bottom, so that large pictures are not flat.
@@ -224,29 +289,40 @@ Image DrawPicture(const Look& look, std::string_view name, std::string_view labe
   }
 
   DrawMark(look.mark, image.pixels, inside, width, height, look.text, Scale(fill, 0.35f));
-  if (!look.drawsLabel) return image;
-  std::string text(label);
-  if (!state.empty()) text += "\n(" + std::string(state) + ")";
-  Coverage coverage = font.RenderFitting(text, boxWidth, boxHeight, look.textSize);
+  if (look.opacity < 100) {
+    const uint32_t alpha = static_cast<uint32_t>(std::max(1, look.opacity * 255 / 100));
+    for (uint32_t& pixel : image.pixels)
+      if (pixel >> 24) pixel = alpha << 24 | (pixel & 0x00FFFFFFu);
+  }
+  if (!look.drawsLabel || label.empty()) return image;
+  Coverage coverage = font.RenderFitting(label, boxWidth, boxHeight, look.textSize);
   if (round) {
     // A round shape holds a flat wide box or a tall narrow one as well as a
     // square one: the box that sets the label largest.
     for (const double tall : {0.45, 0.55, 0.62, 0.78, 0.86}) {
       const double wide = shape == Shape::kEllipse ? std::sqrt(1.0 - tall * tall) : 1.0 - tall;
-      Coverage other = font.Render(text, static_cast<int>(width * wide) - 2 * margin,
+      Coverage other = font.Render(label, static_cast<int>(width * wide) - 2 * margin,
                                    static_cast<int>(height * tall) - 2 * margin, look.textSize);
       if (other.size > coverage.size) coverage = std::move(other);
     }
   }
-  image.labelSize = text.empty() ? -1 : coverage.size;
+  image.labelSize = coverage.size;
+  // A badge tells whether its word lies turned (round shapes set theirs flat).
+  image.labelTurned = shape == Shape::kBadge && coverage.size > font.Render(label, boxWidth, boxHeight, look.textSize).size;
   const int left = shape == Shape::kBadge ? boxLeft + (boxWidth - coverage.width) / 2 : (width - coverage.width) / 2;
   const int top = shape == Shape::kBadge ? boxTop + (boxHeight - coverage.height) / 2 : (height - coverage.height) / 2;
+  if (coverage.size > 0) {
+    image.words = std::string(label);
+    image.labelLeft = left, image.labelTop = top;
+    image.labelWidth = coverage.width, image.labelHeight = coverage.height;
+    image.labelColour = text;
+  }
   for (int y = 0; y < coverage.height; ++y)
     for (int x = 0; x < coverage.width; ++x) {
       const uint8_t a = coverage.alpha[static_cast<size_t>(y) * static_cast<size_t>(coverage.width) + static_cast<size_t>(x)];
       const size_t i = static_cast<size_t>(top + y) * static_cast<size_t>(width) + static_cast<size_t>(left + x);
       // Text only tints the shape: it never adds or removes opaque pixels.
-      if (a && inside[i]) image.pixels[i] = Mix(image.pixels[i], look.text, a * 100 / 255);
+      if (a && inside[i]) image.pixels[i] = Mix(image.pixels[i], text, a * 100 / 255);
     }
   return image;
 }

@@ -18,6 +18,13 @@ struct Image {
   // The size the label is set in: 0 when it did not fit, -1 when the picture
   // has none to show.
   int labelSize = -1;
+  // The words drawn in, where they lie and in which colour (a label set at
+  // size 0 draws nothing).
+  std::string words;
+  int labelLeft = 0, labelTop = 0, labelWidth = 0, labelHeight = 0;
+  uint32_t labelColour = 0;
+  // Whether the label is turned to read upwards, as a narrow picture holds it.
+  bool labelTurned = false;
   uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
 };
 
@@ -31,10 +38,13 @@ bool ShapeCovers(Shape shape, int x, int y, int width, int height);
 
 // A picture of the given size in a look: the shape filled (the name's own
 // hue for an auto fill), a darker rim, the label in the middle. variant:
-// the face's change of colour, and its state word under the label. A look
-// without labels draws neither.
+// the face's change of colour. A look without labels draws none, nor do
+// shapes that are pictures of their own (ShapeShowsWords).
 Image DrawPicture(const Look& look, std::string_view name, std::string_view label, int width, int height,
-                  LabelFont& font, const VariantLook* variant = nullptr, std::string_view state = {});
+                  LabelFont& font, const VariantLook* variant = nullptr);
+// Whether a shape draws its label: scenes (twins too), props, faces, rings,
+// frames and path tiles are pictures without words.
+bool ShapeShowsWords(Shape shape);
 
 // The same outline in one flat colour.
 Image Silhouette(const Image& picture, uint32_t colour);

@@ -1,6 +1,7 @@
 #include "plan.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "pathtilepicture.h"
 #include "picture.h"
 #include "ringpicture.h"
+#include "signmark.h"
 #include "twinpicture.h"
 
 namespace content {
@@ -43,30 +45,112 @@ struct Family {
   std::vector<Face> faces;
 };
 
-Image DrawFace(const Family& family, LabelFont& font, const VariantLook* variant, std::string_view state) {
+Image DrawShape(const Family& family, LabelFont& font, const VariantLook* variant, int scale) {
   const AssetNeed& picture = family.picture;
-  if (family.board) return DrawInlayBoard(*family.board, family.look, variant);
-  if (family.piece) return DrawInlayPiece(*family.piece, variant);
+  const int width = family.size.width * scale, height = family.size.height * scale;
+  const std::string words = DrawnWords(family.look, picture);
+  // A large copy of an inlay piece or board is its look at twice the size.
+  if (family.board && scale == 1) return DrawInlayBoard(*family.board, family.look, variant);
+  if (family.piece && scale == 1) return DrawInlayPiece(*family.piece, variant);
   if (family.look.shape == Shape::kRing)
-    return DrawRingPicture(family.look, picture.name, family.size.width, family.size.height, picture.inner, variant);
+    return DrawRingPicture(family.look, picture.name, width, height, picture.inner * scale, variant);
   if (family.look.shape == Shape::kPathStraight || family.look.shape == Shape::kPathTurn)
-    return DrawPathTilePicture(family.look, picture.name, family.size.width, family.size.height, font, variant);
+    return DrawPathTilePicture(family.look, picture.name, width, height, font, variant);
   if (family.look.shape == Shape::kTwin)
-    return DrawTwinPicture(family.look, picture.name, picture.label, family.size.width, family.size.height, font,
-                           variant, state);
+    return DrawTwinPicture(family.look, picture.name, words, width, height, font, variant);
   if (family.look.shape == Shape::kJigsaw)
-    return DrawJigsawPicture(family.look, picture.name, picture.label, family.size.width, family.size.height, font,
-                             variant, state);
+    return DrawJigsawPicture(family.look, picture.name, words, width, height, font, variant);
   if (family.look.shape == Shape::kMosaic)
-    return DrawMosaicPicture(family.look, picture.name, picture.label, family.size.width, family.size.height, font,
-                             variant, state);
-  return DrawPicture(family.look, picture.name, picture.label, family.size.width, family.size.height, font, variant,
-                     state);
+    return DrawMosaicPicture(family.look, picture.name, words, width, height, font, variant);
+  // A scene is chosen by its label, so that pictures of one label show one scene.
+  if (family.look.shape == Shape::kScene)
+    return DrawPicture(family.look, picture.name, picture.label, width, height, font, variant);
+  return DrawPicture(family.look, picture.name, words, width, height, font, variant);
+}
+
+// The family of a picture need: its look, size and inlay description; false
+// with the reason.
+bool FamilyOf(const AssetNeed& need, const Descriptions& descriptions, Family& family, std::string& error) {
+  family.picture = need;
+  if (family.picture.label == kNoLabel) family.picture.label.clear();
+  auto look = descriptions.looks.looks.find(need.look);
+  if (look == descriptions.looks.looks.end()) {
+    error = Where(need) + ": the looks describe no \"" + need.look + "\"";
+    return false;
+  }
+  family.look = look->second;
+  // A marked picture is drawn in its mark's colour.
+  if (uint32_t fill = 0; !need.fill.empty() && ParseFill(need.fill, fill)) {
+    family.look.autoFill = false;
+    family.look.fill = fill;
+  }
+  family.size = PictureSize(need, family.look);
+  family.silhouette = descriptions.looks.silhouette;
+  if (const InlayBoard* board = descriptions.inlays.FindBoard(need.name)) {
+    family.board = *board;
+    family.size = {board->width, board->height};
+  } else if (const InlayPiece* piece = descriptions.inlays.FindPiece(need.name)) {
+    family.piece = *piece;
+    family.size = {piece->width, piece->height};
+  }
+  return true;
+}
+
+// A picture with a box its screen draws over: the shape as large as keeps
+// out of the box, in the corner farthest from it, the rest clear.
+std::optional<Image> DrawClearOf(const Family& family, LabelFont& font, const VariantLook* variant, int scale);
+
+// Every face carries the picture's sign, where it hides least of the label.
+Image DrawFace(const Family& family, LabelFont& font, const VariantLook* variant, int scale = 1) {
+  if (family.picture.clear.IsSet())
+    if (std::optional<Image> image = DrawClearOf(family, font, variant, scale)) return *image;
+  Image image = DrawShape(family, font, variant, scale);
+  if (family.picture.sign.empty()) return image;
+  // The label's ink: the picture with its words' box marked apart.
+  Image other = image;
+  if (image.labelSize > 0)
+    for (int y = std::max(0, image.labelTop); y < std::min(image.height, image.labelTop + image.labelHeight); ++y)
+      for (int x = std::max(0, image.labelLeft); x < std::min(image.width, image.labelLeft + image.labelWidth); ++x)
+        other.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)] ^= 1u;
+  DrawSign(image, other, family.picture.sign, font);
+  return image;
+}
+
+std::optional<Image> DrawClearOf(const Family& family, LabelFont& font, const VariantLook* variant, int scale) {
+  const AssetBox& box = family.picture.clear;
+  const int width = family.size.width, height = family.size.height;
+  const bool right = 2 * box.x + box.width < width, bottom = 2 * box.y + box.height < height;
+  const Shape shape = ShapeFor(family.look, family.picture.name);
+  for (int w = width - 1; w >= 4; --w) {
+    const int h = std::max(1, static_cast<int>(std::lround(static_cast<double>(height) * w / width)));
+    const int left = right ? width - w : 0, top = bottom ? height - h : 0;
+    bool clear = true;
+    for (int y = std::max(box.y, top); clear && y < std::min(box.y + box.height, top + h); ++y)
+      for (int x = std::max(box.x, left); clear && x < std::min(box.x + box.width, left + w); ++x)
+        clear = !ShapeCovers(shape, x - left, y - top, w, h);
+    if (!clear) continue;
+    Family inner = family;
+    inner.picture.clear = {};
+    inner.size = {w, h};
+    const Image part = DrawFace(inner, font, variant, scale);
+    Image image = part;
+    image.width = width * scale;
+    image.height = height * scale;
+    image.labelLeft += left * scale;
+    image.labelTop += top * scale;
+    image.pixels.assign(static_cast<size_t>(image.width) * static_cast<size_t>(image.height), 0);
+    for (int y = 0; y < part.height && top * scale + y < image.height; ++y)
+      for (int x = 0; x < part.width && left * scale + x < image.width; ++x)
+        image.pixels[static_cast<size_t>(top * scale + y) * static_cast<size_t>(image.width) +
+                     static_cast<size_t>(left * scale + x)] = part.At(x, y);
+    return image;
+  }
+  return std::nullopt;
 }
 
 bool MakeFamily(const Family& family, const std::string& root, LabelFont& font, std::string& error) {
   const AssetNeed& picture = family.picture;
-  const Image base = DrawFace(family, font, nullptr, {});
+  const Image base = DrawFace(family, font, nullptr);
   // A picture that stands for a string-table label shows its word, as large
   // as a player can read it.
   if (picture.look == kObjectLook && !picture.caption.empty() &&
@@ -75,7 +159,7 @@ bool MakeFamily(const Family& family, const std::string& root, LabelFont& font, 
     std::string wider;
     for (Family larger = family; larger.size.width < 4 * family.size.width;) {
       larger.size.width += 2;
-      if (DrawFace(larger, font, nullptr, {}).labelSize >= kSmallestCaptionSize) {
+      if (DrawFace(larger, font, nullptr).labelSize >= kSmallestCaptionSize) {
         wider = " (it fits from " + SizeText(larger.size) + ")";
         break;
       }
@@ -84,13 +168,27 @@ bool MakeFamily(const Family& family, const std::string& root, LabelFont& font, 
             std::to_string(kSmallestCaptionSize) + " pixels" + wider + "; give it more room in its layout or a shorter word";
     return false;
   }
+  // A findable object stands upright as the thing it is: its word is turned
+  // only where its room leaves no width at which it reads upright.
+  if (picture.look == kObjectLook && !picture.caption.empty() && base.labelTurned) {
+    const int room = picture.max.IsSet() ? picture.max.width : 4 * family.size.width;
+    for (Family wider = family; wider.size.width + 2 <= room;) {
+      wider.size.width += 2;
+      const Image upright = DrawFace(wider, font, nullptr);
+      if (upright.labelSize >= kSmallestCaptionSize && !upright.labelTurned) {
+        error = "its label \"" + picture.label + "\" lies on its side in a " + SizeText(family.size) +
+                " picture; it stands upright from " + SizeText(wider.size) + ", which its room allows; give it that size in its layout";
+        return false;
+      }
+    }
+  }
   if (!WritePicture(root + "/" + AssetFile(picture), base, error)) return false;
   for (const Family::Face& face : family.faces) {
     const std::string path = root + "/" + AssetFile(face.need);
     bool ok = true;
     switch (face.need.kind) {
       case AssetKind::kVariant:
-        ok = WritePicture(path, DrawFace(family, font, &face.variant, face.need.state), error);
+        ok = WritePicture(path, DrawFace(family, font, &face.variant), error);
         break;
       case AssetKind::kMask: {
         // A board's mask is its recesses, not its whole plate.
@@ -101,12 +199,10 @@ bool MakeFamily(const Family& family, const std::string& root, LabelFont& font, 
       case AssetKind::kShape:
         ok = WritePicture(path, Silhouette(base, family.silhouette), error);
         break;
-      case AssetKind::kBig:
-        ok = WritePicture(path,
-                          DrawPicture(family.look, picture.name, picture.label, family.size.width * 2,
-                                      family.size.height * 2, font),
-                          error);
+      case AssetKind::kBig: {
+        ok = WritePicture(path, DrawFace(family, font, nullptr, 2), error);
         break;
+      }
       default:
         break;
     }
@@ -137,26 +233,10 @@ bool PlanPictures(const std::vector<AssetNeed>& needs, const Descriptions& descr
     if (need.kind != AssetKind::kPicture) continue;
     if (made.count(AssetFile(need)) && !followers.count(AssetFile(need))) continue;
     Family family;
-    family.picture = need;
-    if (family.picture.label == kNoLabel) family.picture.label.clear();
-    auto look = descriptions.looks.looks.find(need.look);
-    if (look == descriptions.looks.looks.end()) {
-      error = Where(need) + ": the looks describe no \"" + need.look + "\"";
-      return false;
-    }
-    family.look = look->second;
-    family.size = PictureSize(need, family.look);
-    family.silhouette = descriptions.looks.silhouette;
+    if (!FamilyOf(need, descriptions, family, error)) return false;
     std::string inlayLines;
-    if (const InlayBoard* board = descriptions.inlays.FindBoard(need.name)) {
-      family.board = *board;
-      family.size = {board->width, board->height};
-      inlayLines = board->lines;
-    } else if (const InlayPiece* piece = descriptions.inlays.FindPiece(need.name)) {
-      family.piece = *piece;
-      family.size = {piece->width, piece->height};
-      inlayLines = piece->line + "\n";
-    }
+    if (family.board) inlayLines = family.board->lines;
+    if (family.piece) inlayLines = family.piece->line + "\n";
     std::string recipe = descriptions.looks.commonLines + family.look.line + "\n" + FormatNeed(need) + " " +
                          SizeText(family.size) + "\n" + inlayLines;
     Job job;
@@ -244,6 +324,19 @@ void PlanAnimations(const std::vector<AssetNeed>& needs, const Descriptions& des
 }
 
 }  // namespace
+
+std::string DrawnWords(const Look& look, const AssetNeed& picture) {
+  if (!look.drawsLabel || !ShapeShowsWords(look.shape) || picture.label == kNoLabel) return {};
+  return picture.label;
+}
+
+bool DrawNeed(const AssetNeed& picture, const Descriptions& descriptions, LabelFont& font, Image& image,
+              std::string& error) {
+  Family family;
+  if (!FamilyOf(picture, descriptions, family, error)) return false;
+  image = DrawFace(family, font, nullptr);
+  return true;
+}
 
 AssetSize PictureSize(const AssetNeed& picture, const Look& look) {
   AssetSize size = picture.size.IsSet() ? picture.size : AssetSize{look.width, look.height};

@@ -11,6 +11,7 @@
 #include "descriptions.h"
 #include "game/content/names/assetneed.h"
 #include "labelfont.h"
+#include "picture.h"
 
 namespace content {
 
@@ -25,6 +26,16 @@ struct Job {
 // The size a picture is made in: the size the game relies on, else its
 // look's, kept within its room.
 AssetSize PictureSize(const AssetNeed& picture, const Look& look);
+
+// The words a picture of this look shows: its label, where the look and its
+// shape draw one (none on scenes, props, faces and the pictures of controls
+// that draw their own text).
+std::string DrawnWords(const Look& look, const AssetNeed& picture);
+
+// The picture a need is made as, as the run writes it; false with the reason
+// (a look the descriptions lack).
+bool DrawNeed(const AssetNeed& picture, const Descriptions& descriptions, LabelFont& font, Image& image,
+              std::string& error);
 
 // Every job for the manifest and the descriptions (described sounds and
 // animations the manifest does not name are made too; a picture that is an

@@ -2,17 +2,17 @@
 
 namespace content {
 
-Image DrawTwinPicture(const Look& look, std::string_view name, std::string_view label, int width, int height,
-                      LabelFont& font, const VariantLook* variant, std::string_view state) {
+Image DrawTwinPicture(const Look& look, std::string_view name, std::string_view, int width, int height,
+                      LabelFont& font, const VariantLook* variant) {
   Look half = look;
-  half.shape = Shape::kRect;
+  half.shape = Shape::kScene;
   const int halfWidth = width / 2;
   Image image;
   image.width = width;
   image.height = height;
   image.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
   if (halfWidth <= 0 || height <= 0) return image;
-  const Image one = DrawPicture(half, name, label, halfWidth, height, font, variant, state);
+  const Image one = DrawPicture(half, name, {}, halfWidth, height, font, variant);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < halfWidth; ++x) {
       const uint32_t pixel = one.At(x, y);

@@ -1,7 +1,7 @@
 #pragma once
 // Twin pictures: the two pictures of a spot-the-difference board side by
-// side, as one picture. Each half is the same rectangle in the look's colours
-// with the label, so that the halves differ only where the game puts an item.
+// side, as one picture. Each half is the same scene (scenepicture.h), chosen
+// by the name, so that the halves differ only where the game puts an item.
 #include <string_view>
 
 #include "looks.h"
@@ -10,8 +10,8 @@
 namespace content {
 
 // A width x height picture whose left and right halves (width / 2 each, an odd
-// last column left clear) are one rectangle drawn twice.
+// last column left clear) are one scene drawn twice.
 Image DrawTwinPicture(const Look& look, std::string_view name, std::string_view label, int width, int height,
-                      LabelFont& font, const VariantLook* variant = nullptr, std::string_view state = {});
+                      LabelFont& font, const VariantLook* variant = nullptr);
 
 }  // namespace content

@@ -2,7 +2,9 @@
 // findable rows of the element tables given, in that order, and writes the
 // positions into the files. With --check it writes nothing and fails when a
 // file is not as the placement makes it. --data names the build's data
-// folder, whose pictures give the rows their sizes (run the build first).
+// folder, whose pictures give the rows their sizes and whose effect scripts
+// what the visits' particle effects cover (run the build first); the effect
+// tables an element table names with @effects are given among the files.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -10,10 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "core/base/threadnumber.h"
+#include "tools/effectarea/effectarea.h"
+#include "tools/placement/effectboxes.h"
 #include "tools/placement/picturesizes.h"
 #include "tools/placement/placement.h"
 
 int main(int argc, char** argv) {
+  RegisterThreadNumber();
   bool check = false;
   std::string data;
   std::vector<placement::TableText> tables;
@@ -43,7 +49,8 @@ int main(int argc, char** argv) {
   std::string errors;
   const placement::SizeOf sizes = data.empty() ? placement::SizeOf() : placement::BuiltPictureSizes(data);
   std::string warnings;
-  if (!placement::PlaceTables(placed, errors, sizes, &warnings)) {
+  const placement::EffectAreaOf effects = data.empty() ? placement::EffectAreaOf() : placement::BuiltEffectBoxes(data);
+  if (!placement::PlaceTables(placed, errors, sizes, &warnings, effects)) {
     std::fputs(errors.c_str(), stderr);
     return 1;
   }

@@ -34,6 +34,7 @@ enum Kind {
   kHotspotState = 18,
   kAnimPath = 21,
   kAnim = 22,
+  kEffectRow = 23,
   kFlame = 24
 };
 
@@ -69,9 +70,18 @@ struct Plan {
   std::string likeTable;
 };
 
+struct EffectScript {
+  std::string script;
+  int x = 0, y = 0;  // where the scene runs it
+};
+
 struct Table {
   TableText* file = nullptr;
   std::string name;
+  bool effectTable = false;           // a stage's particle effects, not elements
+  std::vector<EffectScript> scripts;  // its effects (an effect table's)
+  std::vector<std::string> effectsOf; // the effect tables its visit runs
+  int effectsLine = 0;
   bool place = false;
   uint32_t seed = 0;
   int top = 0;  // the highest y a placed row may take
@@ -187,6 +197,18 @@ bool ReadTable(TableText& file, Table& table, Errors& errors) {
     } else if (view.rfind("@table ", 0) == 0) {
       std::istringstream words{std::string(view.substr(7))};
       words >> table.name;
+    } else if (view.rfind("row,", 0) == 0 && view.find(",script") != std::string_view::npos &&
+               view.find(",kind") == std::string_view::npos) {
+      // An effect table: the scripts are what counts. The scene runs them
+      // at its origin.
+      const std::vector<Cell> header = SplitCells(text, start, start + view.size());
+      table.effectTable = true;
+      for (size_t c = 0; c < header.size(); ++c)
+        if (header[c].value == "script") columns.push_back(static_cast<int>(c));
+    } else if (table.effectTable && !columns.empty() && !view.empty() && view.front() != '#') {
+      const std::vector<Cell> cells = SplitCells(text, start, start + view.size());
+      if (static_cast<int>(cells.size()) > columns[0] && !cells[columns[0]].value.empty())
+        table.scripts.push_back({cells[columns[0]].value, 0, 0});
     } else if (view.rfind("row,", 0) == 0) {
       const std::vector<Cell> header = SplitCells(text, start, start + view.size());
       for (const char* want : {"row", "kind", "code", "pos", "picture"}) {
@@ -225,6 +247,9 @@ bool ReadTable(TableText& file, Table& table, Errors& errors) {
     errors.Add(file.path, 1, "no @table line");
     return false;
   }
+  // Effect rows run their script at their point.
+  for (const Row& row : table.rows)
+    if (row.kind == kEffectRow && !row.picture.empty()) table.scripts.push_back({row.picture, row.x, row.y});
   // The directives, in their order: each names the rows it decides.
   bool ok = true;
   for (const Directive& d : directives) {
@@ -278,6 +303,19 @@ bool ReadTable(TableText& file, Table& table, Errors& errors) {
         ok = false;
       } else {
         table.clear.push_back(box);
+      }
+      continue;
+    }
+    if (d.word == "effects") {
+      std::istringstream words(d.rest);
+      std::string other;
+      if (!(words >> other)) {
+        errors.Add(file.path, d.line, "@effects wants the effect tables the visit runs");
+        ok = false;
+      } else {
+        table.effectsLine = d.line;
+        do table.effectsOf.push_back(other);
+        while (words >> other);
       }
       continue;
     }
@@ -424,7 +462,8 @@ const Row* SourceOf(const Row& row, const Plan& plan, const Table& source) {
 
 bool IsCopy(const Plan& plan) { return plan.how == How::kLike || plan.how == How::kSamePicture; }
 
-int Place(Table& table, const std::map<std::string, Table*>& done, const std::map<std::string, Table*>& all) {
+int Place(Table& table, const std::map<std::string, Table*>& done, const std::map<std::string, Table*>& all,
+          const EffectAreaOf& effectAreas) {
   // Copied rows first: they are where the other visit has them.
   for (Row& row : table.rows) {
     const auto plan = table.plans.find(row.index);
@@ -439,6 +478,15 @@ int Place(Table& table, const std::map<std::string, Table*>& done, const std::ma
     if (!plan.likeTable.empty() && done.count(plan.likeTable)) sources.insert(plan.likeTable);
   std::vector<Row*> fresh;
   std::vector<Rect> taken = table.clear;
+  // What the visit's flames and sprays burn on, as kept-clear boxes.
+  if (effectAreas) {
+    std::vector<EffectScript> scripts = table.scripts;
+    for (const std::string& name : table.effectsOf)
+      scripts.insert(scripts.end(), all.at(name)->scripts.begin(), all.at(name)->scripts.end());
+    for (const EffectScript& effect : scripts)
+      for (const EffectBox& box : effectAreas(effect.script, effect.x, effect.y))
+        if (box.w > 0 && box.h > 0) taken.push_back(Rect{box.x, box.y, box.w, box.h, kClearWeight});
+  }
   // Where the visits that share these places keep rows of their own; a row
   // such a visit copies from here also keeps clear of what it copies from
   // the visits placed before this one.
@@ -492,7 +540,7 @@ int Place(Table& table, const std::map<std::string, Table*>& done, const std::ma
 }  // namespace
 
 bool PlaceTables(std::vector<TableText>& files, std::string& errorText, const SizeOf& sizeOf,
-                 std::string* warnings) {
+                 std::string* warnings, const EffectAreaOf& effectAreas) {
   Errors errors;
   std::vector<Table> tables(files.size());
   bool ok = true;
@@ -514,12 +562,18 @@ bool PlaceTables(std::vector<TableText>& files, std::string& errorText, const Si
 
   std::map<std::string, Table*> done, all;
   for (Table& table : tables) all[table.name] = &table;
-  for (Table& table : tables)
+  for (Table& table : tables) {
     for (const std::string& name : table.clearOf)
       if (!all.count(name)) {
         errors.Add(table.file->path, 1, "@clearof names " + name + ", which is no table given");
         ok = false;
       }
+    for (const std::string& name : table.effectsOf)
+      if (!all.count(name) || !all.at(name)->effectTable) {
+        errors.Add(table.file->path, table.effectsLine, "@effects names " + name + ", which is no effect table given");
+        ok = false;
+      }
+  }
   for (Table& table : tables) {
     for (const auto& [index, plan] : table.plans)
       if ((plan.how == How::kLike || plan.how == How::kSamePicture) && !done.count(plan.likeTable)) {
@@ -530,7 +584,7 @@ bool PlaceTables(std::vector<TableText>& files, std::string& errorText, const Si
         break;
       }
     if (ok && table.place) {
-      const int crowded = Place(table, done, all);
+      const int crowded = Place(table, done, all, effectAreas);
       if (crowded && warnings)
         *warnings += table.file->path + ": " + std::to_string(crowded) +
                      " placed rows overlap others; smaller pictures or another seed may leave them clear\n";

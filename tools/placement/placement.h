@@ -28,6 +28,10 @@
 //   # @clearof <table>...    the same for every row those tables keep where
 //                            they give it (not placed or copied by the tool),
 //                            at its size
+//   # @effects <table>...    the particle effects those effect tables (given
+//                            among the files) run over the visit: no placed
+//                            row covers what they burn on; the table's own
+//                            effect rows are kept clear of too
 // <rows> is "all" or numbers and ranges ("3-82", "4,7,10-20"). A later line
 // overrides an earlier one for the rows it names.
 #include <functional>
@@ -49,11 +53,19 @@ struct PictureSize {
 // nullopt when it is not known.
 using SizeOf = std::function<std::optional<PictureSize>(const std::string& picture)>;
 
+// What a particle effect covers for long when it runs with its place at
+// (x, y): boxes of the game area (left, top, width, height); none when it is
+// not known or covers nothing.
+struct EffectBox {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+using EffectAreaOf = std::function<std::vector<EffectBox>(const std::string& script, int x, int y)>;
+
 // Places the rows of every table with an @place line, in the order given
 // (an @like may name only a table before it). False with "file:line:
 // message" lines in errors; the texts are then unchanged. warnings, when
 // given, gets a line for each table whose rows could not all be placed clear.
 bool PlaceTables(std::vector<TableText>& tables, std::string& errors, const SizeOf& sizeOf = {},
-                 std::string* warnings = nullptr);
+                 std::string* warnings = nullptr, const EffectAreaOf& effectAreas = {});
 
 }  // namespace placement

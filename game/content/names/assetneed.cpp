@@ -178,6 +178,20 @@ std::string VariantState(std::string_view ending) {
   return std::string(ending.substr(0, ending.find('.')));
 }
 
+bool ParseFill(std::string_view text, uint32_t& colour) {
+  colour = 0xFF000000u;
+  for (int part = 0; part < 3; ++part) {
+    const size_t comma = part < 2 ? text.find(',') : text.size();
+    if (comma == std::string_view::npos) return false;
+    int value = -1;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + comma, value);
+    if (ec != std::errc() || end != text.data() + comma || value < 0 || value > 255) return false;
+    colour |= static_cast<uint32_t>(value) << (16 - 8 * part);
+    text.remove_prefix(part < 2 ? comma + 1 : comma);
+  }
+  return true;
+}
+
 std::string FormatNeed(const AssetNeed& need) {
   std::string out = AssetKindName(need.kind);
   out += ' ';
@@ -190,6 +204,11 @@ std::string FormatNeed(const AssetNeed& need) {
   AppendSize(out, "size", need.size);
   AppendSize(out, "max", need.max);
   if (need.inner > 0) out += " inner=" + std::to_string(need.inner);
+  AppendKey(out, "fill", need.fill);
+  AppendKey(out, "sign", need.sign);
+  if (need.clear.IsSet())
+    out += " clear=" + std::to_string(need.clear.x) + "," + std::to_string(need.clear.y) + "," +
+           std::to_string(need.clear.width) + "," + std::to_string(need.clear.height);
   AppendKey(out, "text", need.text);
   AppendKey(out, "from", need.from);
   return out;
@@ -227,6 +246,28 @@ bool ParseNeed(std::string_view line, AssetNeed& need, std::string& error) {
     } else if (ok && key == "inner") {
       auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), need.inner);
       ok = ec == std::errc() && end == value.data() + value.size() && need.inner > 0 && need.inner <= kMaxAssetSide;
+    } else if (ok && key == "fill") {
+      uint32_t colour = 0;
+      ok = ParseFill(value, colour);
+      need.fill = value;
+    } else if (ok && key == "clear") {
+      int32_t parts[4] = {};
+      std::string_view rest = value;
+      for (int i = 0; i < 4 && ok; ++i) {
+        const size_t comma = i < 3 ? rest.find(',') : rest.size();
+        if (comma == std::string_view::npos) {
+          ok = false;
+          break;
+        }
+        auto [end, ec] = std::from_chars(rest.data(), rest.data() + comma, parts[i]);
+        ok = ec == std::errc() && end == rest.data() + comma && parts[i] >= 0 && parts[i] <= kMaxAssetSide;
+        rest.remove_prefix(i < 3 ? comma + 1 : comma);
+      }
+      need.clear = {parts[0], parts[1], parts[2], parts[3]};
+      ok = ok && need.clear.IsSet();
+    } else if (ok && key == "sign") {
+      ok = !value.empty() && value.size() <= kMaxSignLength;
+      need.sign = value;
     } else if (std::string* field = ok ? TextField(need, key) : nullptr) {
       *field = value;
     } else {

@@ -8,12 +8,17 @@
 //
 // Values holding blanks, quotes or backslashes are quoted ("a \"b\" c").
 // Keys: look, label, caption, of, state, size=<w>x<h>, max=<w>x<h>,
-// inner=<pixels>, text, from. A picture's "label=none" draws no label (a page
+// inner=<pixels>, fill=<r>,<g>,<b>, sign, clear=<x>,<y>,<w>,<h>, text, from. A picture's "label=none" draws no label (a page
 // a screen writes its own text on); its "caption" names the string-table label
 // whose text the screen shows for it (a findable object's word on the find
 // list), and the exporter makes that text its label. A label's "text=instructions" marks a text that tells the
 // player what to do (a help page, a tutorial step): the content check wants
-// more than a stand-in such as "Tutorial hint 2." there.
+// more than a stand-in such as "Tutorial hint 2." there. A picture's "fill"
+// is the colour it is drawn in, whatever its look's, and its "sign" a short
+// mark (a number) drawn in its corner: a carried item and the place it is
+// used on share both, so that a player sees which goes where. Its "clear" is
+// a box of it that its screen draws over (the map's count beside a
+// location): the shape keeps out of it.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -48,6 +53,13 @@ struct AssetSize {
   bool operator==(const AssetSize&) const = default;
 };
 
+// A box within a picture: left, top, width, height.
+struct AssetBox {
+  int32_t x = 0, y = 0, width = 0, height = 0;
+  bool IsSet() const { return width > 0 && height > 0; }
+  bool operator==(const AssetBox&) const = default;
+};
+
 struct AssetNeed {
   AssetKind kind = AssetKind::kPicture;
   std::string name;   // as the game opens it, options included
@@ -59,6 +71,9 @@ struct AssetNeed {
   AssetSize size;     // the size the game relies on, when it relies on one
   AssetSize max;      // the most room the picture has, when bounded
   int32_t inner = 0;  // ring pictures: the radius of the hole in the middle
+  std::string fill;   // pictures: "r,g,b", the colour they are drawn in, when it is set
+  std::string sign;   // pictures: a short mark drawn in a corner, when it is set
+  AssetBox clear;     // pictures: a box the shape keeps out of, when it is set
   std::string text;   // labels: "instructions" when the text tells what to do
   std::string from;   // where the name comes from, for messages
 
@@ -81,6 +96,11 @@ std::string PictureFileOf(const std::string& picture);
 bool IsDataFolderName(std::string_view name);
 // The state word of a picture ending ("_over.png" -> "over").
 std::string VariantState(std::string_view ending);
+
+// Whether a fill reads "r,g,b" with each part 0-255; the colour as 0xFFRRGGBB.
+bool ParseFill(std::string_view text, uint32_t& colour);
+// The longest sign a picture carries.
+inline constexpr size_t kMaxSignLength = 3;
 
 // The text a label says what to do with (AssetNeed::text).
 inline constexpr const char* kInstructionsText = "instructions";

@@ -65,9 +65,17 @@ ElementPictures ProfileListPictures(const SceneElement& row);
 // folder), with click and hover faces, hovered through their masks.
 ElementPictures RewardPiecePictures(const SceneElement& row);
 
+// The top of the hidden-object screen's bottom strip: what lies below it on
+// the scene is under the strip.
+inline constexpr int32_t kSceneStripTop = 510;
+
 // A location button is hovered within this many pixels of its position, where
 // its picture is centred.
 inline constexpr int32_t kLocationHoverRadius = 42;
+// An open location's count of things still to find is drawn in a box of
+// this size at this offset from the location's position.
+inline constexpr int32_t kLocationCountX = 25, kLocationCountY = 5;
+inline constexpr int32_t kLocationCountWidth = 33, kLocationCountHeight = 30;
 
 // The reward screen's dialog texts of a piece, by the piece's row name.
 std::string RewardTitleLabel(std::string_view pieceName);  // "name_" + name
@@ -109,6 +117,12 @@ inline constexpr const char* kWinEffectBig = "effects/win_big.lua";
 // The profile dialog's question before a profile goes.
 inline constexpr const char* kDeleteTitleLabel = "deletetitle";
 inline constexpr const char* kDeleteConfirmLabel = "deleteconfirm";
+
+// The notice that progress cannot be saved, and why: the folder cannot be
+// made, cannot be written, the disk is full, the database refuses.
+inline constexpr const char* kSaveFailedTitleLabel = "savefailed_title";
+inline constexpr const char* kSaveFailedLabels[] = {"savefailed_folder", "savefailed_readonly", "savefailed_full",
+                                                    "savefailed_refused"};
 
 // The map's hints over the encyclopedia, the pearls and the jewellery bag,
 // and the help page it names for the help dialog.

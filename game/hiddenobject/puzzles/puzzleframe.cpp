@@ -190,9 +190,11 @@ bool C_PuzzleFrame::SkipNoteShownAt(uint32_t now) const { return !mSkipCover.IsH
 bool C_PuzzleFrame::IsSkipNoteShown() { return SkipNoteShownAt(ClockTime()); }
 
 void C_PuzzleFrame::StepFrameEnd(uint32_t time) {
-  if (mFamily == Family::kNavigation) return;
-  mSkipCover.Step(time);
-  if (SkipNoteShownAt(time)) mSkipNote.Step(time);
+  if (mFamily != Family::kNavigation) {
+    mSkipCover.Step(time);
+    if (SkipNoteShownAt(time)) mSkipNote.Step(time);
+  }
+  if (mEffectRoot) mEffectRoot->FrameMove(TDrawParams(), -1);
 }
 
 void C_PuzzleFrame::DrawFrameEnd(uint32_t time) {

@@ -62,13 +62,17 @@ bool TAnimatedSprite::IsAnimating(int depth) const {
   return false;
 }
 
-void TAnimatedSprite::Draw(const TDrawParams& parent, int depth) {
+void TAnimatedSprite::FrameMove(const TDrawParams& parent, int depth) {
   // A Lua key frame may drop the sprite's other references while it plays.
   std::shared_ptr<TSprite> keep = weak_from_this().lock();
   if (std::shared_ptr<T2dAnimationInstance> instance = mInstance) {
     instance->Update();
     SetFrame(instance->GetCurrentFrame());
   }
+  TSprite::FrameMove(parent, depth);
+}
+
+void TAnimatedSprite::Draw(const TDrawParams& parent, int depth) {
   ShowFrame();
   TSprite::Draw(parent, depth);
 }

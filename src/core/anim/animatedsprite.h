@@ -1,7 +1,8 @@
 #pragma once
 // TAnimatedSprite: a sprite whose texture is an animated texture. It keeps
 // the frame it shows and plays one timeline of its texture at a time on a
-// clock it is given; every draw advances the playing and shows its frame.
+// clock it is given; every frame move advances the playing, and the draw
+// shows the frame it left.
 // Since sprites share animated textures, the sprite makes its texture show
 // its own frame whenever it draws, measures or hit-tests.
 #include <memory>
@@ -21,8 +22,11 @@ class TAnimatedSprite : public TSprite {
   // Stops a playing animation.
   ~TAnimatedSprite() override;
 
-  // Advances the playing, then draws with the texture on the sprite's frame.
+  // Draws with the texture on the sprite's frame.
   void Draw(const TDrawParams& parent, int depth) override;
+  // Advances the playing (its key frames and their commands, its end), also
+  // while the sprite is hidden, then steps the children.
+  void FrameMove(const TDrawParams& parent, int depth) override;
   // With the frame's transform and registration point, as it is drawn.
   void GetBounds(TRect& out, const TDrawParams& parent, int depth) override;
   bool HitTest(const TPoint& point, const TDrawParams& parent, int alphaThreshold, int depth) override;

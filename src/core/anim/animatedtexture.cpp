@@ -141,12 +141,30 @@ bool TAnimatedTexture::LoadImages() {
   if (!image->Load()) return false;
   // Each frame becomes a picture of its own in the atlas: one larger than its
   // whole image only copies blank pixels, and many of them take gigabytes.
+  // The frames of a strip cut it up, so together they are no larger than it
+  // either; and the atlas places each frame among those placed before it, so
+  // their number is bounded too.
   const int64_t area = int64_t(image->GetWidth()) * image->GetHeight();
+  if (data.frames.size() > kMaxFrames) {
+    WriteLog("ERROR: animation %s: its %d frames are more than %d; the animation is refused", data.assetName,
+             static_cast<int64_t>(data.frames.size()), static_cast<int64_t>(kMaxFrames));
+    return false;
+  }
+  int64_t framesArea = 0;
   for (size_t i = 0; i < data.frames.size(); ++i) {
     const TAnimFrame& frame = data.frames[i];
-    if (int64_t(std::max(frame.w, 0)) * std::max(frame.h, 0) <= area) continue;
+    const int64_t frameArea = int64_t(std::max(frame.w, 0)) * std::max(frame.h, 0);
+    framesArea += frameArea;
+    if (frameArea <= area) continue;
     WriteLog("ERROR: animation %s: frame %d (%dx%d) is larger than its image %s (%dx%d); the animation is refused",
              data.assetName, static_cast<int64_t>(i), frame.w, frame.h, file, image->GetWidth(), image->GetHeight());
+    return false;
+  }
+  if (framesArea > area) {
+    WriteLog("ERROR: animation %s: its %d frames (%d pixels) are larger than its image %s (%dx%d); the animation is "
+             "refused",
+             data.assetName, static_cast<int64_t>(data.frames.size()), framesArea, file, image->GetWidth(),
+             image->GetHeight());
     return false;
   }
   image->SetLoadState(kAssetLoaded);

@@ -26,6 +26,11 @@ class TAnimatedTexture : public TTexture, public TAtlasFrameSource {
  public:
   static TClassId ClassId() { return AnimatedTextureClassId(); }
 
+  // A description whose frames are more than this, or larger together than
+  // the image they are cut from, is refused when its image loads: each frame
+  // becomes a picture of its own in the atlas.
+  static constexpr size_t kMaxFrames = 4096;
+
   // The animated texture of a name with options: the one registered under
   // the name, else a new one; null when the name has no ".xml" description
   // or its "mask=" option names no image. loadNow loads it (and its frames)

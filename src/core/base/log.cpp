@@ -20,6 +20,7 @@ std::mutex gLogLock;
 std::string gLogPath;
 uint32_t gWritePosition = 0;
 bool gWrapped = false;
+bool gOnErrorOutput = false;  // lines go to the error output
 
 // The ctime text without its newline.
 std::string TimeText() {
@@ -29,6 +30,17 @@ std::string TimeText() {
   char text[64];
   size_t n = strftime(text, sizeof text, "%a %b %e %H:%M:%S %Y", &local);
   return std::string(text, n);
+}
+
+// A line the log file cannot take goes to the error output, so that what
+// went wrong is still seen; the first one says why.
+void ToErrorOutput(const std::string& line, const char* why) {
+  if (!gOnErrorOutput)
+    std::fprintf(stderr, "%s: the log file %s cannot be written (%s); the log goes here\n", TimeText().c_str(),
+                 gLogPath.c_str(), why);
+  gOnErrorOutput = true;
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
 }
 
 }  // namespace
@@ -51,18 +63,22 @@ void InitLog(const char* text) {
   unlink(gLogPath.c_str());
   gWritePosition = 0;
   gWrapped = false;
+  gOnErrorOutput = false;
 }
 
 void WriteLog(const TString& text) {
   std::lock_guard lock(gLogLock);
   if (gLogPath.empty()) return;
-  FILE* file = std::fopen(gLogPath.c_str(), "r+be");
-  if (!file) file = std::fopen(gLogPath.c_str(), "wbe");
-  if (!file) return;
   std::string line = TimeText();
   line += ": ";
   line.append(text.CStr(), static_cast<size_t>(text.ByteLength()));
   line += '\n';
+  FILE* file = std::fopen(gLogPath.c_str(), "r+be");
+  if (!file) file = std::fopen(gLogPath.c_str(), "wbe");
+  if (!file) {
+    ToErrorOutput(line, std::strerror(errno));
+    return;
+  }
   // Until the first wrap, lines go to the end of the file, so that a line a
   // second copy of the program added (why it left) is kept.
   if (!gWrapped && std::fseek(file, 0, SEEK_END) == 0) {
@@ -77,11 +93,18 @@ void WriteLog(const TString& text) {
     gWrapped = true;
     std::fputs(kLogWrapMarker, file);
   }
-  std::fwrite(line.data(), 1, line.size(), file);
+  errno = 0;
+  bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
   long position = std::ftell(file);
   if (position >= 0) gWritePosition = static_cast<uint32_t>(position);
-  std::fflush(file);
-  std::fclose(file);
+  written = std::fflush(file) == 0 && written;
+  const int error = errno;
+  written = std::fclose(file) == 0 && written;
+  if (!written) {
+    ToErrorOutput(line, error ? std::strerror(error) : "a write failed");
+    return;
+  }
+  gOnErrorOutput = false;
 }
 
 void AppendToLogOf(const char* folder, const TString& text) {

@@ -11,7 +11,8 @@
 // "__MEMORYMAX__=<n>": accepted and ignored (nothing reads the memory limit).
 void InitLog(const char* text);
 
-// Appends one line with the local time. Safe from any thread; failures are silent.
+// Appends one line with the local time. Safe from any thread. A line the file
+// cannot take (it cannot be opened or written) goes to the error output.
 void WriteLog(const TString& text);
 
 template <typename First, typename... Rest>

@@ -27,7 +27,6 @@ int32_t TAnimTask::GetTimeSinceDue() const { return IsScheduled() ? Since(GetTim
 
 void TAnimTask::Unschedule() {
   mDueTime = kNotScheduled;
-  mDrawPass = false;
 }
 
 void TAnimTask::SetClock(std::shared_ptr<TClock> clock) {
@@ -41,7 +40,8 @@ void TAnimTask::SetClock(std::shared_ptr<TClock> clock) {
 }
 
 bool TAnimTask::IsReady(int pass) {
-  if (pass == 1) return mDrawPass;
+  // A timed task joins no other pass than the update's.
+  if (pass != 0) return false;
   return IsScheduled() && Since(GetTime(), mDueTime) >= 0;
 }
 

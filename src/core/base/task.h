@@ -9,7 +9,8 @@ class TClock;
 class TTask {
  public:
   virtual ~TTask() = default;
-  // pass 0 is the update pass, pass 1 the draw pass.
+  // Pass 0 is the update pass, the only one the frame runs: the draw runs
+  // no task, so that drawing changes nothing.
   virtual bool IsReady(int pass) { (void)pass; return true; }
   // false makes the list remove and delete the task.
   virtual bool Run() = 0;
@@ -47,9 +48,6 @@ class TAnimTask : public TTask {
   const std::shared_ptr<TClock>& GetClock() const { return mClock; }
   uint32_t GetDueTime() const { return mDueTime; }
   int32_t GetPeriod() const { return mPeriod; }
-
- protected:
-  bool mDrawPass = false;
 
  private:
   uint32_t mDueTime;

@@ -21,13 +21,15 @@ int GetAppDataFolder(bool common, const TString& gameFolder, const std::optional
   if (base.empty()) return -1;
   TString publisherFolder = publisher ? *publisher : TString(kDefaultPublisher);
   if ((publisherFolder.IsNotEmpty() && !IsPlainName(publisherFolder)) || !IsPlainName(gameFolder)) return -1;
+  // A level that cannot be made leaves the folder as it is named: what is
+  // saved there then fails and is told, rather than landing elsewhere.
   std::string path = base;
   if (publisherFolder.IsNotEmpty()) {
     path += "/" + std::string(publisherFolder.View());
-    if (!sys::os::MakeFolder(path)) return -1;
+    sys::os::MakeFolder(path);
   }
   path += "/" + std::string(gameFolder.View());
-  if (!sys::os::MakeFolder(path)) return -1;
+  sys::os::MakeFolder(path);
   folder = TString(path + "/");
   return 0;
 }

@@ -8,7 +8,8 @@
 extern const char* const kDefaultPublisher;
 
 // Fills folder with the application-data folder, the publisher folder and the
-// game folder, ending in "/", and creates the levels that are missing.
+// game folder, ending in "/", and creates the levels that are missing (the
+// folder is answered even when they cannot be made).
 // common: the all-users folder instead of the user's. publisher: the setting
 // "publisher" (nullopt when it is not set; an empty one adds no level).
 // Answers 0, or -1 when the special folder cannot be had or a folder name is

@@ -55,8 +55,10 @@ void TGameState::SetState(const TString& key, const TString& value) {
     text = TString::Format("%d", static_cast<int>(static_cast<unsigned>(GetState(name).ToInt()) + 1u));
   }
   auto found = mValues.find("mute");
-  const int muteBefore = found != mValues.end() ? found->second.ToInt() : 0;
-  mValues[name] = text;
+  const int muteBefore = found != mValues.end() ? found->second.text.ToInt() : 0;
+  TValue& stored = mValues[name];
+  stored.text = text;
+  stored.charge.Set(static_cast<size_t>(name.ByteLength() + text.ByteLength()) + TMemoryCharge::kEntryBytes);
 
   auto& handlers = Handlers();
   for (size_t i = 0; i < handlers.size(); ++i)
@@ -79,7 +81,7 @@ void TGameState::SetIntState(const TString& key, int value) { SetState(key, TStr
 
 TString TGameState::GetState(const TString& key) {
   auto found = mValues.find(key);
-  TString text = found != mValues.end() ? found->second : TString();
+  TString text = found != mValues.end() ? found->second.text : TString();
   auto& handlers = Handlers();
   for (size_t i = 0; i < handlers.size(); ++i) {
     if (!handlers[i]) continue;

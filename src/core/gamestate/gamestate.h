@@ -6,6 +6,7 @@
 // lower-case words with hyphens. Main thread only.
 #include <map>
 
+#include "core/base/memorycharge.h"
 #include "core/base/tstring.h"
 
 class TGameStateHandler;
@@ -23,7 +24,9 @@ class TGameState {
   static void AddHandler(TGameStateHandler* handler);
 
   // Stores the value and tells the handlers until one consumes the change. A
-  // key "++name" stores GetState("name") + 1 under "name" instead.
+  // key "++name" stores GetState("name") + 1 under "name" instead. A value a
+  // script stores counts against its memory cap until it is replaced
+  // (core/base/memorycharge.h).
   void SetState(const TString& key, const TString& value);
   void SetIntState(const TString& key, int value);
   // The stored text (empty for a key never set) as rewritten by every handler.
@@ -34,7 +37,11 @@ class TGameState {
   bool QueryJumpToMenu();
 
  private:
-  std::map<TString, TString> mValues;
+  struct TValue {
+    TString text;
+    TMemoryCharge charge;
+  };
+  std::map<TString, TValue> mValues;
   float mSavedMasterVolume = 0.0f;
 };
 

@@ -69,10 +69,14 @@ bool TMetricsGameStateHandler::SetState(const char* keyText, const char* valueTe
   } else if (name == "outputfile") {
     SetOutputFile(value);
   } else if (name.starts_with(kElapsedTime)) {
-    mState.SetTimer(key.Substr(kTimerNameStart), StringToClampedInt(value.CStr()));
+    const TString timer = key.Substr(kTimerNameStart);
+    mState.SetTimer(timer, StringToClampedInt(value.CStr()));
+    mKeyCharges[timer].Set(static_cast<size_t>(2 * timer.ByteLength()) + 2 * TMemoryCharge::kEntryBytes);
   } else {
     mState.ChangeTimer(key, value);
     mState.states[key] = value;
+    mKeyCharges[key].Set(static_cast<size_t>(3 * key.ByteLength() + value.ByteLength()) +
+                         3 * TMemoryCharge::kEntryBytes);
   }
   return false;
 }

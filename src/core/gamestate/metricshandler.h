@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 
+#include "core/base/memorycharge.h"
 #include "core/base/tstring.h"
 #include "core/gamestate/gamestatehandler.h"
 #include "core/gamestate/statisticsstate.h"
@@ -50,6 +51,9 @@ class TMetricsGameStateHandler : public TGameStateHandler {
   void UsePaths();
 
   TStatisticsState mState;
+  // What the copy of each key's value and its timer keep for the script
+  // that set the key (core/base/memorycharge.h).
+  std::map<TString, TMemoryCharge> mKeyCharges;
   const TString mAllowedFolder;
   bool mEnabled = false;
   TStatusBlock* mCurrentBlock = nullptr;

@@ -208,3 +208,5 @@ void TPrefsDB::DeleteUser(int index) {
 }
 
 void TPrefsDB::Flush() { CommitIf(true); }
+
+TSaveProblem TPrefsDB::GetSaveProblem() const { return mStorage->GetSaveProblem(); }

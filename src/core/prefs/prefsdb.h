@@ -7,11 +7,16 @@
 // The user argument: -1 the installation's globals; -2 the current user, or
 // the globals when there is none; 0 and more an explicit slot, below
 // kMaxUserSlots (a slot out of range reads as absent and is not written).
+//
+// Changes read back at once and reach the file at each commit. A commit that
+// cannot write keeps them, says why (GetSaveProblem), and the next commit
+// that can writes them all.
 #include <cstdint>
 #include <map>
 #include <memory>
 
 #include "core/base/tstring.h"
+#include "core/prefs/saveproblem.h"
 
 class TBlowfishCipher;
 class TPrefsStorage;
@@ -50,6 +55,9 @@ class TPrefsDB {
   void DeleteUser(int index);
   // Commits when saving.
   void Flush();
+  // Why the last commit could not write the changes, which stay readable
+  // here and are written by the next commit that can; kNone once one has.
+  TSaveProblem GetSaveProblem() const;
 
  private:
   bool UserInRange(int user);

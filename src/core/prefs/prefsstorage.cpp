@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -91,9 +93,14 @@ class Use {
   Statement& mStatement;
 };
 
+// What says the file is not a sound preferences file, which is set aside. A
+// text or blob past the length limit is one too: we never store one, so a
+// file that claims one is damaged, and left in place it could never be
+// opened nor written.
 bool IsDamage(int code) {
   code &= 0xFF;
-  return code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_FORMAT || code == SQLITE_ERROR;
+  return code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_FORMAT || code == SQLITE_ERROR ||
+         code == SQLITE_TOOBIG;
 }
 
 // One row of sqlite_master; the root page is left out, it says where, not what.
@@ -157,53 +164,98 @@ struct TPrefsStorage::Statements {
            userGet.Prepare(db, "SELECT value FROM uservalues WHERE user = ?1 AND key = ?2") &&
            userPut.Prepare(db, "INSERT OR REPLACE INTO uservalues(user, key, value) VALUES(?1, ?2, ?3)");
   }
+
+  // The installation's row (-1 when there is none) and its users in id
+  // order; false when they cannot be read.
+  bool FindInstall(std::string_view key, int64_t& install, std::vector<int64_t>& users) {
+    install = -1;
+    users.clear();
+    {
+      Use find(installFind);
+      find->Text(1, key);
+      const int code = find->Step();
+      if (code == SQLITE_ROW) install = find->ColumnInt(0);
+      else if (code != SQLITE_DONE) return false;
+    }
+    if (install < 0) return true;
+    Use list(userList);
+    list->Int(1, install);
+    int code;
+    while ((code = list->Step()) == SQLITE_ROW) users.push_back(list->ColumnInt(0));
+    return code == SQLITE_DONE;
+  }
 };
+
+const char* DescribeSaveProblem(TSaveProblem problem) {
+  switch (problem) {
+    case TSaveProblem::kNone: return "nothing is wrong";
+    case TSaveProblem::kFolderCannotBeMade: return "the folder cannot be made";
+    case TSaveProblem::kCannotBeWritten: return "the folder or the file cannot be written";
+    case TSaveProblem::kDiskFull: return "the disk is full";
+    case TSaveProblem::kRefused: return "the database refused the change";
+  }
+  return "the database refused the change";
+}
 
 TPrefsStorage::TPrefsStorage(bool save) : mSave(save) {}
 
 TPrefsStorage::~TPrefsStorage() {
-  if (mDb) Exec(mSave && mOnDisk ? "COMMIT" : "ROLLBACK");
+  if (mSave && mChanged && !Commit())
+    WriteLog("ERROR: preferences cannot be saved in %s: %s; the changes since the last save are lost", mPath,
+             DescribeSaveProblem(mProblem));
   Close();
 }
 
 void TPrefsStorage::Open(const std::string& requested) {
   Close();
-  OpenResult result = OpenResult::Failed;
-  std::string path = requested;
-  if (!path.empty()) {
-    const std::filesystem::path file(requested);
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    // The folders above the file are the player's own, links or not; the file
-    // is opened without following a link of its own, which SQLite can only
-    // tell for a path with no link in it at all.
-    const std::filesystem::path folder = std::filesystem::canonical(file.parent_path(), error);
-    if (!error) path = (folder / file.filename()).string();
-    auto ready = [&] { return SetAsideLinkedPrefsFile(path) && SetAsideUnsafeJournals(path); };
-    result = ready() ? TryOpen(path) : OpenResult::Failed;
-    if (result == OpenResult::Damaged) {
-      Close();
-      const std::string aside = PrefsAsideName(path);
-      if (!aside.empty() && MovePrefsFileAside(path, aside)) {
-        WriteLog("ERROR: the preferences file %s is damaged or not a preferences file; it is kept as %s and a "
-                 "new one is started",
-                 path, aside);
-        result = ready() ? TryOpen(path) : OpenResult::Failed;
-      } else {
-        WriteLog("ERROR: the preferences file %s is damaged and cannot be set aside", path);
-      }
+  mPath = requested.empty() ? requested : std::filesystem::path(requested).lexically_normal().string();
+  mSelected = false;
+  mInstall = -1;
+  mUsers.clear();
+  mRemovedUsers.clear();
+  mMetaChanged.clear();
+  mGlobalsChanged.clear();
+  mChanged = false;
+  mProblem = TSaveProblem::kNone;
+  // What cannot be opened now is kept in memory; the first commit says why.
+  if (!requested.empty()) OpenFile(requested);
+}
+
+TPrefsStorage::OpenResult TPrefsStorage::OpenFile(const std::string& requested) {
+  const std::filesystem::path file(requested);
+  const std::filesystem::path parent = file.has_parent_path() ? file.parent_path() : ".";
+  std::error_code error;
+  std::filesystem::create_directories(parent, error);
+  if (!std::filesystem::is_directory(parent, error)) {
+    mOpenProblem = TSaveProblem::kFolderCannotBeMade;
+    mOpenDetail = "the folder " + parent.string() + " cannot be made";
+    if (!mQuiet) WriteLog("ERROR: preferences database, the folder %s cannot be made", parent.string());
+    return OpenResult::Failed;
+  }
+  // The folders above the file are the player's own, links or not; the file
+  // is opened without following a link of its own, which SQLite can only
+  // tell for a path with no link in it at all.
+  const std::filesystem::path folder = std::filesystem::canonical(parent, error);
+  mPath = (error ? file : folder / file.filename()).lexically_normal().string();
+  auto ready = [&] { return SetAsideLinkedPrefsFile(mPath) && SetAsideUnsafeJournals(mPath); };
+  mOpenProblem = TSaveProblem::kRefused;
+  mOpenDetail = "it cannot be opened safely";
+  OpenResult result = ready() ? TryOpen(mPath) : OpenResult::Failed;
+  if (result == OpenResult::Damaged) {
+    Close();
+    const std::string aside = PrefsAsideName(mPath);
+    if (!aside.empty() && MovePrefsFileAside(mPath, aside)) {
+      WriteLog("ERROR: the preferences file %s is damaged or not a preferences file; it is kept as %s and a "
+               "new one is started",
+               mPath, aside);
+      mOpenProblem = TSaveProblem::kRefused;
+      result = ready() ? TryOpen(mPath) : OpenResult::Failed;
+    } else {
+      WriteLog("ERROR: the preferences file %s is damaged and cannot be set aside", mPath);
     }
   }
-  if (result == OpenResult::Ok) {
-    mOnDisk = true;
-    return;
-  }
-  Close();
-  if (!path.empty()) WriteLog("ERROR: preferences cannot be saved in %s; they are kept for this session only", path);
-  if (TryOpen(":memory:") != OpenResult::Ok) {
-    WriteLog("ERROR: preferences cannot be kept at all");
-    Close();
-  }
+  if (result != OpenResult::Ok) Close();
+  return result;
 }
 
 TPrefsStorage::OpenResult TPrefsStorage::TryOpen(const std::string& path) {
@@ -211,6 +263,7 @@ TPrefsStorage::OpenResult TPrefsStorage::TryOpen(const std::string& path) {
   int code = sqlite3_open_v2(path.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
                              nullptr);
   if (code != SQLITE_OK) {
+    mOpenProblem = ProblemOfLastError();
     LogError("opening the file");
     return OpenResult::Failed;
   }
@@ -228,11 +281,12 @@ TPrefsStorage::OpenResult TPrefsStorage::TryOpen(const std::string& path) {
   // every write.
   std::vector<LayoutRow> layout;
   if (!ReadLayout(mDb, layout, code)) {
+    mOpenProblem = ProblemOfLastError();
     LogError("reading the layout");
     return IsDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
   }
   if (OurLayout().empty()) {
-    WriteLog("ERROR: preferences database, the layout to compare with cannot be made");
+    if (!mQuiet) WriteLog("ERROR: preferences database, the layout to compare with cannot be made");
     return OpenResult::Failed;
   }
   if (!layout.empty() && layout != OurLayout()) {
@@ -253,28 +307,30 @@ TPrefsStorage::OpenResult TPrefsStorage::TryOpen(const std::string& path) {
   }
   sqlite3_finalize(check);
   if (code != SQLITE_OK && code != SQLITE_DONE) {
+    mOpenProblem = ProblemOfLastError();
     LogError("checking the file");
     return IsDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
   }
   if (!healthy) return OpenResult::Damaged;
   // A file of a later format opens for reading only: every write would fail
   // and nothing would ever be saved, so it is set aside. One the system
-  // write-protects is the player's choice: it is read, and changes are not
-  // saved.
+  // write-protects is read; changes are kept until it can be written.
   if (sqlite3_db_readonly(mDb, "main") == 1) {
     if (IsOfALaterWriteFormat(path)) {
       WriteLog("ERROR: preferences database, the file is of a later format and can only be read");
       return OpenResult::Damaged;
     }
-    WriteLog("ERROR: preferences database, the file is write-protected; changes are not saved");
+    if (!mQuiet)
+      WriteLog("ERROR: preferences database, the file is write-protected; changes are kept until it can be written");
   }
 
   // A new file gets every table at once.
   if (layout.empty() &&
       sqlite3_exec(mDb, (std::string("BEGIN;") + kSchema + "COMMIT;").c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
     code = sqlite3_errcode(mDb);
+    mOpenProblem = ProblemOfLastError();
     LogError("making the tables");
-    if (!sqlite3_get_autocommit(mDb)) Exec("ROLLBACK");
+    if (!sqlite3_get_autocommit(mDb)) sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
     return IsDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
   }
   mStatements = new Statements;
@@ -282,7 +338,7 @@ TPrefsStorage::OpenResult TPrefsStorage::TryOpen(const std::string& path) {
     LogError("preparing the statements");
     return OpenResult::Damaged;
   }
-  return Exec("BEGIN") ? OpenResult::Ok : OpenResult::Failed;
+  return OpenResult::Ok;
 }
 
 void TPrefsStorage::Close() {
@@ -290,23 +346,151 @@ void TPrefsStorage::Close() {
   mStatements = nullptr;
   if (mDb) sqlite3_close(mDb);
   mDb = nullptr;
-  mOnDisk = false;
-  mInstall = -1;
-  mUsers.clear();
 }
 
-bool TPrefsStorage::Exec(const char* sql) {
-  if (!mDb) return false;
-  if (sqlite3_exec(mDb, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-  LogError(sql);
-  return false;
+bool TPrefsStorage::OpenForWriting() {
+  if (mStatements && sqlite3_db_readonly(mDb, "main") == 0) return true;
+  if (mPath.empty()) {
+    SetProblem(TSaveProblem::kFolderCannotBeMade, "there is no folder for it");
+    return false;
+  }
+  // The file open now, if any, stays for reading until another can write.
+  sqlite3* const readDb = mDb;
+  Statements* const readStatements = mStatements;
+  mDb = nullptr;
+  mStatements = nullptr;
+  mQuiet = true;
+  const OpenResult result = OpenFile(mPath);
+  mQuiet = false;
+  TSaveProblem problem = mOpenProblem;
+  std::string detail = mOpenDetail;
+  int64_t install = mInstall;
+  if (result == OpenResult::Ok) {
+    if (sqlite3_db_readonly(mDb, "main") == 1) {
+      problem = TSaveProblem::kCannotBeWritten;
+      detail = "it opens for reading only";
+    } else if (!MatchesWhatWasRead(install)) {
+      problem = TSaveProblem::kRefused;
+      detail = "another program changed its players since they were read";
+    } else {
+      problem = TSaveProblem::kNone;
+    }
+  }
+  if (problem != TSaveProblem::kNone) {
+    Close();
+    mDb = readDb;
+    mStatements = readStatements;
+    SetProblem(problem, detail);
+    return false;
+  }
+  delete readStatements;
+  if (readDb) sqlite3_close(readDb);
+  mInstall = install;
+  return true;
+}
+
+bool TPrefsStorage::MatchesWhatWasRead(int64_t& install) {
+  std::vector<int64_t> inFile, known;
+  int64_t found = -1;
+  if (!mStatements->FindInstall(mInstallKey, found, inFile)) return false;
+  for (const UserRow& row : mUsers)
+    if (row.id >= 0) known.push_back(row.id);
+  known.insert(known.end(), mRemovedUsers.begin(), mRemovedUsers.end());
+  std::sort(known.begin(), known.end());
+  if (mInstall >= 0) return found == mInstall && inFile == known;
+  // Nothing was read from a file: one that has no players of this
+  // installation yet takes what was kept.
+  if (!known.empty() || !inFile.empty()) return false;
+  install = found;
+  return true;
+}
+
+bool TPrefsStorage::WriteChanges(int64_t& install, std::vector<int64_t>& ids) {
+  install = mInstall;
+  if (install < 0) {
+    Use add(mStatements->installAdd);
+    add->Text(1, mInstallKey);
+    if (add->Step() != SQLITE_DONE) return false;
+    install = sqlite3_last_insert_rowid(mDb);
+  }
+  for (const int64_t id : mRemovedUsers) {
+    // The row and its values go together, in this one transaction.
+    Use values(mStatements->userValuesDelete);
+    values->Int(1, id);
+    if (values->Step() != SQLITE_DONE) return false;
+    Use user(mStatements->userDelete);
+    user->Int(1, id);
+    if (user->Step() != SQLITE_DONE) return false;
+  }
+  for (const auto& [key, value] : mMetaChanged) {
+    Use put(mStatements->metaPut);
+    put->Text(1, key).Blob(2, value);
+    if (put->Step() != SQLITE_DONE) return false;
+  }
+  for (const auto& [key, value] : mGlobalsChanged) {
+    Use put(mStatements->globalPut);
+    put->Int(1, install).Text(2, key).Blob(3, value);
+    if (put->Step() != SQLITE_DONE) return false;
+  }
+  ids.clear();
+  for (const UserRow& row : mUsers) {
+    int64_t id = row.id;
+    if (id < 0) {
+      // Added after every row there is: slots stay in id order.
+      Use add(mStatements->userAdd);
+      add->Int(1, install);
+      if (add->Step() != SQLITE_DONE) return false;
+      id = sqlite3_last_insert_rowid(mDb);
+    }
+    ids.push_back(id);
+    for (const auto& [key, value] : row.changed) {
+      Use put(mStatements->userPut);
+      put->Int(1, id).Text(2, key).Blob(3, value);
+      if (put->Step() != SQLITE_DONE) return false;
+    }
+  }
+  return true;
+}
+
+void TPrefsStorage::SetProblem(TSaveProblem problem, const std::string& detail) {
+  // Said once: every commit after the first failure fails alike.
+  if (problem != mProblem)
+    WriteLog("ERROR: preferences cannot be saved in %s: %s (%s); they are kept and saved once that works again",
+             mPath, DescribeSaveProblem(problem), detail);
+  mProblem = problem;
 }
 
 void TPrefsStorage::LogError(const char* doing) {
+  if (mDb) mOpenDetail = sqlite3_errmsg(mDb);
+  if (mQuiet) return;
   WriteLog("ERROR: preferences database, %s: %s", doing, mDb ? sqlite3_errmsg(mDb) : "out of memory");
 }
 
+TSaveProblem TPrefsStorage::ProblemOfLastError() const {
+  if (!mDb) return TSaveProblem::kRefused;
+  const int system = sqlite3_system_errno(mDb);
+  switch (sqlite3_errcode(mDb)) {
+    case SQLITE_FULL:
+      return TSaveProblem::kDiskFull;
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return TSaveProblem::kCannotBeWritten;
+    case SQLITE_IOERR:
+      if (system == ENOSPC || system == EDQUOT) return TSaveProblem::kDiskFull;
+      if (system == EACCES || system == EPERM || system == EROFS) return TSaveProblem::kCannotBeWritten;
+      return TSaveProblem::kRefused;
+    default:
+      return TSaveProblem::kRefused;
+  }
+}
+
 bool TPrefsStorage::GetMeta(std::string_view key, std::string& value) {
+  if (auto changed = mMetaChanged.find(key); changed != mMetaChanged.end()) {
+    value = changed->second;
+    return true;
+  }
   if (!mStatements) return false;
   Use query(mStatements->metaGet);
   query->Text(1, key);
@@ -320,47 +504,41 @@ bool TPrefsStorage::GetMeta(std::string_view key, std::string& value) {
 }
 
 void TPrefsStorage::SetMeta(std::string_view key, std::string_view value) {
-  if (!mStatements) return;
   if (std::string stored; GetMeta(key, stored) && stored == value) return;
-  Use query(mStatements->metaPut);
-  query->Text(1, key).Blob(2, value);
-  if (query->Step() != SQLITE_DONE) LogError("writing a bookkeeping value");
+  mMetaChanged.insert_or_assign(std::string(key), std::string(value));
+  mChanged = true;
 }
 
 bool TPrefsStorage::SelectInstall(std::string_view key) {
+  mInstallKey = key;
+  mSelected = true;
   mInstall = -1;
   mUsers.clear();
-  if (!mStatements) return false;
-  bool added = false;
-  {
-    Use find(mStatements->installFind);
-    find->Text(1, key);
-    int code = find->Step();
-    if (code == SQLITE_ROW) mInstall = find->ColumnInt(0);
-    else if (code != SQLITE_DONE) LogError("finding the installation");
+  mRemovedUsers.clear();
+  mGlobalsChanged.clear();
+  std::vector<int64_t> users;
+  if (mStatements && !mStatements->FindInstall(key, mInstall, users)) {
+    LogError("finding the installation");
+    mInstall = -1;
+    users.clear();
   }
-  if (mInstall < 0) {
-    Use add(mStatements->installAdd);
-    add->Text(1, key);
-    if (add->Step() != SQLITE_DONE) {
-      LogError("adding the installation");
-      return false;
-    }
-    mInstall = sqlite3_last_insert_rowid(mDb);
-    added = true;
-  }
-  Use list(mStatements->userList);
-  list->Int(1, mInstall);
-  int code;
-  while ((code = list->Step()) == SQLITE_ROW) mUsers.push_back(list->ColumnInt(0));
-  if (code != SQLITE_DONE) LogError("listing the users");
-  return added;
+  for (const int64_t id : users) mUsers.push_back({id, {}});
+  if (mInstall >= 0) return false;
+  mChanged = true;
+  return true;
 }
 
 bool TPrefsStorage::Read(int slot, std::string_view key, std::string& value) {
-  if (!mStatements || mInstall < 0 || slot < -1 || slot >= GetUserCount()) return false;
+  if (!mSelected || slot < -1 || slot >= GetUserCount()) return false;
+  const Values& changed = slot < 0 ? mGlobalsChanged : mUsers[static_cast<size_t>(slot)].changed;
+  if (auto found = changed.find(key); found != changed.end()) {
+    value = found->second;
+    return true;
+  }
+  const int64_t owner = slot < 0 ? mInstall : mUsers[static_cast<size_t>(slot)].id;
+  if (!mStatements || owner < 0) return false;
   Use query(slot < 0 ? mStatements->globalGet : mStatements->userGet);
-  query->Int(1, slot < 0 ? mInstall : mUsers[static_cast<size_t>(slot)]).Text(2, key);
+  query->Int(1, owner).Text(2, key);
   int code = query->Step();
   if (code == SQLITE_ROW) {
     value = query->ColumnBytes(0);
@@ -371,54 +549,56 @@ bool TPrefsStorage::Read(int slot, std::string_view key, std::string& value) {
 }
 
 bool TPrefsStorage::Write(int slot, std::string_view key, std::string_view value) {
-  if (!mStatements || mInstall < 0 || slot < -1) return false;
+  if (!mSelected || slot < -1) return false;
   while (slot >= GetUserCount()) {
-    Use add(mStatements->userAdd);
-    add->Int(1, mInstall);
-    if (add->Step() != SQLITE_DONE) {
-      LogError("adding a user");
-      return false;
-    }
-    mUsers.push_back(sqlite3_last_insert_rowid(mDb));
+    mUsers.emplace_back();
+    mChanged = true;
   }
-  // The same bytes again change nothing: with no write, a commit touches no
+  // The same bytes again change nothing: with no change, a commit touches no
   // file (every start stores the current profile and the last key).
   if (std::string stored; Read(slot, key, stored) && stored == value) return true;
-  Use query(slot < 0 ? mStatements->globalPut : mStatements->userPut);
-  query->Int(1, slot < 0 ? mInstall : mUsers[static_cast<size_t>(slot)]).Text(2, key).Blob(3, value);
-  if (query->Step() == SQLITE_DONE) return true;
-  LogError("writing a value");
-  return false;
+  Values& changed = slot < 0 ? mGlobalsChanged : mUsers[static_cast<size_t>(slot)].changed;
+  changed.insert_or_assign(std::string(key), std::string(value));
+  mChanged = true;
+  return true;
 }
 
 bool TPrefsStorage::DeleteUser(int slot) {
-  if (!mStatements || slot < 0 || slot >= GetUserCount()) return false;
-  const int64_t id = mUsers[static_cast<size_t>(slot)];
-  // The row and its values go together or not at all.
-  if (!Exec("SAVEPOINT deleteuser")) return false;
-  bool done = false;
-  {
-    Use values(mStatements->userValuesDelete);
-    values->Int(1, id);
-    done = values->Step() == SQLITE_DONE;
-  }
-  if (done) {
-    Use user(mStatements->userDelete);
-    user->Int(1, id);
-    done = user->Step() == SQLITE_DONE;
-  }
-  if (!done) {
-    LogError("deleting a user");
-    Exec("ROLLBACK TO deleteuser");
-  }
-  Exec("RELEASE deleteuser");
-  if (done) mUsers.erase(mUsers.begin() + slot);
-  return done;
+  if (slot < 0 || slot >= GetUserCount()) return false;
+  const int64_t id = mUsers[static_cast<size_t>(slot)].id;
+  if (id >= 0) mRemovedUsers.push_back(id);
+  mUsers.erase(mUsers.begin() + slot);
+  mChanged = true;
+  return true;
 }
 
-void TPrefsStorage::Commit() {
-  if (!mSave || !mOnDisk) return;
-  Exec("COMMIT");
-  // A failed commit may leave its transaction open; otherwise start the next.
-  if (sqlite3_get_autocommit(mDb)) Exec("BEGIN");
+bool TPrefsStorage::Commit() {
+  if (!mSave) return true;
+  if (!mChanged) return true;
+  if (!OpenForWriting()) return false;
+  int64_t install = -1;
+  std::vector<int64_t> ids;
+  // Every change or none: a failure anywhere leaves the file as it was and
+  // the changes in memory for the next commit.
+  bool written = sqlite3_exec(mDb, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                 WriteChanges(install, ids) && sqlite3_exec(mDb, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!written) {
+    const TSaveProblem problem = ProblemOfLastError();
+    const std::string detail = sqlite3_errmsg(mDb);
+    if (!sqlite3_get_autocommit(mDb)) sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
+    SetProblem(problem, detail);
+    return false;
+  }
+  mInstall = install;
+  for (size_t i = 0; i < mUsers.size(); ++i) {
+    mUsers[i].id = ids[i];
+    mUsers[i].changed.clear();
+  }
+  mRemovedUsers.clear();
+  mMetaChanged.clear();
+  mGlobalsChanged.clear();
+  mChanged = false;
+  if (mProblem != TSaveProblem::kNone) WriteLog("Preferences are saved again in %s", mPath);
+  mProblem = TSaveProblem::kNone;
+  return true;
 }

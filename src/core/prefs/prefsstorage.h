@@ -6,8 +6,12 @@
 //   globals(install, key, value)    an installation's global values
 //   users(id, install)              its user slots, numbered in id order
 //   uservalues(user, key, value)    one user's values
-// Values are stored as given (already enciphered). Changes gather in one open
-// transaction that Commit ends, so a crash leaves the last committed state.
+// Values are stored as given (already enciphered). Changes gather in memory
+// and reads see them at once; Commit writes them in one transaction, so a
+// crash leaves the last committed state. A commit that cannot write (the
+// folder cannot be made or written, the disk is full, the database refuses)
+// keeps every change in memory and says why; the next commit tries again,
+// opening the file anew when it could not be opened or only for reading.
 // A file that is damaged, or whose objects are not exactly these tables and
 // their indexes, is set aside beside itself as "<name>.damaged" (".damaged.2"
 // and on when that is taken) and a new one is started. Before the file
@@ -16,12 +20,15 @@
 // are set aside or removed (prefsfiles.h): nothing outside the folder is ever
 // written.
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/prefs/saveproblem.h"
+
 struct sqlite3;
-struct sqlite3_stmt;
 
 class TPrefsStorage {
  public:
@@ -33,9 +40,10 @@ class TPrefsStorage {
   TPrefsStorage& operator=(const TPrefsStorage&) = delete;
 
   // Opens the file, creating it (and its folder) when missing. An empty path,
-  // or a file that cannot be opened, keeps the values in memory only.
+  // or a file that cannot be opened, keeps the values in memory until a
+  // commit can open it.
   void Open(const std::string& requested);
-  bool IsOnDisk() const { return mOnDisk; }
+  bool IsOnDisk() const { return mDb != nullptr; }
 
   bool GetMeta(std::string_view key, std::string& value);
   // Not written again when it holds the value already.
@@ -54,22 +62,56 @@ class TPrefsStorage {
   // Removes the slot's row; later slots move down one.
   bool DeleteUser(int slot);
 
-  // Ends the open transaction and starts the next (when saving).
-  void Commit();
+  // Writes the changes made since the last commit that succeeded (when
+  // saving); false when they could not be written, and they are kept.
+  bool Commit();
+  // Why the last commit could not write; kNone once one has.
+  TSaveProblem GetSaveProblem() const { return mProblem; }
 
  private:
   enum class OpenResult { Ok, Damaged, Failed };
   struct Statements;
+  using Values = std::map<std::string, std::string, std::less<>>;
+  // A user slot: its row in the file (-1 while it is only in memory) and its
+  // values changed since the last commit.
+  struct UserRow {
+    int64_t id = -1;
+    Values changed;
+  };
 
+  // Opens the file into mDb, its folder made and its companions looked at
+  // first; a damaged file is set aside and a new one started. mPath becomes
+  // the path opened.
+  OpenResult OpenFile(const std::string& requested);
   OpenResult TryOpen(const std::string& path);
   void Close();
-  bool Exec(const char* sql);
+  // Opens the file again when it is not open for writing; false, with the
+  // problem, when it still cannot be written or no longer holds what was
+  // read from it.
+  bool OpenForWriting();
+  bool MatchesWhatWasRead(int64_t& install);
+  // Inside the commit's transaction; the rows the installation and the user
+  // slots have then.
+  bool WriteChanges(int64_t& install, std::vector<int64_t>& ids);
+  void SetProblem(TSaveProblem problem, const std::string& detail);
   void LogError(const char* doing);
+  // What the last failed call of the database means for saving.
+  TSaveProblem ProblemOfLastError() const;
 
   bool mSave;
-  bool mOnDisk = false;
+  std::string mPath;
+  bool mQuiet = false;  // a repeated attempt to open logs no failure
   sqlite3* mDb = nullptr;
   Statements* mStatements = nullptr;
-  int64_t mInstall = -1;
-  std::vector<int64_t> mUsers;  // user row ids in slot order
+  // Why the last attempt to open failed, and SQLite's words for it.
+  TSaveProblem mOpenProblem = TSaveProblem::kNone;
+  std::string mOpenDetail;
+  bool mSelected = false;  // an installation is selected
+  std::string mInstallKey;
+  int64_t mInstall = -1;  // the installation's row; -1 while it is only in memory
+  std::vector<UserRow> mUsers;  // in slot order
+  std::vector<int64_t> mRemovedUsers;  // rows in the file whose slots were deleted
+  Values mMetaChanged, mGlobalsChanged;
+  bool mChanged = false;  // something is not in the file yet
+  TSaveProblem mProblem = TSaveProblem::kNone;
 };

@@ -31,6 +31,7 @@ void ChargeArguments(lua_State* L) {
   uint64_t bytes = 0;
   for (int index = 1, top = lua_gettop(L); index <= top; ++index) bytes += StringBytes(L, index);
   ChargeScriptWork(L, ScriptWorkOfBytes(bytes));
+  ReserveScriptMemory(L, static_cast<size_t>(bytes));
 }
 
 int ChargeResults(lua_State* L, int count) {

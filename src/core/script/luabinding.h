@@ -24,7 +24,11 @@
 // Every call is charged to the script run (ChargeScriptWork) for the bytes of
 // the strings it is given and of those it answers, as the library functions
 // are; a function that goes over more than its arguments (windows, files)
-// charges that itself.
+// charges that itself. It runs with the calling state's memory account
+// current, so that what engine stores keep of it counts against that state's
+// cap (core/base/memorycharge.h); and since any function may keep the texts
+// it is given, a call is refused with the cap's error when there is no room
+// for a copy of them (ReserveScriptMemory).
 // The object must outlive the global: unregister (UnregisterFunction) before
 // it goes.
 #include <cmath>
@@ -36,9 +40,11 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/base/memorycharge.h"
 #include "core/base/tstring.h"
 #include "core/script/luaapi.h"
 #include "core/script/luamessage.h"
+#include "core/script/luastate.h"
 #include "core/script/luatable.h"
 
 class TMessage;
@@ -171,13 +177,15 @@ int CallWith(lua_State* L, Invoke&& invoke, std::index_sequence<I...>) {
 }
 
 // The bytes of the strings among the arguments, and among the count results
-// on the top (answered), charged to the script run.
+// on the top (answered), charged to the script run; room for a copy of the
+// arguments' is reserved under the cap.
 void ChargeArguments(lua_State* L);
 int ChargeResults(lua_State* L, int count);
 
 template <typename R, typename... A, typename Invoke>
 int CallCharged(lua_State* L, Invoke&& invoke) {
   ChargeArguments(L);
+  TMemoryAccountScope account(GetScriptMemoryAccount(L));
   int count = 0;
   if constexpr (kTakesTable<A...>) {
     TCallScope scope(L);

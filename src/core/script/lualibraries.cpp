@@ -167,6 +167,9 @@ int SearchLuaFile(lua_State* L) {
     if (end == std::string_view::npos) end = path.size();
     const std::string_view pattern = path.substr(start, end - start);
     start = end + 1;
+    // Empty templates are stepped over, but each step is work: a path of
+    // nothing but separators walks as long as its length.
+    ChargeScriptWork(L, 1);
     if (pattern.empty()) continue;
     const uint64_t marks = static_cast<uint64_t>(std::count(pattern.begin(), pattern.end(), '?'));
     const uint64_t nameBytes =
@@ -276,6 +279,10 @@ void RestrictPackage(lua_State* L) {
   lua_setfield(L, package, "loadlib");
   lua_pushnil(L);
   lua_setfield(L, package, "cpath");
+  // It opens every name its path makes on the real file system, past the
+  // file layer and the roots, one uncharged call for the whole path.
+  lua_pushnil(L);
+  lua_setfield(L, package, "searchpath");
   lua_pushstring(L, "");
   lua_setfield(L, package, "path");
   // The searchers: package.preload's (kept), then ours; the C ones go.

@@ -11,9 +11,10 @@
 //   absolute path, no ".." component, and inside the allowed roots when a
 //   state has any (SetScriptRoots);
 // - load and loadstring accept text chunks only;
-// - package.loadlib, package.cpath and the C searchers are gone; require
-//   searches package.preload, then package.path, whose templates name data
-//   files ("?.lua;scripts/?.lua");
+// - package.loadlib, package.cpath, package.searchpath and the C searchers
+//   are gone; require searches package.preload, then package.path, whose
+//   templates name data files ("?.lua;scripts/?.lua"), each template charged
+//   to the run, empty ones too;
 // - the ffi library is never opened, nor io, os and debug; newproxy (userdata
 //   with finalizers) is gone, and so are the modules the openers preload
 //   (package.preload starts empty);

@@ -10,6 +10,7 @@
 #include <time.h>
 
 #include "core/base/log.h"
+#include "core/base/memorycharge.h"
 #include "core/script/luaobjectwrapper.h"
 #include "core/script/luaworkbounds.h"
 
@@ -54,9 +55,16 @@ struct TStateData {
   lua_Alloc inner = nullptr;
   void* innerData = nullptr;
   size_t bytes = 0;
+  // What engine-side stores keep for the state's scripts, which counts
+  // against the cap beside the heap.
+  std::shared_ptr<TMemoryAccount> account = std::make_shared<TMemoryAccount>();
   uint64_t expiredRun = 0;  // the run whose budget this state found spent
   uint64_t refusedRun = 0;  // the run whose memory refusal was logged
 };
+
+// What engine stores keep for the state's scripts, and what closed states'
+// scripts left in them: both count against the cap.
+size_t StoredBytes(const TStateData& data) { return data.account->GetHeld() + TMemoryAccount::GetLeftBehind(); }
 
 void* Allocate(void* ud, void* block, size_t oldSize, size_t newSize) {
   auto* data = static_cast<TStateData*>(ud);
@@ -67,7 +75,8 @@ void* Allocate(void* ud, void* block, size_t oldSize, size_t newSize) {
     return nullptr;
   }
   size_t cap = gMemoryCap.load(std::memory_order_relaxed);
-  if (newSize > held && tRun.active && data->bytes - held + newSize > cap) {
+  if (newSize > held && tRun.active &&
+      data->bytes - held + newSize + StoredBytes(*data) > cap) {
     if (data->refusedRun != tRun.number) {
       data->refusedRun = tRun.number;
       WriteLog("A script reached its memory cap of %d MiB; memory refused", static_cast<int>(cap >> 20));
@@ -194,6 +203,7 @@ void CloseLuaState(lua_State* L) {
   // The state's own allocator back, so that closing releases its whole heap.
   if (data) lua_setallocf(L, data->inner, data->innerData);
   lua_close(L);
+  if (data) data->account->Close();
   delete data;
 }
 
@@ -318,24 +328,56 @@ void HoldScriptMemory(lua_State* L, size_t bytes) {
   if (TStateData* data = DataOf(L)) data->bytes += bytes;
 }
 
+const std::shared_ptr<TMemoryAccount>* GetScriptMemoryAccount(lua_State* L) {
+  TStateData* data = DataOf(L);
+  return data ? &data->account : nullptr;
+}
+
+size_t GetScriptStoredBytes(lua_State* L) {
+  TStateData* data = DataOf(L);
+  return data ? StoredBytes(*data) : 0;
+}
+
 void ReleaseScriptMemory(lua_State* L, size_t bytes) {
   if (TStateData* data = DataOf(L)) data->bytes -= std::min(bytes, data->bytes);
 }
 
-void ReserveScriptMemory(lua_State* L, size_t bytes) {
+namespace {
+
+// Whether that many bytes more fit under the cap, after a collection when
+// they do not at first. Always within a script run.
+bool MakeRoom(lua_State* L, size_t bytes) {
   TStateData* data = tRun.active ? DataOf(L) : nullptr;
-  if (!data) return;
+  if (!data) return true;
   const size_t cap = gMemoryCap.load(std::memory_order_relaxed);
-  auto fits = [&] { return bytes <= cap && data->bytes <= cap - bytes; };
-  if (fits()) return;
+  auto fits = [&] {
+    const size_t used = data->bytes + StoredBytes(*data);
+    return bytes <= cap && used <= cap - bytes;
+  };
+  if (fits()) return true;
   // Garbage of the same kind may hold most of it: the collector never saw
   // those bytes, so it has not hurried.
   ChargeScriptWork(L, ScriptWorkOfBytes(data->bytes));
   lua_gc(L, LUA_GCCOLLECT, 0);
-  if (fits()) return;
+  return fits();
+}
+
+}  // namespace
+
+void ReserveScriptMemory(lua_State* L, size_t bytes) {
+  if (MakeRoom(L, bytes)) return;
   // A block of that size is past the cap: the allocator refuses it, with its
   // log line and its error.
   lua_newuserdata(L, bytes);
+  lua_pop(L, 1);
+}
+
+void CheckScriptMemoryCap(lua_State* L, const std::function<void()>& letGo) {
+  if (MakeRoom(L, 0)) return;
+  letGo();
+  // A block larger than the cap is always refused: the cap's log line and
+  // its error, whatever room letting go made.
+  lua_newuserdata(L, gMemoryCap.load(std::memory_order_relaxed) + 1);
   lua_pop(L, 1);
 }
 

@@ -22,8 +22,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "core/script/luaapi.h"
+
+struct TMemoryAccount;
 
 constexpr std::chrono::milliseconds kScriptTimeBudget{5000};
 constexpr size_t kScriptMemoryCap = size_t{256} << 20;
@@ -109,6 +112,20 @@ int EndOfScriptCall(lua_State* L, int status, int base, int handler = 0);
 void HoldScriptMemory(lua_State* L, size_t bytes);
 void ReleaseScriptMemory(lua_State* L, size_t bytes);
 void ReserveScriptMemory(lua_State* L, size_t bytes);
+// For what an engine store keeps of a call beyond the texts it was given (a
+// label's layout): when the state is past its cap now (after a full
+// collection; never outside a script run), letGo undoes what the call stored
+// and the run fails with the cap's error.
+void CheckScriptMemoryCap(lua_State* L, const std::function<void()>& letGo);
+// The account of what engine-side stores keep for the state's scripts
+// (core/base/memorycharge.h), counted against the cap as held memory is,
+// with what closed states left behind in them; null for a state not made by
+// NewLuaState. The engine functions a script calls run with it current
+// (core/script/luabinding.h).
+const std::shared_ptr<TMemoryAccount>* GetScriptMemoryAccount(lua_State* L);
+// The bytes engine stores keep now against the state's cap: its own and
+// those left behind.
+size_t GetScriptStoredBytes(lua_State* L);
 
 // Whether a failed protected call (its status, its error on the top) failed
 // for a reason that must reach the script rather than become a default value:

@@ -1,5 +1,6 @@
 #include "core/script/luathread.h"
 
+#include "core/base/memorycharge.h"
 #include "core/script/luaobjectwrapper.h"
 #include "core/script/luastate.h"
 #include "system/os/fiber.h"
@@ -43,6 +44,7 @@ TLuaThread::~TLuaThread() {
   if (mFiber && mFiber->IsSuspended()) {
     mStopping = true;
     TRunningScope running(this);
+    TMemoryAccountScope account(TMemoryAccountScope::Current());
     // A script that catches the stop runs on: within a budget.
     TScriptRun run;
     mFiber->Resume();
@@ -76,6 +78,9 @@ int TLuaThread::Wait(lua_State* L, int count) {
   if (!thread || thread->mState != L || !thread->mFiber || sys::os::Fiber::Current() != thread->mFiber.get())
     return lua_yield(L, count);
   sys::os::Fiber* fiber = thread->mFiber.get();
+  // The resumer charges its own account meanwhile; this call's is current
+  // again once it is resumed.
+  TMemoryAccountScope account(TMemoryAccountScope::Current());
   if (!thread->mStopping) fiber->Suspend();
   if (thread->mStopping) {
     if (!thread->mStopRaised) {
@@ -120,6 +125,9 @@ int TLuaThread::ResumeOwnState(int argumentCount) {
   std::shared_ptr<bool> alive = GetAliveFlag();
   {
     TRunningScope running(this);
+    // The thread's own calls leave the account they charge current when it
+    // waits: the resumer's is current again once it is back.
+    TMemoryAccountScope account(TMemoryAccountScope::Current());
     TScriptRun run;
     mFiber->Resume();
   }

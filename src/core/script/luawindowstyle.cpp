@@ -48,7 +48,8 @@ constexpr int kMaxTableItems = 256;
 
 // The value at the index, tables with their array part (raw reads), with
 // room for that many more items. Strings are charged to the run of charged
-// (when there is one) for their bytes, items a unit each.
+// (when there is one) for their bytes, items a unit each; a window may keep
+// a string it reads, so there must be room for it under the cap.
 TStyleValue ToStyleValue(lua_State* L, int index, int depth, int& room, lua_State* charged) {
   switch (lua_type(L, index)) {
     case LUA_TNIL: return TStyleValue();
@@ -57,7 +58,10 @@ TStyleValue ToStyleValue(lua_State* L, int index, int depth, int& room, lua_Stat
     case LUA_TSTRING: {
       size_t length = 0;
       const char* text = lua_tolstring(L, index, &length);
-      if (charged) ChargeScriptWork(charged, ScriptWorkOfBytes(length));
+      if (charged) {
+        ChargeScriptWork(charged, ScriptWorkOfBytes(length));
+        ReserveScriptMemory(charged, length);
+      }
       return TStyleValue(TString(text, static_cast<int>(length)));
     }
     case LUA_TTABLE: {

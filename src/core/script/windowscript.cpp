@@ -157,7 +157,7 @@ void TWindowScript::OnWindowDestroyed(TWindow* window) {
   std::replace(mCreation.begin(), mCreation.end(), window, static_cast<TWindow*>(nullptr));
 }
 
-void TWindowScript::AddWindow(TWindow* window, const TLuaWindowStyle& style) {
+void TWindowScript::AddWindow(lua_State* L, TWindow* window, const TLuaWindowStyle& style) {
   TWindow* parent = GetCreationParent();
   if (!parent) {
     // Nothing to build into: the window goes, and its closing pop stays
@@ -175,6 +175,11 @@ void TWindowScript::AddWindow(TWindow* window, const TLuaWindowStyle& style) {
     window->AddFlags(TWindow::kInitPending | TWindow::kPostInitPending);
   }
   window->Init(style);
+  // What the window keeps of its description beyond the texts (a label's
+  // layout) counts against the cap too: a window there is no room for goes
+  // again at once, before anything else is asked of the state, and the run
+  // fails.
+  CheckScriptMemoryCap(L, [window] { delete window; });
   mCreation.push_back(window);
   if (lua_State* L = style.GetStyleTable().GetLuaState()) {
     lua_pushnumber(L, window->GetWidth());
@@ -211,6 +216,13 @@ void TWindowScript::CheckWindowDepth(lua_State* L, const TWindow* parent) {
   int depth = 0;
   for (const TWindow* window = parent; window && depth < kMaxWindowDepth; window = window->GetParent()) ++depth;
   if (depth >= kMaxWindowDepth) luaL_error(L, "windows nested too deep");
+}
+
+void TWindowScript::CheckWindowCount(lua_State* L) {
+  // About what making one window and setting it up costs, in loop steps.
+  constexpr uint64_t kWindowWork = 1024;
+  ChargeScriptWork(L, kWindowWork);
+  if (TWindow::GetWindowCount() >= kMaxWindows) luaL_error(L, "too many windows");
 }
 
 TWindow* TWindowScript::FindBelow(lua_State* L, TWindow* window, const TString& name) {

@@ -27,6 +27,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/base/memorycharge.h"
 #include "core/base/tstring.h"
 #include "core/platform/flashhost.h"
 #include "core/script/script.h"
@@ -78,8 +79,10 @@ class TWindowScript : public TScript, public TWindowScriptInterface {
   TWindowFactory FindWindowType(const TString& name) const;
   // Adds a new window under the creation-stack top, initialises it with the
   // description's style and pushes it (see above); a refused window is
-  // replaced by a plain TWindow.
-  void AddWindow(TWindow* window, const TLuaWindowStyle& style);
+  // replaced by a plain TWindow. For a script function of L: a window that
+  // leaves the state past its memory cap goes again, and the run fails with
+  // the cap's error.
+  void AddWindow(lua_State* L, TWindow* window, const TLuaWindowStyle& style);
   // The creation-stack top (the parent of the next window made); null when
   // the stack is empty.
   TWindow* GetCreationParent() const { return mCreation.empty() ? nullptr : mCreation.back(); }
@@ -92,6 +95,13 @@ class TWindowScript : public TScript, public TWindowScriptInterface {
   // window made under parent would pass it.
   static constexpr int kMaxWindowDepth = 100;
   static void CheckWindowDepth(lua_State* L, const TWindow* parent);
+  // Nor do they make more windows once this many exist (TWindow::
+  // GetWindowCount): every frame goes over the whole tree, and what a script
+  // leaves in it stays after the script has ended. CheckWindowCount raises
+  // "too many windows" when one more would pass it, and charges the run of L
+  // for the window about to be made.
+  static constexpr size_t kMaxWindows = 10000;
+  static void CheckWindowCount(lua_State* L);
 
   // The window of that name (TWindow::FindChild at any depth): below the
   // window; in the top modal window; up the modal chain (the top modal
@@ -135,7 +145,13 @@ class TWindowScript : public TScript, public TWindowScriptInterface {
 
   std::vector<TWindow*> mCreation;
   std::vector<TAssetLoader*> mStartedLoaders;
-  std::map<TString, std::unique_ptr<TAssetLoader>> mLoaders;
+  // The loaders by list and group, each counted against the cap of the
+  // script that asked for it (core/base/memorycharge.h).
+  struct TLoaderEntry {
+    std::unique_ptr<TAssetLoader> loader;
+    TMemoryCharge charge;
+  };
+  std::map<TString, TLoaderEntry> mLoaders;
   std::map<TString, TWindowFactory> mWindowTypes;
   int mWaitState = kNeverResumed;
   bool mLabelLookup = false;

@@ -72,10 +72,20 @@ TString GetLabelFunction(lua_State* L, TString name) {
 
 void SetLabelFunction(lua_State* L, TString name, TString label) {
   TWindow* window = TWindowScript::FindInTopModal(L, name);
-  if (TText* text = AsText(window))
-    text->SetLabel(label);
-  else if (TButton* button = AsButton(window))
-    button->SetLabel(label);
+  TText* text = AsText(window);
+  TButton* button = text ? nullptr : AsButton(window);
+  if (!text && !button) return;
+  auto set = [&](const TString& to) {
+    if (text)
+      text->SetLabel(to);
+    else
+      button->SetLabel(to);
+  };
+  const TString before = text ? text->GetLabel() : button->GetLabel();
+  set(label);
+  // The label's layout counts against the cap beside its text, and may be
+  // many times larger: one there is no room for goes again.
+  CheckScriptMemoryCap(L, [&] { set(before); });
 }
 
 // SetCommand (button name, function): the function becomes the button's
@@ -217,6 +227,7 @@ TString PushModalFunction(lua_State* L, TString name) {
   TWindowManager* manager = Manager();
   if (!manager) return TString();
   TWindowScript::CheckWindowDepth(L, manager->GetTopModal());
+  TWindowScript::CheckWindowCount(L);
   ChargeScriptWork(L, static_cast<uint64_t>(manager->GetModalStack().size()));
   auto* modal = new TModalWindow;
   modal->SetName(name);
@@ -443,6 +454,7 @@ int TWindowScript::GenericCreate(lua_State* L) {
   // A description's metamethods may build windows again, from inside this.
   CheckScriptStack(L);
   if (TWindow* parent = GetCreationParent()) CheckWindowDepth(L, parent);
+  CheckWindowCount(L);
   luabinding::TCallScope scope(L);
   TLuaTable* description = TLuaTable::FromArgument(L, 1);
   TLuaWindowStyle style(*description, L);
@@ -455,7 +467,7 @@ int TWindowScript::GenericCreate(lua_State* L) {
     window = new TWindow;
   }
   window->AddFlags(TWindow::kInitPending | TWindow::kPostInitPending);
-  AddWindow(window, style);
+  AddWindow(L, window, style);
   return 0;
 }
 
@@ -478,15 +490,17 @@ int TWindowScript::Load(lua_State* L) {
   TString list = ArgText(L, 1);
   TString group = ArgText(L, 2);
   TString key = list + ":" + group;
-  std::unique_ptr<TAssetLoader>& loader = mLoaders[key];
-  if (!loader) {
-    loader = std::make_unique<TAssetLoader>();
-    mStartedLoaders.push_back(loader.get());
+  TLoaderEntry& entry = mLoaders[key];
+  if (!entry.loader) {
+    entry.loader = std::make_unique<TAssetLoader>();
+    entry.charge.Set(static_cast<size_t>(key.ByteLength()) + sizeof(TAssetLoader) + TMemoryCharge::kEntryBytes);
+    mStartedLoaders.push_back(entry.loader.get());
   }
-  TAssetLoader* running = loader.get();
+  TAssetLoader* running = entry.loader.get();
   running->LoadList(list, group);
   // The list's script may have unloaded its own key meanwhile.
-  if (mLoaders.count(key) && mLoaders[key].get() == running) running->Start(L);
+  auto found = mLoaders.find(key);
+  if (found != mLoaders.end() && found->second.loader.get() == running) running->Start(L);
   return 0;
 }
 
@@ -495,7 +509,7 @@ int TWindowScript::Unload(lua_State* L) {
   auto found = mLoaders.find(key);
   if (found == mLoaders.end()) return 0;
   // The loader goes with its key, and with it the assets it held.
-  std::erase(mStartedLoaders, found->second.get());
+  std::erase(mStartedLoaders, found->second.loader.get());
   mLoaders.erase(found);
   return 0;
 }

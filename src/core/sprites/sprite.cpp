@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/base/log.h"
 #include "core/render/renderer.h"
@@ -104,6 +105,15 @@ void TSprite::Draw(const TDrawParams& parent, int depth) {
   DrawSelf(combined);
   if (depth != 0)
     for (; child != mChildren->end(); ++child) (*child)->Draw(combined, depth - 1);
+}
+
+void TSprite::FrameMove(const TDrawParams& parent, int depth) {
+  if (!mVisible || depth == 0) return;
+  const TDrawParams combined = mParams.Combine(parent);
+  // A child's step may take children out of the list (a key frame's script).
+  std::vector<std::shared_ptr<TSprite>> children(mChildren->begin(), mChildren->end());
+  for (const std::shared_ptr<TSprite>& child : children)
+    if (child->mParent == this) child->FrameMove(combined, depth - 1);
 }
 
 void TSprite::DrawSelf(const TDrawParams& combined) {

@@ -37,7 +37,13 @@ class TSprite : public std::enable_shared_from_this<TSprite> {
   virtual TString GetClassName() const { return "TSprite"; }
   virtual bool IsKindOf(TClassId id) const { return id == ClassId(); }
   virtual bool IsKindOf2(TClassId id) const { return IsKindOf(id); }
+  // Draws the subtree as the last frame move left it; drawing changes
+  // nothing, so a frame drawn or not plays the same.
   virtual void Draw(const TDrawParams& parent, int depth);
+  // Once a frame, in the update, with the parameters the draw will use:
+  // steps what the subtree shows over time (animations, effects) in the
+  // draw's order. A hidden sprite and its children keep still.
+  virtual void FrameMove(const TDrawParams& parent, int depth);
   // Clears the child's parent and takes it out of the list; false when it is
   // not a child.
   virtual bool RemoveChild(const std::shared_ptr<TSprite>& child);

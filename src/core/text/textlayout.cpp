@@ -25,6 +25,12 @@ float RunScale(const TVecFont* font, int32_t size) {
 
 int32_t ToPixels(float quarters) { return int32_t(std::lround(quarters)) / 4; }
 
+// Gives back room a longer text left.
+template <typename T>
+void TrimToSize(std::vector<T>& items) {
+  if (items.capacity() > 2 * items.size() + 64) items.shrink_to_fit();
+}
+
 }  // namespace
 
 TTextLayout::TTextLayout(const TString& text, int32_t width, int32_t height, int32_t flags, const TString& fontName,
@@ -40,6 +46,15 @@ void TTextLayout::SetText(const TString& text) {
   mText = text;
   Decode(mText, mChars);
   Layout();
+  TrimToSize(mChars);
+  TrimToSize(mLines);
+}
+
+size_t TTextLayout::GetHeldBytes() const {
+  size_t bytes = static_cast<size_t>(mText.ByteLength()) + mChars.capacity() * sizeof(uint32_t) +
+                 mLines.capacity() * sizeof(TTextLine);
+  for (const TTextLine& line : mLines) bytes += line.runs.capacity() * sizeof(TTextRun);
+  return bytes;
 }
 
 void TTextLayout::SetFont(const TString& fontName, int32_t size) {

@@ -102,6 +102,8 @@ class TTextLayout {
   const TString& GetHoverLink() const { return mHoverLink; }
   // The characters of the text (code points), as the runs index them.
   const std::vector<uint32_t>& GetChars() const { return mChars; }
+  // About what the text and its layout keep on the heap.
+  size_t GetHeldBytes() const;
 
  private:
   struct Builder;

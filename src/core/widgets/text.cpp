@@ -92,6 +92,7 @@ bool TText::CreateLayout(const TString& label, int32_t width, int32_t height, in
                          int32_t size, const TColor& color) {
   if (width == 0 || height == 0) return false;
   mLayout = std::make_unique<TTextLayout>(TString(), width, height, flags, fontName, size, color);
+  mLabelCharge.Release();
   SetSize(width, height);
   SetLabel(label);
   return true;
@@ -101,6 +102,7 @@ void TText::SetLabel(const TString& text) {
   if (!mLayout || text == mLayout->GetText()) return;
   if (mLayout->GetText().IsNotEmpty()) Invalidate();
   mLayout->SetText(text);
+  mLabelCharge.Set(mLayout->GetHeldBytes());
 }
 
 TString TText::GetLabel() const { return mLayout ? mLayout->GetText() : TString(); }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/base/mathtypes.h"
+#include "core/base/memorycharge.h"
 #include "core/text/textlayout.h"
 #include "core/windows/window.h"
 
@@ -47,6 +48,9 @@ class TText : public TWindow {
 
  private:
   std::unique_ptr<TTextLayout> mLayout;
+  // A label a script gives counts against its memory cap, with its layout,
+  // while the window shows it (core/base/memorycharge.h).
+  TMemoryCharge mLabelCharge;
   float mScale = 1.0f;
   float mAlpha = 1.0f;
   float mScrollBias = 0.5f;

@@ -7,9 +7,13 @@
 TLayeredWindow::TLayeredWindow(uint32_t layerCount) : mLayers(layerCount) {}
 
 bool TLayeredWindow::AddChild(TWindow* child, bool activate) {
+  // A new child is in no layer yet (leaving takes it out of every one), so
+  // only a child added again is looked for in them.
+  const bool again = HasChild(child);
   if (!TWindow::AddChild(child, activate)) return false;
   for (int32_t i = 0; i < static_cast<int32_t>(mLayers.size()); ++i)
-    if ((mSelected == kAllLayers || mSelected == i) && !mLayers[i].Contains(child)) mLayers[i].PushBack(child);
+    if ((mSelected == kAllLayers || mSelected == i) && (!again || !mLayers[i].Contains(child)))
+      mLayers[i].PushBack(child);
   return true;
 }
 

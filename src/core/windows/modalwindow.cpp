@@ -140,17 +140,20 @@ TString TModalWindow::NormalizeHotkey(const TString& description) {
     if (text.find("shift-") != std::string::npos) result += "shift-";
     if (ctrl) result += "ctrl-";
     if (text.find("alt-") != std::string::npos) result += "alt-";
-    key = text;
+    // The prefixes are passed over, not erased one by one from the front:
+    // a long description costs its length, not its length squared.
+    size_t start = 0;
     for (bool stripped = true; stripped;) {
       stripped = false;
       for (const char* prefix : {"shift-", "ctrl-", "control-", "alt-"}) {
         std::string_view p(prefix);
-        if (key.starts_with(p)) {
-          key.erase(0, p.size());
+        if (std::string_view(text).substr(start).starts_with(p)) {
+          start += p.size();
           stripped = true;
         }
       }
     }
+    key = text.substr(start);
   }
   if (TString(key).Length() == 1 && key[0] >= 'a' && key[0] <= 'z') key[0] = static_cast<char>(key[0] - 'a' + 'A');
   return TString(result + key);
@@ -158,15 +161,18 @@ TString TModalWindow::NormalizeHotkey(const TString& description) {
 
 void TModalWindow::RegisterHotkey(const TString& description, const TString& buttonName) {
   std::string key(NormalizeHotkey(description).View());
-  if (buttonName.IsEmpty())
+  if (buttonName.IsEmpty()) {
     mHotkeys.erase(key);
-  else
-    mHotkeys[key] = buttonName;
+    return;
+  }
+  THotkey& hotkey = mHotkeys[key];
+  hotkey.button = buttonName;
+  hotkey.charge.Set(key.size() + static_cast<size_t>(buttonName.ByteLength()) + TMemoryCharge::kEntryBytes);
 }
 
 TString TModalWindow::FindHotkey(const TString& key) const {
-  auto it = mHotkeys.find(std::string(key.View()));
-  return it == mHotkeys.end() ? TString() : it->second;
+  auto it = mHotkeys.find(key.View());
+  return it == mHotkeys.end() ? TString() : it->second.button;
 }
 
 void TModalWindow::ClickButton(const TString& name) {

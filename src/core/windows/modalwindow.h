@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/base/clock.h"
+#include "core/base/memorycharge.h"
 #include "core/base/tasklist.h"
 #include "core/windows/window.h"
 
@@ -82,5 +83,11 @@ class TModalWindow : public TWindow {
   TWindow* mDefaultFocus = nullptr;
   std::set<TWindow*> mOpaqueCover;
   std::shared_ptr<TClock> mClock;
-  std::map<std::string, TString> mHotkeys;
+  // A hot key's button, and what it keeps for the script that registered
+  // it (core/base/memorycharge.h).
+  struct THotkey {
+    TString button;
+    TMemoryCharge charge;
+  };
+  std::map<std::string, THotkey, std::less<>> mHotkeys;
 };

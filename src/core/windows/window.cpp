@@ -1,5 +1,6 @@
 #include "core/windows/window.h"
 
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace {
 
 // Process-wide; every window constructor takes the next number.
 int32_t gWindowCounter = 0;
+std::atomic<size_t> gWindowCount{0};
 
 bool IsMouseKind(int32_t kind) {
   return kind == kEventMouseDown || kind == kEventMouseButton || kind == kEventMouseUp || kind == kEventMouseMove ||
@@ -43,7 +45,10 @@ const void* TWindow::ClassId() { return reinterpret_cast<const void*>(&TWindow::
 
 TWindow::TWindow() : mSerial(gWindowCounter++) {
   mFlags = kEnabled | kVisible | ((static_cast<uint32_t>(mSerial) & 0xFFu) << 24);
+  gWindowCount.fetch_add(1, std::memory_order_relaxed);
 }
+
+size_t TWindow::GetWindowCount() { return gWindowCount.load(std::memory_order_relaxed); }
 
 TWindow::~TWindow() {
   // A window deleted while still listed leaves its parent first, so the
@@ -54,10 +59,16 @@ TWindow::~TWindow() {
   if (TModalWindow* modal = FindModalParent()) modal->SetOpaqueCover(this, false);
   while (!mChildren.IsEmpty()) {
     TWindow* child = mChildren.Front();
-    mChildren.PopFront();
+    UnlinkChild(mChildPlaces.find(child));
     delete child;
   }
   if (TWindowManager* manager = TWindowManager::Instance()) manager->OnWindowDestroyed(this);
+  gWindowCount.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void TWindow::SetName(const TString& name) {
+  mName = name;
+  mNameCharge.Set(static_cast<size_t>(name.ByteLength()));
 }
 
 TString TWindow::GetSerialString() const { return TString::Format("%8x", static_cast<unsigned>(mSerial)); }
@@ -111,12 +122,21 @@ void TWindow::PostChildrenInit(const TWindowStyle& style) {
 
 // Tree
 
-bool TWindow::HasChild(const TWindow* child) const { return mChildren.Contains(const_cast<TWindow*>(child)); }
+bool TWindow::HasChild(const TWindow* child) const { return mChildPlaces.count(child) > 0; }
+
+void TWindow::LinkChildAt(std::list<TWindow*>::iterator at, TWindow* child) {
+  mChildPlaces[child] = mChildren.Items().insert(at, child);
+}
+
+void TWindow::UnlinkChild(TChildPlaces::iterator place) {
+  mChildren.Items().erase(place->second);
+  mChildPlaces.erase(place);
+}
 
 bool TWindow::AddChild(TWindow* child, bool activate) {
   if (!child) return false;
-  if (!mChildren.Contains(child)) {
-    mChildren.PushFront(child);
+  if (!HasChild(child)) {
+    LinkChildAt(mChildren.Items().begin(), child);
     child->mParent = this;
   }
   child->SetSize(child->GetWidth(), child->GetHeight());
@@ -132,19 +152,23 @@ bool TWindow::AddChild(TWindow* child, bool activate) {
 }
 
 bool TWindow::RemoveChild(TWindow* child) {
-  if (!child || !mChildren.Contains(child)) return false;
+  if (!child || !HasChild(child)) return false;
   Invalidate();
   if (TModalWindow* modal = child->FindModalParent()) LeaveModalSets(modal, child);
   child->mParent = nullptr;
-  mChildren.Remove(child);
+  // Found again: leaving the modal sets may have reached code that changed
+  // the list.
+  if (auto place = mChildPlaces.find(child); place != mChildPlaces.end()) UnlinkChild(place);
   return false;
 }
 
 void TWindow::ChangeZOrder(int mode, TWindow* sibling) {
   if (!mParent) return;
   std::list<TWindow*>& items = mParent->mChildren.Items();
-  auto it = std::find(items.begin(), items.end(), this);
-  if (it == items.end()) return;
+  auto place = mParent->mChildPlaces.find(this);
+  if (place == mParent->mChildPlaces.end()) return;
+  auto it = place->second;
+  // Splices keep every place; only the move before a sibling makes a new one.
   switch (mode) {
     case kToBottom: items.splice(items.end(), items, it); break;
     case kToTop: items.splice(items.begin(), items, it); break;
@@ -157,9 +181,10 @@ void TWindow::ChangeZOrder(int mode, TWindow* sibling) {
       break;
     }
     default: {
-      items.erase(it);
-      auto at = std::find(items.begin(), items.end(), sibling);
-      items.insert(at, this);
+      TWindow* parent = mParent;
+      parent->UnlinkChild(place);
+      auto at = parent->mChildPlaces.find(sibling);
+      parent->LinkChildAt(at == parent->mChildPlaces.end() ? items.end() : at->second, this);
       break;
     }
   }
@@ -393,7 +418,7 @@ void TWindow::FrameMoveTree(const TRect& clip) {
   OnFrameMove();
   std::vector<TWindow*> children(mChildren.Items().rbegin(), mChildren.Items().rend());
   for (TWindow* child : children)
-    if (!child->IsModal() && mChildren.Contains(child)) child->FrameMoveTree(inside);
+    if (!child->IsModal() && HasChild(child)) child->FrameMoveTree(inside);
 }
 
 // Animation

@@ -8,10 +8,14 @@
 // coordinates. Input operations and OnMessage answer true when they handled
 // the event; unhandled events fall through to the window below, then to the
 // parent, never past a modal window.
+#include <cstddef>
 #include <cstdint>
+#include <list>
+#include <unordered_map>
 
 #include "core/base/classidentity.h"
 #include "core/base/mathtypes.h"
+#include "core/base/memorycharge.h"
 #include "core/base/qzlist.h"
 #include "core/base/tstring.h"
 #include "core/platform/platformevent.h"
@@ -101,9 +105,14 @@ class TWindow {
   // Called by SetFlags after the flag word changed.
   virtual void OnFlagsChanged() {}
 
+  // The windows that exist now in the process: made and not yet destroyed.
+  static size_t GetWindowCount();
+
   // Identity.
   TString GetName() const { return mName; }
-  void SetName(const TString& name) { mName = name; }
+  // A name a script gives counts against its memory cap while the window
+  // keeps it (core/base/memorycharge.h).
+  void SetName(const TString& name);
   int32_t GetSerial() const { return mSerial; }
   // The serial number as "%8x": the window's second name.
   TString GetSerialString() const;
@@ -212,10 +221,18 @@ class TWindow {
   // Layout along one axis: 0 horizontal, 1 vertical.
   void Layout(const TWindowStyle& style, bool forced, int axis);
 
+  // The children's places in mChildren, so that a child is found and taken
+  // out without a walk through its siblings.
+  using TChildPlaces = std::unordered_map<const TWindow*, std::list<TWindow*>::iterator>;
+  void LinkChildAt(std::list<TWindow*>::iterator at, TWindow* child);
+  void UnlinkChild(TChildPlaces::iterator place);
+
   TWindow* mParent = nullptr;
   TQzLinkList<TWindow*> mChildren;
+  TChildPlaces mChildPlaces;
   TRect mRect;
   TString mName;
+  TMemoryCharge mNameCharge;
   uint32_t mFlags;
   int32_t mSerial;
   TWindowAnim* mAnimTask = nullptr;

@@ -2,7 +2,6 @@
 // track the mouse in the top modal window, then to the top-level windows, then
 // to the window under the cursor in the top modal window; keyboard input goes
 // to the focus window, or to the top modal window without one.
-#include <algorithm>
 #include <vector>
 
 #include "core/assets/assetmanager.h"
@@ -30,13 +29,13 @@ bool IsPointerKind(int kind) {
   }
 }
 
-// Enough for a burst of clicks and the moves between them while a screen
-// fades out; older moves make way for newer events beyond it.
-constexpr size_t kMaxHeldPointer = 256;
+bool IsKeyKind(int kind) { return kind == kEventKeyDown || kind == kEventKeyUp || kind == kEventChar; }
 
 }  // namespace
 
-void TWindowManager::HandleEvent(const TPlatformEvent& event) {
+void TWindowManager::HandleEvent(const TPlatformEvent& event) { HandleInput(event, false); }
+
+void TWindowManager::HandleInput(const TPlatformEvent& event, bool wasHeld) {
   // Assets the loader finished with are let go here, on the main thread.
   if (TAssetManager* manager = GetAssetManager()) manager->UpdateLoader();
   // A hot key swallows the character of its own key press only: that
@@ -47,18 +46,20 @@ void TWindowManager::HandleEvent(const TPlatformEvent& event) {
   if (event.kind == kEventQuitRequest && mScript) mScript->Resume(0);
   FlushDestroyed();
   if (mModals.empty()) return;
-  if (IsPointerKind(event.kind) && GetTopModal()->IsClosing()) {
-    // A hover says only where the pointer rests; the next one comes by itself.
-    if (event.kind == kEventMouseHover) return;
-    if (mHeldPointer.size() >= kMaxHeldPointer) {
-      auto move = std::find_if(mHeldPointer.begin(), mHeldPointer.end(),
-                               [](const TPlatformEvent& held) { return held.kind == kEventMouseMove; });
-      if (move == mHeldPointer.end()) return;
-      mHeldPointer.erase(move);
-    }
-    mHeldPointer.push_back(event);
+  // The release of a press that found no room goes with it. (What was held
+  // came before any press dropped since.)
+  if (!wasHeld && mHeld.TakeDroppedRelease(event)) return;
+  // The messages may have taken the closing screen away: what waited for the
+  // screen under it goes first, in the order it came.
+  ReleaseHeldInput();
+  if (mModals.empty()) return;
+  // While a screen fades out the pointer's events wait for the one under it;
+  // keys pressed after a held event wait behind it.
+  if ((IsPointerKind(event.kind) && GetTopModal()->IsClosing()) || (IsKeyKind(event.kind) && !mHeld.IsEmpty())) {
+    mHeld.Hold(event);
     return;
   }
+  if (!wasHeld) mHeld.NoteHandedOn(event);
 
   switch (event.kind) {
     case kEventMouseDown:
@@ -108,15 +109,13 @@ void TWindowManager::BeginClosing(TModalWindow* modal) {
     if (modal->IsHoverWindow(window)) window->OnMouseLeave();
 }
 
-void TWindowManager::ReleaseHeldPointer() {
-  if (mHeldPointer.empty()) return;
+void TWindowManager::ReleaseHeldInput() {
+  if (mHeld.IsEmpty()) return;
   TModalWindow* top = GetTopModal();
   if (!top || top->IsClosing()) return;
   // The queue is taken first: a press may close the next screen, whose
   // events then wait again.
-  std::deque<TPlatformEvent> held;
-  held.swap(mHeldPointer);
-  for (const TPlatformEvent& event : held) HandleEvent(event);
+  for (const TPlatformEvent& event : mHeld.TakeAll()) HandleInput(event, true);
 }
 
 void TWindowManager::HandleMouse(const TPlatformEvent& event) {

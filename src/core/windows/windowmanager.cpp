@@ -210,7 +210,7 @@ bool TWindowManager::Update(float) {
   if (!platform) return false;
   platform->GetTaskList().Run(0);
   ProcessMessages();
-  ReleaseHeldPointer();
+  ReleaseHeldInput();
   if (TModalWindow* top = GetTopModal()) top->RunTasks(0);
   if (!mFrameMoveHeld) MoveFrame();
   FlushDestroyed();
@@ -250,12 +250,8 @@ void TWindowManager::Draw() {
   mDrawAborted = false;
   mFrameTime = TPlatform::GetTimer();
   if (mModals.empty()) return;
-  TPlatform* platform = TPlatform::GetInstance();
-  if (platform && platform->IsDeviceReady()) {
-    platform->GetTaskList().Run(1);
-    if (TModalWindow* top = GetTopModal()) top->RunTasks(1);
-  }
-  mDrawAborted = false;
+  // No task runs here: what changes over time changes in the update, and the
+  // draw only shows it.
   TRenderer* renderer = GetRenderer();
   if (!renderer->BeginDraw()) return;
   renderer->ClearZBuffer(1.0f);

@@ -12,6 +12,7 @@
 #include "core/base/qzlist.h"
 #include "core/base/tstring.h"
 #include "core/platform/platformevent.h"
+#include "core/windows/heldinput.h"
 #include "core/windows/windowscriptinterface.h"
 
 class TLuaFunction;
@@ -40,12 +41,13 @@ class TWindowManager {
   TScreen* GetRoot() const { return mRoot; }
   // The modal window has begun to close: its windows that track the mouse
   // let it go, and from now on the pointer's events wait for the screen
-  // under it, which has them, in order, as soon as the closing one is gone.
-  // So a press made while a screen fades out lands on the screen under it,
-  // never on the one that goes.
+  // under it, with the keys pressed after them, which has them, in order, as
+  // soon as the closing one is gone and before any later event. So a press
+  // made while a screen fades out lands on the screen under it, never on the
+  // one that goes.
   void BeginClosing(TModalWindow* modal);
-  // Pointer events waiting for a closing screen to go.
-  size_t GetHeldPointerCount() const { return mHeldPointer.size(); }
+  // Events waiting for a closing screen to go.
+  size_t GetHeldEventCount() const { return mHeld.GetCount(); }
   // Installs the root screen: pushes it, sizes it to the current viewport and
   // attaches it.
   void SetRootWindow(TScreen* root);
@@ -129,9 +131,11 @@ class TWindowManager {
   // covers the whole screen, or of the bottom one.
   size_t FirstShownModal() const;
   void PopTop();
+  // HandleEvent's work, also for an event handed on from the held ones.
+  void HandleInput(const TPlatformEvent& event, bool wasHeld);
   void HandleMouse(const TPlatformEvent& event);
-  // Hands the held pointer events on once the top modal window is not closing.
-  void ReleaseHeldPointer();
+  // Hands the held events on once the top modal window is not closing.
+  void ReleaseHeldInput();
 
   TScreen* mRoot = nullptr;
   bool mDrawAborted = false;
@@ -147,7 +151,7 @@ class TWindowManager {
   TWindow* mFocus = nullptr;
   TWindowScriptInterface* mScript = nullptr;
   std::deque<TMessage*> mMessages;
-  std::deque<TPlatformEvent> mHeldPointer;
+  THeldInput mHeld;
   bool mSwallowNextChar = false;
   bool mTearingDown = false;
 };

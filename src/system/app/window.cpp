@@ -4,6 +4,7 @@
 
 #include "system/app/applog.h"
 #include "system/app/desktopfullscreen.h"
+#include "system/app/windowframe.h"
 
 namespace sys::app {
 
@@ -62,6 +63,7 @@ SDL_Window* AppWindow::Make(int x, int y, int width, int height, uint32_t flags)
     return nullptr;
   }
   ApplyIcon(window, mIcon, mIconWidth, mIconHeight);
+  OfferNoSizing(window);
   return window;
 }
 

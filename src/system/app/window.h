@@ -2,9 +2,9 @@
 // The program's one window: made with a title and a client size, switched
 // between a window and desktop full screen. The player neither resizes nor
 // maximises it: without SDL's resizable flag its smallest and largest size
-// are its own, so a window manager shows no sizing border or maximise button
-// that acts. Where something outside still gives it another size, the picture
-// is fitted into whatever size it gets.
+// are its own, and its frame offers no maximise button or sizing border
+// (windowframe.h). Where something outside still gives it another size, the
+// picture is fitted into whatever size it gets.
 // Where SDL's desktop full screen is not carried out (X11 without a window
 // manager), the window itself is moved over the whole display and back.
 #include <cstdint>

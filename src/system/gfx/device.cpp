@@ -559,7 +559,7 @@ DeviceError Device::Present(const Rect* destination) {
   int width = 0, height = 0;
   SDL_GL_GetDrawableSize(core.window, &width, &height);
   const Rect to = destination ? *destination : Rect{0, 0, width, height};
-  if (core.KeepStillFrame(to)) return kDeviceOk;
+  if (core.DropRepeatedFrame(to)) return kDeviceOk;
   if (core.backFramebuffer) {
     const int backWidth = core.params.backBufferWidth, backHeight = core.params.backBufferHeight;
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, core.backFramebuffer);
@@ -655,6 +655,9 @@ void Device::ShowAgain() {
 }
 uint64_t Device::FramesShown() const { return mCore->still.framesShown; }
 uint64_t Device::StillFramesKept() const { return mCore->still.framesKept; }
+uint64_t Device::LoaderWritesOfDrawnTextures() const {
+  return mCore->registry->loaderWritesOfDrawn.load(std::memory_order_relaxed);
+}
 
 bool Device::DrawsPicturesWithProgram() const { return mCore->pictures.Built(); }
 

@@ -124,6 +124,9 @@ class Device {
   // Frames presented that reached the window, and those found still.
   uint64_t FramesShown() const;
   uint64_t StillFramesKept() const;
+  // Textures written on the loader's context after a draw had read them; the
+  // still frames rely on there being none (a held call would show new pixels).
+  uint64_t LoaderWritesOfDrawnTextures() const;
   // Copies the back buffer's pixels (x, y)..(x + width, y + height), rows from
   // the top, into engine pixels with alpha 255; pitch in pixels. Parts
   // outside the back buffer are zero. Reads the back buffer even while a

@@ -33,6 +33,8 @@ struct TextureRegistry {
   uint64_t videoMemory = 0;
   uint64_t videoMemoryLimit = 0;
   uint64_t nextSerial = 1;
+  // Writes on the loader's context of textures already drawn (none should be).
+  std::atomic<uint64_t> loaderWritesOfDrawn{0};
 };
 
 // Groups of state that changed since the last draw.
@@ -236,9 +238,10 @@ struct DeviceCore {
   // DrawHeld, and the frame is one that is always shown (it drew into a
   // render target, whose pixels the digest does not know).
   void SpoilFrame();
-  // At a present: true when the frame is held and the same as the shown one
-  // at the same place (it is dropped); otherwise its held calls are drawn.
-  bool KeepStillFrame(const Rect& to);
+  // At a present: true when the frame was dropped, held and the same as the
+  // shown one at the same place; otherwise (false) its held calls are drawn
+  // and the caller shows it.
+  bool DropRepeatedFrame(const Rect& to);
   // After a frame was shown at `to`: whether the next ones are held.
   void FrameShown(const Rect& to);
   // Held calls are dropped and the next frame is shown, whatever it holds

@@ -513,6 +513,8 @@ DeviceError DeviceCore::Draw(PrimitiveType type, int primitiveCount, const void*
   if (lost) return kDeviceOk;
   if (!inScene) return kGfxInvalidCall;
   if (count == 0) return kDeviceOk;
+  for (const std::shared_ptr<Texture>& texture : stageTextures)
+    if (texture && !texture->mDrawn.load(std::memory_order_relaxed)) texture->mDrawn.store(true, std::memory_order_relaxed);
   if (!target) NoteDraw(type, count, vertices, stride, indices, minIndex, vertexCount);
   if (Holding()) return kDeviceOk;
   return DrawNow(type, count, vertices, indices, minIndex, vertexCount);

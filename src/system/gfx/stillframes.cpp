@@ -173,7 +173,7 @@ ShownPlace DeviceCore::PlaceOf(const Rect& to) const {
   return place;
 }
 
-bool DeviceCore::KeepStillFrame(const Rect& to) {
+bool DeviceCore::DropRepeatedFrame(const Rect& to) {
   if (!still.holding || !still.RepeatsShown(PlaceOf(to))) {
     DrawHeld();
     return false;

@@ -27,9 +27,14 @@ bool Texture::HasDevice() const {
 }
 
 // Draws held for the frame were made with the pixels the texture has now;
-// they go first. The loader's context writes only textures not yet drawn.
-void Texture::HeldCallsFirst(DeviceCore* core) {
-  if (core->IsMainContextCurrent()) core->DrawHeld();
+// they go first. The loader's context is to write only textures not yet
+// drawn, whose pixels no held call can have read: one that writes a drawn
+// texture is counted.
+void Texture::BeforeWrite(DeviceCore* core) const {
+  if (core->IsMainContextCurrent())
+    core->DrawHeld();
+  else if (mDrawn.load(std::memory_order_relaxed))
+    mRegistry->loaderWritesOfDrawn.fetch_add(1, std::memory_order_relaxed);
 }
 
 DeviceCore* Texture::CurrentDevice() const {
@@ -89,7 +94,7 @@ DeviceError Texture::Upload(const void* bits) {
   }
   DeviceCore* core = CurrentDevice();
   if (!core) return kGfxInvalidCall;
-  HeldCallsFirst(core);
+  BeforeWrite(core);
   const GlFormat* info = FindGlFormat(mFormat);
   TakeGlError();
   core->BindForUpload(GL_TEXTURE_2D, mName);
@@ -110,7 +115,7 @@ DeviceError Texture::Unlock() {
   if (mLockReadOnly) return kDeviceOk;
   DeviceCore* core = CurrentDevice();
   if (!core) return kGfxInvalidCall;
-  HeldCallsFirst(core);
+  BeforeWrite(core);
   const GlFormat* info = FindGlFormat(mFormat);
   GLenum bindTarget = mCube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
   GLenum faceTarget = mCube ? GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + mLockedFace) : GLenum(GL_TEXTURE_2D);
@@ -140,7 +145,7 @@ DeviceError Texture::UpdateRect(int x, int y, int width, int height, const void*
   }
   DeviceCore* core = CurrentDevice();
   if (!core) return kGfxInvalidCall;
-  HeldCallsFirst(core);
+  BeforeWrite(core);
   const GlFormat* info = FindGlFormat(mFormat);
   TakeGlError();
   core->BindForUpload(GL_TEXTURE_2D, mName);

@@ -64,7 +64,10 @@ class Texture {
   bool IsDrawable() const { return mPool != TexturePool::Scratch; }
   // The device while it lives and one of its contexts is current here.
   DeviceCore* CurrentDevice() const;
-  static void HeldCallsFirst(DeviceCore* core);
+  // Before a write of the pixels: on the main context the held calls that
+  // may draw the old ones go first; on the loader's, a texture drawn already
+  // is counted (the still frames rely on the loader filling only new ones).
+  void BeforeWrite(DeviceCore* core) const;
 
   std::shared_ptr<TextureRegistry> mRegistry;
   uint64_t mSerial = 0;
@@ -83,6 +86,8 @@ class Texture {
   int32_t mMinFilter = 0, mMagFilter = 0, mWrapS = 0, mWrapT = 0;
   // Raised by every upload, so the main context binds the texture afresh.
   std::atomic<uint32_t> mGeneration{0};
+  // Set by the first draw that reads the texture.
+  std::atomic<bool> mDrawn{false};
 
   std::vector<uint8_t> mMemory;  // Scratch pool: the pixels themselves
   std::vector<uint8_t> mStaging; // while locked

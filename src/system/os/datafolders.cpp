@@ -166,7 +166,9 @@ std::string UserDataBaseFolder() {
     base = WithoutFinalSlash(home) + "/.local/share";
   }
   base = WithoutFinalSlash(base);
-  return MakeFolders(base) ? base : std::string();
+  // Named even when it cannot be made: what is saved there then fails, and is told.
+  MakeFolders(base);
+  return base;
 }
 
 std::string CommonDataBaseFolder() { return {}; }

@@ -1,14 +1,14 @@
 #pragma once
 // The special folders under which the engine keeps its data, in their Linux
-// forms. Each answers an existing folder without a final "/", or empty when
-// there is none (callers then take their fallback).
+// forms. Each answers a folder without a final "/", or empty when there is
+// none (callers then take their fallback).
 #include <string>
 #include <string_view>
 
 namespace sys::os {
 
 // The per-user application-data folder: $XDG_DATA_HOME, else ~/.local/share;
-// created when missing.
+// created when missing, and answered even when it cannot be made.
 std::string UserDataBaseFolder();
 
 // The all-users application-data folder. Linux has no writable one shared by

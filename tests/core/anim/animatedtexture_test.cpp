@@ -207,28 +207,55 @@ TEST_F(AnimatedTextureTest, FramesOutsideTheirImageStayOutAndReadNothingOutside)
 }
 
 // Every frame is a picture of its own in the atlas: frames larger than the
-// whole picture they are cut from (a few kilobytes of description could ask
-// for gigabytes) refuse the description; a frame as large as it is fine.
+// whole picture they are cut from, alone or together, or more of them than
+// the atlas places in good time, refuse the description (a few kilobytes
+// could ask for gigabytes); frames that cover the picture exactly are fine.
 TEST_F(AnimatedTextureTest, FramesLargerThanTheirPictureRefuseTheDescription) {
-  Generate("walk");
-  std::string frames;
-  for (int i = 0; i < 64; ++i) frames += "<frame x='0' y='0' w='2048' h='2048'/>";
-  PutAsset("anim/huge.xml", "<s><img name='walk_strip.png'/><framelist>" + frames + "</framelist></s>");
-  PutAsset("anim/whole.xml",
-           "<s><img name='walk_strip.png'/><framelist><frame x='0' y='0' w='64' h='16'/>"
-           "<frame x='0' y='0' w='16' h='64'/></framelist></s>");
-  std::shared_ptr<TAnimatedTexture> huge = TAnimatedTexture::Get("anim/huge", true);
-  ASSERT_TRUE(huge);
-  EXPECT_EQ(huge->GetLoadState(), kAssetFailed);
-  EXPECT_FALSE(TTexture::FindAsTexture("anim/huge[0]"));
-  EXPECT_EQ(LoggedCount("ERROR: animation anim/huge: frame 0 (2048x2048) is larger than its image walk_strip.png "
-                        "(64x16); the animation is refused"),
-            1);
-  std::shared_ptr<TAnimatedTexture> whole = TAnimatedTexture::Get("anim/whole", true);
-  ASSERT_TRUE(whole);
-  EXPECT_EQ(whole->GetLoadState(), kAssetLoaded);
-  EXPECT_TRUE(TTexture::FindAsTexture("anim/whole[0]"));
-  EXPECT_TRUE(TTexture::FindAsTexture("anim/whole[1]"));
+  Generate("walk");  // a 64 x 16 strip: 1,024 pixels
+  auto repeat = [](const std::string& frame, size_t count) {
+    std::string frames;
+    for (size_t i = 0; i < count; ++i) frames += frame;
+    return frames;
+  };
+  const std::string quarters = repeat("<frame x='0' y='0' w='16' h='16'/>", 4);
+  struct Case {
+    const char* name;
+    std::string frames;
+    const char* refusal;  // null: it loads
+  } cases[] = {
+      {"whole", "<frame x='0' y='0' w='64' h='16'/>", nullptr},
+      {"quarters", quarters, nullptr},
+      // As many frames as there may be, the picture's every pixel one of them.
+      {"at the bounds",
+       repeat("<frame x='0' y='0' w='1' h='1'/>", 1024) +
+           repeat("<frame x='0' y='0' w='0' h='0'/>", TAnimatedTexture::kMaxFrames - 1024),
+       nullptr},
+      {"huge", repeat("<frame x='0' y='0' w='2048' h='2048'/>", 64),
+       "frame 0 (2048x2048) is larger than its image walk_strip.png (64x16)"},
+      {"one pixel more", "<frame x='0' y='0' w='25' h='41'/>",
+       "frame 0 (25x41) is larger than its image walk_strip.png (64x16)"},
+      {"one pixel more together", quarters + "<frame x='0' y='0' w='1' h='1'/>",
+       "its 5 frames (1025 pixels) are larger than its image walk_strip.png (64x16)"},
+      {"whole twice", "<frame x='0' y='0' w='64' h='16'/><frame x='0' y='0' w='16' h='64'/>",
+       "its 2 frames (2048 pixels) are larger than its image walk_strip.png (64x16)"},
+      {"many", repeat("<frame x='0' y='0' w='0' h='0'/>", TAnimatedTexture::kMaxFrames + 1),
+       "its 4097 frames are more than 4096"},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const std::string name = "anim/case" + std::to_string(i);
+    PutAsset(name + ".xml", "<s><img name='walk_strip.png'/><framelist>" + c.frames + "</framelist></s>");
+    std::shared_ptr<TAnimatedTexture> texture = TAnimatedTexture::Get(TString(name), true);
+    ASSERT_TRUE(texture) << c.name;
+    EXPECT_EQ(texture->GetLoadState(), c.refusal ? kAssetFailed : kAssetLoaded) << c.name;
+    if (c.refusal) {
+      EXPECT_EQ(LoggedCount("ERROR: animation " + name + ": " + c.refusal + "; the animation is refused"), 1)
+          << c.name;
+      EXPECT_FALSE(TTexture::FindAsTexture(TString(name + "[0]"))) << c.name;
+    } else {
+      EXPECT_TRUE(TTexture::FindAsTexture(TString(name + "[0]"))) << c.name;
+    }
+  }
 }
 
 // ---- sprites ---------------------------------------------------------------------
@@ -246,20 +273,26 @@ TEST_F(AnimatedTextureTest, TwoSpritesSharingATextureEachShowTheirOwnFrame) {
     sprite->PlayAnimation("main");
     sprite->GetDrawParams().transform.r[2] = TVec3(x, 20, 1);
   }
+  auto move = [&] {
+    left->FrameMove(TDrawParams(), -1);
+    right->FrameMove(TDrawParams(), -1);
+  };
   auto draw = [&] {
     Frame([&] {
       left->Draw(TDrawParams(), -1);
       right->Draw(TDrawParams(), -1);
     });
   };
+  move();
   draw();
   EXPECT_TRUE(ShowsFrame(6, 20, 0));
   EXPECT_TRUE(ShowsFrame(38, 20, 0));
   // Only the fast clock runs on.
   slow->Pause();
   time.Advance(150);
-  draw();
+  move();
   time.Advance(100);
+  move();
   draw();
   EXPECT_EQ(left->GetFrame(), 0);
   EXPECT_EQ(right->GetFrame(), 2);
@@ -290,17 +323,24 @@ TEST_F(AnimatedTextureTest, PlayingStoppingAndBounds) {
 
   sprite->PlayAnimation("main");
   EXPECT_TRUE(sprite->IsAnimating(0));
+  // Drawing shows the frame; only the frame move plays on.
   for (int i = 0; i < 6; ++i) {
     time.Advance(100);
     Frame([&] { sprite->Draw(TDrawParams(), -1); });
+  }
+  EXPECT_TRUE(sprite->IsAnimating(0)) << "drawn, never moved";
+  EXPECT_EQ(sprite->GetFrame(), 0);
+  for (int i = 0; i < 6; ++i) {
+    time.Advance(100);
+    sprite->FrameMove(TDrawParams(), -1);
   }
   EXPECT_FALSE(sprite->IsAnimating(0)) << "ended";
   EXPECT_EQ(sprite->GetFrame(), 3) << "the last key frame stays shown";
 
   sprite->PlayAnimation("main");
-  Frame([&] { sprite->Draw(TDrawParams(), -1); });
+  sprite->FrameMove(TDrawParams(), -1);
   time.Advance(120);
-  Frame([&] { sprite->Draw(TDrawParams(), -1); });
+  sprite->FrameMove(TDrawParams(), -1);
   auto other = TClock::Create();
   other->Start();
   sprite->SetClock(other);

@@ -2,6 +2,7 @@
 
 #include "support/printers.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -66,6 +67,30 @@ TEST_F(LogTest, NewRunStartsAFreshFile) {
   std::string content = Content();
   EXPECT_EQ(content.find("first run"), std::string::npos);
   EXPECT_NE(content.find("second run"), std::string::npos);
+}
+
+// A log folder below a plain file cannot be made: the lines go to the error
+// output, the first one saying why, until the file can be written again.
+TEST_F(LogTest, ALogThatCannotBeWrittenGoesToTheErrorOutput) {
+  std::ofstream(dir / "plain") << "a file where a folder would be";
+  InitLog((dir.Path() / "plain/logs").c_str());
+  ::testing::internal::CaptureStderr();
+  WriteLog("ERROR: preferences cannot be saved in somewhere");
+  WriteLog("second line");
+  std::string printed = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(printed.find("plain/logs/logfile.txt cannot be written (Not a directory); the log goes here\n"),
+            std::string::npos)
+      << printed;
+  EXPECT_NE(printed.find(": ERROR: preferences cannot be saved in somewhere\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.find(": second line\n"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("the log goes here"), printed.rfind("the log goes here")) << "said once";
+
+  std::filesystem::remove(dir / "plain");
+  std::filesystem::create_directories(dir / "plain/logs");
+  ::testing::internal::CaptureStderr();
+  WriteLog("third line");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_NE(Content().find(": third line\n"), std::string::npos);
 }
 
 TEST_F(LogTest, StoppedAndMemoryMaxForms) {

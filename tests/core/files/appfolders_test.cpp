@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "core/files/appfolders.h"
 #include "support/printers.h"
@@ -51,6 +52,21 @@ TEST_F(AppFoldersTest, UserFolderHasPublisherAndGameLevels) {
   EXPECT_EQ(folder, TString(mTemp / "data/Dravelle/My Game/"));
   ASSERT_EQ(GetAppDataFolder(false, "My Game", TString(""), folder), 0);
   EXPECT_EQ(folder, TString(mTemp / "data/My Game/"));
+}
+
+// Below a plain file no level can be made: the folder is still the one the
+// data belongs in, so that what cannot be saved there is told, not saved
+// somewhere else.
+TEST_F(AppFoldersTest, AFolderThatCannotBeMadeIsStillAnswered) {
+  std::ofstream(mTemp / "plain") << "a file where a folder would be";
+  for (const char* data : {"plain", "plain/data"}) {
+    SCOPED_TRACE(data);
+    setenv("XDG_DATA_HOME", (mTemp / data).c_str(), 1);
+    TString folder;
+    ASSERT_EQ(GetAppDataFolder(false, "My Game", TString("Studio"), folder), 0);
+    EXPECT_EQ(folder, TString(mTemp / (std::string(data) + "/Studio/My Game/")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(mTemp / "plain"));
+  }
 }
 
 TEST_F(AppFoldersTest, FolderNamesStayOneLevel) {

@@ -1,6 +1,7 @@
 // The four kinds of file data behind TFile, and the stdio-style wrappers.
 #include <cstring>
 #include <memory>
+#include <ostream>
 
 #include "core/files/memoryfile.h"
 #include "filelayerfixture.h"
@@ -8,6 +9,11 @@
 namespace {
 
 enum class Kind { Disk, Memory, Package, Buffer };
+
+void PrintTo(Kind kind, std::ostream* os) {
+  const char* const names[] = {"disk", "memory", "package", "buffer"};
+  *os << names[static_cast<int>(kind)];
+}
 
 class AnyKindTest : public FileLayerTest, public ::testing::WithParamInterface<Kind> {
  protected:

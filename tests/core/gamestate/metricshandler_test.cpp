@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/memorycharge.h"
 #include "core/base/platformtimer.h"
 #include "core/gamestate/gamestate.h"
 #include "core/gamestate/metricsline.h"
@@ -133,6 +134,37 @@ TEST_F(StatisticsTest, TheSessionBlockIsWrittenAtShutdownWithItsValuesThen) {
   EXPECT_EQ(Values(lines[0]), (std::vector<std::string>{"1.2.0.0", "65", "1200", ""}));
   EXPECT_NE(mText.find(",1.2.0.0,65,1200,\"\"\r\n"), std::string::npos) << mText;
   EXPECT_EQ(StoredPlayTime(), 65400u);
+}
+
+// What a script sets through the store is kept by the store and by the
+// handler (its copy of the value, its timer, the blocks' names and values),
+// and counts against the script's cap for as long as either keeps it.
+TEST_F(StatisticsTest, WhatAScriptSetsCountsWhileTheStoreAndTheHandlerKeepIt) {
+  UseFolder("charges");
+  Start();
+  auto script = std::make_shared<TMemoryAccount>();
+  const TString text(std::string(size_t{1} << 20, 'x'));
+  const size_t kMiB = size_t{1} << 20;
+  {
+    TMemoryAccountScope calling(&script);
+    Send("long", text);
+  }
+  EXPECT_GE(script->GetHeld(), 2 * kMiB) << "the store's text and the handler's copy";
+  EXPECT_LT(script->GetHeld(), 3 * kMiB);
+  // Set anew by the engine: nothing of the script's is kept.
+  Send("long", "0");
+  EXPECT_LT(script->GetHeld(), kMiB / 16);
+  {
+    TMemoryAccountScope calling(&script);
+    Send("begin-session", text);
+    Send("add-value", text);
+    Send("add-state", text);
+    Send("end-session", "");
+  }
+  EXPECT_GE(script->GetHeld(), 6 * kMiB) << "the store's texts, and the block's name and values";
+  // Written at the end, and let go with everything else.
+  End();
+  EXPECT_EQ(script->GetHeld(), 0u);
 }
 
 TEST_F(StatisticsTest, TwoBeginSessionKeysOfOneNameAddToOneBlockWrittenOnce) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 #include "core/base/random.h"
 #include "particletestkit.h"
@@ -19,6 +20,8 @@ struct NodeCase {
   bool succeeds;
   std::vector<float> result;  // empty: no result expected (or not checked on failure)
 };
+
+void PrintTo(const NodeCase& c, std::ostream* os) { *os << c.what; }
 
 class NodeTable : public ::testing::TestWithParam<NodeCase> {};
 

@@ -111,6 +111,19 @@ TEST_F(AssetListTest, AFolderOfManyFilesIsAddedInTimeAndALoopOverItIsStopped) {
       << log.Text();
 }
 
+// Each name added is tried against every flags prefix. Many prefixes, and
+// one file added and taken out again and again: with no budget at all the
+// first look at the clock stops the list, which it would not reach in its
+// hundred rounds were the prefixes tried not charged.
+TEST_F(AssetListTest, EveryFlagsPrefixTriedOnANameIsCharged) {
+  ASSERT_TRUE(List("for i = 1, 2000 do SetFlags('p' .. i .. '/', 'alpha') end group = {}"));
+  SetScriptLimits(std::chrono::milliseconds(0), kScriptMemoryCap);
+  EXPECT_FALSE(List("n = 0 while n < 100 do _AddFiles('ui/a.dat', false, false) _AddFiles('ui/a.dat', true, false) "
+                    "n = n + 1 end group = {}"));
+  ResetScriptLimits();
+  EXPECT_EQ(log.Count("Stopped a script: script ran for more than 0 s without giving control back"), 1) << log.Text();
+}
+
 TEST_F(AssetListTest, NestedAtlasGroupsMakeOneAtlas) {
   ASSERT_TRUE(List("group = { AsAtlas{ name = 'menu', 'ui/a.dat', AsAtlas{ name = 'inner', 'ui/b.dat' } }, "
                    "'other/c.dat' }"));

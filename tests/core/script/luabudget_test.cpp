@@ -270,6 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Searched for under many templates, and under a long one.
         CaughtCase{"require with many templates", "package.path = ('?;'):rep(2^14)",
                    "while n < kRounds do pcall(require, 'x') n = n + 1 end"},
+        CaughtCase{"require with empty templates", "package.path = (';'):rep(2^20)",
+                   "while n < kRounds do pcall(require, 'x') n = n + 1 end"},
         CaughtCase{"require with a long template", "package.path = ('?'):rep(2^16)",
                    "while n < kRounds do pcall(require, ('x'):rep(32)) n = n + 1 end"}),
     [](const ::testing::TestParamInfo<CaughtCase>& info) {

@@ -50,7 +50,8 @@ class RestrictedLibraryTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(RestrictedLibraryTest, NoNativeCodeNoFfiNoSystemLibraries) {
-  const char* absent[] = {"package.loadlib", "package.cpath", "io", "os", "debug", "package.loaders[3]",
+  const char* absent[] = {"package.loadlib", "package.cpath", "package.searchpath", "io", "os", "debug",
+                          "package.loaders[3]",
                           "package.loaders[4]", "package.preload['string.buffer']", "package.preload.ffi",
                           "next(package.preload)", "newproxy", "jit.attach"};
   for (const char* name : absent) EXPECT_EQ(Eval(name), "nil") << name;

@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,8 @@ struct BusyCase {
   const char* what;
   const char* script;
 };
+
+void PrintTo(const BusyCase& c, std::ostream* os) { *os << c.what; }
 
 class BusyLibraryTest : public ::testing::TestWithParam<BusyCase> {
  protected:

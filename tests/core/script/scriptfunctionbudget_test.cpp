@@ -60,6 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Long texts given and taken.
         CallCase{"GetLabel", "PushModal('m')", "while n < kRounds do GetLabel(big) n = n + 1 end"},
+        // A long text answered for a short one.
+        CallCase{"GetState of a long value", "_SetState('long', big)",
+                 "while n < kRounds do GetState('long') n = n + 1 end"},
         CallCase{"SetLabel", "PushModal('m')", "while n < kRounds do SetLabel('none', big) n = n + 1 end"},
         CallCase{"TagHotKey", "", "while n < kRounds do TagHotKey('@y', big) n = n + 1 end"},
         CallCase{"StripKeyFromLabel", "", "while n < kRounds do StripKeyFromLabel(big) n = n + 1 end"},
@@ -85,7 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
         CallCase{"SetPosition", kManyWindows, "while n < kRounds do SetPosition('none', 1, 1) n = n + 1 end"},
         CallCase{"ImageLoaded", kManyWindows, "while n < kRounds do ImageLoaded('none') n = n + 1 end"},
         CallCase{"DestroyWindow", kManyWindows, "while n < kRounds do DestroyWindow('none') n = n + 1 end"},
-        CallCase{"RealSetFocus", kManyWindows, "while n < kRounds do RealSetFocus('none') n = n + 1 end"}),
+        CallCase{"RealSetFocus", kManyWindows, "while n < kRounds do RealSetFocus('none') n = n + 1 end"},
+        // Windows made.
+        CallCase{"GenericCreate", "PushModal('m')",
+                 "while n < kRounds do GenericCreate{ typename = 'Window' } PopWindow() n = n + 1 end"},
+        CallCase{"PushModal", "", "while n < kRounds do PushModal('m') DoPopModal('m') n = n + 1 end"}),
     [](const ::testing::TestParamInfo<CallCase>& info) {
       std::string name;
       for (const char* c = info.param.what; *c; ++c)
@@ -119,9 +126,134 @@ TEST_F(ScriptMemoryTest, TheTextsOfKeptMessagesCountAgainstTheCap) {
 }
 
 TEST_F(ScriptMemoryTest, MessagesNoLongerHeldMakeRoomForNewOnes) {
-  // Forty 16 MiB texts, each let go at once: never more than the cap at a time.
-  ASSERT_TRUE(Run("big = ('x'):rep(2^24) for i = 1, 40 do CreateNamedMessage(1, big) end")) << Log();
+  // Ten 16 MiB texts, two and a half caps, each let go at once: never more
+  // than the cap at a time. What is held counts here, not time: the run has
+  // a minute, so that a slow build (ThreadSanitizer's) copies them in time.
+  SetScriptLimits(60000ms, size_t{64} << 20);
+  ASSERT_TRUE(Run("big = ('x'):rep(2^24) for i = 1, 10 do CreateNamedMessage(1, big) end")) << Log();
   EXPECT_FALSE(Logged("memory refused"));
+}
+
+// What scripts store in the engine counts against their memory cap for as
+// long as the engine keeps it, and no longer. Store(key, text) stores a text
+// of the script's in one of the engine's stores; clear lets all of them go.
+// The texts are 2^power bytes long (a label keeps its layout beside it, many
+// times its text).
+struct StoreCase {
+  const char* what;
+  const char* setup;
+  const char* store;
+  const char* clear;
+  int power = 24;
+};
+
+void PrintTo(const StoreCase& c, std::ostream* out) { *out << c.what; }
+
+class ScriptStoreTest : public ScriptTest, public ::testing::WithParamInterface<StoreCase> {
+ protected:
+  void SetUp() override {
+    ScriptTest::SetUp();
+    SetScriptLimits(5000ms, size_t{64} << 20);
+  }
+  void TearDown() override {
+    ResetScriptLimits();
+    ScriptTest::TearDown();
+  }
+  size_t Stored() { return GetScriptStoredBytes(L()); }
+};
+
+TEST_P(ScriptStoreTest, TheStoredTextsCountAgainstTheCapUntilTheyGo) {
+  const int power = GetParam().power;
+  ASSERT_TRUE(Run("big = ('x'):rep(2^" + std::to_string(power) +
+                  ") gStored = {} function Store(key, text) gStored[key] = true " + GetParam().store + " end"));
+  ASSERT_TRUE(Run(GetParam().setup)) << Log();
+  const size_t before = Stored();
+  ASSERT_TRUE(Run("Store('a', ('y'):rep(2^" + std::to_string(power - 4) + "))")) << Log();
+  EXPECT_GE(Stored(), before + (size_t{1} << (power - 4)));
+  // Long texts, one after another: the cap ends the loop, and no later run
+  // adds to what is kept.
+  EXPECT_FALSE(Run("for i = 1, 64 do Store('k' .. i, big) end"));
+  EXPECT_TRUE(Logged("A script reached its memory cap of 64 MiB; memory refused")) << Log();
+  EXPECT_GE(Stored(), before + (size_t{2} << power));
+  EXPECT_LE(Stored(), size_t{64} << 20);
+  EXPECT_FALSE(Run("Store('later', big)"));
+  // Let go, they leave room again.
+  ASSERT_TRUE(Run(GetParam().clear)) << Log();
+  Frame();
+  EXPECT_LT(Stored(), before + (size_t{64} << 10));
+  EXPECT_TRUE(Run("Store('again', big)")) << Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, ScriptStoreTest,
+    ::testing::Values(
+        StoreCase{"game state", "", "_SetState(key, text)", "for key in pairs(gStored) do _SetState(key, '') end"},
+        StoreCase{"hot keys", "PushModal('keys')", "_RegisterHotkey('@' .. key, text)", "DoPopModal('keys')"},
+        StoreCase{"window names", "PushModal('names')", "GenericCreate{ typename = 'Window', name = text } PopWindow()",
+                  "DoPopModal('names')"},
+        StoreCase{"window names given later", "PushModal('names')",
+                  "GenericCreate{ typename = 'Window' } SetWindowName(text) PopWindow()", "DoPopModal('names')"},
+        StoreCase{"modal window names", "PushModal('names')", "PushModal(text)", "DoPopModal('names')"},
+        StoreCase{"labels", "PushModal('labels')",
+                  "GenericCreate{ typename = 'Text', w = 4096, h = 16, label = '#' .. text } PopWindow()",
+                  "DoPopModal('labels')", 20},
+        StoreCase{"labels set later", "PushModal('labels')",
+                  "GenericCreate{ typename = 'Text', name = key, w = 4096, h = 16 } PopWindow() "
+                  "SetLabel(key, '#' .. text)",
+                  "DoPopModal('labels')", 20}),
+    [](const ::testing::TestParamInfo<StoreCase>& info) {
+      std::string name;
+      for (const char* c = info.param.what; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+      return name;
+    });
+
+// The game state outlives any one script: what a closed script left there
+// still counts against the cap of the scripts after it, until it goes.
+TEST_F(ScriptStoreTest, WhatAClosedScriptLeftInTheEngineStillCounts) {
+  ASSERT_TRUE(Run("big = ('x'):rep(2^24) _SetState('left1', big) _SetState('left2', big)")) << Log();
+  platform.RemoveTask(script);
+  delete script;
+  script = new TWindowScript;
+  manager->SetScript(script);
+  EXPECT_GE(Stored(), size_t{32} << 20);
+  EXPECT_FALSE(Run("big = ('x'):rep(2^24) for i = 1, 8 do _SetState('new' .. i, big) end"));
+  EXPECT_EQ(Eval("GetState('new2') == ''"), "true");
+  ASSERT_TRUE(Run("_SetState('left1', '') _SetState('left2', '')")) << Log();
+  EXPECT_LT(Stored(), size_t{1} << 20);
+  EXPECT_TRUE(Run("for i = 1, 2 do _SetState('new' .. i, big) end")) << Log();
+}
+
+// A screen script waits inside an engine function: what the engine stores
+// meanwhile is not the script's, and what the script stores once resumed is.
+TEST_F(ScriptStoreTest, WhatTheEngineStoresWhileAScriptWaitsIsNotTheScripts) {
+  StartCoroutine("while true do local m = HandleGetMessage() _SetState('mine', m.name) end");
+  const size_t before = Stored();
+  const TString text(std::string(size_t{1} << 20, 'x'));
+  GetGameState()->SetState("engine", text);
+  EXPECT_LT(Stored(), before + 1024);
+  Post(kGeneric, Text(text));
+  EXPECT_EQ(Eval("GetState('mine') == GetState('engine')"), "true");
+  EXPECT_GE(Stored(), before + (size_t{1} << 20));
+  EXPECT_LT(Stored(), before + (size_t{2} << 20));
+}
+
+// Nor do they make more than so many: a loop that made windows until the
+// budget stopped it left tens of thousands, and every frame after it went
+// over all of them.
+TEST_F(ScriptTest, WindowsThatScriptsMakeAreBoundedInNumber) {
+  CpuWatchdog watchdog(20s, "the windows a script makes");
+  EXPECT_FALSE(Run("PushModal('many') while true do GenericCreate{ typename = 'Window' } PopWindow() end"));
+  EXPECT_TRUE(Logged("too many windows")) << Log();
+  EXPECT_EQ(TWindow::GetWindowCount(), TWindowScript::kMaxWindows);
+  EXPECT_FALSE(Run("PushModal('more')"));
+  EXPECT_EQ(TopName(), "many");
+  for (int i = 0; i < 10; ++i) Frame();
+  // Once they go, there is room again.
+  ASSERT_TRUE(Run("DoPopModal('many')")) << Log();
+  Frame();
+  EXPECT_LT(TWindow::GetWindowCount(), 10u);
+  EXPECT_TRUE(Run("PushModal('again') GenericCreate{ typename = 'Window' } PopWindow()")) << Log();
 }
 
 TEST_F(ScriptTest, WindowsThatScriptsMakeNestOnlySoDeep) {

@@ -12,6 +12,7 @@
 
 #include "core/assets/assetmanager.h"
 #include "core/files/pathalias.h"
+#include "core/gamestate/gamestate.h"
 #include "core/script/luaapi.h"
 #include "core/script/luathread.h"
 #include "core/script/script.h"
@@ -67,6 +68,8 @@ class ScriptTest : public WindowTest {
     platform.GetTaskList().Clear();
     WindowTest::TearDown();
     assets.reset();
+    // What scripts stored there would count against the next test's cap.
+    DeleteGameState();
   }
 
   lua_State* L() { return script->GetOwnState(); }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "support/cpuwatchdog.h"
 #include "windowtestkit.h"
 
 namespace {
@@ -18,6 +19,16 @@ TEST(Hotkeys, DescriptionsNormalise) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(TModalWindow::NormalizeHotkey(c.description), TString(c.key)) << c.description;
+}
+
+// Each prefix was once erased from the front of the rest: a description of a
+// million prefixes took half a minute.
+TEST(Hotkeys, AMillionPrefixesNormaliseInTimeInProportion) {
+  CpuWatchdog watchdog(std::chrono::seconds(5), "a description of a million prefixes");
+  std::string description;
+  for (int i = 0; i < 1 << 20; ++i) description += i % 3 ? "alt-" : "Shift-";
+  EXPECT_EQ(TModalWindow::NormalizeHotkey(TString(description + "x")), TString("shift-alt-X"));
+  EXPECT_EQ(TModalWindow::NormalizeHotkey(TString(description + "ctrl-f2")), TString("shift-ctrl-alt-f2"));
 }
 
 class ModalWindowTest : public WindowTest {

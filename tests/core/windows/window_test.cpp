@@ -1,6 +1,9 @@
+#include <chrono>
+
 #include "core/base/task.h"
 #include "core/windows/layeredwindow.h"
 #include "core/windows/windowanim.h"
+#include "support/cpuwatchdog.h"
 #include "windowtestkit.h"
 
 namespace {
@@ -85,6 +88,53 @@ TEST_F(WindowTest, ChangeZOrderModes) {
     for (TWindow* w : parent.GetChildren()) order += Text(w->GetName());
     EXPECT_EQ(order, c.expected) << "mode " << c.mode << " moving " << c.moved;
   }
+}
+
+// A window of very many children: adding them (to layers too), stepping them
+// every frame, reordering and taking them out cost their number, not its
+// square (each child was once looked for in its parent's list, at every
+// step of every frame).
+TEST_F(WindowTest, VeryManyChildrenAreAddedSteppedAndTakenOutInTimeInProportion) {
+  struct Stepped : TWindow {
+    void OnFrameMove() override { ++steps; }
+    int steps = 0;
+  };
+  constexpr int kChildren = 100000;
+  CpuWatchdog watchdog(std::chrono::seconds(10), "a window of very many children");
+  ProbeModal* modal = Push("many");
+  auto* layered = new TLayeredWindow(2);
+  modal->AddChild(layered, true);
+  Place(layered, 0, 0, 800, 600);
+  layered->SelectLayer(TLayeredWindow::kAllLayers);
+  std::vector<Stepped*> children;
+  for (int i = 0; i < kChildren; ++i) {
+    auto* child = new Stepped;
+    (i % 2 ? static_cast<TWindow*>(modal) : layered)->AddChild(child, true);
+    Place(child, 0, 0, 10, 10);
+    children.push_back(child);
+  }
+  // Added again: still once in the list and in each layer.
+  layered->AddChild(children[0], true);
+  EXPECT_EQ(layered->GetChildren().Size(), size_t{kChildren / 2});
+  EXPECT_EQ(layered->GetLayer(0).Size(), size_t{kChildren / 2});
+  EXPECT_EQ(layered->GetLayer(1).Size(), size_t{kChildren / 2});
+  for (int frame = 0; frame < 10; ++frame) manager->Update(0);
+  EXPECT_EQ(std::count_if(children.begin(), children.end(), [](Stepped* c) { return c->steps != 10; }), 0);
+  children[1]->ChangeZOrder(TWindow::kToBottom);
+  children[3]->ChangeZOrder(TWindow::kBeforeSibling, children[kChildren - 1]);
+  EXPECT_EQ(modal->GetChildren().Items().back(), children[1]);
+  EXPECT_EQ(modal->GetChildren().Items().front(), children[3]);
+  EXPECT_EQ(*std::next(modal->GetChildren().Items().begin()), children[kChildren - 1]);
+  // The modal window's own taken out and destroyed, all but one; the layered
+  // window's go with it.
+  for (int i = 1; i < kChildren - 1; i += 2) {
+    modal->RemoveChild(children[i]);
+    delete children[i];
+  }
+  EXPECT_EQ(modal->GetChildren().Size(), 2u);
+  manager->Update(0);
+  EXPECT_EQ(children[kChildren - 1]->steps, 11);
+  EXPECT_EQ(children[0]->steps, 11);
 }
 
 TEST_F(WindowTest, FindChildDepths) {

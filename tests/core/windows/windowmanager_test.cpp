@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <deque>
 
 #include "core/assets/assetmanager.h"
@@ -124,9 +125,14 @@ TEST_F(WindowManagerTest, NothingIsDrawnWhenTheFrameCannotBegin) {
   EXPECT_TRUE(backend->fills.empty());
   EXPECT_EQ(backend->ends, 0);
   EXPECT_EQ(GetRenderer()->GetMutex().GetLockCount(), 0);
-  // A lost device also skips the draw pass of the tasks.
-  struct DrawPassTask : TTask {
-    bool IsReady(int pass) override { return pass == 1; }
+}
+
+// The draw only shows the state: it runs no task, not even one that would
+// run in every pass; the update runs it.
+TEST_F(WindowManagerTest, TheDrawRunsNoTask) {
+  PushShaded("m", 0.5f);
+  struct EveryPassTask : TTask {
+    bool IsReady(int) override { return true; }
     bool Run() override {
       ++(*runs);
       return true;
@@ -134,16 +140,13 @@ TEST_F(WindowManagerTest, NothingIsDrawnWhenTheFrameCannotBegin) {
     int* runs;
   };
   int runs = 0;
-  auto* task = new DrawPassTask;
+  auto* task = new EveryPassTask;
   task->runs = &runs;
   platform.AddTask(task);
-  host.deviceReady = false;
-  backend->beginSucceeds = true;
   manager->Draw();
   EXPECT_EQ(runs, 0);
-  EXPECT_TRUE(backend->fills.empty());
-  host.deviceReady = true;
-  manager->Draw();
+  EXPECT_FALSE(backend->fills.empty());
+  manager->Update(0.016f);
   EXPECT_EQ(runs, 1);
 }
 
@@ -246,10 +249,26 @@ TEST_F(WindowManagerTest, HoverWindowsTrackTheMouseAndHearItLeave) {
   EXPECT_EQ(Journal(), (std::vector<std::string>{"quitter:leave", "slider:leave"}));
 }
 
+// The input the windows named had, in order: pointer events (which carry a
+// point) and keys.
+std::vector<std::string> Lines(std::initializer_list<const char*> windows) {
+  std::vector<std::string> seen;
+  for (const std::string& line : Journal())
+    for (const char* window : windows) {
+      const std::string prefix = std::string(window) + ":";
+      if (line.rfind(prefix, 0) != 0) continue;
+      const std::string what = line.substr(prefix.size());
+      if (what.find(',') != std::string::npos || what.rfind("key", 0) == 0 || what.rfind("char", 0) == 0)
+        seen.push_back(line);
+    }
+  return seen;
+}
+
 // A screen that has begun to close takes no pointer input: its hover
 // windows let the pointer go, and what the pointer does meanwhile waits
 // (hovers apart) for the screen under it, which has it in order once the
-// closing one is gone. Keys still go their way.
+// closing one is gone, with the keys pressed after it behind it. A key
+// pressed before any held event still goes to the closing screen.
 TEST_F(WindowManagerTest, AClosingScreenTakesNoPointerInputAndTheScreenUnderItHasItOnceItIsGone) {
   auto* below = Push("below");
   auto* under = Add(below, new ProbeWindow("under"), 0, 0, 800, 600);
@@ -263,26 +282,102 @@ TEST_F(WindowManagerTest, AClosingScreenTakesNoPointerInputAndTheScreenUnderItHa
   EXPECT_TRUE(top->IsClosing());
   EXPECT_EQ(Journal(), (std::vector<std::string>{"exit:leave"}));
   Journal().clear();
+  manager->HandleEvent(Event(kEventKeyDown, 0, 0, 'Q'));
   manager->HandleEvent(Event(kEventMouseMove, 40, 50));
   manager->HandleEvent(Event(kEventMouseHover, 40, 50));
   manager->HandleEvent(Event(kEventMouseDown, 40, 50));
   manager->HandleEvent(Event(kEventMouseUp, 41, 50));
   manager->HandleEvent(Event(kEventKeyDown, 0, 0, 'A'));
-  EXPECT_EQ(manager->GetHeldPointerCount(), 3u);
-  EXPECT_FALSE(Noted("exit:down 40,50"));
-  EXPECT_FALSE(Noted("exit:up 41,50"));
-  EXPECT_FALSE(Noted("under:down 40,50"));
+  manager->HandleEvent(Event(kEventChar, 0, 0, 'a'));
+  EXPECT_EQ(Lines({"top", "exit", "under", "below"}), std::vector<std::string>{"top:keydown 81"});
+  EXPECT_EQ(manager->GetHeldEventCount(), 5u);
   manager->Update(0.016f);
-  EXPECT_EQ(manager->GetHeldPointerCount(), 3u) << "held while the closing screen stays";
+  EXPECT_EQ(manager->GetHeldEventCount(), 5u) << "held while the closing screen stays";
   manager->PopModal();
   Journal().clear();
   manager->Update(0.016f);
-  EXPECT_EQ(manager->GetHeldPointerCount(), 0u);
-  const std::vector<std::string> pointer = {"under:move 40,50", "under:down 40,50", "under:up 41,50"};
-  std::vector<std::string> seen;
-  for (const std::string& line : Journal())  // the pointer's events, which carry a point
-    if (line.find(',') != std::string::npos) seen.push_back(line);
-  EXPECT_EQ(seen, pointer);
+  EXPECT_EQ(manager->GetHeldEventCount(), 0u);
+  EXPECT_EQ(Lines({"top", "exit", "under", "below"}),
+            (std::vector<std::string>{"under:move 40,50", "under:down 40,50", "under:up 41,50", "below:keydown 65",
+                                      "below:char a"}));
+}
+
+// The screen goes with the messages the next event brings in: the events
+// held during its fade reach the screen under it before that event, never
+// after, and those that come after it follow, with no update between.
+TEST_F(WindowManagerTest, EventsHeldForAClosingScreenGoFirstWhenTheNextEventPopsIt) {
+  auto* below = Push("below");
+  auto* under = Add(below, new ProbeWindow("under"), 0, 0, 800, 600);
+  under->handles = {kEventMouseDown, kEventMouseUp, kEventMouseMove};
+  auto* top = Push("top");
+  top->onMessage = [this](TMessage* message) {
+    if (message->GetText() == TString("close")) manager->PopModal();
+  };
+  manager->BeginClosing(top);
+  manager->HandleEvent(Event(kEventMouseDown, 40, 50));
+  manager->PostMessage(new TMessage(kGeneric, "close", top));
+  Journal().clear();
+  manager->HandleEvent(Event(kEventMouseUp, 41, 50));
+  manager->HandleEvent(Event(kEventKeyDown, 0, 0, 'A'));
+  EXPECT_EQ(Lines({"under", "below"}),
+            (std::vector<std::string>{"under:down 40,50", "under:up 41,50", "below:keydown 65"}));
+  Journal().clear();
+  manager->Update(0.016f);
+  EXPECT_EQ(Lines({"under", "below"}), std::vector<std::string>{});
+  EXPECT_EQ(manager->GetHeldEventCount(), 0u);
+}
+
+// The bound of what waits for a closing screen: moves make room, the oldest
+// first; a press that finds none goes with its release, wherever the
+// release comes; the release of a kept press is always kept.
+TEST_F(WindowManagerTest, HeldEventsStayBoundedAndNeverKeepAPressWithoutItsRelease) {
+  auto* below = Push("below");
+  auto* under = Add(below, new ProbeWindow("under"), 0, 0, 800, 600);
+  under->handles = {kEventMouseDown, kEventMouseUp, kEventMouseMove, kEventMouseButton};
+  auto* top = Push("top");
+  manager->BeginClosing(top);
+  const size_t bound = THeldInput::kMostHeld;
+  // A kept right press; then the queue fills with clicks of the left button.
+  manager->HandleEvent(Event(kEventMouseButton, 1, 1, kRightButtonDown));
+  manager->HandleEvent(Event(kEventMouseMove, 2, 2));
+  int x = 10;
+  while (manager->GetHeldEventCount() + 2 <= bound) {
+    manager->HandleEvent(Event(kEventMouseDown, x, 0));
+    manager->HandleEvent(Event(kEventMouseUp, x, 0));
+    ++x;
+  }
+  const int lastKept = x - 1;
+  ASSERT_EQ(manager->GetHeldEventCount(), bound) << "the right press, the move and the clicks";
+  manager->HandleEvent(Event(kEventMouseDown, 500, 0));  // the move makes room
+  manager->HandleEvent(Event(kEventMouseUp, 501, 0));    // its release is kept beyond the bound
+  manager->HandleEvent(Event(kEventMouseDown, 600, 0));  // no room: dropped
+  manager->HandleEvent(Event(kEventMouseMove, 3, 3));    // no room and no move to give it
+  manager->HandleEvent(Event(kEventMouseUp, 601, 0));    // goes with its press
+  manager->HandleEvent(Event(kEventMouseDown, 700, 0));  // no room: dropped
+  manager->HandleEvent(Event(kEventMouseButton, 4, 4, kRightButtonUp));  // the right press's release
+  EXPECT_EQ(manager->GetHeldEventCount(), bound + 2);
+  manager->PopModal();
+  Journal().clear();
+  manager->Update(0.016f);
+  // The release of the press dropped last comes once the screen under is there.
+  manager->HandleEvent(Event(kEventMouseUp, 701, 0));
+  manager->HandleEvent(Event(kEventMouseDown, 300, 0));
+  manager->HandleEvent(Event(kEventMouseUp, 301, 0));
+  std::vector<std::string> seen = Lines({"under"});
+  ASSERT_GE(seen.size(), 4u);
+  EXPECT_EQ(seen.front(), "under:button1 1,1");
+  EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const std::string& line) { return line.find("move") != std::string::npos; }), 0)
+      << "the first move made room, the second found none";
+  int downs = 0, ups = 0;
+  for (const std::string& line : seen) {
+    downs += line.rfind("under:down", 0) == 0;
+    ups += line.rfind("under:up", 0) == 0;
+    EXPECT_EQ(downs - ups, line.rfind("under:down", 0) == 0 ? 1 : 0) << "every press has its release next: " << line;
+  }
+  EXPECT_EQ(downs, lastKept - 10 + 1 + 2) << "the clicks, the one with room and the one after the fade";
+  const std::vector<std::string> tail(seen.end() - 5, seen.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"under:down 500,0", "under:up 501,0", "under:button0 4,4",
+                                            "under:down 300,0", "under:up 301,0"}));
 }
 
 TEST_F(WindowManagerTest, RelativeMovesOnlyReachHoverWindows) {

@@ -41,6 +41,7 @@ class FakeHost : public TPlatformHost {
   bool HasWindow() override { return hasWindow; }
   bool IsDeviceReady() override { return deviceReady; }
   int GetMouseMode() override { return mouseMode; }
+  bool IsWindowActive() override { return windowActive; }
   void Quit(int exitCode) override { quits.push_back(exitCode); }
   TStringTable* GetStringTable() override { return strings; }
   void GetDisplayMode(int* width, int* height, bool*, bool*, int*) override {
@@ -54,6 +55,7 @@ class FakeHost : public TPlatformHost {
   int displayHeight = 600;
   bool hasWindow = true;
   bool deviceReady = true;
+  bool windowActive = true;
   int mouseMode = 0;
   std::vector<int> quits;
 };

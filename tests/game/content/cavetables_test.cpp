@@ -1,7 +1,7 @@
 // The cave's tables against the location's own claims: sizes and fixed
 // fields, how the three visits share their rows, where the objects stand
 // (with the sizes of the pictures the build made), the start states and find
-// lists a new game draws from them, and the effect and ambient rows.
+// lists a new game picks from them, and the effect and ambient rows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -190,7 +190,7 @@ const std::vector<std::string> kAlwaysWanted[] = {
     {},
 };
 
-TEST(CaveTables, ANewGameStartsEachVisitAndDrawsItsFindList) {
+TEST(CaveTables, ANewGameStartsEachVisitAndPicksItsFindList) {
   int knifeRows = 0;
   for (uint32_t seed = 1; seed <= 60; ++seed) {
     TRandom random;
@@ -203,9 +203,9 @@ TEST(CaveTables, ANewGameStartsEachVisitAndDrawsItsFindList) {
       SCOPED_TRACE("visit " + std::to_string(v.number) + " seed " + std::to_string(seed));
       ASSERT_TRUE(p.IsActive());
       ExpectStartStates(p, kStartStates[i]);
-      const DrawnList list = DrawnFindList(p, v.rows, v.number == 3);
+      const PickedList list = PickedFindList(p, v.rows, v.number == 3);
       ASSERT_NO_FATAL_FAILURE(ExpectFindList(p, list, kAlwaysWanted[i], wantedInCave));
-      for (const DrawnEntry& d : list.entries) knifeRows += Named(*d.row, "mc_knife");
+      for (const PickedEntry& d : list.entries) knifeRows += Named(*d.row, "mc_knife");
     }
   }
   EXPECT_EQ(knifeRows, 60) << "the knife is wanted in visit 1 only";

@@ -1,7 +1,7 @@
 // The clearing's tables: what its own rows claim beyond the rules every
 // location's tables keep: which stage plays which table, the pool the three
 // visits share and where each places it, the mosaic standing where its holes
-// are, items that fit by code alone, and what a new game starts and draws.
+// are, items that fit by code alone, and what a new game starts and picks.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -170,8 +170,8 @@ const StartOfVisit kStart[] = {
     {{{1, 6}, {82, 6}, {83, 6}, {84, 6}, {85, 6}, {86, 6}}, {}},
 };
 
-TEST(ClearingTables, ANewGameStartsEachVisitAndDrawsThreeListsWithoutACommonName) {
-  bool clapperDrawnInAWordVisit = false;
+TEST(ClearingTables, ANewGameStartsEachVisitAndPicksThreeListsWithoutACommonName) {
+  bool clapperPickedInAWordVisit = false;
   for (uint32_t seed = 1; seed <= 40; ++seed) {
     TRandom random;
     random.Seed(seed);
@@ -184,15 +184,15 @@ TEST(ClearingTables, ANewGameStartsEachVisitAndDrawsThreeListsWithoutACommonName
       SCOPED_TRACE("visit " + std::to_string(v.number) + " seed " + std::to_string(seed));
       ASSERT_TRUE(p.IsActive());
       scenerows::ExpectStartStates(p, start.states);
-      const scenerows::DrawnList list = scenerows::DrawnFindList(p, v.rows, i == 2);
+      const scenerows::PickedList list = scenerows::PickedFindList(p, v.rows, i == 2);
       ASSERT_NO_FATAL_FAILURE(scenerows::ExpectFindList(p, list, start.alwaysWanted, wantedHere));
       // The stones are one entry of five; the clapper one of two, except
-      // where silhouettes ask for the one drawn row.
-      for (const scenerows::DrawnEntry& d : list.entries)
-        clapperDrawnInAWordVisit = clapperDrawnInAWordVisit || (i < 2 && d.count == 2);
+      // where silhouettes ask for the one picked row.
+      for (const scenerows::PickedEntry& d : list.entries)
+        clapperPickedInAWordVisit = clapperPickedInAWordVisit || (i < 2 && d.count == 2);
     }
   }
-  EXPECT_TRUE(clapperDrawnInAWordVisit);
+  EXPECT_TRUE(clapperPickedInAWordVisit);
 }
 
 }  // namespace

@@ -212,14 +212,14 @@ const std::map<int, int> kStartStates[] = {
     {{2, 6}, {3, 6}, {84, 6}, {85, 6}, {86, 6}, {87, 6}, {88, 2}, {89, 3}, {90, 6}, {91, 4}, {92, 5}, {93, 7}},
     {{2, 6}, {3, 6}, {84, 6}, {85, 6}, {86, 6}, {87, 6}},
 };
-// The entries every draw starts with, each with its number of finds.
+// The entries every pick starts with, each with its number of finds.
 const std::vector<std::pair<std::string, int>> kAlwaysWanted[] = {
     {{"gl_cork", 4}, {"gl_tongs", 1}, {"gl_pearl", 1}},
     {{"gl_scissors", 1}, {"gl_jewel", 1}},
     {},
 };
 
-TEST(GalleonTables, ANewGameStartsTheVisitsAndDrawsThreeListsWithNoNameInCommon) {
+TEST(GalleonTables, ANewGameStartsTheVisitsAndPicksThreeListsWithNoNameInCommon) {
   bool jellyfishInAWordList = false;
   for (uint32_t seed = 1; seed <= 40; ++seed) {
     TRandom random;
@@ -231,10 +231,10 @@ TEST(GalleonTables, ANewGameStartsTheVisitsAndDrawsThreeListsWithNoNameInCommon)
       SCOPED_TRACE("visit " + std::to_string(i + 1) + " seed " + std::to_string(seed));
       ASSERT_TRUE(p.IsActive());
       scenerows::ExpectStartStates(p, kStartStates[i]);
-      // A silhouette asks for its one drawn row.
-      const scenerows::DrawnList list = scenerows::DrawnFindList(p, kVisits[i], i == 2);
+      // A silhouette asks for its one picked row.
+      const scenerows::PickedList list = scenerows::PickedFindList(p, kVisits[i], i == 2);
       ASSERT_NO_FATAL_FAILURE(scenerows::ExpectFindList(p, list, kAlwaysWanted[i], wantedHere));
-      for (const scenerows::DrawnEntry& d : list.entries)
+      for (const scenerows::PickedEntry& d : list.entries)
         jellyfishInAWordList = jellyfishInAWordList || (i < 2 && d.count == 2 && Named(*d.row, "gl_jellyfish"));
       if (i == 2) {
         EXPECT_EQ(p.toFind, 16);

@@ -2,7 +2,7 @@
 // claims: sizes and fixed fields, how the three visits of each share their
 // rows, find ids with several pictures, where the objects stand (with the
 // sizes of the pictures the build made), the story's hotspots and what they
-// take, the bird's flight, the start states and find lists a new game draws,
+// take, the bird's flight, the start states and find lists a new game picks,
 // and the effect and ambient rows.
 #include <gtest/gtest.h>
 
@@ -494,7 +494,7 @@ const StartOfVisit kForgeStart[] = {
      {"ha_nugget", "ha_golden_hammer", "ha_gold_bar", "ha_filigree"}},
 };
 
-TEST(GardenAndForgeTables, ANewGameStartsEachVisitAndDrawsItsFindList) {
+TEST(GardenAndForgeTables, ANewGameStartsEachVisitAndPicksItsFindList) {
   const struct {
     const Visit* visits;
     const StartOfVisit* start;
@@ -516,13 +516,13 @@ TEST(GardenAndForgeTables, ANewGameStartsEachVisitAndDrawsItsFindList) {
         ExpectStartStates(p, start.states);
         // A word visit asks for every picture of a find id, a silhouette
         // visit for one.
-        const DrawnList list = DrawnFindList(p, v.rows, IsShapes(v));
+        const PickedList list = PickedFindList(p, v.rows, IsShapes(v));
         ASSERT_NO_FATAL_FAILURE(ExpectFindList(p, list, start.alwaysWanted, wantedHere));
-        for (const DrawnEntry& d : list.entries) severalPictures += d.count > 1;
+        for (const PickedEntry& d : list.entries) severalPictures += d.count > 1;
       }
     }
   }
-  EXPECT_GT(severalPictures, 0) << "some draws pick a find id with several pictures";
+  EXPECT_GT(severalPictures, 0) << "some games pick a find id with several pictures";
 }
 
 TEST(GardenAndForgeTables, EffectsAndAmbientSounds) {

@@ -140,7 +140,7 @@ TEST(HephaistosBTables, EveryHotspotTakesAnItemItsVisitFindsOrTheFirstForgeHands
   }
 }
 
-TEST(HephaistosBTables, ANewGameStartsEachVisitAndDrawsItsFindList) {
+TEST(HephaistosBTables, ANewGameStartsEachVisitAndPicksItsFindList) {
   struct Start {
     std::map<int32_t, int32_t> states;  // the rows not at 0
     std::vector<std::string> alwaysWanted;
@@ -168,7 +168,7 @@ TEST(HephaistosBTables, ANewGameStartsEachVisitAndDrawsItsFindList) {
       ASSERT_TRUE(p.IsActive());
       ExpectStartStates(p, starts[i].states);
       // The three visits never want one find id twice.
-      const DrawnList list = DrawnFindList(p, v.rows, v.number == 2);
+      const PickedList list = PickedFindList(p, v.rows, v.number == 2);
       ASSERT_NO_FATAL_FAILURE(ExpectFindList(p, list, starts[i].alwaysWanted, wantedHere));
     }
   }

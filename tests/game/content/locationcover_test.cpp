@@ -15,7 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "core/files/pathalias.h"
+#include "game/content/tables.h"
 #include "tests/game/content/scenerowtesting.h"
+#include "tools/effectarea/effectarea.h"
 
 namespace {
 
@@ -49,13 +52,66 @@ bool ReadBuiltPixels(const SceneElement& row, ClickMask& mask) {
   return true;
 }
 
+// What an effect of the build's data covers, each script and point measured once.
+bool ReadBuiltEffect(const std::string& script, TPoint at, ClickMask& pixels) {
+  static std::map<std::string, ClickMask> measured;
+  const std::string key = script + "@" + std::to_string(at.x) + "," + std::to_string(at.y);
+  auto found = measured.find(key);
+  if (found == measured.end()) {
+    effectarea::Coverage coverage;
+    std::string error;
+    const bool ok = effectarea::Measure(QZ_DATA_DIR, script, at.x, at.y, coverage, error);
+    ClearAliases();
+    EXPECT_TRUE(ok) << error;
+    if (!ok) return false;
+    found = measured.emplace(key, ClickMask{effectarea::kAreaWidth, effectarea::kAreaHeight, coverage.mask}).first;
+  }
+  pixels = found->second;
+  return true;
+}
+
 TEST(LocationCover, EveryObjectOfTheGameShowsWhole) {
-  const LocationTableSet set = GetGameLocationTables();
-  size_t objects = 0;
-  for (const LocationVisit& visit : set.visits)
+  LocationTableSet set = GetGameLocationTables();
+  // The three first locations keep rules of their own for what lies over
+  // their objects (their tables' tests), but are clear of the edges and of
+  // their fires as every other.
+  std::vector<LocationVisit> visits(set.visits.begin(), set.visits.end());
+  std::map<std::string, int32_t> seen;
+  for (size_t s = 0; s < std::size(gStageTable); ++s) {
+    const StageRecord& stage = gStageTable[s];
+    if ((stage.kind != kStageHOWordList && stage.kind != kStageHOShapes) || !stage.elements) continue;
+    if (std::any_of(visits.begin(), visits.end(), [&](const LocationVisit& v) { return v.elements == stage.elements; }))
+      continue;
+    LocationVisit visit;
+    visit.location = stage.name;
+    visit.visit = ++seen[stage.name];
+    visit.stage = static_cast<int32_t>(s);
+    visit.stageKind = stage.kind;
+    visit.elements = stage.elements;
+    visit.elementCount = stage.elementCount;
+    visit.effects = stage.effects;
+    visit.effectCount = stage.effectCount;
+    visits.push_back(visit);
+  }
+  EXPECT_EQ(visits.size(), set.visits.size() + 9) << "the cave, the garden and the first forge";
+  LocationTableSet first = set;
+  first.visits = std::span<const LocationVisit>(visits).subspan(set.visits.size());
+  size_t objects = 0, effects = 0;
+  for (const LocationVisit& visit : visits) {
     for (int32_t r = 0; r < visit.elementCount; ++r) objects += visit.elements[r].kind == kElemItem;
+    effects += static_cast<size_t>(visit.effectCount);
+  }
   EXPECT_GT(objects, 2000u) << "the check has every visit to look at";
-  const std::vector<std::string> findings = CheckObjectsUncovered(set, ReadBuiltPixels);
+  EXPECT_GT(effects, 20u) << "and their particle effects";
+  std::vector<std::string> findings = CheckObjectsUncovered(set, ReadBuiltPixels, ReadBuiltEffect);
+  const std::vector<std::string> more = CheckObjectsUncovered(
+      first,
+      [](const SceneElement& row, ClickMask& mask) {
+        return (row.kind == kElemItem || row.kind == kElemGem || row.kind == kElemHotspot || row.kind == kElemHotspotState) &&
+               ReadBuiltPixels(row, mask);
+      },
+      ReadBuiltEffect);
+  findings.insert(findings.end(), more.begin(), more.end());
   std::string report;
   for (const std::string& finding : findings) report += finding + "\n";
   EXPECT_TRUE(findings.empty()) << findings.size() << " objects lie partly hidden:\n" << report;
@@ -105,8 +161,13 @@ struct SmallVisit {
     Pixels(row.picture, w, h);
     rows.push_back(row);
   }
+  std::vector<SceneEffect> effects;
+  // What each effect script covers: a box of the game area, at the effect's point.
+  std::map<std::string, std::pair<TPoint, TPoint>> flames;
   std::vector<std::string> Check() {
     LocationVisit visit;
+    visit.effects = effects.data();
+    visit.effectCount = static_cast<int32_t>(effects.size());
     visit.location = "t";
     visit.visit = 1;
     visit.elements = rows.data();
@@ -114,12 +175,29 @@ struct SmallVisit {
     visits = {visit};
     set.visits = visits;
     set.inventory = inventory;
-    return CheckObjectsUncovered(set, [this](const SceneElement& row, ClickMask& mask) {
-      const auto found = pixels.find(row.picture);
-      if (found == pixels.end()) return false;
-      mask = found->second;
-      return true;
-    });
+    return CheckObjectsUncovered(
+        set,
+        [this](const SceneElement& row, ClickMask& mask) {
+          const auto found = pixels.find(row.picture);
+          if (found == pixels.end()) return false;
+          mask = found->second;
+          return true;
+        },
+        [this](const std::string& script, TPoint at, ClickMask& mask) {
+          const auto found = flames.find(script);
+          if (found == flames.end()) return false;
+          mask = ClickMask{800, 600, std::vector<uint8_t>(800 * 600, 0)};
+          const auto [from, size] = found->second;
+          for (int32_t y = at.y + from.y; y < at.y + from.y + size.y; ++y)
+            for (int32_t x = at.x + from.x; x < at.x + from.x + size.x; ++x) mask.pixels[static_cast<size_t>(y * 800 + x)] = 1;
+          return true;
+        });
+  }
+  void Effect(const char* script, TPoint from, TPoint size) {
+    SceneEffect effect;
+    effect.script = script;
+    effects.push_back(effect);
+    flames[script] = {from, size};
   }
 };
 
@@ -175,6 +253,26 @@ TEST(LocationCover, WhatIsDrawnOverAnObjectWhileBothShowIsCaught) {
          v.Add(SmallVisit::Row(kElemOverlay, "", "ho_t/ho_t_shine", TPoint(0, 0)), 100, 100);
        },
        ""},
+      {"a fire of the stage burning over the cup's corner",
+       [](SmallVisit& v) { v.Effect("effects/t_fire.lua", TPoint(30, 20), TPoint(20, 10)); },
+       "[cover] gHOElements_t1 row 1 (t_cup): 100 of its 1600 pixels lie under effects/t_fire.lua"},
+      {"the key the story brings out in the fire where its item is used",
+       [](SmallVisit& v) { v.Effect("effects/t_fire.lua", TPoint(295, 295), TPoint(30, 30)); }, ""},
+      {"dust over the whole scene that covers nothing for long",
+       [](SmallVisit& v) { v.Effect("effects/t_dust.lua", TPoint(0, 0), TPoint(0, 0)); }, ""},
+      {"an effect row's flame at its point over the gem",
+       [](SmallVisit& v) {
+         SceneElement lamp = SmallVisit::Row(kElemEffect, "", "effects/t_lamp.lua", TPoint(490, 10));
+         lamp.visibleAtStart = 0;
+         v.flames["effects/t_lamp.lua"] = {TPoint(5, 5), TPoint(10, 10)};
+         lamp.id = static_cast<int32_t>(v.rows.size());
+         v.rows.push_back(lamp);
+       },
+       "[cover] gHOElements_t1 row 3 (gem): 25 of its 400 pixels lie under effects/t_lamp.lua"},
+      {"a gem cut off at the right edge", [](SmallVisit& v) { v.rows[3].pos = TPoint(790, 0); },
+       "[cover] gHOElements_t1 row 3 (gem): 200 of its 400 pixels lie outside the scene"},
+      {"a cup half under the bottom strip", [](SmallVisit& v) { v.rows[1].pos = TPoint(0, 490); },
+       "[cover] gHOElements_t1 row 1 (t_cup): 800 of its 1600 pixels lie outside the scene"},
       {"pixels left clear by the mask over the cup",
        [](SmallVisit& v) {
          v.Add(SmallVisit::Row(kElemOverlay, "", "ho_t/ho_t_shine", TPoint(0, 0)), 40, 40);

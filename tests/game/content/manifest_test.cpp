@@ -291,6 +291,9 @@ TEST(Manifest, ListingsMergeAndConflictsAreErrors) {
        "two different things"},
       {[](ManifestBuilder& m) { m.Picture("p", "button", "", "x", {100, 10}, {50, 50}); }, "does not fit"},
       {[](ManifestBuilder& m) { m.Add(AssetKind::kEffect, "effects/../../x.lua", "x"); }, "inside the data folder"},
+      {[](ManifestBuilder& m) { m.Picture("p", "object", "", "x"); m.Mark("p", "1,2,3", "1", "y"); m.Mark("p.png", "1,2,3", "2", "z"); },
+       "two different marks"},
+      {[](ManifestBuilder& m) { m.Mark("q", "1,2,3", "", "y"); }, "a picture nobody lists"},
   };
   for (const Case& c : cases) {
     ManifestBuilder m;
@@ -306,6 +309,7 @@ TEST(Manifest, AStageNamesItsTablesRows) {
                          Row(kElemGem, "gui/gem", -1, "gem"), Row(kElemAnim, "ho_t/bird.xml")};
   rows[0].pos = {0, 110};
   rows[1].pos = {700, 500};
+  rows[2].pos = {784, 40};
   SceneEffect effects[1];
   effects[0].script = "effects/t_fire.lua";
   AmbientSound ambients[1];
@@ -328,10 +332,15 @@ TEST(Manifest, AStageNamesItsTablesRows) {
   // The background fills the game area below its position and shows the stage.
   EXPECT_EQ(byName.at("graphics/ho_t/ho_t_bg").size, (AssetSize{800, 490}));
   EXPECT_EQ(byName.at("graphics/ho_t/ho_t_bg").label, "ho_t");
-  EXPECT_EQ(byName.at("graphics/ho_t/ho_t_cup").max, (AssetSize{100, 100}));
+  // An object to find keeps above the bottom strip, which starts at 510.
+  EXPECT_EQ(byName.at("graphics/ho_t/ho_t_cup").max, (AssetSize{100, 10}));
   EXPECT_EQ(byName.at("graphics/ho_t/ho_t_cup_shape").kind, AssetKind::kShape);
   EXPECT_EQ(byName.at("graphics/ho_t/ho_t_cup_mask.raw").kind, AssetKind::kMask);
   EXPECT_EQ(byName.at("graphics/gui/gem_mask.raw").of, "graphics/gui/gem");
+  // A gem by the right edge shows whole there; it is a gem, not a word.
+  EXPECT_EQ(byName.at("graphics/gui/gem").max, (AssetSize{16, 470}));
+  EXPECT_EQ(byName.at("graphics/gui/gem").look, "gem");
+  EXPECT_EQ(byName.at("graphics/gui/gem").caption, "");
   EXPECT_EQ(byName.at("graphics/ho_t/bird.xml").kind, AssetKind::kAnimation);
   EXPECT_EQ(byName.at("effects/t_fire.lua").kind, AssetKind::kEffect);
   EXPECT_EQ(byName.at("audio/sfx/041.ogg?group=0").kind, AssetKind::kSound);
@@ -410,6 +419,9 @@ TEST(ManifestText, EveryNeedSurvivesItsTextForm) {
   picture.size = {12, 34};
   picture.max = {56, 78};
   picture.inner = 9;
+  picture.fill = "90,140,240";
+  picture.sign = "12";
+  picture.clear = {67, 47, 17, 30};
   picture.from = "gTable row 3";
   AssetNeed variant;
   variant.kind = AssetKind::kVariant;
@@ -439,6 +451,11 @@ TEST(ManifestText, EveryNeedSurvivesItsTextForm) {
                          Bad{"picture \"a\n", "line 1: a quoted value is not closed"},
                          Bad{"picture a colour=red\n", "line 1: not understood"},
                          Bad{"picture a inner=0\n", "line 1: not understood"},
+                         Bad{"picture a fill=90,140\n", "line 1: not understood"},
+                         Bad{"picture a fill=90,140,256\n", "line 1: not understood"},
+                         Bad{"picture a sign=1234\n", "line 1: not understood"},
+                         Bad{"picture a clear=1,2,3\n", "line 1: not understood"},
+                         Bad{"picture a clear=1,2,0,4\n", "line 1: not understood"},
                          Bad{"picture\n", "line 1: a kind and a name"},
                          Bad{"picture graphics/../../etc/x\n", "line 1: names stay inside the data folder"},
                          Bad{"mask graphics/a_mask.raw of=/tmp/a\n", "line 1: names stay inside the data folder"}}) {

@@ -200,29 +200,29 @@ const std::map<int, int> kStartStates[] = {
     {{81, 2}, {82, 2}, {83, 4}, {84, 5}, {85, 7}, {86, 3}},
     {},
 };
-// The entries every draw starts with, each with its number of finds.
+// The entries every pick starts with, each with its number of finds.
 const std::vector<std::pair<std::string, int>> kAlwaysWanted[] = {
     {{"mp_bucket", 1}, {"mp_bucket_full", 1}, {"mp_key", 1}, {"mp_jewel", 1}},
     {{"mp_weight", 2}, {"mp_jewel", 1}},
     {},
 };
 
-TEST(MarketplaceTables, ANewGameStartsTheVisitsAndNoDrawnNameRecurs) {
+TEST(MarketplaceTables, ANewGameStartsTheVisitsAndNoPickedNameRecurs) {
   for (uint32_t seed = 1; seed <= 40; ++seed) {
     TRandom random;
     random.Seed(seed);
     C_PlayerProgress progress(gStageTable, &random);
-    std::set<std::string> drawn;
+    std::set<std::string> picked;
     for (int i = 0; i < 3; ++i) {
       const StageProgress& p = progress.GetStageProgress(kStages[i]);
       SCOPED_TRACE("visit " + std::to_string(i + 1) + " seed " + std::to_string(seed));
       ASSERT_TRUE(p.IsActive());
       scenerows::ExpectStartStates(p, kStartStates[i]);
-      const scenerows::DrawnList list = scenerows::DrawnFindList(p, kVisits[i], i == 2);
+      const scenerows::PickedList list = scenerows::PickedFindList(p, kVisits[i], i == 2);
       ASSERT_NO_FATAL_FAILURE(
-          scenerows::ExpectFindList(p, list, kAlwaysWanted[i], drawn, scenerows::Recurs::kStoryItems));
+          scenerows::ExpectFindList(p, list, kAlwaysWanted[i], picked, scenerows::Recurs::kStoryItems));
       for (size_t k = kAlwaysWanted[i].size(); k < list.entries.size(); ++k) {
-        const scenerows::DrawnEntry& d = list.entries[k];
+        const scenerows::PickedEntry& d = list.entries[k];
         const bool twin = Named(*d.row, "mp_broch") || Named(*d.row, "mp_duck");
         EXPECT_EQ(d.count, twin ? 2 : 1) << d.row->name;
       }

@@ -190,9 +190,9 @@ TEST(PalaceGardenTables, ANewGameListsTheStoryItemsFirst) {
       SCOPED_TRACE("visit " + std::to_string(v + 1) + " seed " + std::to_string(seed));
       const StageProgress& p = progress.GetStageProgress(kStages[v]);
       ASSERT_TRUE(p.IsActive());
-      const scenerows::DrawnList list = scenerows::DrawnFindList(p, kVisits[v], v == 2);
+      const scenerows::PickedList list = scenerows::PickedFindList(p, kVisits[v], v == 2);
       ASSERT_NO_FATAL_FAILURE(scenerows::ExpectFindList(p, list, always[v], wantedInGarden));
-      for (const scenerows::DrawnEntry& d : list.entries)
+      for (const scenerows::PickedEntry& d : list.entries)
         if (!std::strcmp(d.row->name, "cu_stonefragment")) {
           EXPECT_EQ(d.count, 8);
         }

@@ -99,7 +99,7 @@ TEST(PalaceHallTables, TheCouchTakesTheItemsItsVisitFindsAndTheCubesLeave) {
   }
 }
 
-TEST(PalaceHallTables, ANewGameStartsEachVisitAndDrawsItsFindList) {
+TEST(PalaceHallTables, ANewGameStartsEachVisitAndPicksItsFindList) {
   struct Start {
     std::map<int32_t, int32_t> states;  // the rows not at 0
     std::vector<std::string> alwaysWanted;
@@ -121,10 +121,10 @@ TEST(PalaceHallTables, ANewGameStartsEachVisitAndDrawsItsFindList) {
       const StageProgress& p = progress.GetStageProgress(v.stage);
       ASSERT_TRUE(p.IsActive());
       ExpectStartStates(p, starts[i].states);
-      const DrawnList list = DrawnFindList(p, v.rows, v.number == 2);
+      const PickedList list = PickedFindList(p, v.rows, v.number == 2);
       ASSERT_NO_FATAL_FAILURE(ExpectFindList(p, list, starts[i].alwaysWanted, wantedHere));
       // "ph_key" is one entry for both keys.
-      for (const DrawnEntry& d : list.entries)
+      for (const PickedEntry& d : list.entries)
         if (Named(*d.row, "ph_key")) {
           EXPECT_EQ(d.count, 2);
         }

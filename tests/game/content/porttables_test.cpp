@@ -1,7 +1,7 @@
 // The port's tables: what its own rows claim beyond the rules every
 // location's tables keep: one pool in three visits, the second standing as
 // the first and the third keeping only its 23 rows in place, the story rows
-// that share a point or a picture, and what a new game starts and draws.
+// that share a point or a picture, and what a new game starts and picks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -180,8 +180,8 @@ const StartOfVisit kStart[] = {
     {{{2, 6}, {28, 6}, {83, 4}, {84, 3}, {85, 7}}, {"pr_pearl"}},
 };
 
-TEST(PortTables, ANewGameStartsEachVisitAndDrawsThreeListsWithoutACommonName) {
-  bool twoRowsDrawnForWords = false, twoRowsDrawnForShapes = false;
+TEST(PortTables, ANewGameStartsEachVisitAndPicksThreeListsWithoutACommonName) {
+  bool twoRowsPickedForWords = false, twoRowsPickedForShapes = false;
   for (uint32_t seed = 1; seed <= 40; ++seed) {
     TRandom random;
     random.Seed(seed);
@@ -194,18 +194,18 @@ TEST(PortTables, ANewGameStartsEachVisitAndDrawsThreeListsWithoutACommonName) {
       SCOPED_TRACE("visit " + std::to_string(v.number) + " seed " + std::to_string(seed));
       ASSERT_TRUE(p.IsActive());
       scenerows::ExpectStartStates(p, start.states);
-      // Silhouettes want the drawn row alone.
-      const scenerows::DrawnList list = scenerows::DrawnFindList(p, v.rows, v.number == 2);
+      // Silhouettes want the picked row alone.
+      const scenerows::PickedList list = scenerows::PickedFindList(p, v.rows, v.number == 2);
       ASSERT_NO_FATAL_FAILURE(scenerows::ExpectFindList(p, list, start.alwaysWanted, wantedHere));
-      for (const scenerows::DrawnEntry& d : list.entries)
-        (v.number == 2 ? twoRowsDrawnForShapes : twoRowsDrawnForWords) |= d.count == 2;
+      for (const scenerows::PickedEntry& d : list.entries)
+        (v.number == 2 ? twoRowsPickedForShapes : twoRowsPickedForWords) |= d.count == 2;
       if (v.number == 2) {
         EXPECT_EQ(p.toFind, 16);
       }
     }
   }
-  EXPECT_TRUE(twoRowsDrawnForWords);
-  EXPECT_TRUE(twoRowsDrawnForShapes);
+  EXPECT_TRUE(twoRowsPickedForWords);
+  EXPECT_TRUE(twoRowsPickedForShapes);
 }
 
 }  // namespace

@@ -179,10 +179,10 @@ TEST(RoomTables, ANewGameHidesTheStoryRowsAndPutsTheStoryItemsFirst) {
       SCOPED_TRACE("visit " + std::to_string(v + 1) + " seed " + std::to_string(seed));
       ASSERT_TRUE(p.IsActive());
       scenerows::ExpectStartStates(p, kStartStates[v]);
-      // Later visits draw names the earlier ones did not.
-      const scenerows::DrawnList list = scenerows::DrawnFindList(p, kVisits[v], v == 2);
+      // Later visits pick names the earlier ones did not.
+      const scenerows::PickedList list = scenerows::PickedFindList(p, kVisits[v], v == 2);
       ASSERT_NO_FATAL_FAILURE(scenerows::ExpectFindList(p, list, kStoryEntries[v], wantedInRoom));
-      for (const scenerows::DrawnEntry& d : list.entries) EXPECT_NE(d.index, kPlate);
+      for (const scenerows::PickedEntry& d : list.entries) EXPECT_NE(d.index, kPlate);
     }
   }
 }

@@ -181,14 +181,14 @@ const std::map<int, int> kStartStates[] = {
      {94, 6}, {95, 6}, {96, 6}},
     {{1, 6}, {83, 6}, {84, 6}, {85, 6}, {86, 6}, {87, 6}, {88, 6}, {89, 6}},
 };
-// The entries every draw starts with, each with its number of finds.
+// The entries every pick starts with, each with its number of finds.
 const std::vector<std::pair<std::string, int>> kAlwaysWanted[] = {
     {{"sn_flag", 7}, {"sn_magic_jug", 1}},
     {{"sn_watering_can", 1}, {"sn_flowers", 1}, {"sn_waypiece", 1}},
     {},
 };
 
-TEST(SanctumTables, ANewGameStartsTheVisitsAndDrawsThreeListsWithNoNameInCommon) {
+TEST(SanctumTables, ANewGameStartsTheVisitsAndPicksThreeListsWithNoNameInCommon) {
   for (uint32_t seed = 1; seed <= 40; ++seed) {
     TRandom random;
     random.Seed(seed);
@@ -199,7 +199,7 @@ TEST(SanctumTables, ANewGameStartsTheVisitsAndDrawsThreeListsWithNoNameInCommon)
       SCOPED_TRACE("visit " + std::to_string(i + 1) + " seed " + std::to_string(seed));
       ASSERT_TRUE(p.IsActive());
       scenerows::ExpectStartStates(p, kStartStates[i]);
-      const scenerows::DrawnList list = scenerows::DrawnFindList(p, kVisits[i], i == 2);
+      const scenerows::PickedList list = scenerows::PickedFindList(p, kVisits[i], i == 2);
       ASSERT_NO_FATAL_FAILURE(scenerows::ExpectFindList(p, list, kAlwaysWanted[i], wantedInSanctum));
     }
   }

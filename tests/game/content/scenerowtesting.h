@@ -1,7 +1,7 @@
 #pragma once
 // What a hidden-object visit's rows make on the screen, for tests of the
 // location tables: the boxes of the pictures the build made for them, their
-// click masks, and the find list a new game draws from them.
+// click masks, and the find list a new game picks from them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -111,13 +111,13 @@ void ExpectPlacedByOurRules(std::span<const SceneElement> rows, Where where) {
 
 // One entry of a visit's find list: the row it names and how many finds a
 // word visit asks for it.
-struct DrawnEntry {
+struct PickedEntry {
   const SceneElement* row;
   int32_t index;  // the row's place in the visit's table
   int32_t count;
 };
-struct DrawnList {
-  std::vector<DrawnEntry> entries;  // in list order, without the empty slots
+struct PickedList {
+  std::vector<PickedEntry> entries;  // in list order, without the empty slots
   int32_t toFind = 0;               // a silhouette asks once per entry, a word its count
 
   // The first n entries' names, alone or with their counts.
@@ -135,8 +135,8 @@ struct DrawnList {
 
 // A visit's list as a new game drew it; every entry names an item row of the
 // visit, with its id and the number of its copies.
-inline DrawnList DrawnFindList(const StageProgress& p, std::span<const SceneElement> rows, bool silhouettes) {
-  DrawnList list;
+inline PickedList PickedFindList(const StageProgress& p, std::span<const SceneElement> rows, bool silhouettes) {
+  PickedList list;
   for (const WantedItem& w : p.wanted) {
     if (w.elementIndex == -1) continue;
     if (w.elementIndex < 0 || static_cast<size_t>(w.elementIndex) >= rows.size()) {
@@ -157,7 +157,7 @@ inline DrawnList DrawnFindList(const StageProgress& p, std::span<const SceneElem
 }
 
 // What a location may want again in a later visit: nothing, or its story
-// items (a drawn name never recurs either way).
+// items (a picked name never recurs either way).
 enum class Recurs { kNothing, kStoryItems };
 
 // The rules every visit's list keeps: sixteen entries, the always-wanted ones
@@ -166,7 +166,7 @@ enum class Recurs { kNothing, kStoryItems };
 // visits' names), and toFind the sum the entries ask. Call it under
 // ASSERT_NO_FATAL_FAILURE: what follows reads the sixteen entries.
 template <class Always>
-void ExpectFindList(const StageProgress& p, const DrawnList& list, const std::vector<Always>& always,
+void ExpectFindList(const StageProgress& p, const PickedList& list, const std::vector<Always>& always,
                     std::set<std::string>& wanted, Recurs recurs = Recurs::kNothing) {
   ASSERT_EQ(list.entries.size(), 16u);
   if constexpr (std::is_same_v<Always, std::string>) {
@@ -176,9 +176,9 @@ void ExpectFindList(const StageProgress& p, const DrawnList& list, const std::ve
   }
   for (size_t k = 0; k < list.entries.size(); ++k) {
     const SceneElement& e = *list.entries[k].row;
-    const bool drawn = k >= always.size();
-    EXPECT_EQ(IsPlainItem(e), drawn) << e.name << (drawn ? " is a random pick" : " is a story item");
-    if (drawn || recurs == Recurs::kNothing) {
+    const bool picked = k >= always.size();
+    EXPECT_EQ(IsPlainItem(e), picked) << e.name << (picked ? " is a random pick" : " is a story item");
+    if (picked || recurs == Recurs::kNothing) {
       EXPECT_TRUE(wanted.insert(e.name).second) << e.name << " wanted twice in the location";
     }
   }

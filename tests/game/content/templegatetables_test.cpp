@@ -1,7 +1,7 @@
 // The temple gate's tables against the location's own claims: the three
 // visits share one pool, the pool's pictures, where the visits place it, the
 // hammer and squirrel chain and the close-up of the first visit, the four
-// boards and their markers of the third, what a new game starts and draws,
+// boards and their markers of the third, what a new game starts and picks,
 // and the effect and ambient rows.
 #include <gtest/gtest.h>
 
@@ -202,7 +202,7 @@ TEST(TempleGateTables, EachBoardOfTheThirdVisitHasItsHotspotAndAMarkerOfItsOwn) 
   }
 }
 
-TEST(TempleGateTables, ANewGameStartsEachVisitAndDrawsFindListsThatNeverOverlap) {
+TEST(TempleGateTables, ANewGameStartsEachVisitAndPicksFindListsThatNeverOverlap) {
   // The rows whose start state is not 0, and the find ids always wanted.
   const struct {
     std::map<int, int32_t> states;
@@ -224,11 +224,11 @@ TEST(TempleGateTables, ANewGameStartsEachVisitAndDrawsFindListsThatNeverOverlap)
       SCOPED_TRACE("visit " + std::to_string(v.number) + " seed " + std::to_string(seed));
       ASSERT_TRUE(p.IsActive());
       scenerows::ExpectStartStates(p, starts[i].states);
-      // The story's items are always wanted; the drawn names never repeat.
-      const scenerows::DrawnList list = scenerows::DrawnFindList(p, v.rows, v.number == 2);
+      // The story's items are always wanted; the picked names never repeat.
+      const scenerows::PickedList list = scenerows::PickedFindList(p, v.rows, v.number == 2);
       ASSERT_NO_FATAL_FAILURE(
           scenerows::ExpectFindList(p, list, starts[i].alwaysWanted, wantedHere, scenerows::Recurs::kStoryItems));
-      for (const scenerows::DrawnEntry& d : list.entries) EXPECT_EQ(d.count, 1) << d.row->name;
+      for (const scenerows::PickedEntry& d : list.entries) EXPECT_EQ(d.count, 1) << d.row->name;
       EXPECT_EQ(p.toFind, 16);
     }
   }

@@ -222,30 +222,30 @@ const std::map<int, int> kStartStates[] = {
     {{1, 6}, {84, 6}, {85, 6}},
     {{1, 6}, {82, 2}, {83, 2}, {84, 3}, {85, 7}, {86, 4}, {89, 6}, {90, 6}},
 };
-// The entries every draw starts with, each with its number of finds.
+// The entries every pick starts with, each with its number of finds.
 const std::vector<std::pair<std::string, int>> kAlwaysWanted[] = {
     {{"ar_torch", 1}, {"ar_oiledtorch", 1}, {"ar_flamingtorch", 1}, {"ar_mosaic", 1}},
     {},
     {{"ar_hammer", 1}, {"ar_windbag", 1}, {"ar_oil_lamp", 1}},
 };
 
-TEST(WizardAtriumTables, ANewGameStartsTheVisitsAndTheFirstVisitsNamesAreNotDrawnAgain) {
+TEST(WizardAtriumTables, ANewGameStartsTheVisitsAndTheFirstVisitsNamesAreNotPickedAgain) {
   bool twinInAWordList = false;
   for (uint32_t seed = 1; seed <= 40; ++seed) {
     TRandom random;
     random.Seed(seed);
     C_PlayerProgress progress(gStageTable, &random);
-    std::set<std::string> drawn;
+    std::set<std::string> picked;
     for (int i = 0; i < 3; ++i) {
       const StageProgress& p = progress.GetStageProgress(kStages[i]);
       SCOPED_TRACE("visit " + std::to_string(i + 1) + " seed " + std::to_string(seed));
       ASSERT_TRUE(p.IsActive());
       scenerows::ExpectStartStates(p, kStartStates[i]);
-      const scenerows::DrawnList list = scenerows::DrawnFindList(p, kVisits[i], i == 1);
+      const scenerows::PickedList list = scenerows::PickedFindList(p, kVisits[i], i == 1);
       ASSERT_NO_FATAL_FAILURE(
-          scenerows::ExpectFindList(p, list, kAlwaysWanted[i], drawn, scenerows::Recurs::kStoryItems));
+          scenerows::ExpectFindList(p, list, kAlwaysWanted[i], picked, scenerows::Recurs::kStoryItems));
       for (size_t k = kAlwaysWanted[i].size(); k < list.entries.size(); ++k) {
-        const scenerows::DrawnEntry& d = list.entries[k];
+        const scenerows::PickedEntry& d = list.entries[k];
         const bool twin = Named(*d.row, "ar_pendant") || Named(*d.row, "ar_mouse_trap") || Named(*d.row, "ar_star");
         if (i != 1) {
           EXPECT_EQ(d.count, twin ? 2 : 1) << d.row->name;

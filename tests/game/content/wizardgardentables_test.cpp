@@ -194,45 +194,45 @@ const std::map<int, int> kStartStates[] = {
     Range({}, 81, 84, 6),
     Range(Range({{83, 3}, {85, 3}, {82, 4}, {84, 4}, {86, 7}}, 79, 81, 2), 87, 90, 6),
 };
-// The entries every draw starts with, each with its number of finds.
+// The entries every pick starts with, each with its number of finds.
 const std::vector<std::pair<std::string, int>> kAlwaysWanted[] = {
     {{"gr_eye", 4}, {"gr_jewel", 1}},
     {},
     {{"gr_pitcher", 1}, {"gr_shovel", 1}, {"gr_green_leaf", 1}, {"gr_pitcher_full", 1}, {"gr_dirt", 1}},
 };
 
-// Three lists with no drawn name in common: the eye heads the first, so the
-// second and third never draw their own "gr_eye"; the third's five story
+// Three lists with no picked name in common: the eye heads the first, so the
+// second and third never pick their own "gr_eye"; the third's five story
 // entries stand on it whatever the others drew.
-TEST(WizardGardenTables, ANewGameStartsTheVisitsAndDrawsThreeListsWithNoDrawnNameInCommon) {
-  bool twoRowsDrawnForWords = false, storyNameDrawnBefore = false;
+TEST(WizardGardenTables, ANewGameStartsTheVisitsAndPicksThreeListsWithNoPickedNameInCommon) {
+  bool twoRowsPickedForWords = false, storyNamePickedBefore = false;
   for (uint32_t seed = 1; seed <= 60; ++seed) {
     TRandom random;
     random.Seed(seed);
     C_PlayerProgress progress(gStageTable, &random);
-    std::set<std::string> drawn;
+    std::set<std::string> picked;
     for (int i = 0; i < 3; ++i) {
       const StageProgress& p = progress.GetStageProgress(kStages[i]);
       SCOPED_TRACE("visit " + std::to_string(i + 1) + " seed " + std::to_string(seed));
       ASSERT_TRUE(p.IsActive());
       scenerows::ExpectStartStates(p, kStartStates[i]);
-      const scenerows::DrawnList list = scenerows::DrawnFindList(p, kVisits[i], i == 1);
+      const scenerows::PickedList list = scenerows::PickedFindList(p, kVisits[i], i == 1);
       const auto& always = kAlwaysWanted[i];
       for (const std::string& name : list.Names(always.size()))
-        storyNameDrawnBefore = storyNameDrawnBefore || (i == 2 && drawn.count(name));
-      ASSERT_NO_FATAL_FAILURE(scenerows::ExpectFindList(p, list, always, drawn, scenerows::Recurs::kStoryItems));
+        storyNamePickedBefore = storyNamePickedBefore || (i == 2 && picked.count(name));
+      ASSERT_NO_FATAL_FAILURE(scenerows::ExpectFindList(p, list, always, picked, scenerows::Recurs::kStoryItems));
       for (size_t k = always.size(); k < list.entries.size(); ++k) {
         EXPECT_NE(std::string(list.entries[k].row->name), "gr_eye") << "the first visit always wants the eye";
-        twoRowsDrawnForWords = twoRowsDrawnForWords || (i != 1 && list.entries[k].count == 2);
+        twoRowsPickedForWords = twoRowsPickedForWords || (i != 1 && list.entries[k].count == 2);
       }
-      if (i == 0) drawn.insert("gr_eye");
+      if (i == 0) picked.insert("gr_eye");
       if (i == 1) {
         EXPECT_EQ(p.toFind, 16);
       }
     }
   }
-  EXPECT_TRUE(twoRowsDrawnForWords);
-  EXPECT_TRUE(storyNameDrawnBefore) << "a story name of the third visit was drawn earlier in some game";
+  EXPECT_TRUE(twoRowsPickedForWords);
+  EXPECT_TRUE(storyNamePickedBefore) << "a story name of the third visit was picked earlier in some game";
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ const std::map<int, int> kStartStates[] = {
 };
 const std::vector<std::string> kAlwaysWanted[] = {{}, {"sr_hammer", "sr_key", "sr_bookmark"}, {"sr_magicpowder"}};
 
-TEST(WizardSecretRoomTables, ANewGameStartsTheVisitsAndDrawsThreeListsWithNoNameInCommon) {
+TEST(WizardSecretRoomTables, ANewGameStartsTheVisitsAndPicksThreeListsWithNoNameInCommon) {
   for (uint32_t seed = 1; seed <= 30; ++seed) {
     TRandom random;
     random.Seed(seed);
@@ -149,7 +149,7 @@ TEST(WizardSecretRoomTables, ANewGameStartsTheVisitsAndDrawsThreeListsWithNoName
       SCOPED_TRACE("visit " + std::to_string(i + 1) + " seed " + std::to_string(seed));
       ASSERT_TRUE(p.IsActive());
       scenerows::ExpectStartStates(p, kStartStates[i]);
-      const scenerows::DrawnList list = scenerows::DrawnFindList(p, kVisits[i], i == 0);
+      const scenerows::PickedList list = scenerows::PickedFindList(p, kVisits[i], i == 0);
       ASSERT_NO_FATAL_FAILURE(scenerows::ExpectFindList(p, list, kAlwaysWanted[i], wantedHere));
     }
   }

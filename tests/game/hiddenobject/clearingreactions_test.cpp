@@ -3,6 +3,7 @@
 // stone opens the hole over the mahjong however quickly the stones follow
 // each other and whichever stay of the visit they are set in.
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,8 @@ struct MosaicCase {
   std::vector<int32_t> firstStay, secondStay;
   bool playTheMahjong = false;
 };
+
+void PrintTo(const MosaicCase& c, std::ostream* os) { *os << c.name; }
 
 class ClearingMosaic : public ClearingReactions, public ::testing::WithParamInterface<MosaicCase> {};
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,8 @@ struct PlugOrder {
   std::array<int32_t, 4> items;  // the plugs in the order they are seated
   int reenterAfter = -1;         // leave and come back after this many
 };
+
+void PrintTo(const PlugOrder& o, std::ostream* os) { *os << o.name; }
 
 class GalleonPlugs : public Galleon, public ::testing::WithParamInterface<PlugOrder> {};
 

@@ -129,7 +129,7 @@ TEST_F(HOBuild, AFinishedVisitReopenedIsWonWithoutTheFade) {
   EXPECT_TRUE(progress->GetStageProgress(kWordStage).done);
 }
 
-TEST_F(HOBuild, AVisitNeverDrawnIsDrawnOnFirstOpening) {
+TEST_F(HOBuild, AVisitWhoseFindListWasNeverPickedHasItPickedOnFirstOpening) {
   std::vector<SceneElement> rows;
   for (int id = 0; id < 6; ++id) rows.push_back(Item(id, stages.Text("d" + std::to_string(id))));
   stages.SetElements(kWordStage, rows);
@@ -141,7 +141,7 @@ TEST_F(HOBuild, AVisitNeverDrawnIsDrawnOnFirstOpening) {
   EXPECT_EQ(scene->GetFindList().size(), 4u);
   EXPECT_EQ(scene->GetState(), C_General::kStateFadingIn) << "played, not won at once";
   EXPECT_TRUE(progress->GetStageProgress(kWordStage).IsActive());
-  EXPECT_TRUE(LogHas("had no drawn find list"));
+  EXPECT_TRUE(LogHas("had no find list picked"));
 }
 
 }  // namespace

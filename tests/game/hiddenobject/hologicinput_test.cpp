@@ -295,17 +295,25 @@ INSTANTIATE_TEST_SUITE_P(Carried, HOGroupedItem, ::testing::Values(true, false),
                            return std::string(info.param ? "SubCodeIsTheGroup" : "OnlyTheCodeIsTheGroup");
                          });
 
-TEST_F(HOCarried, AWrongItemFliesBackToTheEndOfTheBar) {
+TEST_F(HOCarried, AWrongItemFliesBackToItsOwnPlaceOnTheBar) {
   const int32_t key = RealItem(), other = RealItem(1), third = RealItem(2);
   Play(key, -1, {other, third});
   UseOnHotspot(0);
   EXPECT_TRUE(Bar().IsBusy()) << "flying back";
   EXPECT_EQ(Bar().GetHeldItem(), -1);
+  EXPECT_EQ(std::string(scene->GetBubble().textId.View()).rfind("bubble_error_", 0), 0u) << "refused";
   EXPECT_NE(GetPlayerProgress()->GetElementState(1), kElemStateRemoved);
   EXPECT_FALSE(scene->GetHotspotEntities()[0].IsDisabled());
+  // Its place waits for it: the item after it stays, and the empty place
+  // holds nothing to pick up meanwhile.
+  EXPECT_EQ(Bar().GetSlot(third)->button.GetPosition().x, kInventoryBarX + kInventoryBarSpacing);
+  scene->OnMouseUp(TPoint(150, 540));
+  EXPECT_EQ(Bar().GetHeldItem(), -1);
   for (int n = 0; n < 200 && Bar().IsBusy(); ++n) Tick();
-  ASSERT_EQ(Bar().GetCarried().size(), 2u);
-  EXPECT_EQ(Bar().GetCarried().back(), other);
+  EXPECT_FALSE(Bar().IsBusy());
+  EXPECT_EQ(Bar().GetCarried(), (std::vector<int32_t>{other, third}));
+  EXPECT_EQ(Bar().GetSlot(other)->button.GetPosition(), TVec2(kInventoryBarX, kInventoryBarY));
+  EXPECT_FALSE(Bar().GetSlot(other)->button.IsHidden());
 }
 
 }  // namespace

@@ -102,14 +102,24 @@ TEST_F(HOTutorial, TheSevenStepsGoByTheirOwnClicks) {
   EXPECT_FALSE(scene->GetTutorial().panelShown);
   Tick();
   EXPECT_EQ(scene->GetTutorial().step, 3) << "waits for the key";
-  Bar().AddItem(1);  // as the broom's reaction hands it out
+  Bar().AddItem(1);  // as the broom's reaction hands it out, onto the shown bar
+  Bar().ShowPage(true);
   Tick();
   ShownAt(4);
   scene->InitBubble();
   scene->ShowBubble("hs_a", false);
   EXPECT_FALSE(scene->GetBubble().shown) << "not at step 4";
 
-  // Step 4: the key on the crate; the bag closes and the puzzle opens.
+  // Step 4: the key released where nothing takes it flies back, which is
+  // not the step; then on the crate, and the bag closes and the puzzle opens.
+  Release(TPoint(150, 540));
+  ASSERT_EQ(Bar().GetHeldItem(), 1);
+  Release(TPoint(300, 300));
+  EXPECT_FALSE(scene->GetTutorial().stepDone);
+  EXPECT_TRUE(scene->IsInventoryOpen());
+  for (int n = 0; n < 200 && Bar().IsBusy(); ++n) Tick();
+  ASSERT_TRUE(Bar().IsCarried(1));
+  EXPECT_EQ(scene->GetTutorial().step, 4);
   Release(TPoint(150, 540));
   Release(TPoint(610, 210));
   EXPECT_TRUE(scene->GetTutorial().stepDone);

@@ -25,6 +25,7 @@
 #include "game/shell/progresstesting.h"
 #include "game/shell/playerprogress.h"
 #include "support/gamestack.h"
+#include "support/picturewords.h"
 #include "support/screenshot.h"
 #include "support/textcontrast.h"
 #include "system/gfx/device.h"
@@ -78,10 +79,26 @@ class HOScreenShot : public ::testing::Test {
     ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
     shot = CaptureBackBuffer(*stack.device, kWidth, kHeight);
   }
-  void ExpectVisitLooksAsExpected(int stage, const std::string& expected) {
+  // The words on the shown objects' badges, where the scene draws them.
+  std::vector<PictureWord> BadgeWords() {
+    PictureWords pictures;
+    std::string error;
+    EXPECT_TRUE(pictures.Load(error)) << error;
+    std::vector<PictureWord> words;
+    for (const C_PictureEntity& item : GetHOLogic()->GetItemEntities()) {
+      if (item.IsHidden() || item.GetAlpha() < 0.5f) continue;
+      const TVec2& at = item.GetPosition();
+      if (auto word = pictures.At(item.GetPicturePath().CStr(), static_cast<int>(at.x), static_cast<int>(at.y)))
+        words.push_back(*word);
+    }
+    return words;
+  }
+  // words: the objects show their words (a word visit; a silhouette visit's show none).
+  void ExpectVisitLooksAsExpected(int stage, const std::string& expected, bool words) {
     Screenshot frame;
     ASSERT_NO_FATAL_FAILURE(PlayVisitUntilShot(stage, frame));
     EXPECT_TRUE(TextsRead(frame, *stack.manager->GetRoot())) << "the find list and the strip's counts";
+    if (words) EXPECT_TRUE(PictureWordsRead(frame, BadgeWords())) << "the objects' words on their badges";
     const Screenshot shot = Shrink(frame, kShrink);
     // Glyph edges may differ a little between drivers.
     EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/" + expected,
@@ -91,7 +108,7 @@ class HOScreenShot : public ::testing::Test {
   GameStack stack;
 };
 
-TEST_F(HOScreenShot, TheCavesWordVisitLooksAsExpected) { ExpectVisitLooksAsExpected(2, "hocave_words.png"); }
+TEST_F(HOScreenShot, TheCavesWordVisitLooksAsExpected) { ExpectVisitLooksAsExpected(2, "hocave_words.png", true); }
 
 // A new game's first visit: the tutorial accepted, its start dialog over the
 // scene, then the tutorial's first step once the dialog is read.
@@ -167,7 +184,7 @@ TEST_F(HOScreenShot, TheStartDialogAndTheTutorialsFirstStepOnTheCave) {
 }
 
 TEST_F(HOScreenShot, TheCavesSilhouetteVisitLooksAsExpected) {
-  ExpectVisitLooksAsExpected(88, "hocave_shapes.png");
+  ExpectVisitLooksAsExpected(88, "hocave_shapes.png", false);
 }
 
 // The strip's right-hand corner at full size: the bag and the hint, each on

@@ -4,9 +4,14 @@
 // clicked where it lies, and the visit's masks fit the arena.
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <sstream>
 
 #include "game/content/tables.h"
+#include "core/anim/animatedsprite.h"
 #include "game/hiddenobject/hologic.h"
+#include "game/shell/fxsprite.h"
+#include "game/shell/gameassets.h"
 #include "game/shell/clickplanes.h"
 #include "game/shell/playerprogress.h"
 #include "locationtesting.h"
@@ -61,8 +66,41 @@ TEST_P(HOVisits, EveryFindableRowHasAClickablePartAndTheMasksFit) {
   EXPECT_EQ(stack->ReadLog().find("click mask"), std::string::npos) << stack->ReadLog();
 }
 
+// What the guide's heads and the scene's effects hold after a frame: each
+// head's showing, play and frame; each effect's place, whether it was placed,
+// its live particles and its end.
+// Notes whether a head played and whether an effect had particles.
+std::string HeadsAndEffects(bool& headPlayed, bool& effectLived) {
+  std::ostringstream text;
+  if (C_GameAssets* overlay = GetGameAssets())
+    for (int32_t state : {C_GameAssets::kHeadSmile, C_GameAssets::kHeadSurprised, C_GameAssets::kHeadBlink,
+                          C_GameAssets::kHeadGape})
+      if (const std::shared_ptr<TAnimatedSprite> head = overlay->GetHeadAnimation(state))
+      {
+        text << "head " << state << ":" << head->IsVisible() << head->IsAnimating(-1) << head->GetFrame() << " ";
+        headPlayed = headPlayed || head->IsAnimating(-1);
+      }
+  std::function<void(TSprite&)> visit = [&](TSprite& sprite) {
+    if (sprite.IsKindOf(TFxSprite::ClassId())) {
+      auto& effect = static_cast<TFxSprite&>(sprite);
+      TLuaParticleSystem& particles = effect.GetParticleSystem();
+      text << effect.GetEffectFile().CStr() << "@" << effect.GetLocus().x << "," << effect.GetLocus().y << ":"
+           << effect.WasPlaced() << particles.IsDone() << particles.GetCollection().GetCount() << " ";
+      effectLived = effectLived || particles.GetCollection().GetCount() > 0;
+    }
+    for (const std::shared_ptr<TSprite>& child : sprite.GetChildren()) visit(*child);
+  };
+  if (C_HOLogic* scene = GetHOLogic()) {
+    for (const std::shared_ptr<TFxSprite>& effect : scene->GetSceneEffects())
+      if (effect) visit(*effect);
+    if (scene->GetEffectRoot()) visit(*scene->GetEffectRoot());
+  }
+  return text.str();
+}
+
 // Drawing only shows the state: the bot's game of one visit, drawn every
-// frame, one frame in seven or never, is the same game to the frame.
+// frame, one frame in seven or never, is the same game to the frame, with
+// the same heads and effects after every frame.
 TEST_F(LocationTest, AVisitPlaysTheSameDrawnEveryFrameOneInSevenOrNever) {
   std::vector<VisitCase> visits = RoomVisits();
   const auto visit = std::find_if(visits.begin(), visits.end(), [](const VisitCase& v) { return v.name == "room3"; });
@@ -73,6 +111,7 @@ TEST_F(LocationTest, AVisitPlaysTheSameDrawnEveryFrameOneInSevenOrNever) {
     int32_t gems = 0;
     std::vector<int32_t> states;
     std::vector<int32_t> carried;
+    std::vector<std::string> frames;  // the heads and effects after each frame
   };
   std::vector<Outcome> outcomes;
   for (int every : {1, 7, 0}) {
@@ -84,6 +123,9 @@ TEST_F(LocationTest, AVisitPlaysTheSameDrawnEveryFrameOneInSevenOrNever) {
       SetUp();
     }
     stack->DrawEvery(every);
+    std::vector<std::string> frames;
+    bool headPlayed = false, effectLived = false;
+    stack->afterFrame = [&] { frames.push_back(HeadsAndEffects(headPlayed, effectLived)); };
     NewGameAt(visit->stage, visit->carried);
     ASSERT_NE(OpenVisit(), nullptr) << "drawn every " << every;
     std::string why;
@@ -97,6 +139,11 @@ TEST_F(LocationTest, AVisitPlaysTheSameDrawnEveryFrameOneInSevenOrNever) {
     o.gems = progress->GetShownGems();
     o.states.assign(std::begin(stage.elementStates), std::end(stage.elementStates));
     o.carried.assign(progress->GetInventory().GetCarried().begin(), progress->GetInventory().GetCarried().end());
+    stack->afterFrame = nullptr;
+    o.frames = std::move(frames);
+    // Something to compare: a head played, effects had particles.
+    EXPECT_TRUE(headPlayed) << "drawn every " << every;
+    EXPECT_TRUE(effectLived) << "drawn every " << every;
   }
   for (size_t i = 1; i < outcomes.size(); ++i) {
     SCOPED_TRACE(i == 1 ? "one frame in seven" : "never drawn");
@@ -105,6 +152,11 @@ TEST_F(LocationTest, AVisitPlaysTheSameDrawnEveryFrameOneInSevenOrNever) {
     EXPECT_EQ(outcomes[i].gems, outcomes[0].gems);
     EXPECT_EQ(outcomes[i].states, outcomes[0].states);
     EXPECT_EQ(outcomes[i].carried, outcomes[0].carried);
+    ASSERT_EQ(outcomes[i].frames.size(), outcomes[0].frames.size());
+    const auto differs = std::mismatch(outcomes[i].frames.begin(), outcomes[i].frames.end(), outcomes[0].frames.begin());
+    if (differs.first != outcomes[i].frames.end())
+      ADD_FAILURE() << "after frame " << differs.first - outcomes[i].frames.begin() << ": " << *differs.first
+                    << "\ndrawn every frame: " << *differs.second;
   }
 }
 

@@ -17,6 +17,7 @@
 #include "game/shell/usersettings.h"
 #include "puzzles/findpuzzle.h"
 #include "puzzles/puzzlebot.h"
+#include "system/gfx/device.h"
 
 namespace {
 
@@ -40,6 +41,11 @@ void LocationTest::SetUp() {
 
 void LocationTest::TearDown() {
   scene = nullptr;
+  // Held frames show the pixels their textures had: the loader fills only
+  // textures no draw has read yet.
+  if (stack && stack->device) {
+    EXPECT_EQ(stack->device->LoaderWritesOfDrawnTextures(), 0u);
+  }
   if (stack) GameShutdown();
   stack.reset();
 }

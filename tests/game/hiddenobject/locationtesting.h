@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,7 @@ struct VisitCase {
   std::vector<int32_t> carried;
   std::vector<std::pair<int32_t, int32_t>> endStates;  // row id, element state
 };
+inline void PrintTo(const VisitCase& visit, std::ostream* os) { *os << visit.name; }
 // Each location's visits in story order, from its own test file.
 std::vector<VisitCase> HephaistosBVisits();
 std::vector<VisitCase> PalaceHallVisits();

@@ -1,4 +1,5 @@
 // The marketplace's visits on the real screen: its reactions played by clicks.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,8 @@ struct WeightOrder {
   const char* name;
   int32_t first, second;  // the weights' items, in the order laid in
 };
+
+void PrintTo(const WeightOrder& o, std::ostream* os) { *os << o.name; }
 
 class MarketplaceScales : public Marketplace, public ::testing::WithParamInterface<WeightOrder> {};
 

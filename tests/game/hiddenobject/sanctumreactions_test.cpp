@@ -1,4 +1,5 @@
 // The sanctum's visits on the real screen: its reactions played by clicks.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,8 @@ struct FlagOrder {
   bool lastTwoInOneFade = false;
   bool comeBackAfterTheFinale = false;
 };
+
+void PrintTo(const FlagOrder& o, std::ostream* os) { *os << o.name; }
 
 class SanctumFlags : public Sanctum, public ::testing::WithParamInterface<FlagOrder> {};
 

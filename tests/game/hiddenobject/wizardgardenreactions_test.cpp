@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,8 @@ struct EyeOrder {
   std::array<int32_t, 4> holes;  // the hole rows they go into
   int reenterAfter = -1;         // leave and come back after this many
 };
+
+void PrintTo(const EyeOrder& o, std::ostream* os) { *os << o.name; }
 
 class WizardGardenEyes : public WizardGarden, public ::testing::WithParamInterface<EyeOrder> {};
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,8 @@ struct CandleOrder {
   std::array<int32_t, 5> items;
   int reenterAfter = -1;  // leave and come back after this many
 };
+
+void PrintTo(const CandleOrder& o, std::ostream* os) { *os << o.name; }
 
 class WizardSecretRoomCandles : public WizardSecretRoom, public ::testing::WithParamInterface<CandleOrder> {};
 

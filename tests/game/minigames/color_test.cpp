@@ -1,5 +1,5 @@
 // The colour flood on its real screen and table: the pond's shape and
-// neighbours, the flood of a pick, clicks outside play, the fifteenth move
+// neighbours, the flood of a pick, picks while a move runs, the fifteenth move
 // that wins, the loss with its failure dialog and new pond, and the stray
 // close of a dialog that is not open.
 #include <gtest/gtest.h>
@@ -215,38 +215,92 @@ TEST_F(ColorGame, APickFloodsTheCentresTouchingCellsOfItsColourAndOnlyInPlay) {
   EXPECT_EQ(Flooded(board), expected);
   EXPECT_EQ(game->GetStepsLeft(), 13);
 
-  // Another colour; clicks on the buttons while its picture flies and while
-  // the ripple spreads are not moves.
-  int32_t other = own % 6 + 1;
+  // Another colour; a pick while its picture flies waits, pressed, and one
+  // while the ripple spreads takes its place. It is not a move until the
+  // first move ends, and then it plays at once.
+  const int32_t other = own % 6 + 1, third = other % 6 + 1;
   expected = ExpectedFlood(board, other);
-  TPoint at, second;
+  TPoint at, second, waiting;
   ASSERT_TRUE(ColorButtonPoint(*game, other - 1, at));
   ASSERT_TRUE(ColorButtonPoint(*game, own - 1, second));
+  ASSERT_TRUE(ColorButtonPoint(*game, third - 1, waiting));
   stack.ClickAt(at);
   ASSERT_EQ(game->GetState(), C_MG_ColorLogic::kMGStateFlight);
   EXPECT_FALSE(game->GetDecorations()[static_cast<size_t>(other - 1)].IsHidden()) << "its picture flies";
-  stack.ClickAt(second);
+  stack.ClickAt(waiting);
+  EXPECT_EQ(game->GetWaitingPick(), third - 1);
   EXPECT_EQ(game->GetFlightColor(), other);
   EXPECT_EQ(game->GetStepsLeft(), 12);
-  // A click not taken shows no pressed or hover look on any button.
-  for (const C_ButtonEntity& button : game->GetButtons()) EXPECT_EQ(button.GetState(), C_ButtonEntity::kNormal);
+  // The waiting pick shows pressed, whatever the pointer does meanwhile.
+  stack.Pointer(kEventMouseMove, TPoint(5, 5));
+  for (size_t i = 0; i < game->GetButtons().size(); ++i)
+    EXPECT_EQ(game->GetButtons()[i].GetState(),
+              static_cast<int32_t>(i) == third - 1 ? C_ButtonEntity::kClicked : C_ButtonEntity::kNormal);
   for (int n = 0; n < 200 && game->GetState() == C_MG_ColorLogic::kMGStateFlight; ++n) Frame();
   ASSERT_EQ(game->GetState(), C_MG_ColorLogic::kMGStateFlood);
   EXPECT_TRUE(game->GetDecorations()[static_cast<size_t>(other - 1)].IsHidden());
   EXPECT_FALSE(game->GetRipple().IsHidden());
   stack.ClickAt(second);
+  EXPECT_EQ(game->GetWaitingPick(), own - 1) << "the last pick waits";
+  EXPECT_EQ(game->GetButtons()[static_cast<size_t>(third - 1)].GetState(), C_ButtonEntity::kNormal);
+  EXPECT_EQ(game->GetButtons()[static_cast<size_t>(own - 1)].GetState(), C_ButtonEntity::kClicked);
   EXPECT_EQ(game->GetStepsLeft(), 12);
-  ASSERT_TRUE(EndOfMove());
-  EXPECT_EQ(Flooded(board), expected);
+  for (int n = 0; n < 200 && game->GetStepsLeft() == 12; ++n) Frame();
+  EXPECT_EQ(Flooded(board), expected) << "the first move flooded first";
   EXPECT_TRUE(game->GetRipple().IsHidden());
   EXPECT_EQ(game->GetRipple().GetScale(), 1.0f);
+  ASSERT_EQ(game->GetState(), C_MG_ColorLogic::kMGStateFlight) << "the waiting pick plays as the move ends";
+  EXPECT_EQ(game->GetFlightColor(), own);
+  EXPECT_EQ(game->GetStepsLeft(), 11);
+  EXPECT_EQ(Counter(), "11");
+  EXPECT_EQ(game->GetWaitingPick(), -1);
+  for (const C_ButtonEntity& button : game->GetButtons()) EXPECT_EQ(button.GetState(), C_ButtonEntity::kNormal);
+  expected = ExpectedFlood(board, own);
+  ASSERT_TRUE(EndOfMove());
+  EXPECT_EQ(Flooded(board), expected);
+  EXPECT_EQ(game->GetState(), C_MiniGame::kMGStatePlay);
 
   // A stray close of a failure dialog that is not open changes nothing.
   Send("endoffailsuccess");
   EXPECT_EQ(game->GetState(), C_MiniGame::kMGStatePlay);
-  EXPECT_EQ(game->GetStepsLeft(), 12);
+  EXPECT_EQ(game->GetStepsLeft(), 11);
   EXPECT_EQ(Flooded(board), expected);
   EXPECT_FALSE(game->IsLeaving());
+}
+
+// The ripple of a move spreads as long at 45 and at 40 frames a second as at
+// 60: the pond steps once a sixtieth of a second, the part each frame leaves
+// over carried to the next. (The picture's flight before it steps on its own
+// clock, every 20 ms at the most.)
+TEST_F(ColorGame, TheRippleSpreadsAsLongAtAnyFrameRate) {
+  ASSERT_NE(Open(3001), nullptr) << stack.ReadLog();
+  ASSERT_TRUE(ReachPlay(*game));
+  const int32_t own = game->GetBoard().GetRegionColour() - C_ColorBoard::kFlooded;
+  std::vector<uint32_t> lasted;
+  const uint32_t rates[] = {60, 45, 40};
+  for (uint32_t fps : rates) {
+    SCOPED_TRACE(fps);
+    TPoint at;
+    ASSERT_TRUE(ColorButtonPoint(*game, own - 1, at));
+    stack.ClickAt(at);
+    ASSERT_EQ(game->GetState(), C_MG_ColorLogic::kMGStateFlight);
+    // The frames' lengths as a clock of whole milliseconds gives them.
+    uint32_t frame = 0, flooding = 0;
+    while ((game->GetState() == C_MG_ColorLogic::kMGStateFlight || game->GetState() == C_MG_ColorLogic::kMGStateFlood) &&
+           frame < 1000) {
+      const uint32_t length = (frame + 1) * 1000 / fps - frame * 1000 / fps;
+      const bool wasFlooding = game->GetState() == C_MG_ColorLogic::kMGStateFlood;
+      stack.Frame(length, 0xFF000000);
+      if (wasFlooding) flooding += length;
+      ++frame;
+    }
+    ASSERT_EQ(game->GetState(), C_MiniGame::kMGStatePlay);
+    ASSERT_GT(flooding, 0u);
+    lasted.push_back(flooding);
+  }
+  for (size_t i = 1; i < lasted.size(); ++i)
+    EXPECT_NEAR(static_cast<int>(lasted[i]), static_cast<int>(lasted[0]), static_cast<int>(1000 / rates[i] + 1))
+        << rates[i] << " frames a second against 60";
 }
 
 TEST_F(ColorGame, TheFifteenthMoveThatCoversThePondWinsAndTheResultEndsTheStage) {
@@ -258,7 +312,16 @@ TEST_F(ColorGame, TheFifteenthMoveThatCoversThePondWinsAndTheResultEndsTheStage)
     ASSERT_EQ(game->GetState(), C_MiniGame::kMGStatePlay) << left << " moves left";
     const int32_t needed = MovesToWin(game->GetBoard());
     ASSERT_LE(needed, left) << "the seed should give a pond the bot floods in time";
-    ASSERT_TRUE(BotMove(needed < left ? ColorBotAim::kLose : ColorBotAim::kWin));
+    ASSERT_TRUE(ColorBotStep(*game, Pointer(), needed < left ? ColorBotAim::kLose : ColorBotAim::kWin));
+    if (left == 1) {
+      // A pick during the last move has no move to wait for.
+      TPoint at;
+      ASSERT_TRUE(ColorButtonPoint(*game, 0, at));
+      stack.ClickAt(at);
+      EXPECT_EQ(game->GetWaitingPick(), -1);
+      EXPECT_EQ(game->GetButtons()[0].GetState(), C_ButtonEntity::kNormal);
+    }
+    ASSERT_TRUE(EndOfMove());
   }
   EXPECT_EQ(game->GetStepsLeft(), 0);
   EXPECT_TRUE(game->IsSolved());

@@ -1,7 +1,7 @@
 // The one- and two-answer dialogs, the dialogs over a visit and a mini-game's
 // result on the build's data folder, headless: their titles ("Skipped" after
-// a puzzle's skip, "Delete player") stand out from the dialog's backdrop, and
-// every text reads on what lies behind it.
+// a puzzle's skip, "Progress cannot be saved", "Delete player") stand out
+// from the dialog's backdrop, and every text reads on what lies behind it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,6 +56,8 @@ TEST_F(DialogShot, TheTitlesReadOnTheDialogsBackdrop) {
     const char* body;
     int answerLeft;  // where the first answer's label lies across
   } cases[] = {{"scripts/ok.lua", "mcg_skip_title", "mcg_skip_body", 330},
+               // The notice that progress cannot be saved, with its longest words.
+               {"scripts/ok.lua", "savefailed_title", "savefailed_readonly", 330},
                {"scripts/yesno.lua", "deletetitle", "deleteconfirm", 230}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);

@@ -97,8 +97,9 @@ TEST_F(EntityDraw, AnAttachedEffectDrawsAtItsOffsetWhileVisible) {
   entity.AttachEffect("effects/dot.lua", TVec3(40, 30, 0), true, nullptr);
   ASSERT_TRUE(entity.GetEffect());
   ASSERT_EQ(entity.GetEffect()->GetEffectFile(), TString("effects/dot.lua")) << LogText();
-  Frame([&] { entity.Draw(5); }, kBlue);  // an effect runs once it has been drawn
+  entity.Step(5);  // an effect runs once its entity's step has placed it
   entity.GetEffect()->Advance(12);
+  entity.Step(6);
   Frame([&] { entity.Draw(6); }, kBlue);
   EXPECT_TRUE(Near(Pixel(40, 30), kGreen, 4, false)) << std::hex << Pixel(40, 30);
   EXPECT_TRUE(Near(Pixel(4, 4), kRed, 4, false));

@@ -31,7 +31,8 @@ class FxSprites : public ScreenTest {
   static std::string Eval(TFxSprite& sprite, const std::string& expression) {
     return LuaEval(sprite.GetParticleSystem().GetScript()->GetOwnState(), expression);
   }
-  static void DrawOnce(TFxSprite& sprite) { sprite.Draw(TDrawParams(), -1); }
+  // The sprite's frame move, as its screen's frame move makes it.
+  static void PlaceOnce(TFxSprite& sprite) { sprite.FrameMove(TDrawParams(), -1); }
   // Runs the shared task as if that much time had passed since its last run.
   static void RunTaskAfter(SteppedTime& time, uint32_t ms) {
     time.Advance(ms);
@@ -49,8 +50,13 @@ TEST_F(FxSprites, EachRunStepsTwelveMillisecondsAtMostFourTimes) {
   EXPECT_TRUE(task->IsRegistered(sprite.get()));
   EXPECT_EQ(task->GetPeriod(), 15);
   RunTaskAfter(time, 100);
-  EXPECT_EQ(Eval(*sprite, "steps"), "0") << "not drawn yet";
-  DrawOnce(*sprite);
+  EXPECT_EQ(Eval(*sprite, "steps"), "0") << "not placed yet";
+  // Drawing places nothing: the effect waits for its frame move.
+  sprite->Draw(TDrawParams(TVec2(40, 50), 1.0f, 1.0f), -1);
+  EXPECT_FALSE(sprite->WasPlaced());
+  RunTaskAfter(time, 100);
+  EXPECT_EQ(Eval(*sprite, "steps"), "0") << "drawn, not placed";
+  PlaceOnce(*sprite);
   struct Case {
     uint32_t ms;
     int steps;
@@ -71,7 +77,7 @@ TEST_F(FxSprites, FinishedEffectsLeaveTheirParentAndTheLastEndsTheTask) {
     std::shared_ptr<TFxSprite> sprite = CreateFxSprite(1, "effects/short.lua", nullptr);
     root->AddChild(sprite);
     weak = sprite;
-    DrawOnce(*sprite);
+    PlaceOnce(*sprite);
   }
   ASSERT_FALSE(weak.expired());
   // Through the task list, as the frame runs it: 36 ms are three steps.
@@ -92,8 +98,8 @@ TEST_F(FxSprites, FinishedEffectsLeaveTheirParentAndTheLastEndsTheTask) {
 TEST_F(FxSprites, HiddenOrMissingEffectsNeverAdvance) {
   std::shared_ptr<TFxSprite> hidden = CreateFxSprite(1, "effects/short.lua", nullptr);
   hidden->SetVisible(false);
-  DrawOnce(*hidden);
-  EXPECT_FALSE(hidden->WasDrawn());
+  PlaceOnce(*hidden);
+  EXPECT_FALSE(hidden->WasPlaced());
   for (int frame = 0; frame < 10; ++frame) Frame(16);
   EXPECT_EQ(Eval(*hidden, "steps"), "0");
   EXPECT_TRUE(FindFxSpriteAnimTask()->IsRegistered(hidden.get()));
@@ -115,10 +121,10 @@ TEST_F(FxSprites, ScriptsMakeChildEffectsInTheirFolder) {
   const TMat3& m = child->GetDrawParams().transform;
   EXPECT_EQ(TVec3(m(2, 0), m(2, 1), m(2, 2)), TVec3(5, 6, 1));
   EXPECT_TRUE(FindFxSpriteAnimTask()->IsRegistered(child.get()));
-  // The child's position adds to the parent's on drawing: "dLocus" follows.
+  // The child's position adds to the parent's where it is drawn: "dLocus" follows.
   parent->GetDrawParams().transform(2, 0) = 100;
   parent->GetDrawParams().transform(2, 1) = 200;
-  DrawOnce(*parent);
+  PlaceOnce(*parent);
   EXPECT_EQ(child->GetLocus(), TVec2(105, 206));
   EXPECT_EQ(child->GetUp(), TVec2(0, -1));
   // An empty folder leaves the name as it is.

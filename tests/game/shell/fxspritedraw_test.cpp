@@ -45,9 +45,9 @@ TEST_F(FxSpriteDraw, ParticlesShowWhereTheSpriteIs) {
   ASSERT_FALSE(sprite->GetEffectFile().IsEmpty()) << LogText();
   sprite->GetDrawParams().transform.r[2] = TVec3(50, 40, 1);  // under the root: (60, 50)
   root->AddChild(sprite);
-  sprite->Advance(12);  // not drawn yet: nothing happens
+  sprite->Advance(12);  // not placed yet: nothing happens
   EXPECT_EQ(sprite->GetParticleSystem().GetCollection().GetCount(), 0);
-  Frame([&] { root->Draw(TDrawParams(), -1); });
+  root->FrameMove(TDrawParams(), -1);
   EXPECT_EQ(sprite->GetLocus(), TVec2(60, 50));
   sprite->Advance(12);
   Frame([&] { root->Draw(TDrawParams(), -1); });
@@ -68,9 +68,10 @@ TEST_F(FxSpriteDraw, TheMenusEffectsGlowWithoutEnding) {
     const TDrawParams at(TVec2(80, 60), 1.0f);
     int mostLit = 0;
     for (int frame = 0; frame < 120; ++frame) {
-      Frame([&] { sprite->Draw(at, -1); });
+      sprite->FrameMove(at, -1);
       sprite->Advance(12);
       if (frame % 20 == 19) {
+        Frame([&] { sprite->Draw(at, -1); });
         std::vector<uint32_t> pixels(size_t(screenWidth) * screenHeight);
         ASSERT_EQ(device->ReadBackBuffer(0, 0, screenWidth, screenHeight, pixels.data(), screenWidth), sys::kDeviceOk);
         int lit = 0;

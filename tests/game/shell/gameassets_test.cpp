@@ -84,6 +84,7 @@ TEST_F(GameAssets, MissingHeadAnimationsAreSkipped) {
     EXPECT_EQ(overlay->GetHeadAnimation(state), nullptr);
     overlay->PlayHeadAnimation(state);
   }
+  overlay->MoveHeads();
   overlay->DrawHeads();
 }
 

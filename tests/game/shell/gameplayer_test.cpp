@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,10 +23,13 @@
 #include "game/shell/rewardlogic.h"
 #include "game/shell/selectionmap.h"
 #include "game/shell/usersettings.h"
+#include "platform/gfxdevicehooks.h"
 #include "platform/platformdata.h"
 #include "support/readfile.h"
+#include "support/screenshot.h"
 #include "support/sdlinput.h"
 #include "support/tempdir.h"
+#include "system/gfx/device.h"
 #include "system/os/timer.h"
 #include "tests/game/minigames/colorbot.h"
 #include "tests/game/shell/gamerunfixture.h"
@@ -128,6 +132,66 @@ TEST_F(GamePlayer, EveryQuickPickOfTheColourFloodCountsAtTenFramesASecondAsAtSix
   EXPECT_NEAR(moveMs.front(), moveMs.back(), 200);
 }
 
+// The colour flood again, with picks faster than the moves (0.6 s apart): a
+// pick made while a move runs waits for it and is played as it ends, a later
+// one taking its place. So every move plays the last pick made before it
+// starts, and the last pick of all is played, at ten frames a second as at
+// sixty.
+TEST_F(GamePlayer, AColourFloodPickMadeWhileAMoveRunsIsPlayedAsItEndsTheLastOneKept) {
+  MakeProfileAt(kColourStage);
+  constexpr int kPicks = 5, kPickEveryMs = 600;
+  for (const uint32_t frameMs : {kSlowFrameMs, 0u}) {
+    SCOPED_TRACE(frameMs ? "ten frames a second" : "sixty frames a second");
+    gDriver = storywalk::Driver();
+    gDriver.frameMs = frameMs;
+    gDriver.drawEvery = 60;
+    gDriver.maxUpdates = 6000;
+    MenuPlayer menu;
+    std::vector<int> picked, played;  // buttons; the pick each move played
+    int closedHelp = -10, steps = C_MG_ColorLogic::kMoves;
+    uint32_t pickedAt = 0;
+    gDriver.onUpdate = [&](int n) {
+      if (n == 1) UseAWindow();
+      if (menu.Step()) return;
+      if (FindInTop("mghelpdialog")) {
+        if (n > closedHelp + 2 && Click("close")) closedHelp = n;
+        return;
+      }
+      auto* game = dynamic_cast<C_MG_ColorLogic*>(FindMiniGameIn(Top()));
+      if (!game) return;
+      if (game->GetStepsLeft() < steps) {
+        steps = game->GetStepsLeft();
+        const int latest = static_cast<int>(picked.size()) - 1;
+        ASSERT_GE(latest, 0);
+        EXPECT_EQ(game->GetFlightButton(), picked.back()) << "a move plays the last pick made";
+        EXPECT_TRUE(played.empty() || played.back() < latest) << "a pick plays once";
+        played.push_back(latest);
+      }
+      const uint32_t now = sys::os::Milliseconds();
+      if (picked.empty() && game->GetState() != C_MiniGame::kMGStatePlay) return;
+      if (static_cast<int>(picked.size()) == kPicks) {
+        if (game->GetState() == C_MiniGame::kMGStatePlay && game->GetWaitingPick() < 0)
+          TPlatform::GetInstance()->Quit(0);
+        return;
+      }
+      if (!picked.empty() && now - pickedAt < kPickEveryMs) return;
+      // Each pick another colour than the one before.
+      const int button = static_cast<int>(picked.size()) % 6;
+      TPoint at;
+      if (!ColorButtonPoint(*game, button, at)) return;
+      PressAt(at);
+      picked.push_back(button);
+      pickedAt = now;
+    };
+    ASSERT_EQ(RunGame(), 0) << gDriver.stuck;
+    ASSERT_EQ(static_cast<int>(picked.size()), kPicks);
+    ASSERT_FALSE(played.empty());
+    EXPECT_EQ(played.back(), kPicks - 1) << "the last pick is played";
+    EXPECT_LT(played.size(), static_cast<size_t>(kPicks)) << "some picks came while another waited";
+    EXPECT_EQ(steps, C_MG_ColorLogic::kMoves - static_cast<int>(played.size()));
+  }
+}
+
 // The credits over the main menu, at ten frames a second: the player leaves
 // them and at once presses the menu's Options button where the menu shows it. The press, made
 // while the credits fade out, is not theirs: the menu has it as soon as they
@@ -173,7 +237,7 @@ TEST_F(GamePlayer, APressWhileTheCreditsCloseLandsOnTheMenuUnderThem) {
       }
       case kOptions:
         if (FindInTop("menucreditswindow")) {
-          heldWhileClosing = heldWhileClosing || TWindowManager::Instance()->GetHeldPointerCount() > 0;
+          heldWhileClosing = heldWhileClosing || TWindowManager::Instance()->GetHeldEventCount() > 0;
           since = n - 9;
           return;
         }
@@ -360,6 +424,49 @@ TEST_F(GamePlayer, ACutSceneShowsItsPicturesWithinASecondAtTenFramesASecond) {
   EXPECT_GT(idleAfter, 0u);
   EXPECT_LE(idleAfter, 1000u) << "faded in";
   EXPECT_GT(shownAtIdle, 0) << "its pictures shown";
+}
+
+// A comic ends in the dark, and the visit after it comes out of the dark:
+// the last frame the comic is drawn in is its cover, and so is the first the
+// visit is drawn in, so nothing of the visit shows before the comic has gone.
+TEST_F(GamePlayer, ACutSceneGoesIntoTheDarkAndTheNextScreenComesOutOfIt) {
+  gDriver.drawEvery = 0;
+  gDriver.maxUpdates = 3000;
+  MenuPlayer menu;
+  bool skipped = false;
+  double lastOfComic = -1, firstOfVisit = -1;
+  // The share of the frame that is the dark cover (its colour shaded from top
+  // to bottom).
+  const auto covered = [] {
+    const Screenshot shot = CaptureBackBuffer(*GetGraphicsDevice(), 800, 600);
+    int dark = 0, all = 0;
+    for (int y = 0; y < shot.height; y += 4)
+      for (int x = 0; x < shot.width; x += 4, ++all) {
+        const uint32_t p = shot.At(x, y);
+        const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        dark += std::abs(r - 70) <= 14 && std::abs(g - 70) <= 14 && std::abs(b - 80) <= 14;
+      }
+    return all ? static_cast<double>(dark) / all : 0.0;
+  };
+  gDriver.onUpdate = [&](int n) {
+    if (n == 1) UseAWindow();
+    if (menu.Step()) return;
+    auto* comic = dynamic_cast<C_CSLogic*>(FindInTop("comicstripwindow"));
+    if (comic && comic->GetState() == C_CSLogic::kStateIdle && !skipped) {
+      skipped = Click("skip");
+      gDriver.drawEvery = 1;  // every frame from the skip on
+    }
+    if (firstOfVisit >= 0) TPlatform::GetInstance()->Quit(0);
+  };
+  gDriver.onRender = [&](int) {
+    if (!skipped) return;
+    if (TopName() == "comicstrip") lastOfComic = covered();
+    else if (TopName() == "hogame" && firstOfVisit < 0) firstOfVisit = covered();
+  };
+  ASSERT_EQ(RunGame(), 0) << gDriver.stuck;
+  ASSERT_TRUE(skipped) << "the opening comic came";
+  EXPECT_GT(lastOfComic, 0.95) << "the comic's last frame is its cover";
+  EXPECT_GT(firstOfVisit, 0.95) << "the visit's first frame is its cover";
 }
 
 }  // namespace

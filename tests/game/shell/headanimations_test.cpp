@@ -1,6 +1,6 @@
 // The overlay's portrait animations on the offscreen device: a head animation
 // plays once per call while it is not playing, shows while it plays and hides
-// itself at the first draw after it ended.
+// itself at the first frame move after it ended; drawing moves nothing.
 #include <filesystem>
 
 #include "animgen.h"
@@ -55,15 +55,26 @@ TEST_F(HeadAnimations, PlayOnceAtATimeAndHideWhenEnded) {
   ASSERT_TRUE(smile->IsAnimating(-1));
   const std::shared_ptr<T2dAnimationInstance> playing = smile->GetInstance();
   time.Advance(150);
-  Frame([&] { overlay->DrawHeads(); });
+  overlay->MoveHeads();
   overlay->PlayHeadAnimation(C_GameAssets::kHeadSmile);  // already playing: not restarted
   EXPECT_EQ(smile->GetInstance(), playing);
+  const int frame = smile->GetFrame();
+  // Drawn frame after frame past its end, it has not moved.
   for (int i = 0; i < 6; ++i) {
     time.Advance(100);
     Frame([&] { overlay->DrawHeads(); });
   }
+  EXPECT_TRUE(smile->IsAnimating(-1));
+  EXPECT_EQ(smile->GetFrame(), frame);
+  EXPECT_TRUE(smile->IsVisible());
+  for (int i = 0; i < 6 && smile->IsAnimating(-1); ++i) {
+    time.Advance(100);
+    overlay->MoveHeads();
+  }
   EXPECT_FALSE(smile->IsAnimating(-1));
-  EXPECT_FALSE(smile->IsVisible()) << "hidden at the first draw after its end";
+  EXPECT_TRUE(smile->IsVisible()) << "its last frame shows once";
+  overlay->MoveHeads();
+  EXPECT_FALSE(smile->IsVisible()) << "hidden at the first frame move after its end";
   overlay->PlayHeadAnimation(C_GameAssets::kHeadSmile);
   EXPECT_TRUE(smile->IsAnimating(-1));
   EXPECT_NE(smile->GetInstance(), playing);

@@ -153,7 +153,7 @@ TEST_F(Bar, AnEmptyBarHasNoPagesAndIsIdleUntilSomethingFlies) {
   EXPECT_TRUE(bar.GetCarried().empty());
 }
 
-TEST_F(Bar, AHeldItemLeavesAGapAndReturnsAtTheEnd) {
+TEST_F(Bar, AHeldItemLeavesAGapAndReturnsToIt) {
   Carry({0, 1, 2, 3, 4, 6});
   bar.ShowPage(true);
   bar.SetAllButtonStates(C_ButtonEntity::kOver);
@@ -177,11 +177,11 @@ TEST_F(Bar, AHeldItemLeavesAGapAndReturnsAtTheEnd) {
   EXPECT_EQ(bar.ItemAtBarPosition(3), 3);
 
   bar.ReturnHeldItems();
-  EXPECT_EQ(bar.GetCarried(), (std::vector<int32_t>{0, 1, 2, 4, 6, 3}));
+  EXPECT_EQ(bar.GetCarried(), (std::vector<int32_t>{0, 1, 2, 3, 4, 6}));
   EXPECT_EQ(bar.GetHeldItem(), -1);
   EXPECT_FALSE(bar.IsBusy());
-  EXPECT_EQ(Slot(3).button.GetPosition(), TVec2(BarX(5), 520));
-  EXPECT_EQ(Slot(4).button.GetPosition(), TVec2(BarX(3), 520));
+  EXPECT_EQ(Slot(3).button.GetPosition(), TVec2(BarX(3), 520));
+  EXPECT_EQ(Slot(4).button.GetPosition(), TVec2(BarX(4), 520));
 
   // Out-of-range positions change nothing.
   for (int position : {-1, 6, 8}) {
@@ -324,7 +324,9 @@ TEST_F(Bar, ALandingShowsTheButtonOnlyOnAShownBarsPage) {
   }
 }
 
-TEST_F(Bar, AHeldItemFliesBackIntoTheBag) {
+// It keeps its place in the bag: while it flies the place stays empty and
+// holds nothing to pick, and it lands there.
+TEST_F(Bar, AHeldItemFliesBackIntoTheBagAndToItsPlace) {
   Carry({0, 1, 2});
   bar.ShowPage(true);
   bar.SetHeldAtBarPosition(1, true);
@@ -333,15 +335,23 @@ TEST_F(Bar, AHeldItemFliesBackIntoTheBag) {
   InventorySlot& key = Slot(1);
   EXPECT_EQ(key.flightState, kFlightToBag);
   EXPECT_FALSE(key.held);
-  EXPECT_EQ(bar.GetCarried(), (std::vector<int32_t>{0, 2}));
-  EXPECT_EQ(Slot(2).button.GetPosition(), TVec2(BarX(1), 520));
+  EXPECT_EQ(bar.GetCarried(), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(bar.ItemAtBarPosition(1), -1);
+  EXPECT_EQ(bar.GetItemIdAtBarPosition(1), TString());
+  bar.SetHeldAtBarPosition(1, true);
+  EXPECT_FALSE(key.held) << "not picked up in flight";
+  bar.Layout();
+  bar.ShowPage(true);
+  EXPECT_EQ(Slot(2).button.GetPosition(), TVec2(BarX(2), 520));
   EXPECT_TRUE(key.flyingPicture.IsHidden());  // only the button flies back
   EXPECT_EQ(RunUntilEvent(true), kBarBagOpens);
   EXPECT_GT(key.button.GetPosition().x, 490.0f);  // the button follows the path
   EXPECT_EQ(RunUntilEvent(true), kBarItemLanded);
-  EXPECT_EQ(bar.GetCarried(), (std::vector<int32_t>{0, 2, 1}));
-  EXPECT_EQ(key.button.GetPosition(), TVec2(BarX(2), 520));
+  EXPECT_EQ(bar.GetCarried(), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(key.button.GetPosition(), TVec2(BarX(1), 520));
   EXPECT_FALSE(key.button.IsHidden());
+  EXPECT_EQ(bar.ItemAtBarPosition(1), 1);
+  EXPECT_FALSE(bar.IsBusy());
 }
 
 TEST_F(Bar, FinishFlightsLandsEverythingAtOnce) {
@@ -362,7 +372,7 @@ TEST_F(Bar, FinishFlightsLandsEverythingAtOnce) {
   ASSERT_EQ(bar.GetHeldItem(), 2);
 
   bar.FinishFlights(true);
-  EXPECT_EQ(bar.GetCarried(), (std::vector<int32_t>{0, 3, 1, 4, 2}));
+  EXPECT_EQ(bar.GetCarried(), (std::vector<int32_t>{0, 2, 3, 1, 4})) << "the held item in its place";
   EXPECT_FALSE(bar.IsBusy());
   for (int32_t item : {1, 4}) {
     SCOPED_TRACE(item);
@@ -416,13 +426,20 @@ TEST_F(Bar, ThePageFallsBackWhenItsItemsAreRemoved) {
   }
 }
 
-TEST_F(Bar, AHeldItemFlyingBackFromALonePageLeavesNoEmptyPage) {
+TEST_F(Bar, AHeldItemFlyingBackFromALonePageLandsOnIt) {
   Carry(kNine);
   bar.PageNext();
+  bar.ShowPage(true);
   bar.SetHeldAtBarPosition(0, true);
   bar.StartFlight(nullptr, 9, true);
-  EXPECT_EQ(bar.GetPage(), 0);
-  EXPECT_FALSE(Slot(0).button.IsHidden());  // page 0 shown again
+  EXPECT_EQ(bar.GetPage(), 1) << "its page waits for it";
+  EXPECT_TRUE(bar.CanPagePrev());
+  EXPECT_EQ(RunUntilEvent(true), kBarBagOpens);
+  EXPECT_EQ(RunUntilEvent(true), kBarItemLanded);
+  EXPECT_EQ(bar.ItemAtBarPosition(0), 9);
+  EXPECT_EQ(Slot(9).button.GetPosition(), TVec2(BarX(0), 520));
+  EXPECT_FALSE(Slot(9).button.IsHidden());
+  EXPECT_TRUE(Slot(0).button.IsHidden());  // page 0's items stay off
 }
 
 }  // namespace

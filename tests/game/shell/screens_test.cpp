@@ -336,12 +336,14 @@ TEST_F(ScreensTest, AFadeTakesFortyOneStepsEachMoreThanTenMillisecondsApart) {
   }
 }
 
-// Each step makes up for the sixtieths of a second since the last, so a fade
-// lasts about as long at ten or twenty frames a second as at sixty.
-TEST_F(ScreensTest, AFadeLastsAsLongAtALowFrameRate) {
-  std::vector<uint32_t> lasted;
-  for (uint32_t frameMs : {16u, 50u, 100u}) {
-    SCOPED_TRACE(frameMs);
+// Each step makes up for the sixtieths of a second since the last, and what
+// is left of one counts towards the next, so a fade lasts its 41 sixtieths of
+// a second, to within a frame, at any frame rate: also at 45 and 40 frames a
+// second, whose frames are no whole number of sixtieths.
+TEST_F(ScreensTest, AFadeLastsAsLongAtAnyFrameRate) {
+  constexpr uint32_t kFadeMs = 41 * 1000 / 60;
+  for (uint32_t fps : {60u, 45u, 40u, 30u, 20u, 10u}) {
+    SCOPED_TRACE(fps);
     TModalWindow* modal = Push("screen");
     auto* screen = new C_General;
     auto* cover = new TImage;
@@ -349,16 +351,37 @@ TEST_F(ScreensTest, AFadeLastsAsLongAtALowFrameRate) {
     modal->AddChild(screen, true);
     cover->SetName("fadebg");
     screen->StartFade(false, "fadebg");
-    uint32_t time = 1000;
-    screen->StepFade(time, "fadebg");
-    while (screen->GetState() == C_General::kStateFadingIn && time < 10000) screen->StepFade(time += frameMs, "fadebg");
+    // The frames' times as a clock of whole milliseconds shows them.
+    const auto at = [fps](uint32_t frame) { return 1000 + frame * 1000 / fps; };
+    uint32_t frame = 0;
+    screen->StepFade(at(frame), "fadebg");
+    while (screen->GetState() == C_General::kStateFadingIn && frame < 1000) screen->StepFade(at(++frame), "fadebg");
     EXPECT_EQ(screen->GetState(), C_General::kStateFadedIn);
     EXPECT_EQ(cover->GetAlpha(), 0.0f);
-    lasted.push_back(time - 1000);
+    const int lasted = static_cast<int>(at(frame) - 1000);
+    EXPECT_NEAR(lasted, static_cast<int>(kFadeMs), 1000 / fps + 1) << frame << " frames";
     CloseAll();
   }
-  EXPECT_NEAR(lasted[1], lasted[0], 60);
-  EXPECT_NEAR(lasted[2], lasted[0], 100);
+}
+
+// The game's update holds the frame move while its window is inactive (and
+// so not drawn): what the screens show stays where it was, and moves on
+// once the window is back.
+TEST_F(ScreensTest, TheGameUpdateHoldsTheFrameMoveWhileTheWindowIsInactive) {
+  TModalWindow* modal = Push("screen");
+  auto* shown = Add(modal, new ProbeWindow("shown"), 0, 0, 100, 100);
+  int moves = 0;
+  shown->onFrameMove = [&moves] { ++moves; };
+  GameUpdate(0.016f);
+  EXPECT_EQ(moves, 1);
+  host.windowActive = false;
+  GameUpdate(0.016f);
+  GameUpdate(0.016f);
+  EXPECT_EQ(moves, 1) << "moved while the window was inactive";
+  host.windowActive = true;
+  GameUpdate(0.016f);
+  EXPECT_EQ(moves, 2);
+  CloseAll();
 }
 
 TEST_F(ScreensTest, FrameButtonsAndBigPearls) {

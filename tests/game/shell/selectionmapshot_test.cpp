@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/platform/platformevent.h"
 #include "core/script/windowscript.h"
 #include "core/windows/screen.h"
 #include "core/windows/windowmanager.h"
@@ -35,14 +36,21 @@ class SelectionMapShot : public ::testing::Test {
  protected:
   void SetUp() override {
     GameStackOptions options;
-    options.drawEvery = 1;  // drawn as the game draws: its effects run from their first draw
+    options.drawEvery = drawEvery;
     options.width = kWidth;
     options.height = kHeight;
     options.dataFolder = QZ_BUILD_DATA;
     ASSERT_TRUE(stack.Start(options)) << stack.GetError();
     stack.manager->RegisterWindowType("SelectionMapWindow", C_SelectionMap::Create);
   }
-  void TearDown() override { stack.Stop(); }
+  void TearDown() override {
+    // Held frames show the pixels their textures had: the loader fills only
+    // textures no draw has read yet.
+    if (stack.device) {
+      EXPECT_EQ(stack.device->LoaderWritesOfDrawnTextures(), 0u);
+    }
+    stack.Stop();
+  }
 
   // The map of the stage's step opened as the story opens it and faded in;
   // the frame drawn then.
@@ -61,9 +69,41 @@ class SelectionMapShot : public ::testing::Test {
     EXPECT_TRUE(TextsRead(shot, *stack.manager->GetRoot()));
   }
 
+  int drawEvery = 1;  // drawn as the game draws
   GameStack stack;
   C_SelectionMap* map = nullptr;
 };
+
+// The map's input, not drawn.
+class SelectionMapInput : public SelectionMapShot {
+ protected:
+  SelectionMapInput() { drawEvery = 0; }
+};
+
+// A move made while the map fades in is kept: once the map is idle the
+// location under the pointer shows the pointer over it, with no move since.
+TEST_F(SelectionMapInput, AMoveWhileTheMapFadesInShowsItsLocationOnceIdle) {
+  CreatePlayerProgress()->SetCurrentStageIndex(kFiveLocationsMap);
+  ASSERT_TRUE(stack.script->DoLuaString("dofile('scripts/selectionmap.lua')")) << stack.ReadLog();
+  auto* window = stack.root->FindChild("selectionmapwindow", -1);
+  ASSERT_NE(window, nullptr) << stack.ReadLog();
+  map = static_cast<C_SelectionMap*>(window);
+  stack.DrainLoader();
+  ASSERT_TRUE(stack.Frame(kFrameMs, 0xFF000000));
+  ASSERT_EQ(map->GetState(), C_SelectionMap::kStateFadingIn);
+  const std::vector<MapLocationState>& locations = map->GetMapState().GetLocations();
+  const auto shown = std::find_if(locations.begin(), locations.end(), [](const MapLocationState& location) {
+    return !location.hidden && location.state == MapLocationState::kNormal;
+  });
+  ASSERT_NE(shown, locations.end());
+  const size_t index = static_cast<size_t>(shown - locations.begin());
+  stack.Pointer(kEventMouseMove, TPoint(static_cast<int32_t>(shown->position.x), static_cast<int32_t>(shown->position.y)));
+  EXPECT_EQ(locations[index].state, MapLocationState::kNormal) << "the map took the move while it faded in";
+  for (int n = 0; n < 200 && map->GetState() != C_SelectionMap::kStateIdle; ++n)
+    ASSERT_TRUE(stack.Frame(kFrameMs, 0xFF000000));
+  ASSERT_EQ(map->GetState(), C_SelectionMap::kStateIdle);
+  EXPECT_EQ(locations[index].state, MapLocationState::kOver);
+}
 
 TEST_F(SelectionMapShot, AStepOfFiveLocationsShowsThemNamedOnTheBowlWithTheirCountsReadable) {
   C_PlayerProgress* progress = CreatePlayerProgress();

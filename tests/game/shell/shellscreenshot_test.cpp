@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/particles/luaparticlesystem.h"
+#include "core/platform/platform.h"
 #include "core/platform/platformevent.h"
 #include "core/script/windowscript.h"
 #include "core/widgets/button.h"
@@ -226,19 +228,29 @@ TEST_F(ShellScreenShot, TheCreditsShowOnABackdropOfTheirOwn) {
 }
 
 // The main menu on the game's own backdrop, greeting a player: the welcome,
-// the name and the buttons' labels all read at 4.5:1.
+// the name and the buttons' labels all read at 4.5:1, and its decorations
+// are pictures (a sun, waves, a butterfly, eyes), not their names or
+// numbered squares.
 TEST_F(ShellScreenShot, TheMainMenuGreetsThePlayerInTextsThatRead) {
   stack.manager->RegisterWindowType("MainMenuWindow", TMainMenu::Create);
   C_UserSettings* settings = GetUserSettings();
   ASSERT_NE(settings, nullptr);
   settings->CreateNewUser("Ann");
+  stack.platform->GetRandom().Seed(20261216);
   ASSERT_TRUE(stack.script->DoLuaString("DoModal('scripts/mainmenu.lua')")) << stack.ReadLog();
+  // The sun's sparks the same each run: their generator is made afresh with
+  // the menu's first effect.
+  TLuaParticleSystem::GetSharedRandom().Seed(7);
   auto* menu = dynamic_cast<TMainMenu*>(Control("mainmenuwindow"));
   ASSERT_NE(menu, nullptr) << stack.ReadLog();
   stack.DrainLoader();
-  for (int n = 0; n < 200 && menu->GetState() != TMainMenu::kStateIdle; ++n) ASSERT_TRUE(stack.Frame(kFrameMs, kClear));
+  int frames = 0;
+  for (; frames < 200 && menu->GetState() != TMainMenu::kStateIdle; ++frames) ASSERT_TRUE(stack.Frame(kFrameMs, kClear));
   ASSERT_EQ(menu->GetState(), TMainMenu::kStateIdle);
-  EXPECT_TRUE(TextsRead(Shot(), *stack.manager->GetRoot()));
+  // The shot at the same clock time each run, whatever frame the fade ended on.
+  ASSERT_LT(frames, 200);
+  for (; frames < 200; ++frames) ASSERT_TRUE(stack.Frame(kFrameMs, kClear));
+  EXPECT_TRUE(Matches(Shot(), "mainmenu_data"));
 }
 
 // The players' screen with three players, the second one chosen: one title
@@ -265,6 +277,36 @@ TEST_F(ShellScreenShot, ThePlayersScreenHasOneTitleAndShowsTheChosenPlayerInACol
   EXPECT_EQ(line(0), line(2)) << "the others alike";
   EXPECT_NE(strongest(line(1)), strongest(line(0))) << std::hex << line(1) << " against " << line(0);
   EXPECT_TRUE(Matches(shot, "players"));
+}
+
+// The opening comic while its first speaker talks: their portrait shows a
+// face where the window stands, not nothing.
+TEST_F(ShellScreenShot, ACutScenesSpeakerShowsTheirFaceWhileTheyTalk) {
+  stack.manager->RegisterWindowType("ComicStripWindow", C_CSLogic::Create);
+  progress->SetCurrentStageIndex(1);  // "cs_001"
+  ASSERT_TRUE(stack.script->DoLuaString("DoModal('scripts/comicstrip.lua')")) << stack.ReadLog();
+  auto* comic = dynamic_cast<C_CSLogic*>(Control("comicstripwindow"));
+  ASSERT_NE(comic, nullptr) << stack.ReadLog();
+  ASSERT_TRUE(FadeIn(comic));
+  auto speaker = [&]() -> TWindow* {
+    for (const CutScenePortrait& portrait : gCutScenePortraits)
+      if (Shown(portrait.name)) return Control(portrait.name);
+    return nullptr;
+  };
+  for (int n = 0; n < 3000 && !speaker(); ++n) ASSERT_TRUE(stack.Frame(kFrameMs, kClear));
+  TWindow* portrait = speaker();
+  ASSERT_NE(portrait, nullptr) << "someone speaks";
+  stack.DrainLoader();
+  const Screenshot with = Shot();
+  portrait->RemoveFlags(TWindow::kVisible);
+  ASSERT_TRUE(stack.Draw(kClear));
+  ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
+  const Screenshot without = CaptureBackBuffer(*stack.device, kWidth, kHeight);
+  const TRect box = portrait->GetScreenRect();
+  int face = 0;
+  for (int y = std::max(box.top, 0); y < std::min<int>(box.bottom, kHeight); ++y)
+    for (int x = std::max(box.left, 0); x < std::min<int>(box.right, kWidth); ++x) face += with.At(x, y) != without.At(x, y);
+  EXPECT_GT(face, box.GetWidth() * box.GetHeight() / 2) << portrait->GetName().CStr() << " shows its picture";
 }
 
 // The opening comic at its first subtitle: the words stand in the middle of

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "tests/system/gfx/gfxfixture.h"
@@ -168,6 +169,94 @@ TEST_F(PictureProgramTest, SetupsInTurnDrawAsFixedFunctionDoes) {
                               << (inTarget ? " in the target" : " on the back buffer");
     }
   }
+}
+
+// What stage 0 makes of each pair of its functions, colour and alpha, worked
+// out here from the sources' known colours rather than by the device's own
+// mapping: every operation with every pair of arguments, a texture bound or
+// none, through the picture programs and through fixed function, all pairs
+// drawn in one target so that each variant must be told from every other.
+TEST_F(PictureProgramTest, EveryPairOfStageFunctionsGivesItsKnownColour) {
+  struct Setup {
+    TextureOp op;
+    TextureArg arg1, arg2;
+  };
+  std::vector<Setup> setups{{kOff, kTex, kCur}};
+  const TextureArg args[] = {kTex, kFac, kDif, kCur};
+  for (TextureArg arg : args) {
+    const TextureArg other = arg == kFac ? kTex : kFac;  // a source the select must not read
+    setups.push_back({kSel1, arg, other});
+    setups.push_back({kSel2, other, arg});
+    for (TextureArg second : args) setups.push_back({kMod, arg, second});
+  }
+  constexpr uint32_t kTexel = Argb(160, 200, 100, 50), kFactor = Argb(96, 80, 240, 160),
+                     kVertex = Argb(224, 120, 60, 220);
+  constexpr int kCell = 4;
+  const int side = int(setups.size()) * kCell;
+  auto grid = MakeTarget(side, side);
+  ASSERT_NE(grid, nullptr);
+  auto texel = Filled(2, 2, std::vector<uint32_t>(4, kTexel));
+  // One channel (by its shift) of what a function gives.
+  const auto expected = [&](const Setup& f, bool textured, int shift) {
+    const auto value = [&](TextureArg arg) {
+      return Channel(arg == kTex ? kTexel : arg == kFac ? kFactor : kVertex, shift);
+    };
+    const bool readsTexture = (f.op == kSel1 && f.arg1 == kTex) || (f.op == kSel2 && f.arg2 == kTex) ||
+                              (f.op == kMod && (f.arg1 == kTex || f.arg2 == kTex));
+    // Without a texture, a function that reads it passes the vertex colour on.
+    if (f.op == kOff || (readsTexture && !textured)) return Channel(kVertex, shift);
+    if (f.op == kSel1) return value(f.arg1);
+    if (f.op == kSel2) return value(f.arg2);
+    return (value(f.arg1) * value(f.arg2) + 127) / 255;
+  };
+  for (bool textured : {true, false}) {
+    for (bool fixedFunction : {false, true}) {
+      SCOPED_TRACE(std::string(textured ? "textured" : "untextured") + (fixedFunction ? ", fixed function" : ", programs"));
+      device->SetFixedFunctionPicturesForTests(fixedFunction);
+      ASSERT_EQ(device->SetRenderTarget(grid), kDeviceOk);
+      Clear(0);
+      Plain();
+      device->SetTexture(0, textured ? texel : nullptr);
+      Set(RenderState::TextureFactor, kFactor);
+      Set(RenderState::AlphaBlendEnable, 0);
+      Set(RenderState::AlphaTestEnable, 0);
+      Sampler(SamplerState::MagFilter, uint32_t(Filter::Point));
+      Sampler(SamplerState::MinFilter, uint32_t(Filter::Point));
+      ASSERT_EQ(device->SetVertexFormat(VertexFormat::TransformedColorTex), kDeviceOk);
+      auto stage = [&](StageState state, uint32_t value) { ASSERT_EQ(device->SetStageState(0, state, value), kDeviceOk); };
+      for (size_t c = 0; c < setups.size(); ++c) {
+        for (size_t a = 0; a < setups.size(); ++a) {
+          stage(StageState::ColorOp, uint32_t(setups[c].op));
+          stage(StageState::ColorArg1, uint32_t(setups[c].arg1));
+          stage(StageState::ColorArg2, uint32_t(setups[c].arg2));
+          stage(StageState::AlphaOp, uint32_t(setups[a].op));
+          stage(StageState::AlphaArg1, uint32_t(setups[a].arg1));
+          stage(StageState::AlphaArg2, uint32_t(setups[a].arg2));
+          const float x = float(a * kCell), y = float(c * kCell);
+          std::vector<TVertex> quad = Rect4(x, y, x + kCell, y + kCell, kVertex);
+          ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleFan, 2, quad.data(), sizeof(TVertex)), kDeviceOk);
+        }
+      }
+      ASSERT_EQ(device->SetRenderTarget(nullptr), kDeviceOk);
+      const std::vector<uint32_t> pixels = Read(*grid);
+      int wrong = 0;
+      for (size_t c = 0; c < setups.size(); ++c) {
+        for (size_t a = 0; a < setups.size(); ++a) {
+          const uint32_t want = Argb(uint32_t(expected(setups[a], textured, 24)), uint32_t(expected(setups[c], textured, 16)),
+                                     uint32_t(expected(setups[c], textured, 8)), uint32_t(expected(setups[c], textured, 0)));
+          const uint32_t got = pixels[(c * kCell + 1) * size_t(side) + a * kCell + 1];
+          if (Near(got, want, 2)) continue;
+          // The first few are enough to name the fault.
+          if (++wrong <= 8)
+            ADD_FAILURE() << "colour " << int(setups[c].op) << "(" << int(setups[c].arg1) << ", " << int(setups[c].arg2)
+                          << "), alpha " << int(setups[a].op) << "(" << int(setups[a].arg1) << ", "
+                          << int(setups[a].arg2) << "): " << Near(got, want, 2).message();
+        }
+      }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+  device->SetFixedFunctionPicturesForTests(false);
 }
 
 // A frame shown scaled into a larger window, through the presenting variant

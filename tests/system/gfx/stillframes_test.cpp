@@ -4,6 +4,8 @@
 // them.
 #include <GL/gl.h>
 
+#include <iterator>
+
 #include "gfxfixture.h"
 
 namespace gfxtest {
@@ -143,14 +145,16 @@ TEST_F(StillFramesTest, HeldCallsAreDrawnAsGivenBeforeWhatNeedsThem) {
   EXPECT_EQ(Counted(), Count(1, 0));
 
   // A frame that draws into a render target is always shown: what the target
-  // holds is not written down.
+  // holds is not written down. Frames the same but for what their target
+  // holds, well past the point where holding would begin: each one shows.
   auto target = MakeTarget(8, 8);
   ASSERT_NE(target, nullptr);
-  for (int i = 0; i < 3; ++i) {
+  const uint32_t held[] = {kGreen, kGreen, kBlue, kGreen, Argb(255, 255, 255, 0), kBlue, kGreen, kWhite};
+  for (uint32_t colour : held) {
     Clear(kBlack);
     DrawRect(0, 0, 64, 48, kRed);
     ASSERT_EQ(device->SetRenderTarget(target), kDeviceOk);
-    Clear(kGreen);
+    Clear(colour);
     ASSERT_EQ(device->SetRenderTarget(nullptr), kDeviceOk);
     ASSERT_EQ(device->SetTexture(0, target), kDeviceOk);
     DrawRect(0, 0, 16, 16, kWhite);
@@ -158,9 +162,9 @@ TEST_F(StillFramesTest, HeldCallsAreDrawnAsGivenBeforeWhatNeedsThem) {
     ASSERT_EQ(device->EndScene(), kDeviceOk);
     ASSERT_EQ(device->Present(), kDeviceOk);
     ASSERT_EQ(device->BeginScene(), kDeviceOk);
+    EXPECT_TRUE(Near(Shown(4, 4), colour)) << std::hex << colour;
   }
-  EXPECT_EQ(Counted(), Count(3, 0));
-  EXPECT_TRUE(Near(Shown(4, 4), kGreen));
+  EXPECT_EQ(Counted(), Count(std::size(held), 0));
   EXPECT_TRUE(Near(Shown(30, 30), kRed));
 }
 

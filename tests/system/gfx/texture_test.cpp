@@ -371,9 +371,11 @@ TEST_F(GfxTest, TextureMadeOnTheLoaderContextDrawsOnTheMainOne) {
   DrawRect(0, 0, 8, 8, kWhite);
   EXPECT_EQ(Pixel(3, 1), kRed);
   EXPECT_EQ(Pixel(3, 6), kGreen);
+  EXPECT_EQ(device->LoaderWritesOfDrawnTextures(), 0u) << "filled before any draw";
 
   // A texture the main context already drew, refilled by the loader, draws
-  // its new pixels.
+  // its new pixels; the device counts the refill, which held frames cannot
+  // see (the engine's loader never does it).
   std::thread([&] {
     ASSERT_EQ(loader->Bind(), kDeviceOk);
     LockedRect locked;
@@ -386,6 +388,7 @@ TEST_F(GfxTest, TextureMadeOnTheLoaderContextDrawsOnTheMainOne) {
   ASSERT_EQ(device->BeginScene(), kDeviceOk);
   DrawRect(0, 0, 8, 8, kWhite);
   EXPECT_EQ(Pixel(3, 1), kBlue);
+  EXPECT_EQ(device->LoaderWritesOfDrawnTextures(), 1u);
 }
 
 TEST_F(GfxTest, TexturesOutliveTheirDevice) {

@@ -161,6 +161,12 @@ TEST(DataFolders, UserDataFollowsXdgDataHome) {
     ScopedEnv data("XDG_DATA_HOME", "relative/ignored");
     EXPECT_EQ(UserDataBaseFolder(), temp / ".local/share");
   }
+  {
+    // Named even where it cannot be made, below a plain file.
+    std::ofstream(temp / "plain") << "a file where a folder would be";
+    ScopedEnv data("XDG_DATA_HOME", (temp / "plain/data").c_str());
+    EXPECT_EQ(UserDataBaseFolder(), temp / "plain/data");
+  }
   EXPECT_EQ(CommonDataBaseFolder(), "");
 }
 

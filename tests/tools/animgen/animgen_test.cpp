@@ -70,6 +70,47 @@ TEST(Animgen, EveryFrameShowsItsNumberAndAMarkThatMoves) {
   EXPECT_EQ(animgen::FrameColour(spec, 0), spec.colour);
 }
 
+// A figure's frames show it moving on a clear ground: each frame differs
+// from the one before, leaves the corners of its square clear (a figure, not
+// a filled square) and carries no number; a face takes an expression and
+// the person, and only those.
+TEST(Animgen, AFiguresFramesShowItMovingOnAClearGround) {
+  const char* figures[] = {"arrow", "butterfly", "eyes", "face blink maia", "face smile maia", "bird",
+                           "birdpecking", "squirrel", "swirl", "shine"};
+  for (const char* figure : figures) {
+    SCOPED_TRACE(figure);
+    animgen::Spec spec;
+    std::string error;
+    ASSERT_TRUE(animgen::ParseSpec(std::string("look ") + figure + "\nframes 6\nsize 48 40\ncolour 200 120 60\n", spec,
+                                   error))
+        << error;
+    int width = 0, height = 0;
+    const std::vector<uint32_t> pixels = animgen::MakeStrip(spec, width, height);
+    std::vector<uint32_t> last;
+    for (int i = 0; i < spec.frameCount; ++i) {
+      int left = 0, top = 0;
+      animgen::FramePlace(spec, i, left, top);
+      std::vector<uint32_t> frame;
+      size_t clear = 0;
+      for (int y = 0; y < spec.height; ++y)
+        for (int x = 0; x < spec.width; ++x) {
+          frame.push_back(pixels[size_t(top + y) * size_t(width) + size_t(left + x)]);
+          clear += frame.back() >> 24 == 0;
+        }
+      EXPECT_EQ(frame[0] >> 24, 0u) << "frame " << i << ": the top-left corner is clear";
+      EXPECT_GT(clear, frame.size() / 20) << "frame " << i;
+      if (i > 0) {
+        EXPECT_NE(frame, last) << "frame " << i << " moves on";
+      }
+      last = frame;
+    }
+  }
+  animgen::Spec spec;
+  std::string error;
+  for (const char* bad : {"look face\n", "look face grin maia\n", "look face smile\n", "look arrow left\n", "look cube\n"})
+    EXPECT_FALSE(animgen::ParseSpec(bad, spec, error)) << bad;
+}
+
 // A meter's frames are a dial that fills, without numbers: empty in the
 // first, fuller each frame, full in the last.
 TEST(Animgen, AMetersFramesFillADialFromEmptyToFull) {
@@ -77,7 +118,7 @@ TEST(Animgen, AMetersFramesFillADialFromEmptyToFull) {
   std::string error;
   ASSERT_TRUE(animgen::ParseSpec("look meter\nframes 41\nsize 48 48\ncolumns 9\ncolour 90 170 230\n", spec, error))
       << error;
-  ASSERT_TRUE(spec.meter);
+  ASSERT_EQ(spec.look, animgen::Spec::Look::kMeter);
   int width = 0, height = 0;
   std::vector<uint32_t> pixels = animgen::MakeStrip(spec, width, height);
   int last = -1;

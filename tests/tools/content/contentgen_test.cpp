@@ -11,12 +11,15 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <tuple>
 
 #include "captions.h"
 #include "labelfont.h"
 #include "datanames.h"
 #include "descriptions.h"
+#include "filenamewords.h"
+#include "paint.h"
 #include "picture.h"
 #include "plan.h"
 #include "run.h"
@@ -43,6 +46,8 @@ constexpr const char* kLooks =
     "look straight size=41x41 shape=pathstraight fill=200,200,200 text=10,10,10 outline=2 label=none\n"
     "look bend size=41x41 shape=pathturn fill=200,200,200 text=10,10,10 outline=2 label=none\n"
     "look badge size=60x44 shape=badge textsize=13 outline=2\n"
+    "look readable size=60x44 shape=badge textsize=13 outline=2 text=20,20,20 lighttext=255,255,255\n"
+    "look scene size=800x600 shape=scene saturation=35 brightness=55\n"
     "variant over light 30\n"
     "variant click dark 30\n"
     "variant click@ring light 60\n";
@@ -368,10 +373,10 @@ TEST_F(ContentGen, ALabelShowsOnThePicture) {
   // Too small for any text: the shape alone.
   EXPECT_EQ(content::DrawPicture(look, "go", "Go on", 4, 4, font).pixels,
             content::DrawPicture(look, "go", "", 4, 4, font).pixels);
-  // A control that draws its own text: no label, and no state word on a face.
+  // A control that draws its own text: no label on any face.
   const content::Look& caption = descriptions.looks.looks.at("caption");
   const content::VariantLook& over = descriptions.looks.variants.at("over");
-  EXPECT_EQ(content::DrawPicture(caption, "go", "Go on", 120, 40, font, &over, "over").pixels,
+  EXPECT_EQ(content::DrawPicture(caption, "go", "Go on", 120, 40, font, &over).pixels,
             content::DrawPicture(caption, "go", "", 120, 40, font, &over).pixels);
 }
 
@@ -407,7 +412,7 @@ TEST_F(ContentGen, ABadgeHasAnOutlineOfItsOwnAndItsWordReads) {
     outlines.push_back(outline(image));
     // Every face and the silhouette keep the outline.
     const content::VariantLook& over = descriptions.looks.variants.at("over");
-    EXPECT_EQ(outline(content::DrawPicture(badge, object.name, object.word, 60, 44, font, &over, "over")),
+    EXPECT_EQ(outline(content::DrawPicture(badge, object.name, object.word, 60, 44, font, &over)),
               outlines.back());
   }
   // The same word on another object's picture may take another body.
@@ -418,6 +423,105 @@ TEST_F(ContentGen, ABadgeHasAnOutlineOfItsOwnAndItsWordReads) {
   EXPECT_GE(content::DrawPicture(button, "t_bracelet", "Bracelet", 20, 60, font).labelSize,
             content::kSmallestCaptionSize);
   EXPECT_EQ(content::DrawPicture(button, "t_bracelet", "Bracelet", 20, 20, font).labelSize, 0) << "no room at all";
+}
+
+// A badge's word is dark or white, whichever reads better on the badge's
+// colour, and the colour gives way where neither would read at 4.5:1 (a dark
+// word on a dark blue badge read at 2.5:1); measured as the screenshots
+// measure texts, against the middle of the other pixels of the word's box.
+TEST_F(ContentGen, ABadgesWordReadsOnItsColourWhateverTheHue) {
+  content::Descriptions descriptions;
+  std::string error;
+  ASSERT_TRUE(content::LoadDescriptions(Files(), descriptions, error)) << error;
+  content::LabelFont font;
+  ASSERT_TRUE(font.Open(descriptions.fontPath, error)) << error;
+  const content::Look& readable = descriptions.looks.looks.at("readable");
+  auto ratio = [](uint32_t a, uint32_t b) {
+    const double la = paint::Luminance(paint::FromArgb(a)), lb = paint::Luminance(paint::FromArgb(b));
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+  };
+  std::set<uint32_t> colours;
+  for (int n = 0; n < 72; ++n) {
+    const std::string name = "graphics/t/object" + std::to_string(n);
+    SCOPED_TRACE(name);
+    const content::Image image = content::DrawPicture(readable, name, "Bell", 60, 44, font);
+    ASSERT_EQ(image.words, "Bell");
+    colours.insert(image.labelColour);
+    std::vector<std::pair<double, uint32_t>> around;
+    for (int y = image.labelTop; y < image.labelTop + image.labelHeight; ++y)
+      for (int x = image.labelLeft; x < image.labelLeft + image.labelWidth; ++x) {
+        const uint32_t pixel = image.At(x, y);
+        if (pixel >> 24 && ratio(pixel, image.labelColour) > 1.6) around.emplace_back(paint::Luminance(paint::FromArgb(pixel)), pixel);
+      }
+    ASSERT_FALSE(around.empty());
+    std::nth_element(around.begin(), around.begin() + static_cast<std::ptrdiff_t>(around.size() / 2), around.end());
+    EXPECT_GE(ratio(around[around.size() / 2].second, image.labelColour), 4.5);
+  }
+  EXPECT_EQ(colours, (std::set<uint32_t>{0xFF141414u, 0xFFFFFFFFu})) << "dark words on light badges, white on dark ones";
+}
+
+// Scenes have no words whatever their label: the label picks the scene, so
+// that a wallpaper's every size and its smaller preview show one scene.
+TEST_F(ContentGen, AScenesLabelPicksTheSceneAndIsNotDrawn) {
+  content::Descriptions descriptions;
+  std::string error;
+  ASSERT_TRUE(content::LoadDescriptions(Files(), descriptions, error)) << error;
+  content::LabelFont font;
+  ASSERT_TRUE(font.Open(descriptions.fontPath, error)) << error;
+  const content::Look& scene = descriptions.looks.looks.at("scene");
+  const content::Image large = content::DrawPicture(scene, "wallpapers/wall01_800_bg.jpg", "Wallpaper 1", 800, 600, font);
+  const content::Image small = content::DrawPicture(scene, "graphics/preview01", "Wallpaper 1", 400, 300, font);
+  const content::Image other = content::DrawPicture(scene, "graphics/preview02", "Wallpaper 2", 400, 300, font);
+  EXPECT_TRUE(large.words.empty());
+  // Mean difference per channel against the large one at half its size.
+  auto distance = [&](const content::Image& half) {
+    double sum = 0;
+    for (int y = 0; y < 300; ++y)
+      for (int x = 0; x < 400; ++x) {
+        const paint::Rgb a = paint::FromArgb(half.At(x, y)), b = paint::FromArgb(large.At(2 * x, 2 * y));
+        sum += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+      }
+    return sum / (400 * 300 * 3);
+  };
+  EXPECT_LT(distance(small), 4.0) << "one scene";
+  EXPECT_GT(distance(other), 2 * distance(small)) << "a scene of its own";
+  for (const char* look : {"scene", "caption"}) {
+    AssetNeed need = Need(AssetKind::kPicture, "graphics/t/bg", {}, look);
+    need.label = "Main menu";
+    EXPECT_TRUE(content::DrawnWords(descriptions.looks.looks.at(look), need).empty()) << look;
+  }
+  AssetNeed button = Need(AssetKind::kPicture, "graphics/t/go", {}, "button");
+  button.label = "Go on";
+  EXPECT_EQ(content::DrawnWords(descriptions.looks.looks.at("button"), button), "Go on");
+}
+
+// Words that are a file's name (a label made from it) are told from words
+// for the player, whatever made them.
+TEST(FileNameWords, WordsThatNameAFileAreToldFromWordsForThePlayer) {
+  const struct {
+    const char* words;
+    const char* picture;
+    bool names;
+  } cases[] = {
+      {"ho_maiacave", "graphics/ho_maiacave/ho_maiacave_bg.jpg", true},
+      {"ho maiacave", "graphics/ho_maiacave/ho_maiacave_bg.jpg", true},
+      {"cutscene 01 a layer2", "graphics/cutscene/1/cutscene_01_a_layer2", true},
+      {"gui head maia default", "graphics/gui_heads/gui_head_maia_default.png", true},
+      {"feather blue", "graphics/mg_color/mg_color_feather_blue_select", true},
+      {"mc_crate", "graphics/ho_maiacave/ho_maiacave_hot_crate_open", true},
+      {"pearl03", "graphics/mg_difference_room/mg_compare1_pearl03", true},
+      {"wall01_800_bg.jpg", "graphics/x", true},
+      {"Bell", "graphics/ho_maiacave/ho_maiacave_bell", false},
+      {"A heap of junk", "graphics/ho_maiacave/ho_maiacave_hot_junk", false},
+      {"Palace courtyard", "graphics/menu_selectionmap/progscreen_courtyard", false},
+      {"Wallpaper 1", "graphics/menu_selectionmap/progscreen_wall_button_01_over", false},
+      {"12", "graphics/mg_picturepuzzle1/mg_jigsaw1_12", false},
+      {"Hephaistos' forge", "graphics/menu_selectionmap/progscreen_hephaistosa", false},
+      {"Maia garden", "graphics/ho_maiagarden/ho_maia_garden_bg", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(content::NamesItsFile(c.words, c.picture), c.names) << c.words;
+  EXPECT_TRUE(content::HasAFileNamesForm("mc_crate"));
+  EXPECT_FALSE(content::HasAFileNamesForm("Goddess fragment")) << "a caption may be what its file was named after";
 }
 
 // A findable object's or a carried item's picture too small for its word at
@@ -444,6 +548,91 @@ TEST_F(ContentGen, AnObjectWhoseWordDoesNotFitStopsTheRun) {
   chameleon.caption.clear();
   chameleon.size = {30, 24};
   EXPECT_TRUE(Generate({chameleon}, report, error)) << "a picture of no word on a list: " << error;
+}
+
+// A findable object stands upright, as a mushroom rising from the earth: a
+// picture whose word lies turned, where its room would let it stand upright,
+// stops the run saying the size; where the room is too narrow it stays turned.
+TEST_F(ContentGen, AnObjectsWordLiesOnItsSideOnlyWhereItsRoomLeavesNoOther) {
+  AssetNeed mushroom = Need(AssetKind::kPicture, "graphics/t/mushroom", {}, "object");
+  mushroom.label = "Mushroom";
+  mushroom.caption = "t_mushroom";
+  mushroom.size = {44, 56};
+  content::RunReport report;
+  std::string error;
+  // The game's findable objects are badges.
+  std::string looks = kLooks;
+  looks.replace(looks.find("look object size=60x40 shape=varied textsize=12"),
+                std::string("look object size=60x40 shape=varied textsize=12").size(),
+                "look object size=60x44 shape=badge textsize=13 outline=2");
+  Write("looks.txt", looks);
+  EXPECT_FALSE(Generate({mushroom}, report, error));
+  EXPECT_NE(error.find("graphics/t/mushroom: its label \"Mushroom\" lies on its side in a 44x56 picture; it stands "
+                       "upright from "),
+            std::string::npos)
+      << error;
+  mushroom.size = {60, 44};
+  EXPECT_TRUE(Generate({mushroom}, report, error)) << error;
+  mushroom.size = {44, 56};
+  mushroom.max = {44, 60};
+  EXPECT_TRUE(Generate({mushroom}, report, error)) << "no wider room: " << error;
+}
+
+// A carried item and the socket it goes into are drawn in the colour their
+// mark gives, with its number on a dark disc that hides none of the word
+// where the picture has room beside it; every face and the mask keep the
+// disc as part of the outline.
+TEST_F(ContentGen, AMarkedPictureShowsItsColourAndItsSign) {
+  AssetNeed orb = Need(AssetKind::kPicture, "graphics/t/orb", {}, "button");
+  orb.label = "Orb";
+  orb.size = {90, 40};
+  AssetNeed marked = orb;
+  marked.name = "graphics/t/orb_marked";
+  marked.fill = "90,140,240";
+  marked.sign = "3";
+  content::RunReport report;
+  std::string error;
+  ASSERT_TRUE(Generate({orb, marked, Need(AssetKind::kMask, "graphics/t/orb_marked_mask.raw", "graphics/t/orb_marked"),
+                        Need(AssetKind::kVariant, "graphics/t/orb_marked_over.png", "graphics/t/orb_marked"),
+                        Need(AssetKind::kBig, "graphics/t/orb_marked_big", "graphics/t/orb_marked")},
+                       report, error))
+      << error;
+  const Decoded plain = ReadPng(Data("graphics/t/orb.png")), picture = ReadPng(Data("graphics/t/orb_marked.png"));
+  ASSERT_EQ(picture.width, 90);
+  // The button's own red is gone; the mark's blue is there (the fill falls
+  // off a little from top to bottom).
+  auto near = [](uint32_t pixel, int r, int g, int b) {
+    return std::abs(static_cast<int>(pixel >> 16 & 255) - r) < 24 && std::abs(static_cast<int>(pixel >> 8 & 255) - g) < 24 &&
+           std::abs(static_cast<int>(pixel & 255) - b) < 24;
+  };
+  const uint32_t middle = picture.pixels[20 * 90 + 10];
+  EXPECT_TRUE(near(middle, 90, 140, 240)) << std::hex << middle;
+  EXPECT_TRUE(near(plain.pixels[20 * 90 + 10], 200, 40, 40));
+  // The disc: dark pixels in the right part that the unmarked one lacks, and
+  // the word's pixels (yellow on the button) all kept.
+  int dark = 0, wordKept = 0, word = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 90; ++x) {
+      const uint32_t p = picture.pixels[static_cast<size_t>(y * 90 + x)], q = plain.pixels[static_cast<size_t>(y * 90 + x)];
+      dark += x > 60 && (p >> 24) && (p & 0xFFFFFF) == 0x202430;
+      const bool yellow = (q >> 24) && (q >> 16 & 255) > 220 && (q >> 8 & 255) > 220 && (q & 255) < 120;
+      word += yellow;
+      wordKept += yellow && (p >> 16 & 255) > 200 && (p >> 8 & 255) > 200;
+    }
+  EXPECT_GT(dark, 20);
+  EXPECT_GT(word, 20);
+  EXPECT_EQ(wordKept, word) << "the sign hides none of the word";
+  const std::string mask = ReadWholeFile(Data("graphics/t/orb_marked_mask.raw"));
+  ASSERT_EQ(mask.size(), 90u * 40u);
+  const Decoded over = ReadPng(Data("graphics/t/orb_marked_over.png"));
+  for (size_t i = 0; i < mask.size(); ++i) {
+    EXPECT_EQ(mask[i] != 0, picture.Alpha(i) != 0) << i;
+    EXPECT_EQ(over.Alpha(i) != 0, picture.Alpha(i) != 0) << i;
+  }
+  const Decoded big = ReadPng(Data("graphics/t/orb_marked_big.png"));
+  int bigDark = 0;
+  for (uint32_t p : big.pixels) bigDark += (p >> 24) && (p & 0xFFFFFF) == 0x202430;
+  EXPECT_GT(bigDark, 20) << "the bag's enlarged picture has it too";
 }
 
 // "label=none" in the manifest, as the layouts write it for a page that a

@@ -1,0 +1,29 @@
+#pragma once
+// Pictures of a scene: the whole scene behind a screen (a landscape, a coast,
+// a grove or a hall, in a palette of its own), the things laid over a scene
+// (clouds, water, a glow, a flame, a crate, a tree, a rock, a house, ...)
+// and the portraits of the figures (a face). None shows a word: they are
+// what the player looks at, not what a file is called.
+#include <string>
+#include <string_view>
+
+#include "picture.h"
+
+namespace content {
+
+// seed picks the scene: pictures drawn from one seed show one scene at any
+// size.
+Image DrawScene(const Look& look, std::string_view seed, int width, int height, const VariantLook* variant);
+// The thing a name stands for: what a word of the name says it is (a cloud,
+// water, the sky, a glow, a flame, a crate), else one of the others by the
+// name's hash, in the look's fill.
+Image DrawProp(const Look& look, std::string_view name, int width, int height, const VariantLook* variant);
+// The portrait of the person a name shows ("graphics/gui_heads/gui_head_maia_happy":
+// maia, smiling; "..._thetis_old": thetis, aged), on a round backdrop in the
+// colour the look gives the person.
+Image DrawPortrait(const Look& look, std::string_view name, int width, int height, const VariantLook* variant);
+// The person a portrait's name shows: its base name's words but "gui",
+// "head", "anim", "old" and the expression.
+std::string PortraitPerson(std::string_view name);
+
+}  // namespace content
