@@ -1,12 +1,15 @@
 #pragma once
 // A 128-bit digest of what a frame gives the back buffer, in order: two
-// frames with the same digest gave it the same bytes. It reads each byte
-// once, several lanes at a time, and a run costs little beyond its bytes, so
-// a frame's draws cost a fraction of a copy of their vertices. Not a cipher:
+// frames with the same digest gave it the same bytes. It is xxHash's XXH3,
+// which reads each byte once and costs a run little beyond its bytes, so a
+// frame's draws cost a fraction of a copy of their vertices. Not a cipher:
 // chance collisions are out of reach, crafted ones are not (a crafted frame
 // could at worst leave the shown picture on screen). Internal to the device.
 #include <cstddef>
 #include <cstdint>
+
+#define XXH_STATIC_LINKING_ONLY  // the state's layout, so that it lives in place
+#include <xxhash.h>
 
 namespace sys::gfx {
 
@@ -30,15 +33,7 @@ class FrameDigest {
   Digest Value() const;
 
  private:
-  void Take(const uint8_t* bytes, size_t size);
-  void Stripe(const uint8_t* stripe);
-
-  static constexpr size_t kStripe = 64;
-  alignas(16) uint64_t mLanes[8];
-  uint8_t mBuffer[kStripe];
-  size_t mBuffered = 0;
-  uint64_t mStripes = 0;  // stripes taken in so far
-  uint64_t mLength = 0;   // bytes taken in, run lengths included
+  XXH3_state_t mState;
 };
 
 // The digest of one run of bytes.
