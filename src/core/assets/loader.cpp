@@ -48,10 +48,10 @@ void SetLoaderThreadHooks(TLoaderThreadHooks* hooks) { gHooks.store(hooks); }
 
 TLoader* GetLoader() { return gLoader.load(); }
 
-TLoader::TLoader() {
+TLoader::TLoader() : mHelperCount(HelperCount()) {
   gLoader.store(this);
   Start(kThreadPriorityBelowNormal);
-  for (size_t i = 0; i < HelperCount(); ++i) mHelpers.push_back(std::make_unique<THelper>(this));
+  for (size_t i = 0; i < mHelperCount; ++i) mHelpers.push_back(std::make_unique<THelper>(this));
 }
 
 TLoader::~TLoader() {
@@ -97,7 +97,7 @@ std::shared_ptr<TAsset> TLoader::NextToPrepare() const {
   // Decoded pictures wait in memory until their load: only a few ahead. An
   // idle loader takes the next job itself at once: a helper only gains while
   // the loader is busy with another.
-  const size_t mostAhead = mHelpers.size() + 2;
+  const size_t mostAhead = mHelperCount + 2;
   if (!mCurrent || mStopping || mPaused.load() || mHolds.load() > 0 ||
       mPreparing.size() + mPrepared.size() >= mostAhead)
     return nullptr;

@@ -126,6 +126,9 @@ class TLoader : public TThread {
   size_t mUrgentAhead = 0;  // the first jobs of mPending: urgent requests put behind a later one
   std::vector<std::shared_ptr<TAsset>> mFinished;
 
+  // Fixed before any helper starts: the helpers read it, the list they live
+  // in changes while they run.
+  const size_t mHelperCount;
   std::vector<std::unique_ptr<THelper>> mHelpers;
   std::condition_variable mPrepareWork, mPrepareEnded;
   std::vector<const TAsset*> mPreparing;  // in a helper's hands
