@@ -6,9 +6,7 @@
 #include <vector>
 
 namespace content {
-namespace {
 
-// Lower-cased runs of letters and digits.
 std::vector<std::string> Words(std::string_view text) {
   std::vector<std::string> words(1);
   for (const char c : text) {
@@ -21,6 +19,8 @@ std::vector<std::string> Words(std::string_view text) {
   if (words.back().empty()) words.pop_back();
   return words;
 }
+
+namespace {
 
 bool IsNumber(const std::string& word) {
   return std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isdigit(c); });

@@ -7,9 +7,14 @@
 // "graphics/ho_maiacave/ho_maiacave_bg", "feather blue" on
 // "graphics/mg_color/mg_color_feather_blue"). A lone number is a number, and a
 // single word may be what the file was named after ("Bell" on ..._bell).
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace content {
+
+// Lower-cased runs of letters and digits.
+std::vector<std::string> Words(std::string_view text);
 
 bool HasAFileNamesForm(std::string_view words);
 // The form, or the name's words spelt out.

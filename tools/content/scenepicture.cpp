@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "figures.h"
+#include "filenamewords.h"
 #include "paint.h"
 
 namespace content {
@@ -26,17 +27,7 @@ const Rgb kWhite{255, 255, 255};
 std::vector<std::string> NameWords(std::string_view name) {
   const size_t slash = name.find_last_of('/');
   std::string_view base = slash == std::string_view::npos ? name : name.substr(slash + 1);
-  base = base.substr(0, base.find('.'));
-  std::vector<std::string> words(1);
-  for (const char c : base) {
-    if (std::isalnum(static_cast<unsigned char>(c))) {
-      words.back() += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    } else if (!words.back().empty()) {
-      words.emplace_back();
-    }
-  }
-  if (words.back().empty()) words.pop_back();
-  return words;
+  return Words(base.substr(0, base.find('.')));
 }
 
 Image ToImage(const Canvas& canvas, const VariantLook* variant) {

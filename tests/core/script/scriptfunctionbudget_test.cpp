@@ -149,16 +149,8 @@ struct StoreCase {
 
 void PrintTo(const StoreCase& c, std::ostream* out) { *out << c.what; }
 
-class ScriptStoreTest : public ScriptTest, public ::testing::WithParamInterface<StoreCase> {
+class ScriptStoreTest : public ScriptMemoryTest, public ::testing::WithParamInterface<StoreCase> {
  protected:
-  void SetUp() override {
-    ScriptTest::SetUp();
-    SetScriptLimits(5000ms, size_t{64} << 20);
-  }
-  void TearDown() override {
-    ResetScriptLimits();
-    ScriptTest::TearDown();
-  }
   size_t Stored() { return GetScriptStoredBytes(L()); }
 };
 

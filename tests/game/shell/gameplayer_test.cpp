@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,6 +71,28 @@ class GamePlayer : public GameRunFixture {
     };
     ASSERT_EQ(RunGame(), 0) << gDriver.stuck;
   }
+
+  // A run at the frame length (0: a sixtieth) that plays through the menu,
+  // closes the colour flood's help and hands each update the game once it
+  // is on top.
+  void PlayColourFlood(uint32_t frameMs, std::function<void(C_MG_ColorLogic&)> onGame) {
+    gDriver = storywalk::Driver();
+    gDriver.frameMs = frameMs;
+    gDriver.drawEvery = 60;
+    gDriver.maxUpdates = 6000;
+    MenuPlayer menu;
+    int closedHelp = -10;
+    gDriver.onUpdate = [&](int n) {
+      if (n == 1) UseAWindow();
+      if (menu.Step()) return;
+      if (FindInTop("mghelpdialog")) {
+        if (n > closedHelp + 2 && Click("close")) closedHelp = n;
+        return;
+      }
+      if (auto* game = dynamic_cast<C_MG_ColorLogic*>(FindMiniGameIn(Top()))) onGame(*game);
+    };
+    ASSERT_EQ(RunGame(), 0) << gDriver.stuck;
+  }
 };
 
 // The colour flood on a slow machine and on a fast one: a player who picks
@@ -83,43 +106,30 @@ TEST_F(GamePlayer, EveryQuickPickOfTheColourFloodCountsAtTenFramesASecondAsAtSix
   std::vector<int> moveMs;  // per frame rate: the last move's length
   for (const uint32_t frameMs : {kSlowFrameMs, 0u}) {
     SCOPED_TRACE(frameMs ? "ten frames a second" : "sixty frames a second");
-    gDriver = storywalk::Driver();
-    gDriver.frameMs = frameMs;
-    gDriver.drawEvery = 60;
-    gDriver.maxUpdates = 6000;
-    MenuPlayer menu;
-    int picks = 0, counted = 0, closedHelp = -10, steps = C_MG_ColorLogic::kMoves;
+    int picks = 0, counted = 0, steps = C_MG_ColorLogic::kMoves;
     uint32_t pickedAt = 0, stillAt = 0;
-    gDriver.onUpdate = [&](int n) {
-      if (n == 1) UseAWindow();
-      if (menu.Step()) return;
-      if (FindInTop("mghelpdialog")) {
-        if (n > closedHelp + 2 && Click("close")) closedHelp = n;
-        return;
-      }
-      auto* game = dynamic_cast<C_MG_ColorLogic*>(FindMiniGameIn(Top()));
-      if (!game) return;
+    PlayColourFlood(frameMs, [&](C_MG_ColorLogic& game) {
       const uint32_t now = sys::os::Milliseconds();
-      if (game->GetStepsLeft() < steps) {
-        steps = game->GetStepsLeft();
+      if (game.GetStepsLeft() < steps) {
+        steps = game.GetStepsLeft();
         ++counted;
       }
-      if (picks > 0 && stillAt == 0 && game->GetState() == C_MiniGame::kMGStatePlay) stillAt = now;
-      if (picks == 0 && game->GetState() != C_MiniGame::kMGStatePlay) return;
+      if (picks > 0 && stillAt == 0 && game.GetState() == C_MiniGame::kMGStatePlay) stillAt = now;
+      if (picks == 0 && game.GetState() != C_MiniGame::kMGStatePlay) return;
       if (picks > 0 && now - pickedAt < kPickEveryMs) return;
       if (picks == kPicks) {
         TPlatform::GetInstance()->Quit(0);
         return;
       }
       TPoint at;
-      if (!ColorButtonPoint(*game, picks % 6, at)) return;
+      if (!ColorButtonPoint(game, picks % 6, at)) return;
       if (stillAt) moveMs.push_back(static_cast<int>(stillAt - pickedAt));
       PressAt(at);
       ++picks;
       pickedAt = now;
       stillAt = 0;
-    };
-    ASSERT_EQ(RunGame(), 0) << gDriver.stuck;
+    });
+    if (HasFatalFailure()) return;
     EXPECT_EQ(picks, kPicks);
     EXPECT_EQ(counted, kPicks) << "every pick counts";
   }
@@ -142,35 +152,22 @@ TEST_F(GamePlayer, AColourFloodPickMadeWhileAMoveRunsIsPlayedAsItEndsTheLastOneK
   constexpr int kPicks = 5, kPickEveryMs = 600;
   for (const uint32_t frameMs : {kSlowFrameMs, 0u}) {
     SCOPED_TRACE(frameMs ? "ten frames a second" : "sixty frames a second");
-    gDriver = storywalk::Driver();
-    gDriver.frameMs = frameMs;
-    gDriver.drawEvery = 60;
-    gDriver.maxUpdates = 6000;
-    MenuPlayer menu;
     std::vector<int> picked, played;  // buttons; the pick each move played
-    int closedHelp = -10, steps = C_MG_ColorLogic::kMoves;
+    int steps = C_MG_ColorLogic::kMoves;
     uint32_t pickedAt = 0;
-    gDriver.onUpdate = [&](int n) {
-      if (n == 1) UseAWindow();
-      if (menu.Step()) return;
-      if (FindInTop("mghelpdialog")) {
-        if (n > closedHelp + 2 && Click("close")) closedHelp = n;
-        return;
-      }
-      auto* game = dynamic_cast<C_MG_ColorLogic*>(FindMiniGameIn(Top()));
-      if (!game) return;
-      if (game->GetStepsLeft() < steps) {
-        steps = game->GetStepsLeft();
+    PlayColourFlood(frameMs, [&](C_MG_ColorLogic& game) {
+      if (game.GetStepsLeft() < steps) {
+        steps = game.GetStepsLeft();
         const int latest = static_cast<int>(picked.size()) - 1;
         ASSERT_GE(latest, 0);
-        EXPECT_EQ(game->GetFlightButton(), picked.back()) << "a move plays the last pick made";
+        EXPECT_EQ(game.GetFlightButton(), picked.back()) << "a move plays the last pick made";
         EXPECT_TRUE(played.empty() || played.back() < latest) << "a pick plays once";
         played.push_back(latest);
       }
       const uint32_t now = sys::os::Milliseconds();
-      if (picked.empty() && game->GetState() != C_MiniGame::kMGStatePlay) return;
+      if (picked.empty() && game.GetState() != C_MiniGame::kMGStatePlay) return;
       if (static_cast<int>(picked.size()) == kPicks) {
-        if (game->GetState() == C_MiniGame::kMGStatePlay && game->GetWaitingPick() < 0)
+        if (game.GetState() == C_MiniGame::kMGStatePlay && game.GetWaitingPick() < 0)
           TPlatform::GetInstance()->Quit(0);
         return;
       }
@@ -178,12 +175,12 @@ TEST_F(GamePlayer, AColourFloodPickMadeWhileAMoveRunsIsPlayedAsItEndsTheLastOneK
       // Each pick another colour than the one before.
       const int button = static_cast<int>(picked.size()) % 6;
       TPoint at;
-      if (!ColorButtonPoint(*game, button, at)) return;
+      if (!ColorButtonPoint(game, button, at)) return;
       PressAt(at);
       picked.push_back(button);
       pickedAt = now;
-    };
-    ASSERT_EQ(RunGame(), 0) << gDriver.stuck;
+    });
+    if (HasFatalFailure()) return;
     ASSERT_EQ(static_cast<int>(picked.size()), kPicks);
     ASSERT_FALSE(played.empty());
     EXPECT_EQ(played.back(), kPicks - 1) << "the last pick is played";
