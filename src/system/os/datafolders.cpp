@@ -4,14 +4,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "system/os/fileaccess.h"
-
-extern char** environ;
 
 namespace sys::os {
 
@@ -36,45 +32,13 @@ bool MakeFolders(const std::string& folder) {
   }
 }
 
-// Runs "xdg-user-dir DESKTOP" directly (no shell) and returns its first line.
-std::string AskXdgUserDir() {
-  int pipeEnds[2];
-  if (pipe2(pipeEnds, O_CLOEXEC) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  char program[] = "xdg-user-dir";
-  char which[] = "DESKTOP";
-  char* arguments[] = {program, which, nullptr};
-  pid_t child = 0;
-  int spawned = posix_spawnp(&child, program, &actions, nullptr, arguments, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeEnds[1]);
-  std::string answer;
-  if (spawned == 0) {
-    char buffer[512];
-    for (;;) {
-      ssize_t n = read(pipeEnds[0], buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      if (answer.size() < 4096) answer.append(buffer, static_cast<size_t>(n));
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) answer.clear();
-  }
-  close(pipeEnds[0]);
-  size_t end = answer.find_first_of("\r\n");
-  if (end != std::string::npos) answer.resize(end);
-  return answer;
-}
+// The user-dirs file holds at most a few hundred bytes; a larger one is not
+// the file the desktop session writes, and is not read.
+constexpr off_t kMostUserDirsBytes = 64 * 1024;
 
-// The user-dirs file holds at most a few hundred bytes; a larger one is read
-// only this far.
-constexpr size_t kMostUserDirsBytes = 64 * 1024;
-
+// The file's text when it is a regular file of the user's own, of bounded
+// size; empty otherwise. A link is followed (dotfiles are often links), but
+// the open never blocks: a FIFO or a device in its place is refused.
 std::string ReadUserDirs(const std::string& home) {
   std::string path;
   const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -84,15 +48,16 @@ std::string ReadUserDirs(const std::string& home) {
     path = home + "/.config/user-dirs.dirs";
   else
     return {};
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = -1;
+  do {
+    fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
   if (fd < 0) return {};
   std::string text;
-  char buffer[4096];
-  while (text.size() < kMostUserDirsBytes) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    text.append(buffer, std::min(static_cast<size_t>(n), kMostUserDirsBytes - text.size()));
+  struct stat info{};
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() && info.st_size <= kMostUserDirsBytes) {
+    text.resize(static_cast<size_t>(kMostUserDirsBytes));
+    text.resize(ReadUpTo(fd, text.data(), text.size()));
   }
   close(fd);
   return text;
@@ -175,10 +140,9 @@ std::string CommonDataBaseFolder() { return {}; }
 
 std::string DesktopFolder() {
   std::string home = WithoutFinalSlash(HomeFolder());
-  std::string answer = DesktopInUserDirs(ReadUserDirs(home), home);
-  // Only a file that names no desktop leaves it to the script.
-  if (answer.empty()) answer = AskXdgUserDir();
-  answer = WithoutFinalSlash(answer);
+  // Nothing is asked of another program: what the file names in a form only
+  // the shell reads (or a file that cannot be read) means the home's Desktop.
+  std::string answer = WithoutFinalSlash(DesktopInUserDirs(ReadUserDirs(home), home));
   if (!answer.empty() && answer[0] == '/' && answer != home && IsFolder(answer)) return answer;
   if (!home.empty() && IsFolder(home + "/Desktop")) return home + "/Desktop";
   return {};

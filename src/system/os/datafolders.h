@@ -16,10 +16,10 @@ std::string UserDataBaseFolder();
 std::string CommonDataBaseFolder();
 
 // The desktop: the folder the user-dirs file names for it
-// ($XDG_CONFIG_HOME/user-dirs.dirs, else ~/.config/user-dirs.dirs), read here,
-// or where the file names none, what "xdg-user-dir DESKTOP" answers; when
-// that folder exists and is not the home folder itself, else ~/Desktop when
-// it exists, else empty.
+// ($XDG_CONFIG_HOME/user-dirs.dirs, else ~/.config/user-dirs.dirs: a regular
+// file of the user's own, at most 64 KiB, read without blocking and without
+// running anything), when that folder exists and is not the home folder
+// itself; else ~/Desktop when it exists; else empty.
 std::string DesktopFolder();
 
 // The desktop folder a user-dirs file's text names, the home folder given

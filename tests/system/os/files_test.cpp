@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sys/stat.h>
 #include <sys/utsname.h>
+#include <unistd.h>
 
 #include "support/tempdir.h"
 #include "system/os/commandline.h"
@@ -170,7 +172,7 @@ TEST(DataFolders, UserDataFollowsXdgDataHome) {
   EXPECT_EQ(CommonDataBaseFolder(), "");
 }
 
-TEST(DataFolders, DesktopAsksXdgUserDirThenTriesDesktop) {
+TEST(DataFolders, TheDesktopIsTheFoldersTheUserDirsFileNamesElseTheHomesDesktop) {
   TempDir temp;
   ScopedEnv home("HOME", temp.Path().c_str());
   ScopedEnv config("XDG_CONFIG_HOME", (temp / "config").c_str());
@@ -185,25 +187,72 @@ TEST(DataFolders, DesktopAsksXdgUserDirThenTriesDesktop) {
   EXPECT_EQ(DesktopFolder(), temp / "Desktop");  // the home folder itself is no desktop
 }
 
-// The folder the user-dirs file names is read from it; the script runs only
-// where the file names none (here a stand-in script on the path tells which).
-TEST(DataFolders, TheDesktopTheUserDirsFileNamesIsReadWithoutTheScript) {
+// The desktop comes from the user-dirs file alone: no other program is asked,
+// so a form that only the shell reads cannot hold up the start. A stand-in
+// xdg-user-dir on the path leaves a mark if it is ever run.
+TEST(DataFolders, TheDesktopComesFromTheUserDirsFileAndNothingIsRun) {
   TempDir temp;
   ScopedEnv home("HOME", temp.Path().c_str());
   ScopedEnv config("XDG_CONFIG_HOME", (temp / "config").c_str());
   ScopedEnv path("PATH", (temp / "bin").c_str());
+  std::filesystem::create_directories(temp / "Desktop");
   std::filesystem::create_directories(temp / "Bureau");
   std::filesystem::create_directories(temp / "Scripted");
-  WriteText(temp / "bin/xdg-user-dir", "#!/bin/sh\necho " + (temp / "Scripted") + "\n");
+  WriteText(temp / "bin/xdg-user-dir", "#!/bin/sh\necho ran > " + (temp / "ran") + "\necho " + (temp / "Scripted") + "\n");
   std::filesystem::permissions(temp / "bin/xdg-user-dir", std::filesystem::perms::owner_all);
 
-  WriteText(temp / "config/user-dirs.dirs", "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Bureau\"\n");
-  EXPECT_EQ(DesktopFolder(), temp / "Bureau");
-  WriteText(temp / "config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Bureau\"\n");
-  EXPECT_EQ(DesktopFolder(), temp / "Scripted");
-  // Only the shell knows what this one names.
-  WriteText(temp / "config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\nXDG_DESKTOP_DIR=\"$HOME/$(id)\"\n");
-  EXPECT_EQ(DesktopFolder(), temp / "Scripted");
+  struct Case {
+    const char* text;
+    const char* desktop;
+  } cases[] = {
+      {"# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Bureau\"\n", "Bureau"},
+      {"XDG_DOWNLOAD_DIR=\"$HOME/Bureau\"\n", "Desktop"},
+      {"XDG_DESKTOP_DIR=\"$HOME/Bureau\"\nXDG_DESKTOP_DIR=\"$HOME/$(id)\"\n", "Desktop"},
+      {"XDG_DESKTOP_DIR=\"$(sleep 30)$HOME/Bureau\"\n", "Desktop"},
+  };
+  for (const Case& c : cases) {
+    WriteText(temp / "config/user-dirs.dirs", c.text);
+    EXPECT_EQ(DesktopFolder(), temp / c.desktop) << c.text;
+  }
+  EXPECT_FALSE(std::filesystem::exists(temp / "ran"));
+}
+
+// Only a regular file of the user's own, of a user-dirs file's size, is
+// read, and nothing in its place can block the open (a FIFO no one writes
+// would hold the start for ever).
+TEST(DataFolders, OnlyARegularFileOfTheUsersOwnAndOfBoundedSizeIsRead) {
+  TempDir temp;
+  ScopedEnv home("HOME", temp.Path().c_str());
+  ScopedEnv config("XDG_CONFIG_HOME", (temp / "config").c_str());
+  std::filesystem::create_directories(temp / "Desktop");
+  std::filesystem::create_directories(temp / "Bureau");
+  const std::filesystem::path file = temp / "config/user-dirs.dirs";
+  const std::string names = "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n";
+  std::filesystem::create_directories(file.parent_path());
+
+  ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+  EXPECT_EQ(DesktopFolder(), temp / "Desktop") << "a FIFO";
+  std::filesystem::remove(file);
+
+  std::filesystem::create_directory(file);
+  EXPECT_EQ(DesktopFolder(), temp / "Desktop") << "a folder";
+  std::filesystem::remove(file);
+
+  WriteText(file, names + std::string(64 * 1024, '#') + "\n");
+  EXPECT_EQ(DesktopFolder(), temp / "Desktop") << "a file past 64 KiB";
+  WriteText(file, names + std::string(60 * 1024, '#') + "\n");
+  EXPECT_EQ(DesktopFolder(), temp / "Bureau") << "a long file within the bound";
+  std::filesystem::remove(file);
+
+  WriteText(temp / "dotfiles/user-dirs.dirs", names);
+  std::filesystem::create_symlink(temp / "dotfiles/user-dirs.dirs", file);
+  EXPECT_EQ(DesktopFolder(), temp / "Bureau") << "a link to the user's own file";
+
+  // Another user's file: only root can make one here.
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown((temp / "dotfiles/user-dirs.dirs").c_str(), 65534, 65534), 0);
+    EXPECT_EQ(DesktopFolder(), temp / "Desktop") << "another user's file";
+  }
 }
 
 TEST(DataFolders, TheUserDirsFileIsReadInItsOwnFormOnly) {
