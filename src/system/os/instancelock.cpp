@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+
+#include "system/os/datafolders.h"
 
 namespace sys::os {
 
@@ -23,6 +26,15 @@ uint64_t Fnv1a(const std::string& text) {
   return hash;
 }
 
+// A folder no one but this user can write in: the user owns it and neither
+// group nor others may write it. Elsewhere another user could plant the
+// lock file under its well-known name and hold it.
+bool IsOwnPrivateFolder(const std::string& folder) {
+  struct stat info{};
+  return !folder.empty() && folder[0] == '/' && stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+         info.st_uid == geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 }  // namespace
 
 std::string InstanceLock::LockFilePath(const std::string& programPath) {
@@ -33,22 +45,32 @@ std::string InstanceLock::LockFilePath(const std::string& programPath) {
 
   char hash[17];
   std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(Fnv1a(key)));
+  const std::string name = "qz-instance-" + std::string(hash) + ".lock";
 
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && *runtime && fs::is_directory(runtime, error)) {
-    return (fs::path(runtime) / ("qz-instance-" + std::string(hash) + ".lock")).string();
-  }
-  fs::path temp = fs::temp_directory_path(error);
-  if (error) temp = "/tmp";
-  return (temp / ("qz-instance-" + std::to_string(getuid()) + "-" + hash + ".lock")).string();
+  if (runtime && IsOwnPrivateFolder(runtime)) return (fs::path(runtime) / name).string();
+  const std::string data = UserDataBaseFolder();
+  if (IsOwnPrivateFolder(data)) return (fs::path(data) / name).string();
+  return {};
 }
 
 InstanceLock::Result InstanceLock::Acquire(const std::string& programPath) {
   if (mFd >= 0) return Result::kAcquired;
-  // O_NOFOLLOW: in a shared temporary folder the name could have been planted
-  // as a link to someone else's file.
-  int fd = open(LockFilePath(programPath).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  const std::string path = LockFilePath(programPath);
+  if (path.empty()) return Result::kFailed;
+  // Opened for reading only (a lock needs no more), never through a link and
+  // never blocking on a FIFO planted in its place.
+  int fd = -1;
+  do {
+    fd = open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+  } while (fd < 0 && errno == EINTR);
   if (fd < 0) return Result::kFailed;
+  // Only a lock in a file of the user's own tells of another copy.
+  struct stat info{};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
+    close(fd);
+    return Result::kFailed;
+  }
   int result;
   do {
     result = flock(fd, LOCK_EX | LOCK_NB);

@@ -25,9 +25,11 @@ class InstanceLock {
   void Release();
   bool IsHeld() const { return mFd >= 0; }
 
-  // $XDG_RUNTIME_DIR/qz-instance-<hash>.lock, or the temporary folder with the
-  // user id in the name when that variable is unset; the hash is of the
-  // program's canonical path.
+  // qz-instance-<hash>.lock, the hash of the program's canonical path, in
+  // $XDG_RUNTIME_DIR, else in the user's data folder (UserDataBaseFolder):
+  // the first of them that the user owns and no one else may write in.
+  // Empty when neither is such a folder; Acquire then fails. A lock file
+  // that is not the user's own is never trusted: Acquire fails and leaves it.
   static std::string LockFilePath(const std::string& programPath);
 
  private:
