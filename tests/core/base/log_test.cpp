@@ -93,6 +93,26 @@ TEST_F(LogTest, ALogThatCannotBeWrittenGoesToTheErrorOutput) {
   EXPECT_NE(Content().find(": third line\n"), std::string::npos);
 }
 
+// A disk that fills up after the log opened refuses the line's bytes, not
+// the open: the line still reaches the error output, with the reason. The
+// log file is made a link to /dev/full, which takes every open and refuses
+// every write as a full disk does.
+TEST_F(LogTest, ALineAFullDiskRefusesGoesToTheErrorOutput) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  WriteLog("first line");
+  ASSERT_NE(Content().find(": first line\n"), std::string::npos);
+  const std::filesystem::path file(GetLogPath().CStr());
+  std::filesystem::remove(file);
+  std::filesystem::create_symlink("/dev/full", file);
+  ::testing::internal::CaptureStderr();
+  WriteLog("ERROR: a line the disk refuses");
+  const std::string printed = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(printed.find("logfile.txt cannot be written (No space left on device); the log goes here\n"),
+            std::string::npos)
+      << printed;
+  EXPECT_NE(printed.find(": ERROR: a line the disk refuses\n"), std::string::npos) << printed;
+}
+
 TEST_F(LogTest, StoppedAndMemoryMaxForms) {
   InitLog("__MEMORYMAX__=1234");
   WriteLog("still logging");
