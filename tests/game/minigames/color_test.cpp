@@ -341,6 +341,34 @@ TEST_F(ColorGame, TheFifteenthMoveThatCoversThePondWinsAndTheResultEndsTheStage)
   EXPECT_EQ(Global("SendGameMessage"), "nil");
 }
 
+// A pick made while the winning move's picture flies waits like any other
+// (the pond is not covered yet), but once the move covers the pond there is
+// nothing to play it on: it is dropped, and no move starts on the won pond.
+TEST_F(ColorGame, APickDuringTheWinningMovesFlightIsDroppedOnceThePondIsCovered) {
+  ASSERT_NE(Open(3001), nullptr) << stack.ReadLog();
+  ASSERT_TRUE(ReachPlay(*game));
+  for (int n = 0; n < C_MG_ColorLogic::kMoves && MovesToWin(game->GetBoard()) > 1; ++n)
+    ASSERT_TRUE(BotMove(ColorBotAim::kWin));
+  ASSERT_EQ(MovesToWin(game->GetBoard()), 1);
+  ASSERT_GT(game->GetStepsLeft(), 1) << "the seed should win before the last move";
+  ASSERT_TRUE(ColorBotStep(*game, Pointer(), ColorBotAim::kWin));
+  ASSERT_EQ(game->GetState(), C_MG_ColorLogic::kMGStateFlight);
+  const int32_t left = game->GetStepsLeft();
+  TPoint at;
+  ASSERT_TRUE(ColorButtonPoint(*game, game->GetFlightButton() == 0 ? 1 : 0, at));
+  stack.ClickAt(at);
+  ASSERT_GE(game->GetWaitingPick(), 0) << "the pick waits for the move";
+  ASSERT_TRUE(EndOfMove());
+  EXPECT_TRUE(game->IsSolved());
+  EXPECT_EQ(game->GetState(), C_MiniGame::kMGStateWon);
+  EXPECT_EQ(game->GetStepsLeft(), left) << "no move after the winning one";
+  EXPECT_EQ(game->GetWaitingPick(), -1);
+  for (const C_ButtonEntity& button : game->GetButtons()) EXPECT_EQ(button.GetState(), C_ButtonEntity::kNormal);
+  for (int n = 0; n < 60; ++n) Frame();
+  EXPECT_EQ(game->GetState(), C_MiniGame::kMGStateWon);
+  EXPECT_EQ(game->GetStepsLeft(), left);
+}
+
 TEST_F(ColorGame, AFifteenthMoveShortOfThePondLosesAndTheFailureDialogDealsANewPond) {
   ASSERT_NE(Open(3001), nullptr) << stack.ReadLog();
   ASSERT_TRUE(ReachPlay(*game));
