@@ -1,5 +1,13 @@
 // The palacegarden's visits on the real screen: its reactions played by clicks.
+#include <algorithm>
+#include <map>
 #include <string>
+#include <vector>
+
+#include "game/content/manifest.h"
+#include "game/content/names/assetneed.h"
+#include "game/content/names/contentnames.h"
+#include "game/content/tables.h"
 
 #include "game/content/records.h"
 #include "game/hiddenobject/hologic.h"
@@ -162,6 +170,41 @@ TEST_F(PalaceGarden, TheStatuesTakeTheirPiecesFromTheTopDown) {
   }
   ExpectGardenComplete();
   EXPECT_EQ(stack->ReadLog().find("palacegarden_rockdust"), std::string::npos) << stack->ReadLog();
+}
+
+// Each piece carries the number of its turn on its statue (the pieces of one
+// statue share its colour): whatever the statues take now is, on each, the
+// lowest number not yet set. Numbered the other way up, the first piece a
+// statue takes would say 3.
+TEST_F(PalaceGarden, EachStatueTakesItsPiecesInTheOrderOfTheirNumbers) {
+  std::vector<AssetNeed> needs;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(BuildManifest(needs, errors)) << (errors.empty() ? "" : errors.front());
+  struct Mark {
+    std::string fill, sign;
+  };
+  std::map<int32_t, Mark> marks;
+  for (int32_t item : kFragments) {
+    const std::string file = PictureFileOf(GraphicsPicture(gInventoryItems[item].picture));
+    for (const AssetNeed& need : needs)
+      if (need.kind == AssetKind::kPicture && PictureFileOf(need.name) == file && !need.fill.empty())
+        marks[item] = {need.fill, need.sign};
+    ASSERT_TRUE(marks.count(item)) << "piece " << item << " carries no mark";
+  }
+  ASSERT_TRUE(OpenStatues()) << stack->ReadLog();
+  std::map<std::string, int> setOn;  // by statue colour
+  for (size_t round = 0; round < kFragments.size(); ++round) {
+    std::vector<int32_t> taken;
+    for (int32_t item : kFragments)
+      if (Carried(item) && HOBot::HotspotFor(*scene, item) != -1) taken.push_back(item);
+    ASSERT_FALSE(taken.empty()) << Describe();
+    for (int32_t item : taken)
+      EXPECT_EQ(marks[item].sign, std::to_string(setOn[marks[item].fill] + 1)) << "piece " << item << " taken now";
+    ASSERT_TRUE(Use(taken.front())) << Describe();
+    ++setOn[marks[taken.front()].fill];
+    if (std::none_of(kFragments.begin(), kFragments.end(), [&](int32_t item) { return Carried(item); })) break;
+  }
+  EXPECT_EQ(setOn.size(), 3u) << "three statues, three colours";
 }
 
 TEST_F(PalaceGarden, TheLastTwoPiecesSetWithinOneFadeCompleteTheGarden) {
