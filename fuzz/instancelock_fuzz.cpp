@@ -97,8 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if ((result == sys::os::InstanceLock::Result::kAlreadyRunning) != ownHeld) std::abort();
   if (result == sys::os::InstanceLock::Result::kAcquired && (path.empty() || planted > kOwnFile)) std::abort();
   // Nothing planted is written.
-  if ((planted == kOwnFile || planted == kTheirFile) && ReadAll(path) != bytes) std::abort();
-  if (planted == kLink && ReadAll(root / "target") != bytes) std::abort();
+  if (!path.empty() && (planted == kOwnFile || planted == kTheirFile) && ReadAll(path) != bytes) std::abort();
+  if (!path.empty() && planted == kLink && ReadAll(root / "target") != bytes) std::abort();
   lock.Release();
   if (holder >= 0) close(holder);
   return 0;

@@ -220,7 +220,7 @@ DeviceError DeviceCore::Reset(const DeviceParams& wanted) {
   target.reset();
   ForgetShownFrame();
   // What was handed out of the vertex ring is not drawn from any more.
-  ringHanded = ringHandedEnd = ringHead;
+  ringHanded = ringHandedEnd = ringLaps.Head();
   {
     std::lock_guard hold(registry->lock);
     if (registry->defaultPoolTextures > 0) return kGfxInvalidCall;

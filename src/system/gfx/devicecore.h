@@ -16,6 +16,7 @@
 #include "system/gfx/stillframes.h"
 #include "system/gfx/texture.h"
 #include "system/gfx/toonprogram.h"
+#include "system/gfx/vertexlaps.h"
 
 namespace sys::gfx {
 
@@ -188,8 +189,7 @@ struct DeviceCore {
   // Every draw's vertices reach OpenGL through one buffer object used as a
   // ring: they are copied to its next free bytes and drawn from there. The
   // bytes of the frames the driver may still be drawing are never written
-  // over; where the ring would, it takes new storage instead (the driver
-  // keeps the old until it is done with it). Copies `bytes` from `data` to
+  // over (VertexLaps). Copies `bytes` from `data` to
   // `skip` bytes past a place in the stream and answers that place, the
   // vertex arrays' base; false when the stream cannot take them (the draw
   // then reads them where they are).
@@ -199,12 +199,9 @@ struct DeviceCore {
   void DropStream();
   // The buffer the vertex arrays read from: the stream, or 0 for memory.
   void UseArrayBuffer(GLuint buffer);
+  using VertexRunLaps = VertexLaps<kFramesInFlight>;
   GLuint streamBuffer = 0;
-  size_t streamSize = 0;
-  uint64_t streamHead = 0;          // bytes reserved in this storage, laps included
-  // The head at the last presents, oldest first: the driver is done with
-  // everything before the first.
-  uint64_t streamPresented[kFramesInFlight + 1] = {};
+  VertexRunLaps streamLaps;
   bool streamMaps = false;          // ranges can be mapped without waiting for the driver
   Device::VertexPath vertexPath = Device::VertexPath::MappedRing;  // a test switch
 
@@ -219,10 +216,8 @@ struct DeviceCore {
   bool ringMaps = false;            // buffers can be kept mapped
   GLuint ringBuffer = 0;
   uint8_t* ringMemory = nullptr;    // its mapping
-  size_t ringSize = 0;
-  uint64_t ringHead = 0;            // the end of what draws took, laps included
-  uint64_t ringHanded = 0, ringHandedEnd = 0;  // the last hand-out
-  uint64_t ringPresented[kFramesInFlight + 1] = {};
+  VertexRunLaps ringLaps;
+  uint64_t ringHanded = 0, ringHandedEnd = 0;  // the last hand-out, laps included
   GLuint arrayBuffer = 0;           // bound to GL_ARRAY_BUFFER
 
   // ---- still frames (stillframes.cpp) ----

@@ -160,6 +160,43 @@ TEST_F(VertexStreamTest, FramesOverManyLapsAndFramesLargerThanTheRingsDrawRight)
   }
 }
 
+// Each draw of a frame takes bytes of its own: what the ring hands out after
+// a draw, and where the stream puts the next draw's vertices, lie past what
+// the draws before took, which the driver may not have read yet (the software
+// driver reads at once, so pixels alone would not tell).
+TEST_F(VertexStreamTest, EachDrawOfAFrameTakesBytesNoOtherDrawOfItTook) {
+  device->SetKeepStillFrames(false);
+  struct Range {
+    uintptr_t from, to;
+  };
+  auto overlapping = [](const std::vector<Range>& ranges) {
+    for (size_t i = 0; i < ranges.size(); ++i)
+      for (size_t j = i + 1; j < ranges.size(); ++j)
+        if (ranges[i].from < ranges[j].to && ranges[j].from < ranges[i].to) return true;
+    return false;
+  };
+  const QuadRun runs[] = {Quads(50, 0, 5, 64, 48), Quads(80, 3, 6, 64, 48), Quads(20, 0, 7, 64, 48)};
+  for (Path path : {Path::MappedRing, Path::MappedStream, Path::PlainStream}) {
+    SCOPED_TRACE(int(path));
+    Use(path);
+    for (int frame = 0; frame < 3; ++frame) {
+      Clear(kBlack);
+      std::vector<Range> taken;
+      for (const QuadRun& run : runs) {
+        const size_t bytes = run.vertices.size() * sizeof(TVertex);
+        DrawQuads(run);
+        // Where the vertex arrays point: in the ring's mapping, or an offset in the stream.
+        GLvoid* pointer = nullptr;
+        glGetPointerv(GL_VERTEX_ARRAY_POINTER, &pointer);
+        const uintptr_t at = reinterpret_cast<uintptr_t>(pointer);
+        taken.push_back({at, at + bytes});
+      }
+      EXPECT_FALSE(overlapping(taken)) << "frame " << frame;
+      Present();
+    }
+  }
+}
+
 // Frames drawn from the ring are found still and kept, and held calls keep
 // what they drew though the ring hands the same bytes out again.
 TEST_F(VertexStreamTest, StillFramesFromTheRingAreKeptAndHeldOnesDrawnAsGiven) {
