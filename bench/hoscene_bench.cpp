@@ -244,7 +244,7 @@ class Flights {
     }
     C_PictureEntity found;
     found.SetCode(item).SetPosition(TVec2(120.0f + 420.0f * float(k), 240.0f + 60.0f * float(k)));
-    bar.StartFlight(&found, -1, true);
+    bar.StartFlight(&found, -1);
   }
   // Restarts the landed ones; how many are under way.
   int Keep() {

@@ -125,7 +125,7 @@ bool C_HOLogic::OnMouseButton(TPoint, int button) {
   C_Inventory* bar = Bar();
   if (button != 0 || !bar) return false;
   const int32_t held = bar->GetHeldItem();
-  if (held != -1) bar->StartFlight(nullptr, held, mInventoryOpen != 0);
+  if (held != -1) bar->StartFlight(nullptr, held);
   return false;
 }
 
@@ -237,7 +237,7 @@ bool C_HOLogic::FoundItem(int32_t index, int32_t entry) {
   if (code == kDialogObject) {
     if (item.GetGroup() >= 18100 && item.GetGroup() <= 18104) ShowHotspotDialog(item.GetGroup());
   } else if (code != -1) {
-    if (C_Inventory* bar = Bar()) bar->StartFlight(&item, -1, mInventoryOpen != 0);
+    if (C_Inventory* bar = Bar()) bar->StartFlight(&item, -1);
     if (progress) progress->SetElementState(item.GetId(), kElemStateRemoved);
   } else {
     StartGoalEffectB(FindListPosition(entry));
@@ -293,7 +293,7 @@ void C_HOLogic::UseHotspot(const TPoint& point, int32_t clickId, int32_t hotspot
       OpenReactionScreens(dialog, puzzle);
       if (used) RepaintHotspotPlane(false);
     } else {
-      bar->StartFlight(nullptr, held, mInventoryOpen != 0);
+      bar->StartFlight(nullptr, held);
       ShowErrorBubble();
       mMisclicks.Clear();
     }
@@ -336,7 +336,7 @@ void C_HOLogic::CollectAllListed() {
     if (progress) progress->RegisterFoundElement(item.GetId());
     UpdateFoundText();
     if (item.GetCode() != -1 && item.GetCode() != kDialogObject) {
-      if (bar) bar->StartFlight(&item, -1, mInventoryOpen != 0);
+      if (bar) bar->StartFlight(&item, -1);
       if (progress) progress->SetElementState(item.GetId(), kElemStateRemoved);
     }
     item.SetAlphaSpeed(kFadeSpeed).SetDisabled(true);

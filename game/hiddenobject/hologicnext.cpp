@@ -57,7 +57,7 @@ bool C_HOLogic::OpenEyeWindow(int32_t code, int32_t hotspotIndex) {
     const int32_t held = FirstHeldItem(bar);
     if (held == -1) return false;
     if (held != code) {
-      bar.StartFlight(nullptr, held, mInventoryOpen != 0);
+      bar.StartFlight(nullptr, held);
       return false;
     }
   }

@@ -100,8 +100,7 @@ class C_Inventory {
   // A found entity (index ignored) starts its item's flight to the zoom
   // point; without an entity a held item at index flies back into the bag,
   // keeping its place in the list.
-  // show: the bar is shown.
-  void StartFlight(const C_Entity* entity, int32_t index, bool show);
+  void StartFlight(const C_Entity* entity, int32_t index);
   // Advances every slot with the clock in ms: kBarBagOpens on the frame a
   // flight into the bag passes 80 percent, kBarItemLanded on the frame one
   // lands (the last of the frame wins), else kBarIdle.

@@ -27,7 +27,7 @@ void KeepCentredOnZoomPoint(C_PictureEntity& picture) {
 
 }  // namespace
 
-void C_Inventory::StartFlight(const C_Entity* entity, int32_t index, bool /*show*/) {
+void C_Inventory::StartFlight(const C_Entity* entity, int32_t index) {
   InventorySlot* slot = nullptr;
   TVec2 start;
   if (entity) {
@@ -105,7 +105,7 @@ int32_t C_Inventory::Update(bool show, uint32_t now) {
         if (s <= kFlyingScale) {
           slot.button.SetScale(1).SetScaleSpeed(0);
           picture.SetScale(kFlyingScale).SetScaleSpeed(0);
-          StartFlight(nullptr, i, show);
+          StartFlight(nullptr, i);
           slot.zoomBackground.SetHidden(true);
         }
       }

@@ -147,7 +147,7 @@ TEST_F(Bar, AnEmptyBarHasNoPagesAndIsIdleUntilSomethingFlies) {
   EXPECT_FALSE(bar.IsBusy());
   C_PictureEntity found;
   found.SetCode(4).SetPosition(TVec2(300, 200));
-  bar.StartFlight(&found, -1, true);
+  bar.StartFlight(&found, -1);
   EXPECT_FALSE(bar.IsEmptyAndIdle());
   EXPECT_TRUE(bar.IsBusy());
   EXPECT_TRUE(bar.GetCarried().empty());
@@ -209,9 +209,9 @@ TEST_F(Bar, FoundEntitiesOutsideTheTableStartNoFlight) {
   for (int32_t code : {-1, 122, 1000, -18100}) {
     C_PictureEntity found;
     found.SetCode(code).SetPosition(TVec2(300, 200));
-    bar.StartFlight(&found, 3, true);
+    bar.StartFlight(&found, 3);
   }
-  for (int32_t index : {-1, 122}) bar.StartFlight(nullptr, index, true);
+  for (int32_t index : {-1, 122}) bar.StartFlight(nullptr, index);
   EXPECT_FALSE(bar.IsBusy());
   for (int32_t i = 0; i < kInventoryItemCount; ++i) {
     EXPECT_EQ(Slot(i).flightState, kFlightNone) << i;
@@ -226,7 +226,7 @@ TEST_F(Bar, AFoundItemZoomsThenFliesIntoTheBag) {
   Carry({0, 2});
   C_PictureEntity found;
   found.SetCode(1).SetPosition(TVec2(100.7f, 300.2f));
-  bar.StartFlight(&found, -1, true);
+  bar.StartFlight(&found, -1);
   InventorySlot& key = Slot(1);
   EXPECT_EQ(key.flightState, kFlightToZoom);
   EXPECT_TRUE(key.button.IsHidden());
@@ -315,7 +315,7 @@ TEST_F(Bar, ALandingShowsTheButtonOnlyOnAShownBarsPage) {
     for (int32_t item : c.carried) fresh.AddItem(item);
     C_PictureEntity found;
     found.SetCode(1).SetPosition(TVec2(700, 100));
-    fresh.StartFlight(&found, -1, c.show);
+    fresh.StartFlight(&found, -1);
     int32_t last = kBarIdle;
     for (uint32_t t = 20; t < 20 * 300 && last != kBarItemLanded; t += 20) last = fresh.Update(c.show, t);
     EXPECT_EQ(last, kBarItemLanded);
@@ -331,7 +331,7 @@ TEST_F(Bar, AHeldItemFliesBackIntoTheBagAndToItsPlace) {
   bar.ShowPage(true);
   bar.SetHeldAtBarPosition(1, true);
   bar.MoveHeldItemTo(TPoint(500, 300));
-  bar.StartFlight(nullptr, 1, true);
+  bar.StartFlight(nullptr, 1);
   InventorySlot& key = Slot(1);
   EXPECT_EQ(key.flightState, kFlightToBag);
   EXPECT_FALSE(key.held);
@@ -361,10 +361,10 @@ TEST_F(Bar, FinishFlightsLandsEverythingAtOnce) {
   first.SetCode(1).SetPosition(TVec2(100, 100));
   second.SetCode(4).SetPosition(TVec2(600, 100));
   // Item 1 zooming, item 4 fading on its way into the bag, item 2 held.
-  bar.StartFlight(&first, -1, true);
+  bar.StartFlight(&first, -1);
   for (int frame = 0; frame < 37; ++frame) bar.Update(true, now += 20);
-  bar.StartFlight(&second, -1, true);
-  bar.StartFlight(nullptr, 4, true);  // a flight under way goes on to the bag
+  bar.StartFlight(&second, -1);
+  bar.StartFlight(nullptr, 4);  // a flight under way goes on to the bag
   for (int frame = 0; frame < 29; ++frame) bar.Update(true, now += 20);
   ASSERT_NE(Slot(1).flyingPicture.GetScale(), 0.5f);
   ASSERT_LT(Slot(4).flyingPicture.GetAlpha(), 1.0f);
@@ -431,7 +431,7 @@ TEST_F(Bar, AHeldItemFlyingBackFromALonePageLandsOnIt) {
   bar.PageNext();
   bar.ShowPage(true);
   bar.SetHeldAtBarPosition(0, true);
-  bar.StartFlight(nullptr, 9, true);
+  bar.StartFlight(nullptr, 9);
   EXPECT_EQ(bar.GetPage(), 1) << "its page waits for it";
   EXPECT_TRUE(bar.CanPagePrev());
   EXPECT_EQ(RunUntilEvent(true), kBarBagOpens);

@@ -91,7 +91,7 @@ TEST_F(InventoryDraw, AFoundItemsBigPictureFliesAtHalfSize) {
   bar.BuildSlots();
   C_PictureEntity found;
   found.SetCode(1).SetPosition(TVec2(100, 300));
-  bar.StartFlight(&found, -1, true);
+  bar.StartFlight(&found, -1);
   LoadNow(*bar.GetSlot(1));
   Draw(100);
   // 80 pixels at half size from the start point; the bar button stays hidden.
