@@ -98,7 +98,9 @@ class HOScreenShot : public ::testing::Test {
     Screenshot frame;
     ASSERT_NO_FATAL_FAILURE(PlayVisitUntilShot(stage, frame));
     EXPECT_TRUE(TextsRead(frame, *stack.manager->GetRoot())) << "the find list and the strip's counts";
-    if (words) EXPECT_TRUE(PictureWordsRead(frame, BadgeWords())) << "the objects' words on their badges";
+    if (words) {
+      EXPECT_TRUE(PictureWordsRead(frame, BadgeWords())) << "the objects' words on their badges";
+    }
     const Screenshot shot = Shrink(frame, kShrink);
     // Glyph edges may differ a little between drivers.
     EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/" + expected,
