@@ -1,7 +1,8 @@
 // Writes the seeds of the ".anm" fuzz target into the folder given: a few
 // valid files of each version, with anchors, a script and an empty frame list,
 // and files over the target's own picture: frames that fit it, frames far
-// larger than it, and frames that fit it one by one but not together.
+// larger than it, and frame rectangles that fit it one by one but not
+// together.
 #include <fstream>
 #include <string>
 
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
   Save(folder, "frames_larger_than_picture", huge.Bytes());
   AnmWriter together;
   together.Header(2, "pic.png", 5);
-  for (int i = 0; i < 5; ++i) together.Frame(2, 0, 0, 2, 2, 0, 0);
+  for (int i = 0; i < 5; ++i) together.Frame(2, i % 3, i / 3, 2, 2, 0, 0);
   Save(folder, "frames_larger_than_picture_together", together.Bytes());
   return 0;
 }

@@ -4,9 +4,11 @@
 // key-frame commands as well as the readers; and the description's picture
 // loaded when it names "pic.png" (a 4 x 4 picture beside it), with the frames
 // checked against it.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <set>
 
 #include "core/anim/animatedtexture.h"
 #include "core/anim/animationinstance.h"
@@ -33,8 +35,9 @@ class SizeOnlyTextureData : public TTextureData {
 
 // Loads the picture of a description read into the texture (beside it in
 // "fuzz/"). Whatever the frames say, a texture that loads has no more frames
-// than its bound, and they are no larger than its picture, alone or
-// together: each frame becomes an atlas picture of its own.
+// than its bound, none larger than its picture, and its distinct frame
+// rectangles are no larger than the picture together: each becomes an atlas
+// picture of its own, shared by the frames that show it again.
 inline void LoadPicture(TAnimatedTexture& texture) {
   static const uint8_t kPicture[] = {
       0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00,
@@ -49,9 +52,14 @@ inline void LoadPicture(TAnimatedTexture& texture) {
   (void)ready;
   if (!texture.LoadImages()) return;
   if (texture.GetData().frames.size() > TAnimatedTexture::kMaxFrames) __builtin_trap();
+  std::set<std::array<int32_t, 4>> rects;
+  for (const TAnimFrame& frame : texture.GetData().frames) {
+    if (frame.w <= 0 || frame.h <= 0) continue;
+    if (int64_t(frame.w) * frame.h > 16) __builtin_trap();
+    rects.insert({frame.x, frame.y, frame.w, frame.h});
+  }
   int64_t area = 0;
-  for (const TAnimFrame& frame : texture.GetData().frames)
-    area += int64_t(frame.w > 0 ? frame.w : 0) * (frame.h > 0 ? frame.h : 0);
+  for (const std::array<int32_t, 4>& rect : rects) area += int64_t(rect[2]) * rect[3];
   if (area > 16) __builtin_trap();
   texture.GetData().SetSourceImage(nullptr);
 }

@@ -139,30 +139,28 @@ bool TAnimatedTexture::LoadImages() {
     return false;
   }
   if (!image->Load()) return false;
-  // Each frame becomes a picture of its own in the atlas: one larger than its
-  // whole image only copies blank pixels, and many of them take gigabytes.
-  // The frames of a strip cut it up, so together they are no larger than it
-  // either; and the atlas places each frame among those placed before it, so
-  // their number is bounded too.
+  // Each rectangle of the frames becomes a picture of its own in the atlas:
+  // one larger than its whole image only copies blank pixels, and many of
+  // them take gigabytes. The rectangles of a strip cut it up, so together
+  // they are no larger than it either; frames that show a rectangle again
+  // share its picture. The atlas places each picture among those placed
+  // before it, so the number of frames is bounded too.
   const int64_t area = int64_t(image->GetWidth()) * image->GetHeight();
   if (data.frames.size() > kMaxFrames) {
     WriteLog("ERROR: animation %s: its %d frames are more than %d; the animation is refused", data.assetName,
              static_cast<int64_t>(data.frames.size()), static_cast<int64_t>(kMaxFrames));
     return false;
   }
-  int64_t framesArea = 0;
   for (size_t i = 0; i < data.frames.size(); ++i) {
     const TAnimFrame& frame = data.frames[i];
-    const int64_t frameArea = int64_t(std::max(frame.w, 0)) * std::max(frame.h, 0);
-    framesArea += frameArea;
-    if (frameArea <= area) continue;
+    if (int64_t(std::max(frame.w, 0)) * std::max(frame.h, 0) <= area) continue;
     WriteLog("ERROR: animation %s: frame %d (%dx%d) is larger than its image %s (%dx%d); the animation is refused",
              data.assetName, static_cast<int64_t>(i), frame.w, frame.h, file, image->GetWidth(), image->GetHeight());
     return false;
   }
-  if (framesArea > area) {
-    WriteLog("ERROR: animation %s: its %d frames (%d pixels) are larger than its image %s (%dx%d); the animation is "
-             "refused",
+  if (const int64_t framesArea = data.DistinctFramesArea(); framesArea > area) {
+    WriteLog("ERROR: animation %s: the rectangles of its %d frames (%d pixels) are larger than its image %s (%dx%d); "
+             "the animation is refused",
              data.assetName, static_cast<int64_t>(data.frames.size()), framesArea, file, image->GetWidth(),
              image->GetHeight());
     return false;

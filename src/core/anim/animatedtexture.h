@@ -26,9 +26,10 @@ class TAnimatedTexture : public TTexture, public TAtlasFrameSource {
  public:
   static TClassId ClassId() { return AnimatedTextureClassId(); }
 
-  // A description whose frames are more than this, or larger together than
-  // the image they are cut from, is refused when its image loads: each frame
-  // becomes a picture of its own in the atlas.
+  // A description whose frames are more than this, or whose frame
+  // rectangles (each counted once) are larger together than the image they
+  // are cut from, is refused when its image loads: each rectangle becomes a
+  // picture of its own in the atlas, and each frame a proxy of it.
   static constexpr size_t kMaxFrames = 4096;
 
   // The animated texture of a name with options: the one registered under

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <tuple>
 
 #include "core/assets/assetname.h"
 #include "core/render/texture.h"
@@ -16,6 +17,18 @@ TRect TAnimFrame::GetRect() const {
   const int64_t right = int64_t(x) + w, bottom = int64_t(y) + h;
   auto clamp = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
   return TRect(x, y, clamp(right), clamp(bottom));
+}
+
+int64_t TAnimatedTextureData::DistinctFramesArea() const {
+  std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t>> rects;
+  rects.reserve(frames.size());
+  for (const TAnimFrame& frame : frames)
+    if (frame.w > 0 && frame.h > 0) rects.emplace_back(frame.x, frame.y, frame.w, frame.h);
+  std::sort(rects.begin(), rects.end());
+  rects.erase(std::unique(rects.begin(), rects.end()), rects.end());
+  int64_t area = 0;
+  for (const auto& [x, y, w, h] : rects) area += int64_t(w) * h;
+  return area;
 }
 
 void TAnimatedTextureData::CollectFrameTextures() {

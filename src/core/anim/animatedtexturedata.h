@@ -52,6 +52,10 @@ class TAnimatedTextureData {
   std::shared_ptr<TTexture> GetSourceImage() const;
   void SetSourceImage(const std::shared_ptr<TTexture>& image);
   int GetFrameCount() const { return static_cast<int>(frames.size()); }
+  // The pixels of the frames' rectangles, each rectangle counted once: the
+  // atlas copies a rectangle once for all the frames that show it (a pulse
+  // or a ping-pong shows one with other alphas or transforms).
+  int64_t DistinctFramesArea() const;
 
   TString name;    // the root's "name" (kept)
   TString source;  // the root's "source" (kept)

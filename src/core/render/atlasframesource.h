@@ -1,8 +1,9 @@
 #pragma once
 // What an atlas needs of a texture whose frames are cut out of one source
-// image (an animated texture): the atlas copies every frame onto a page,
-// registers the frame's proxy under the texture's name (options removed)
-// followed by "[i]", and then lets the texture collect its frame proxies.
+// image (an animated texture): the atlas copies every frame rectangle onto a
+// page once, registers each frame's proxy under the texture's name (options
+// removed) followed by "[i]", and then lets the texture collect its frame
+// proxies.
 // The animation library implements it and installs the maker that the atlas
 // asks first for every image name.
 #include <memory>

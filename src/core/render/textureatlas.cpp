@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <tuple>
 
 #include "core/assets/assetloaderlink.h"
 #include "core/assets/assetmanager.h"
@@ -127,6 +129,8 @@ bool TTextureAtlasData::BuildFrameRecords() {
     if (count > 0 && !image)
       WriteLog("TTextureAtlasData::BuildTextures: %s has no source image; its frames stay out of the atlas", base);
     const int imageWidth = image ? image->GetWidth() : 0, imageHeight = image ? image->GetHeight() : 0;
+    // A pulse or a ping-pong shows a rectangle again: it is copied once.
+    std::map<std::tuple<int32_t, int32_t, int32_t, int32_t>, TTextureImageInfo*> placedRects;
     for (int i = 0; image && i < count; ++i) {
       const TRect rect = frames->GetFrameRect(i);
       const int width = rect.GetWidth(), height = rect.GetHeight();
@@ -136,11 +140,18 @@ bool TTextureAtlasData::BuildFrameRecords() {
                  "it stays out of the atlas", i, base, rect.left, rect.top, width, height);
         continue;
       }
+      const TString name = base + TString::Format("[%d]", i);
+      TTextureImageInfo*& shown = placedRects[{rect.left, rect.top, rect.right, rect.bottom}];
+      if (shown) {
+        shown->sharers.push_back(name);
+        continue;
+      }
       auto record = std::make_unique<TTextureImageInfo>();
       record->rect = TRect(0, 0, width, height);
       record->source = image;
       record->sourceRect = rect;
-      record->name = base + TString::Format("[%d]", i);
+      record->name = name;
+      shown = record.get();
       records.push_back(std::move(record));
     }
     if (frames) frames->ReleaseSourceImage();
@@ -267,6 +278,9 @@ bool TTextureAtlasData::BuildPage() {
     }
     proxies.push_back(TProxyTexture::Create(RemoveAssetOptions(record.name, "slow,proxyload"), record.rect, page,
                                             record.rotated));
+    for (const TString& sharer : record.sharers)
+      proxies.push_back(TProxyTexture::Create(RemoveAssetOptions(sharer, "slow,proxyload"), record.rect, page,
+                                              record.rotated));
   }
   {
     TMutexLock lock(pagesMutex);

@@ -10,7 +10,8 @@
 //
 // Sources that failed to load, and images larger than a page can be, stay
 // out of the atlas (logged); they keep their own textures. Animated textures
-// bring one image per frame, cut from their source image (atlasframesource.h).
+// bring one image per frame rectangle, cut from their source image; frames
+// showing the same rectangle get proxies of one place (atlasframesource.h).
 #include <atomic>
 #include <list>
 #include <memory>
@@ -28,6 +29,9 @@ struct TTextureImageInfo : TImageInfo {
   std::shared_ptr<TTexture> source;
   TRect sourceRect;  // inside the source; the whole image when its right is 0
   TString name;
+  // The names of further proxies of the same place: the frames of an
+  // animated texture that show the same rectangle again.
+  std::vector<TString> sharers;
 };
 
 class TTextureAtlasData {
@@ -61,7 +65,7 @@ class TTextureAtlasData {
 
  private:
   bool BuildTextures();
-  // One record per frame of the animated textures; false on a stop.
+  // One record per frame rectangle of the animated textures; false on a stop.
   bool BuildFrameRecords();
   // Hands each animated texture its frame proxies; false on a stop.
   bool CollectFrames();

@@ -206,10 +206,12 @@ TEST_F(AnimatedTextureTest, FramesOutsideTheirImageStayOutAndReadNothingOutside)
   EXPECT_TRUE(Near(Pixel(20, 20), kBlack)) << "a frame without a texture draws nothing";
 }
 
-// Every frame is a picture of its own in the atlas: frames larger than the
-// whole picture they are cut from, alone or together, or more of them than
-// the atlas places in good time, refuse the description (a few kilobytes
-// could ask for gigabytes); frames that cover the picture exactly are fine.
+// Every frame rectangle is a picture of its own in the atlas: frames larger
+// than the whole picture they are cut from, rectangles larger than it
+// together, or more frames than the atlas places in good time, refuse the
+// description (a few kilobytes could ask for gigabytes). Frames that cover
+// the picture exactly are fine, and so are frames that show a rectangle again
+// with another alpha or transform (a pulse, a ping-pong): it is copied once.
 TEST_F(AnimatedTextureTest, FramesLargerThanTheirPictureRefuseTheDescription) {
   Generate("walk");  // a 64 x 16 strip: 1,024 pixels
   auto repeat = [](const std::string& frame, size_t count) {
@@ -217,29 +219,41 @@ TEST_F(AnimatedTextureTest, FramesLargerThanTheirPictureRefuseTheDescription) {
     for (size_t i = 0; i < count; ++i) frames += frame;
     return frames;
   };
-  const std::string quarters = repeat("<frame x='0' y='0' w='16' h='16'/>", 4);
+  auto cell = [](int x, int y, int w, int h, const std::string& more = "") {
+    return "<frame x='" + std::to_string(x) + "' y='" + std::to_string(y) + "' w='" + std::to_string(w) + "' h='" +
+           std::to_string(h) + "' " + more + "/>";
+  };
+  const std::string whole = cell(0, 0, 64, 16);
+  std::string quarters, pixels, pulse, pingPong, sliding;
+  for (int x = 0; x < 64; x += 16) quarters += cell(x, 0, 16, 16);
+  for (int i = 0; i < 1024; ++i) pixels += cell(i % 64, i / 64, 1, 1);
+  for (int i = 1; i <= 10; ++i) pulse += cell(0, 0, 64, 16, "alpha='" + std::to_string(i / 10.0) + "'");
+  for (int x : {0, 16, 32, 48, 32, 16}) pingPong += cell(x, 0, 16, 16, x == 48 ? "xform='-1 0 0 1 16 0'" : "");
+  for (int x = 0; x < 64; ++x) sliding += cell(x, 0, 64 - x, 16);
   struct Case {
     const char* name;
     std::string frames;
     const char* refusal;  // null: it loads
   } cases[] = {
-      {"whole", "<frame x='0' y='0' w='64' h='16'/>", nullptr},
+      {"whole", whole, nullptr},
       {"quarters", quarters, nullptr},
+      {"pulse", pulse, nullptr},
+      {"ping-pong", pingPong, nullptr},
+      {"one cell shown for every frame", repeat(cell(0, 0, 16, 16), TAnimatedTexture::kMaxFrames), nullptr},
       // As many frames as there may be, the picture's every pixel one of them.
-      {"at the bounds",
-       repeat("<frame x='0' y='0' w='1' h='1'/>", 1024) +
-           repeat("<frame x='0' y='0' w='0' h='0'/>", TAnimatedTexture::kMaxFrames - 1024),
-       nullptr},
-      {"huge", repeat("<frame x='0' y='0' w='2048' h='2048'/>", 64),
+      {"at the bounds", pixels + repeat(cell(0, 0, 0, 0), TAnimatedTexture::kMaxFrames - 1024), nullptr},
+      {"huge", repeat(cell(0, 0, 2048, 2048), 64),
        "frame 0 (2048x2048) is larger than its image walk_strip.png (64x16)"},
-      {"one pixel more", "<frame x='0' y='0' w='25' h='41'/>",
-       "frame 0 (25x41) is larger than its image walk_strip.png (64x16)"},
-      {"one pixel more together", quarters + "<frame x='0' y='0' w='1' h='1'/>",
-       "its 5 frames (1025 pixels) are larger than its image walk_strip.png (64x16)"},
-      {"whole twice", "<frame x='0' y='0' w='64' h='16'/><frame x='0' y='0' w='16' h='64'/>",
-       "its 2 frames (2048 pixels) are larger than its image walk_strip.png (64x16)"},
-      {"many", repeat("<frame x='0' y='0' w='0' h='0'/>", TAnimatedTexture::kMaxFrames + 1),
-       "its 4097 frames are more than 4096"},
+      {"one pixel more", cell(0, 0, 25, 41), "frame 0 (25x41) is larger than its image walk_strip.png (64x16)"},
+      {"one pixel more together", quarters + cell(0, 0, 1, 1),
+       "the rectangles of its 5 frames (1025 pixels) are larger than its image walk_strip.png (64x16)"},
+      {"a pulse and one pixel more", pulse + cell(63, 15, 1, 1),
+       "the rectangles of its 11 frames (1025 pixels) are larger than its image walk_strip.png (64x16)"},
+      {"whole twice", whole + cell(0, 0, 16, 64),
+       "the rectangles of its 2 frames (2048 pixels) are larger than its image walk_strip.png (64x16)"},
+      {"many distinct big frames", sliding + sliding,
+       "the rectangles of its 128 frames (33280 pixels) are larger than its image walk_strip.png (64x16)"},
+      {"many", repeat(cell(0, 0, 0, 0), TAnimatedTexture::kMaxFrames + 1), "its 4097 frames are more than 4096"},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
@@ -254,6 +268,37 @@ TEST_F(AnimatedTextureTest, FramesLargerThanTheirPictureRefuseTheDescription) {
       EXPECT_FALSE(TTexture::FindAsTexture(TString(name + "[0]"))) << c.name;
     } else {
       EXPECT_TRUE(TTexture::FindAsTexture(TString(name + "[0]"))) << c.name;
+    }
+  }
+}
+
+// Frames that show one rectangle again take one place in the atlas, and each
+// still draws with its own alpha.
+TEST_F(AnimatedTextureTest, APulseCopiesItsRectangleOnce) {
+  Generate("walk");
+  std::string frames;
+  for (int i = 1; i <= 10; ++i)
+    frames += "<frame x='0' y='0' w='64' h='16' alpha='" + std::to_string(i / 10.0) + "'/>";
+  PutAsset("anim/pulse.xml", "<s><img name='walk_strip.png'/><framelist>" + frames + "</framelist></s>");
+  std::shared_ptr<TAnimatedTexture> texture = TAnimatedTexture::Get("anim/pulse", true);
+  ASSERT_TRUE(texture);
+  ASSERT_EQ(texture->GetLoadState(), kAssetLoaded);
+  ASSERT_TRUE(texture->GetOwnAtlas());
+  // Ten copies of the 64 x 16 strip would not fit the first page.
+  const std::vector<std::shared_ptr<TTexture>>& pages = texture->GetOwnAtlas()->GetPages();
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0]->GetWidth() * pages[0]->GetHeight(), 128 * 64);
+  EXPECT_EQ(texture->GetOwnAtlas()->GetProxies().size(), 10u);
+  for (int i : {0, 4, 9}) {
+    ASSERT_TRUE(TTexture::FindAsTexture(TString::Format("anim/pulse[%d]", i))) << i;
+    texture->SetFrame(i);
+    Frame([&] { texture->Draw(TDrawParams(TVec2(0, 20), 1.0f)); });
+    const double alpha = (i + 1) / 10.0;
+    for (int cellIndex : {0, 3}) {
+      const uint32_t colour = FrameColour(cellIndex);
+      auto faded = [&](int shift) { return uint32_t(Channel(colour, shift) * alpha + 0.5); };
+      const uint32_t shown = Argb(255, faded(16), faded(8), faded(0));
+      EXPECT_TRUE(Near(Pixel(16 * cellIndex + 1, 28), shown, 3, false)) << "frame " << i << ", cell " << cellIndex;
     }
   }
 }
