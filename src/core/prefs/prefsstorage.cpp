@@ -254,7 +254,7 @@ TPrefsStorage::OpenResult TPrefsStorage::OpenFile(const std::string& requested) 
       WriteLog("ERROR: the preferences file %s is damaged and cannot be set aside", mPath);
     }
   }
-  if (result != OpenResult::Ok) Close();
+  if (result != OpenResult::Ok && result != OpenResult::Started) Close();
   return result;
 }
 
@@ -338,7 +338,7 @@ TPrefsStorage::OpenResult TPrefsStorage::TryOpen(const std::string& path) {
     LogError("preparing the statements");
     return OpenResult::Damaged;
   }
-  return OpenResult::Ok;
+  return layout.empty() ? OpenResult::Started : OpenResult::Ok;
 }
 
 void TPrefsStorage::Close() {
@@ -365,10 +365,14 @@ bool TPrefsStorage::OpenForWriting() {
   TSaveProblem problem = mOpenProblem;
   std::string detail = mOpenDetail;
   int64_t install = mInstall;
-  if (result == OpenResult::Ok) {
+  if (result == OpenResult::Ok || result == OpenResult::Started) {
     if (sqlite3_db_readonly(mDb, "main") == 1) {
       problem = TSaveProblem::kCannotBeWritten;
       detail = "it opens for reading only";
+    } else if (result == OpenResult::Started) {
+      // Started here (the file read was set aside, or is gone): nobody's
+      // players are in it, and memory holds the only copy of ours.
+      problem = TSaveProblem::kNone;
     } else if (!MatchesWhatWasRead(install)) {
       problem = TSaveProblem::kRefused;
       detail = "another program changed its players since they were read";
@@ -385,8 +389,17 @@ bool TPrefsStorage::OpenForWriting() {
   }
   delete readStatements;
   if (readDb) sqlite3_close(readDb);
-  mInstall = install;
+  if (result == OpenResult::Started)
+    ForgetRowsInFile();
+  else
+    mInstall = install;
   return true;
+}
+
+void TPrefsStorage::ForgetRowsInFile() {
+  mInstall = -1;
+  for (UserRow& row : mUsers) row.id = -1;
+  mRemovedUsers.clear();
 }
 
 bool TPrefsStorage::MatchesWhatWasRead(int64_t& install) {

@@ -11,7 +11,10 @@
 // crash leaves the last committed state. A commit that cannot write (the
 // folder cannot be made or written, the disk is full, the database refuses)
 // keeps every change in memory and says why; the next commit tries again,
-// opening the file anew when it could not be opened or only for reading.
+// opening the file anew when it could not be opened or only for reading. A
+// file that opening has to start (the one read was set aside as damaged, or is
+// gone) takes every user slot and value memory holds; one whose players
+// another program changed since they were read is left alone.
 // A file that is damaged, or whose objects are not exactly these tables and
 // their indexes, is set aside beside itself as "<name>.damaged" (".damaged.2"
 // and on when that is taken) and a new one is started. Before the file
@@ -69,7 +72,8 @@ class TPrefsStorage {
   TSaveProblem GetSaveProblem() const { return mProblem; }
 
  private:
-  enum class OpenResult { Ok, Damaged, Failed };
+  // Started: the file had no tables, and now has ours with nothing in them.
+  enum class OpenResult { Ok, Started, Damaged, Failed };
   struct Statements;
   using Values = std::map<std::string, std::string, std::less<>>;
   // A user slot: its row in the file (-1 while it is only in memory) and its
@@ -90,6 +94,8 @@ class TPrefsStorage {
   // read from it.
   bool OpenForWriting();
   bool MatchesWhatWasRead(int64_t& install);
+  // The file holds nothing of this installation: every slot goes in as a new row.
+  void ForgetRowsInFile();
   // Inside the commit's transaction; the rows the installation and the user
   // slots have then.
   bool WriteChanges(int64_t& install, std::vector<int64_t>& ids);
