@@ -10,7 +10,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/files/pathalias.h"
@@ -210,6 +212,52 @@ TEST_F(PrefsSaving, AFileChangedByAnotherProgramMeanwhileIsNotOverwritten) {
   EXPECT_EQ(db.GetSaveProblem(), TSaveProblem::kRefused);
   EXPECT_EQ(db.GetString("name", "", 1), "Mine");
   EXPECT_EQ(NamesOnDisk(), (std::vector<std::string>{"Ada", "Theirs"}));
+}
+
+// A file open for reading only that the retry finds damaged (and sets aside)
+// or gone: the new file it starts takes every slot and value memory holds, in
+// slot order, and the next start finds the players there.
+TEST_F(PrefsSaving, ANewFileTheRetryStartsTakesWhatMemoryHolds) {
+  const std::pair<const char*, std::function<void()>> losses[] = {
+      {"damaged", [&] { std::ofstream(File(), std::ios::binary | std::ios::trunc) << std::string(5000, 'x'); }},
+      {"removed", [&] { std::filesystem::remove(File()); }},
+  };
+  for (const auto& [what, lose] : losses) {
+    SCOPED_TRACE(what);
+    std::filesystem::remove_all(mDir / "user");
+    {
+      TPrefsDB db(true);
+      for (const char* name : {"Ada", "Cleo"}) db.SetString("name", name, db.GetUserCount(), true);
+      db.SetCurrentUser(0);
+    }
+    mFiles.Set(Fault::kReadOnly);
+    TPrefsDB db(true);
+    db.DeleteUser(1);
+    db.SetString("name", "Ada L", 0, true);
+    db.SetString("name", "Bram", 1, true);
+    db.SetCurrentUser(1);
+    db.SetInt("foundgem", 12, kPrefsCurrentUser, true);
+    const std::string progress(5000, 'p');
+    db.SetBinary("mapdata", progress.data(), static_cast<int32_t>(progress.size()), 0, true);
+    db.SetInt("soundlevel", 300, kPrefsGlobals, true);
+    ASSERT_EQ(db.GetSaveProblem(), TSaveProblem::kCannotBeWritten);
+    mFiles.Set(Fault::kNone);
+    lose();
+    db.Flush();
+    EXPECT_EQ(db.GetSaveProblem(), TSaveProblem::kNone);
+    EXPECT_EQ(NamesOnDisk(), (std::vector<std::string>{"Ada L", "Bram"}));
+    {
+      TPrefsDB again(false);
+      EXPECT_EQ(again.GetCurrentUser(), 1);
+      EXPECT_EQ(again.GetInt("foundgem", 0, kPrefsCurrentUser), 12);
+      EXPECT_EQ(again.GetBinary("mapdata", nullptr, 0, 0), 5000);
+      EXPECT_EQ(again.GetInt("soundlevel", 0, kPrefsGlobals), 300);
+    }
+    // And the next changes go on from there.
+    db.SetString("name", "Dana", 2, true);
+    EXPECT_EQ(NamesOnDisk(), (std::vector<std::string>{"Ada L", "Bram", "Dana"}));
+  }
+  EXPECT_EQ(Lines("is damaged or not a preferences file"), 1) << mLog.Text();
 }
 
 }  // namespace
