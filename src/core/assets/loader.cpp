@@ -144,9 +144,13 @@ void TLoader::Help(std::atomic<bool>& stop) {
     mPreparing.push_back(job.get());
     lock.unlock();
     job->Prepare();
+    // Every load the loader sees waits for a preparation in hand; one that
+    // went round it may have come first, and no load would take the work.
+    const bool stale = job->GetLoadState() != kAssetNotLoaded;
+    if (stale) job->DropPreparation();
     lock.lock();
     Drop(mPreparing, job.get());
-    mPrepared.push_back(job.get());
+    if (!stale) mPrepared.push_back(job.get());
     mPreparedCount.fetch_add(1);
     mPrepareEnded.notify_all();
     // The queue holds the job on: this is never its last reference.

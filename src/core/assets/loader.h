@@ -95,7 +95,7 @@ class TLoader : public TThread {
   bool IsHeld() const;
 
   bool IsLoaderThread() const;
-  // Jobs prepared ahead so far, for tests.
+  // Preparations ended so far (those dropped included), for tests.
   size_t GetPreparedCount() const { return mPreparedCount.load(); }
   // A load is waiting for a helper to end its asset's preparation, for tests.
   bool IsWaitingForPreparation() const;
