@@ -250,10 +250,13 @@ TEST_F(LoaderTest, HelpersPrepareTheJobsNextInLineWhileTheLoaderLoadsOne) {
     EXPECT_NE(job->preparedOn.load(), 0) << "not on the main thread";
   }
 
-  // "slow" comes up while its preparation is still in hand.
+  // "slow" comes up while its preparation is still in hand: its load waits.
   busy.Open();
   loader.HoldQueue(false);
   ASSERT_TRUE(journal.WaitForLoads(3));
+  ASSERT_TRUE(WaitUntil([&] { return loader.IsWaitingForPreparation() || journal.Loads().size() > 3; }));
+  EXPECT_EQ(journal.Loads(), (std::vector<std::string>{"first", "a", "b"})) << "not loaded while being prepared";
+  EXPECT_EQ(slow->GetLoadState(), kAssetNotLoaded);
   slowPrepare.Open();
   ASSERT_TRUE(journal.WaitForLoads(4));
   EXPECT_EQ(journal.Loads(), (std::vector<std::string>{"first", "a", "b", "slow"}));
