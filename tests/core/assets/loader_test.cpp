@@ -295,6 +295,47 @@ TEST_F(LoaderTest, HelpersKeepTheHoldAndThePause) {
   EXPECT_TRUE(next->loadedPrepared);
 }
 
+// Braked with a job still in hand (paused, or held by a hold that waits for
+// that job), the helpers start nothing: one that ends a preparation does not
+// take the next job in line.
+TEST_F(LoaderTest, HelpersStartNothingWhileTheLoaderIsPausedOrHeld) {
+  for (const bool paused : {true, false}) {
+    SCOPED_TRACE(paused ? "paused" : "held");
+    Journal seen;
+    Gate busy, firstPrepare;
+    auto inHand = std::make_shared<JobAsset>(seen, "in hand", &busy);
+    auto first = std::make_shared<PreparedJob>(seen, "first", &firstPrepare);
+    auto second = std::make_shared<PreparedJob>(seen, "second");
+    second->preparable = false;
+    {
+      TLoader loader;
+      loader.Enqueue(inHand, false);
+      ASSERT_TRUE(busy.WaitUntilReached());
+      loader.Enqueue(first, false);
+      loader.Enqueue(second, false);
+      ASSERT_TRUE(firstPrepare.WaitUntilReached());
+      std::thread holder;
+      if (paused) {
+        loader.RaisePause();
+      } else {
+        holder = std::thread([&loader] { loader.Hold(); });
+        EXPECT_TRUE(WaitUntil([&loader] { return loader.IsHeld(); }));
+      }
+      // In line from now on; only a helper that looks again can see it.
+      second->preparable = true;
+      firstPrepare.Open();
+      EXPECT_TRUE(WaitUntil([&loader] { return loader.GetPreparedCount() >= 1; }));
+      // Under the jobs lock: the helper has chosen its next job, or none.
+      EXPECT_EQ(loader.GetQueuedCount(), 2u);
+      busy.Open();
+      if (holder.joinable()) holder.join();
+      // Stopped still braked: the helpers end what they have started.
+    }
+    EXPECT_EQ(second->prepares.load(), 0) << "prepared while the loader was braked";
+    EXPECT_EQ(first->prepares.load(), 1);
+  }
+}
+
 // A job that loads another queued asset as part of its own (an atlas its
 // sources) keeps the helpers off it: one that looks again while it loads
 // does not take its queued job.
