@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 class Gate {
  public:
@@ -32,3 +33,15 @@ class Gate {
   std::condition_variable mChanged;
   bool mReached = false, mOpen = false;
 };
+
+// Waits until another thread has brought the condition about, looking again
+// and again; false when it has not within five seconds.
+template <typename Condition>
+bool WaitUntil(Condition condition) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}

@@ -39,6 +39,9 @@ class TAsset : public std::enable_shared_from_this<TAsset> {
   // it made. Prepare runs on any thread, never beside Load or itself.
   virtual bool CanPrepare() const { return false; }
   virtual void Prepare() {}
+  // Frees what Prepare made when no Load is to take it (the asset was loaded
+  // while it was being prepared); on the preparing thread, after Prepare.
+  virtual void DropPreparation() {}
 
   int32_t GetLoadState() const { return mLoadState.load(std::memory_order_acquire); }
   void SetLoadState(int32_t state) { mLoadState.store(state, std::memory_order_release); }

@@ -48,6 +48,13 @@ void SetLoaderThreadHooks(TLoaderThreadHooks* hooks) { gHooks.store(hooks); }
 
 TLoader* GetLoader() { return gLoader.load(); }
 
+void LoadNestedAsset(TAsset& asset) {
+  if (TLoader* loader = GetLoader())
+    loader->LoadNested(asset);
+  else
+    asset.SetLoadState(asset.Load() ? kAssetLoaded : kAssetFailed);
+}
+
 TLoader::TLoader() : mHelperCount(HelperCount()) {
   gLoader.store(this);
   Start(kThreadPriorityBelowNormal);
@@ -93,6 +100,18 @@ void TLoader::StopHelpers() {
 
 bool TLoader::IsPreparing(const TAsset* asset) const { return Holds(mPreparing, asset); }
 
+void TLoader::AwaitPreparation(std::unique_lock<std::mutex>& lock, const TAsset* asset) {
+  ++mAwaiting;
+  mPrepareEnded.wait(lock, [this, asset] { return !IsPreparing(asset); });
+  --mAwaiting;
+  Drop(mPrepared, asset);
+}
+
+bool TLoader::IsWaitingForPreparation() const {
+  std::lock_guard lock(mLock);
+  return mAwaiting > 0;
+}
+
 std::shared_ptr<TAsset> TLoader::NextToPrepare() const {
   // Decoded pictures wait in memory until their load: only a few ahead. An
   // idle loader takes the next job itself at once: a helper only gains while
@@ -103,7 +122,7 @@ std::shared_ptr<TAsset> TLoader::NextToPrepare() const {
     return nullptr;
   auto wanted = [this](const std::shared_ptr<TAsset>& job) {
     return job && job != mCurrent && job->GetLoadState() == kAssetNotLoaded && job->CanPrepare() &&
-           !Holds(mPreparing, job.get()) && !Holds(mPrepared, job.get());
+           !Holds(mPreparing, job.get()) && !Holds(mPrepared, job.get()) && !Holds(mNested, job.get());
   };
   if (wanted(mUrgent)) return mUrgent;
   size_t looked = 0;
@@ -125,9 +144,13 @@ void TLoader::Help(std::atomic<bool>& stop) {
     mPreparing.push_back(job.get());
     lock.unlock();
     job->Prepare();
+    // Every load the loader sees waits for a preparation in hand; one that
+    // went round it may have come first, and no load would take the work.
+    const bool stale = job->GetLoadState() != kAssetNotLoaded;
+    if (stale) job->DropPreparation();
     lock.lock();
     Drop(mPreparing, job.get());
-    mPrepared.push_back(job.get());
+    if (!stale) mPrepared.push_back(job.get());
     mPreparedCount.fetch_add(1);
     mPrepareEnded.notify_all();
     // The queue holds the job on: this is never its last reference.
@@ -179,8 +202,7 @@ void TLoader::ProcessJob(std::unique_lock<std::mutex>& lock) {
   mCurrent = job;
   if (mIdle) SetIdle(lock, false);
   // A job a helper is reading is waited for, not read again.
-  mPrepareEnded.wait(lock, [this, &job] { return !IsPreparing(job.get()); });
-  Drop(mPrepared, job.get());
+  AwaitPreparation(lock, job.get());
   lock.unlock();
   // The next jobs in line, now that the loader is busy.
   mPrepareWork.notify_all();
@@ -228,6 +250,18 @@ void TLoader::Enqueue(const std::shared_ptr<TAsset>& asset, bool urgent) {
   }
   mWork.notify_all();
   mPrepareWork.notify_all();
+}
+
+void TLoader::LoadNested(TAsset& asset) {
+  std::unique_lock lock(mLock);
+  mNested.push_back(&asset);
+  AwaitPreparation(lock, &asset);
+  lock.unlock();
+  const bool loaded = asset.Load();
+  lock.lock();
+  // Written before the helpers may look at it again: a loaded asset is not prepared.
+  asset.SetLoadState(loaded ? kAssetLoaded : kAssetFailed);
+  Drop(mNested, &asset);
 }
 
 void TLoader::WaitForLoad(const TAsset& asset, uint32_t ms) {

@@ -26,7 +26,9 @@
 // urgent ones first, those the queue's hold keeps back included (it keeps
 // them from loading, not from being read); they start nothing while the
 // pause flag is up or the loader is held. A job being prepared when its turn
-// comes is waited for, then loaded.
+// comes is waited for, then loaded; so is an asset a job loads itself (an
+// atlas its sources, through LoadNestedAsset), which no helper starts on
+// while it loads: an asset's Prepare and Load never run side by side.
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -74,6 +76,10 @@ class TLoader : public TThread {
   // Waits up to ms for the asset's state to leave "not loaded"; a job that
   // ends wakes the waiters.
   void WaitForLoad(const TAsset& asset, uint32_t ms);
+  // Loads an asset outside its own job (a job loads it as part of its own)
+  // and writes its state: a preparation in hand is waited for and its work
+  // taken, and no helper starts one until the state is written.
+  void LoadNested(TAsset& asset);
 
   // The pause flag (see above).
   void RaisePause();
@@ -89,8 +95,10 @@ class TLoader : public TThread {
   bool IsHeld() const;
 
   bool IsLoaderThread() const;
-  // Jobs prepared ahead so far, for tests.
+  // Preparations ended so far (those dropped included), for tests.
   size_t GetPreparedCount() const { return mPreparedCount.load(); }
+  // A load is waiting for a helper to end its asset's preparation, for tests.
+  bool IsWaitingForPreparation() const;
   // The loader thread's engine thread number; -1 until it runs.
   int GetThreadNumber() const { return mThreadNumber.load(); }
   // Jobs waiting (urgent and pending), and the finished ones not yet released.
@@ -104,6 +112,9 @@ class TLoader : public TThread {
   // The next job a helper may prepare, or null.
   std::shared_ptr<TAsset> NextToPrepare() const;
   bool IsPreparing(const TAsset* asset) const;
+  // Returns once no helper prepares the asset, its preparation then taken
+  // off the prepared list (the load about to run takes its work).
+  void AwaitPreparation(std::unique_lock<std::mutex>& lock, const TAsset* asset);
   // A helper thread's body.
   void Help(std::atomic<bool>& stop);
   void StopHelpers();
@@ -133,8 +144,14 @@ class TLoader : public TThread {
   std::condition_variable mPrepareWork, mPrepareEnded;
   std::vector<const TAsset*> mPreparing;  // in a helper's hands
   std::vector<const TAsset*> mPrepared;   // done, not yet loaded (the newest last)
+  std::vector<const TAsset*> mNested;     // loading outside their own jobs
+  size_t mAwaiting = 0;                   // loads waiting for a preparation
   std::atomic<size_t> mPreparedCount{0};
 };
 
 // The single loader; null before it is made and after it is gone.
 TLoader* GetLoader();
+
+// Loads an asset within the job in hand and writes its state, through the
+// loader's LoadNested while there is a loader, else at once.
+void LoadNestedAsset(TAsset& asset);

@@ -139,6 +139,10 @@ void TSurfaceTexture::Prepare() {
   if (mData) mData->PrepareFromFile(mData->GetFileName(), mData->GetMaskName());
 }
 
+void TSurfaceTexture::DropPreparation() {
+  if (mData) mData->DropPrepared();
+}
+
 void TSurfaceTexture::ReleaseDeviceObjects() {
   if (mData) mData->ReleaseDeviceObjects();
 }

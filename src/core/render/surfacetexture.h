@@ -54,6 +54,7 @@ class TSurfaceTexture : public TTexture {
   // The file's decoding, ahead of the load.
   bool CanPrepare() const override;
   void Prepare() override;
+  void DropPreparation() override;
 
   void Draw(const TDrawParams& params) override;
   bool CopyTo(int x, int y, const TRect* source, const std::shared_ptr<TTexture>& destination) override;

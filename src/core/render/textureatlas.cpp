@@ -78,7 +78,9 @@ bool TTextureAtlasData::BuildTextures() {
     }
     if (Braked()) return false;
     std::shared_ptr<TTexture> source = sources.front();
-    if (source->GetLoadState() == kAssetNotLoaded) source->SetLoadState(source->Load() ? kAssetLoaded : kAssetFailed);
+    // A source put back in the queue behind the atlas (by a pause) is loaded
+    // here, through the loader: a helper may be decoding it for its own job.
+    if (source->GetLoadState() == kAssetNotLoaded) LoadNestedAsset(*source);
     if (Braked()) return false;  // the load may have been refused: try it again next time
     sources.pop_front();
     const int width = source->GetWidth(), height = source->GetHeight();
@@ -118,8 +120,7 @@ bool TTextureAtlasData::BuildFrameRecords() {
       continue;
     }
     TTexture& animation = *texture;
-    if (animation.GetLoadState() == kAssetNotLoaded)
-      animation.SetLoadState(animation.Load() ? kAssetLoaded : kAssetFailed);
+    if (animation.GetLoadState() == kAssetNotLoaded) LoadNestedAsset(animation);
     if (Braked()) return false;
     TAtlasFrameSource* frames = AsAtlasFrameSource(&animation);
     const int count = frames && animation.GetLoadState() == kAssetLoaded ? frames->GetFrameCount() : 0;

@@ -88,6 +88,10 @@ class TTextureData {
   // it: a later LoadFromFile of the same names takes it instead of reading
   // the file. Any thread.
   void PrepareFromFile(const TString& fileName, const TString& maskName);
+  // Frees the decoding PrepareFromFile kept, when no load is to take it.
+  void DropPrepared();
+  // Whether a decoding waits for LoadFromFile.
+  bool HasPrepared();
 
   const TString& GetFileName() const { return mFileName; }
   void SetFileName(const TString& name) { mFileName = name; }

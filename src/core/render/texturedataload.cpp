@@ -63,6 +63,17 @@ void TTextureData::PrepareFromFile(const TString& fileName, const TString& maskN
   mPrepared = std::move(prepared);
 }
 
+void TTextureData::DropPrepared() {
+  std::unique_ptr<TPreparedImage> dropped;
+  std::lock_guard hold(mPreparedLock);
+  dropped.swap(mPrepared);
+}
+
+bool TTextureData::HasPrepared() {
+  std::lock_guard hold(mPreparedLock);
+  return mPrepared != nullptr;
+}
+
 bool TTextureData::LoadFromFile(const TString& fileName, const TString& maskName) {
   TString base, options;
   SplitImageName(fileName, base, options);

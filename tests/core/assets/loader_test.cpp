@@ -82,9 +82,9 @@ class CountingHooks : public TLoaderThreadHooks {
 // load found it prepared.
 class PreparedJob : public JobAsset {
  public:
-  PreparedJob(Journal& journal, std::string name, Gate* prepareGate = nullptr)
-      : JobAsset(journal, name, nullptr), mJournal(journal), mName(std::move(name)), mPrepareGate(prepareGate) {}
-  bool CanPrepare() const override { return true; }
+  PreparedJob(Journal& journal, std::string name, Gate* prepareGate = nullptr, Gate* loadGate = nullptr)
+      : JobAsset(journal, name, loadGate), mJournal(journal), mName(std::move(name)), mPrepareGate(prepareGate) {}
+  bool CanPrepare() const override { return preparable.load(); }
   void Prepare() override {
     if (mPrepareGate) mPrepareGate->Pass();
     preparedOn = GetThreadNumber();
@@ -95,6 +95,7 @@ class PreparedJob : public JobAsset {
     loadedPrepared = prepares.load() > 0;
     return JobAsset::Load();
   }
+  std::atomic<bool> preparable{true};
   std::atomic<int> prepares{0};
   std::atomic<int> preparedOn{-1};
   std::atomic<bool> loadedPrepared{false};
@@ -249,10 +250,13 @@ TEST_F(LoaderTest, HelpersPrepareTheJobsNextInLineWhileTheLoaderLoadsOne) {
     EXPECT_NE(job->preparedOn.load(), 0) << "not on the main thread";
   }
 
-  // "slow" comes up while its preparation is still in hand.
+  // "slow" comes up while its preparation is still in hand: its load waits.
   busy.Open();
   loader.HoldQueue(false);
   ASSERT_TRUE(journal.WaitForLoads(3));
+  ASSERT_TRUE(WaitUntil([&] { return loader.IsWaitingForPreparation() || journal.Loads().size() > 3; }));
+  EXPECT_EQ(journal.Loads(), (std::vector<std::string>{"first", "a", "b"})) << "not loaded while being prepared";
+  EXPECT_EQ(slow->GetLoadState(), kAssetNotLoaded);
   slowPrepare.Open();
   ASSERT_TRUE(journal.WaitForLoads(4));
   EXPECT_EQ(journal.Loads(), (std::vector<std::string>{"first", "a", "b", "slow"}));
@@ -289,6 +293,90 @@ TEST_F(LoaderTest, HelpersKeepTheHoldAndThePause) {
   EXPECT_EQ(journal.Loads(), (std::vector<std::string>{"first", "next", "first", "later"}));
   EXPECT_TRUE(WaitForState(later, kAssetLoaded));
   EXPECT_TRUE(next->loadedPrepared);
+}
+
+// Braked with a job still in hand (paused, or held by a hold that waits for
+// that job), the helpers start nothing: one that ends a preparation does not
+// take the next job in line.
+TEST_F(LoaderTest, HelpersStartNothingWhileTheLoaderIsPausedOrHeld) {
+  for (const bool paused : {true, false}) {
+    SCOPED_TRACE(paused ? "paused" : "held");
+    Journal seen;
+    Gate busy, firstPrepare;
+    auto inHand = std::make_shared<JobAsset>(seen, "in hand", &busy);
+    auto first = std::make_shared<PreparedJob>(seen, "first", &firstPrepare);
+    auto second = std::make_shared<PreparedJob>(seen, "second");
+    second->preparable = false;
+    {
+      TLoader loader;
+      loader.Enqueue(inHand, false);
+      ASSERT_TRUE(busy.WaitUntilReached());
+      loader.Enqueue(first, false);
+      loader.Enqueue(second, false);
+      ASSERT_TRUE(firstPrepare.WaitUntilReached());
+      std::thread holder;
+      if (paused) {
+        loader.RaisePause();
+      } else {
+        holder = std::thread([&loader] { loader.Hold(); });
+        EXPECT_TRUE(WaitUntil([&loader] { return loader.IsHeld(); }));
+      }
+      // In line from now on; only a helper that looks again can see it.
+      second->preparable = true;
+      firstPrepare.Open();
+      EXPECT_TRUE(WaitUntil([&loader] { return loader.GetPreparedCount() >= 1; }));
+      // Under the jobs lock: the helper has chosen its next job, or none.
+      EXPECT_EQ(loader.GetQueuedCount(), 2u);
+      busy.Open();
+      if (holder.joinable()) holder.join();
+      // Stopped still braked: the helpers end what they have started.
+    }
+    EXPECT_EQ(second->prepares.load(), 0) << "prepared while the loader was braked";
+    EXPECT_EQ(first->prepares.load(), 1);
+  }
+}
+
+// A job that loads another queued asset as part of its own (an atlas its
+// sources) keeps the helpers off it: one that looks again while it loads
+// does not take its queued job.
+TEST_F(LoaderTest, AnAssetAJobLoadsItselfIsNotPreparedMeanwhile) {
+  struct Nesting : JobAsset {
+    Nesting(Journal& journal, std::shared_ptr<TAsset> inner) : JobAsset(journal, "outer"), inner(std::move(inner)) {}
+    bool Load() override {
+      LoadNestedAsset(*inner);
+      return JobAsset::Load();
+    }
+    std::shared_ptr<TAsset> inner;
+  };
+  Gate otherPrepare, innerLoad;
+  auto other = std::make_shared<PreparedJob>(journal, "other", &otherPrepare);
+  auto inner = std::make_shared<PreparedJob>(journal, "inner", nullptr, &innerLoad);
+  inner->preparable = false;
+  auto outer = std::make_shared<Nesting>(journal, inner);
+  auto last = Job("last");
+  {
+    TLoader loader;
+    loader.Hold();
+    loader.Enqueue(outer, false);
+    loader.Enqueue(other, false);
+    loader.Enqueue(inner, false);
+    loader.Enqueue(last, false);
+    loader.Release();
+    ASSERT_TRUE(otherPrepare.WaitUntilReached());
+    ASSERT_TRUE(innerLoad.WaitUntilReached());
+    // In line from now on, but loading: a helper that looks again leaves it.
+    inner->preparable = true;
+    otherPrepare.Open();
+    EXPECT_TRUE(WaitUntil([&loader] { return loader.GetPreparedCount() >= 1; }));
+    // Under the jobs lock: the helper has chosen its next job, or none.
+    EXPECT_EQ(loader.GetQueuedCount(), 3u);
+    innerLoad.Open();
+    ASSERT_TRUE(journal.WaitForLoads(4));
+    EXPECT_EQ(journal.Loads(), (std::vector<std::string>{"inner", "outer", "other", "last"}))
+        << "its own job found it loaded";
+    EXPECT_EQ(inner->GetLoadState(), kAssetLoaded);
+  }
+  EXPECT_EQ(inner->prepares.load(), 0) << "prepared while it loaded";
 }
 
 TEST_F(LoaderTest, FinishedJobsAreReleasedOnTheMainThreadOnly) {

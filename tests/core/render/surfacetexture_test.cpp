@@ -15,6 +15,7 @@
 #include "core/image/imagefixtures.h"
 #include "core/render/surfacetexture.h"
 #include "core/settings/settings.h"
+#include "heldpicture.h"
 #include "support/devicekit.h"
 #include "support/gate.h"
 
@@ -374,6 +375,32 @@ TEST_F(SurfaceTextureTest, PicturesWaitingBehindABusyLoaderAreDecodedAheadAndDra
                      false))
         << i;
   }
+}
+
+// A picture loaded around the loader while a helper decodes it for its own
+// job: the decoding that ends after the load is freed, not kept for a load
+// that will not come.
+TEST_F(SurfaceTextureTest, ADecodingThatEndsAfterItsPictureLoadedIsFreed) {
+  TLoader* loader = GetLoader();
+  ASSERT_NE(loader, nullptr);
+  auto gate = std::make_shared<GateAsset>();
+  gate->QueueLoad(true);
+  ASSERT_TRUE(gate->gate.WaitUntilReached());
+  Gate prepare;
+  auto picture = HeldPicture::Make(Put("late.png", RgbPng(8, 8, 0, 200, 0)), nullptr, &prepare);
+  picture->QueueLoad(false);
+  ASSERT_TRUE(prepare.WaitUntilReached());
+  const size_t before = loader->GetPreparedCount();
+  // As a build that loads its sources without the loader did.
+  picture->SetLoadState(picture->Load() ? kAssetLoaded : kAssetFailed);
+  ASSERT_EQ(picture->GetLoadState(), kAssetLoaded);
+  prepare.Open();
+  ASSERT_TRUE(WaitUntil([&] { return loader->GetPreparedCount() > before; }));
+  EXPECT_EQ(picture->prepares.load(), 1);
+  EXPECT_FALSE(picture->GetTextureData()->HasPrepared()) << "a decoded picture left held";
+
+  gate->gate.Open();
+  EXPECT_TRUE(Near(DrawnHalves(picture).first, Argb(255, 0, 200, 0), 2, false));
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // Texture atlases on the offscreen device: sources packed into pages on the
 // loader thread, proxies in their place, turned images drawn upright, images
-// left out, progress, and pages restored after a device reset.
+// left out, progress, pages restored after a device reset, and a source the
+// build loads while a helper decodes it.
+#include "core/assets/loader.h"
 #include "core/image/imagefixtures.h"
 #include "core/render/proxytexture.h"
 #include "core/render/textureatlas.h"
+#include "heldpicture.h"
 #include "support/devicekit.h"
 
 namespace {
@@ -149,6 +152,54 @@ TEST_F(TextureAtlasTest, AnImageThatCannotBeCopiedIsLoggedAndKeepsWhatItsNameHad
   EXPECT_EQ(TTexture::Get(redName), proxy) << "the first atlas's proxy stays under the name";
   EXPECT_TRUE(Near(DrawnAt(TTexture::Get(redName), 10, 10), red, 2, false));
   EXPECT_TRUE(Near(DrawnAt(TTexture::Get(greenName), 10, 10), green, 2, false));
+}
+
+// A pause during a device change puts a source's own job back behind its
+// atlas, so the build loads the source itself while a helper decodes it for
+// that job: the build waits for the decoding and takes it; the picture is
+// decoded once and nothing decoded is left held.
+TEST_F(TextureAtlasTest, ASourceTheBuildLoadsWhileAHelperDecodesItIsWaitedFor) {
+  TLoader* loader = GetLoader();
+  ASSERT_NE(loader, nullptr);
+  const uint32_t colours[2] = {Argb(255, 250, 0, 0), Argb(255, 0, 0, 250)};
+  const TString names[2] = {PutFlat("first.png", 20, 20, colours[0]), PutFlat("source.png", 20, 20, colours[1])};
+  Gate firstLoad, sourceLoad, sourcePrepare;
+  auto first = HeldPicture::Make(names[0] + "?slow,proxyload", &firstLoad, nullptr);
+  auto source = HeldPicture::Make(names[1] + "?slow,proxyload", &sourceLoad, &sourcePrepare);
+  std::shared_ptr<TTextureAtlas> atlas = TTextureAtlas::Create("");
+  atlas->AddTexture(first);
+  atlas->AddTexture(source);
+
+  // The source's own job ends during a pause: back to the queue, behind the atlas.
+  source->QueueLoad(false);
+  ASSERT_TRUE(sourceLoad.WaitUntilReached());
+  atlas->Build(false);
+  manager->RaisePause();
+  sourceLoad.Open();
+  ASSERT_TRUE(WaitUntil([&] { return loader->GetQueuedCount() == 2; }));
+  EXPECT_EQ(source->GetLoadState(), kAssetNotLoaded);
+
+  // A request lowers the pause. While the build loads its first source, a
+  // helper takes the source's job, which comes next.
+  manager->QueueLoad(std::make_shared<TAsset>(), false);
+  ASSERT_TRUE(firstLoad.WaitUntilReached());
+  ASSERT_TRUE(sourcePrepare.WaitUntilReached());
+  firstLoad.Open();
+  ASSERT_TRUE(WaitUntil([&] { return loader->IsWaitingForPreparation() || source->loads.load() > 1; }));
+  EXPECT_EQ(source->loads.load(), 1) << "the build loaded the source while a helper held it";
+  EXPECT_EQ(source->GetLoadState(), kAssetNotLoaded);
+  sourcePrepare.Open();
+
+  atlas->EnsureLoaded();
+  ASSERT_EQ(atlas->GetLoadState(), kAssetLoaded);
+  EXPECT_EQ(source->GetLoadState(), kAssetLoaded);
+  EXPECT_FALSE(source->loadedWhilePrepared);
+  EXPECT_EQ(source->loads.load(), 2);
+  EXPECT_EQ(source->prepares.load(), 1);
+  EXPECT_TRUE(source->foundPrepared) << "the build took the helper's decoding";
+  EXPECT_FALSE(source->GetTextureData()->HasPrepared()) << "a decoded picture left held";
+  ASSERT_EQ(atlas->GetProxies().size(), 2u);
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(Near(DrawnAt(TTexture::Get(names[i]), 10, 10), colours[i], 2, false)) << i;
 }
 
 }  // namespace
