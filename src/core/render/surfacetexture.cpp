@@ -81,9 +81,12 @@ std::shared_ptr<TTexture> TSurfaceTexture::Get(const TString& name, bool urgent)
   TString base, options;
   SplitImageName(name, base, options);
   const bool noQueue = HasImageOption(options, "noqueue");
-  std::shared_ptr<TSurfaceTexture> texture = Make(name, noQueue);
+  const TString key = GetTextureKey(name);
+  if (!noQueue)
+    if (std::shared_ptr<TTexture> found = TTexture::Find(key)) return found;
+  std::shared_ptr<TSurfaceTexture> texture = Make(key, noQueue);
   if (texture->mData) {
-    texture->mData->SetFileName(name);
+    texture->mData->SetFileName(key);
     texture->mData->SetFlag(kTextureAutoAlpha, true);
   }
   if (!noQueue) texture->QueueLoad(urgent);
@@ -93,12 +96,13 @@ std::shared_ptr<TTexture> TSurfaceTexture::Get(const TString& name, bool urgent)
 
 std::shared_ptr<TTexture> TSurfaceTexture::GetWithMask(const TString& image, const TString& mask, bool loadNow) {
   if (FindImageFile(image).IsEmpty() || FindImageFile(mask).IsEmpty()) return nullptr;
-  const TString key = image + "?mask=" + mask;
+  const TString imageKey = GetTextureKey(image);
+  const TString key = imageKey + "?mask=" + mask;
   if (std::shared_ptr<TTexture> found = TTexture::Find(key)) return found;
   std::shared_ptr<TSurfaceTexture> texture = Make(key, false);
   if (texture->mData) {
     texture->mData->SetFlag(kTextureAlpha, true);
-    texture->mData->SetFileName(image);
+    texture->mData->SetFileName(imageKey);
     texture->mData->SetMaskName(mask);
   }
   if (loadNow) {

@@ -3,8 +3,10 @@
 // names are recognised and refused) or a blank texture made in code (render
 // targets, scratch pictures, atlas pages). Its device side is a texture data
 // object made by the platform. A texture made for an image name is registered
-// under that name, options included; one with a separate mask under the image
-// name, "?mask=" and the mask name; a blank one under "<address>:tex:r".
+// under the name's texture key (GetTextureKey: the options its load reads,
+// nothing else), which is also its file name; one with a separate mask under
+// that key of the image name, "?mask=" and the mask name; a blank one under
+// "<address>:tex:r".
 //
 // Size, flag and drawing queries load the texture first when it is not
 // loaded yet (on the main thread that waits for the loader thread).
@@ -18,11 +20,11 @@ class TSurfaceTexture : public TTexture {
  public:
   static TClassId ClassId() { return SurfaceTextureClassId(); }
 
-  // The texture of an image name: the one registered under exactly the name,
-  // or a new one queued for loading (urgent: as the next job). "noqueue"
-  // among the options: a new texture each time, neither registered nor
-  // queued, loaded when first used. Null when no image file matches, or
-  // when an urgent load already failed.
+  // The texture of an image name: the one registered under exactly the name
+  // or under its texture key, or a new one queued for loading (urgent: as
+  // the next job). "noqueue" among the options: a new texture each time,
+  // neither registered nor queued, loaded when first used. Null when no
+  // image file matches, or when an urgent load already failed.
   static std::shared_ptr<TTexture> Get(const TString& name, bool urgent);
   // Null unless both files exist; loadNow loads at once (null when that
   // fails), otherwise it loads when first used.

@@ -130,6 +130,14 @@ class TTextureData {
   uint8_t mState = 0;
 };
 
+// The name a file texture goes by: the image name before its "?", then only
+// the options LoadFromFile reads, each once, in set order and lower case:
+// "alpha" unless "noalpha" stands there too, "mask=" with the first mask
+// named, "mipmap", "noalpha", and "slow" for "slow" or "simple". Names that
+// differ in other words ("noqueue", "proxyload", anything) load the same
+// pixels, so they share one texture.
+TString GetTextureKey(const TString& imageName);
+
 // The platform installs the maker of its texture data at start-up.
 using TTextureDataFactory = std::function<std::unique_ptr<TTextureData>()>;
 void SetTextureDataFactory(TTextureDataFactory factory);
