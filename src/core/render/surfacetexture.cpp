@@ -53,7 +53,9 @@ bool CulledBySoftware(TRenderer& renderer, const TLitVertex quad[4]) {
 
 // ---- making --------------------------------------------------------------------
 
-TSurfaceTexture::TSurfaceTexture() : mData(CreateTextureData()) {}
+TSurfaceTexture::TSurfaceTexture() : mData(CreateTextureData()) {
+  if (const std::shared_ptr<TMemoryAccount>* current = TMemoryAccountScope::Current()) mAccount = *current;
+}
 
 TSurfaceTexture::~TSurfaceTexture() {
   if (mLocked) Unlock();
@@ -121,6 +123,7 @@ std::shared_ptr<TTexture> TSurfaceTexture::Create(int width, int height, bool ha
   data->SetState(kTextureCreatedBlank, true);
   if (!data->SetSize(width, height, true)) return nullptr;
   texture->UpdateTexCoordScale();
+  texture->UpdateCharge();
   texture->OnLoaded();
   texture->SetLoadState(kAssetLoaded);
   return texture;
@@ -131,10 +134,17 @@ std::shared_ptr<TTexture> TSurfaceTexture::Create(int width, int height, bool ha
 bool TSurfaceTexture::Load() {
   if (!mData) return false;
   const TString fileName = mData->GetFileName(), maskName = mData->GetMaskName();
-  if (!mData->LoadFromFile(fileName, maskName)) return false;
+  const bool loaded = mData->LoadFromFile(fileName, maskName);
+  UpdateCharge();
+  if (!loaded) return false;
   UpdateTexCoordScale();
   OnLoaded();
   return true;
+}
+
+void TSurfaceTexture::UpdateCharge() {
+  TMemoryAccountScope account(&mAccount);
+  mCharge.Set(mData ? mData->GetHeldBytes() : 0);
 }
 
 bool TSurfaceTexture::CanPrepare() const { return mData && mData->GetFileName().IsNotEmpty(); }

@@ -8,10 +8,14 @@
 // that key of the image name, "?mask=" and the mask name; a blank one under
 // "<address>:tex:r".
 //
+// What a texture holds counts against the memory cap of the script state
+// whose call made it, for as long as it lives (core/base/memorycharge.h).
+//
 // Size, flag and drawing queries load the texture first when it is not
 // loaded yet (on the main thread that waits for the loader thread).
 #include <memory>
 
+#include "core/base/memorycharge.h"
 #include "core/base/mutex.h"
 #include "core/render/texture.h"
 #include "core/render/texturedata.h"
@@ -83,9 +87,15 @@ class TSurfaceTexture : public TTexture {
   void LoadIfNeeded();
   // The texture-coordinate scale follows the image and device sizes.
   void UpdateTexCoordScale();
+  // The charge follows what the texture data holds now.
+  void UpdateCharge();
   TString GeneratedName() const;
 
   std::unique_ptr<TTextureData> mData;
+  // The account current when the texture was made (null: the engine's own),
+  // charged from whichever thread loads it.
+  std::shared_ptr<TMemoryAccount> mAccount;
+  TMemoryCharge mCharge;
   bool mLocked = false;
   TMutex* mLockMutex = nullptr;  // the renderer's, held from Lock to Unlock
 };

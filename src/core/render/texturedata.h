@@ -9,6 +9,7 @@
 // Pixel buffers are engine pixels: 32 bits, one little-endian 0xAARRGGBB word
 // per pixel, rows top to bottom, packed unless a pitch (in pixels) is given.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -75,6 +76,9 @@ class TTextureData {
   virtual bool LoadPvr(const TString& colorFile, const TString& alphaFile);
   // Whether a device texture exists behind the image.
   virtual bool HasDeviceTexture() const { return false; }
+  // The bytes the texture keeps while it lives: its kept pixels, and the
+  // device texture where the device's memory is the process's.
+  virtual size_t GetHeldBytes() const { return mKeptPixels.capacity() * sizeof(uint32_t); }
 
   // Reads the image file (options after "?": "slow", "simple", "alpha",
   // "noalpha", "mipmap", "mask=<file>") with its mask into the flags, the
