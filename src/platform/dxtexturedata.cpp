@@ -117,7 +117,10 @@ std::shared_ptr<sys::gfx::Texture> TDxTextureData::GetSurfaceLevel(sys::DeviceEr
 void TDxTextureData::ReleaseDeviceObjects() {
   TMutexLock lock(RendererMutex());
   mTexture.reset();
+  mDeviceBytes.store(0);
 }
+
+size_t TDxTextureData::GetHeldBytes() const { return TTextureData::GetHeldBytes() + mDeviceBytes.load(); }
 
 TSurfaceDesc TDxTextureData::Describe() const {
   return mTexture ? DescOf(*mTexture) : TSurfaceDesc{};
@@ -169,8 +172,13 @@ bool TDxTextureData::SetSize(int width, int height, bool clear) {
   ChangeTextureMemory(int64_t(mDeviceWidth) * mDeviceHeight * 4);
   if (GetTextureDevice()) {
     mTexture = CreateDeviceTexture();
+    mDeviceBytes.store(0);
     if (!mTexture) return false;
     mLevelCount = mTexture->LevelCount();
+    const size_t level =
+        size_t(mDeviceWidth) * mDeviceHeight * size_t(std::max(sys::gfx::BytesPerPixel(mTexture->Format()), 1));
+    // A full mip chain adds a third.
+    mDeviceBytes.store(mLevelCount > 1 ? level + level / 3 : level);
     if (clear && !HasFlag(kTextureRenderTarget)) Clear();
   }
   return true;

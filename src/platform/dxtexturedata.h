@@ -7,6 +7,8 @@
 //
 // Device work runs under the renderer mutex; work asked for by the loader
 // thread while a reset holds it is refused (false, no log line).
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -40,6 +42,9 @@ class TDxTextureData : public TTextureData {
   bool Lock(uint32_t** pixels, int* pitch, int mode) override;
   void Unlock() override;
   bool HasDeviceTexture() const override { return mTexture != nullptr; }
+  // With the device texture's levels: the device keeps them in the
+  // process's memory (the software renderer), or a copy of them there.
+  size_t GetHeldBytes() const override;
 
   // Level 0 of the device texture as a surface of the device; null without
   // one, or (with the error) when the device that made it is gone.
@@ -65,6 +70,8 @@ class TDxTextureData : public TTextureData {
 
   std::shared_ptr<sys::gfx::Texture> mTexture;
   int mLevelCount = 0;
+  // What the device texture's levels take; read without the renderer's lock.
+  std::atomic<size_t> mDeviceBytes{0};
   std::vector<uint32_t> mConversion;  // the copy a lock hands out for other formats
   std::vector<uint8_t> mUpload;       // a rectangle in the device's format on its way up
   bool mConverting = false;

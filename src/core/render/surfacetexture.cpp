@@ -53,7 +53,9 @@ bool CulledBySoftware(TRenderer& renderer, const TLitVertex quad[4]) {
 
 // ---- making --------------------------------------------------------------------
 
-TSurfaceTexture::TSurfaceTexture() : mData(CreateTextureData()) {}
+TSurfaceTexture::TSurfaceTexture() : mData(CreateTextureData()) {
+  if (const std::shared_ptr<TMemoryAccount>* current = TMemoryAccountScope::Current()) mAccount = *current;
+}
 
 TSurfaceTexture::~TSurfaceTexture() {
   if (mLocked) Unlock();
@@ -81,9 +83,12 @@ std::shared_ptr<TTexture> TSurfaceTexture::Get(const TString& name, bool urgent)
   TString base, options;
   SplitImageName(name, base, options);
   const bool noQueue = HasImageOption(options, "noqueue");
-  std::shared_ptr<TSurfaceTexture> texture = Make(name, noQueue);
+  const TString key = GetTextureKey(name);
+  if (!noQueue)
+    if (std::shared_ptr<TTexture> found = TTexture::Find(key)) return found;
+  std::shared_ptr<TSurfaceTexture> texture = Make(key, noQueue);
   if (texture->mData) {
-    texture->mData->SetFileName(name);
+    texture->mData->SetFileName(key);
     texture->mData->SetFlag(kTextureAutoAlpha, true);
   }
   if (!noQueue) texture->QueueLoad(urgent);
@@ -93,12 +98,13 @@ std::shared_ptr<TTexture> TSurfaceTexture::Get(const TString& name, bool urgent)
 
 std::shared_ptr<TTexture> TSurfaceTexture::GetWithMask(const TString& image, const TString& mask, bool loadNow) {
   if (FindImageFile(image).IsEmpty() || FindImageFile(mask).IsEmpty()) return nullptr;
-  const TString key = image + "?mask=" + mask;
+  const TString imageKey = GetTextureKey(image);
+  const TString key = imageKey + "?mask=" + mask;
   if (std::shared_ptr<TTexture> found = TTexture::Find(key)) return found;
   std::shared_ptr<TSurfaceTexture> texture = Make(key, false);
   if (texture->mData) {
     texture->mData->SetFlag(kTextureAlpha, true);
-    texture->mData->SetFileName(image);
+    texture->mData->SetFileName(imageKey);
     texture->mData->SetMaskName(mask);
   }
   if (loadNow) {
@@ -117,6 +123,7 @@ std::shared_ptr<TTexture> TSurfaceTexture::Create(int width, int height, bool ha
   data->SetState(kTextureCreatedBlank, true);
   if (!data->SetSize(width, height, true)) return nullptr;
   texture->UpdateTexCoordScale();
+  texture->UpdateCharge();
   texture->OnLoaded();
   texture->SetLoadState(kAssetLoaded);
   return texture;
@@ -127,10 +134,17 @@ std::shared_ptr<TTexture> TSurfaceTexture::Create(int width, int height, bool ha
 bool TSurfaceTexture::Load() {
   if (!mData) return false;
   const TString fileName = mData->GetFileName(), maskName = mData->GetMaskName();
-  if (!mData->LoadFromFile(fileName, maskName)) return false;
+  const bool loaded = mData->LoadFromFile(fileName, maskName);
+  UpdateCharge();
+  if (!loaded) return false;
   UpdateTexCoordScale();
   OnLoaded();
   return true;
+}
+
+void TSurfaceTexture::UpdateCharge() {
+  TMemoryAccountScope account(&mAccount);
+  mCharge.Set(mData ? mData->GetHeldBytes() : 0);
 }
 
 bool TSurfaceTexture::CanPrepare() const { return mData && mData->GetFileName().IsNotEmpty(); }

@@ -3,13 +3,19 @@
 // names are recognised and refused) or a blank texture made in code (render
 // targets, scratch pictures, atlas pages). Its device side is a texture data
 // object made by the platform. A texture made for an image name is registered
-// under that name, options included; one with a separate mask under the image
-// name, "?mask=" and the mask name; a blank one under "<address>:tex:r".
+// under the name's texture key (GetTextureKey: the options its load reads,
+// nothing else), which is also its file name; one with a separate mask under
+// that key of the image name, "?mask=" and the mask name; a blank one under
+// "<address>:tex:r".
+//
+// What a texture holds counts against the memory cap of the script state
+// whose call made it, for as long as it lives (core/base/memorycharge.h).
 //
 // Size, flag and drawing queries load the texture first when it is not
 // loaded yet (on the main thread that waits for the loader thread).
 #include <memory>
 
+#include "core/base/memorycharge.h"
 #include "core/base/mutex.h"
 #include "core/render/texture.h"
 #include "core/render/texturedata.h"
@@ -18,11 +24,11 @@ class TSurfaceTexture : public TTexture {
  public:
   static TClassId ClassId() { return SurfaceTextureClassId(); }
 
-  // The texture of an image name: the one registered under exactly the name,
-  // or a new one queued for loading (urgent: as the next job). "noqueue"
-  // among the options: a new texture each time, neither registered nor
-  // queued, loaded when first used. Null when no image file matches, or
-  // when an urgent load already failed.
+  // The texture of an image name: the one registered under exactly the name
+  // or under its texture key, or a new one queued for loading (urgent: as
+  // the next job). "noqueue" among the options: a new texture each time,
+  // neither registered nor queued, loaded when first used. Null when no
+  // image file matches, or when an urgent load already failed.
   static std::shared_ptr<TTexture> Get(const TString& name, bool urgent);
   // Null unless both files exist; loadNow loads at once (null when that
   // fails), otherwise it loads when first used.
@@ -82,9 +88,15 @@ class TSurfaceTexture : public TTexture {
   void LoadIfNeeded();
   // The texture-coordinate scale follows the image and device sizes.
   void UpdateTexCoordScale();
+  // The charge follows what the texture data holds now.
+  void UpdateCharge();
   TString GeneratedName() const;
 
   std::unique_ptr<TTextureData> mData;
+  // The account current when the texture was made (null: the engine's own),
+  // charged from whichever thread loads it.
+  std::shared_ptr<TMemoryAccount> mAccount;
+  TMemoryCharge mCharge;
   bool mLocked = false;
   TMutex* mLockMutex = nullptr;  // the renderer's, held from Lock to Unlock
 };

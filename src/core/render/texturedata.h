@@ -9,6 +9,7 @@
 // Pixel buffers are engine pixels: 32 bits, one little-endian 0xAARRGGBB word
 // per pixel, rows top to bottom, packed unless a pitch (in pixels) is given.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -75,6 +76,9 @@ class TTextureData {
   virtual bool LoadPvr(const TString& colorFile, const TString& alphaFile);
   // Whether a device texture exists behind the image.
   virtual bool HasDeviceTexture() const { return false; }
+  // The bytes the texture keeps while it lives: its kept pixels, and the
+  // device texture where the device's memory is the process's.
+  virtual size_t GetHeldBytes() const { return mKeptPixels.capacity() * sizeof(uint32_t); }
 
   // Reads the image file (options after "?": "slow", "simple", "alpha",
   // "noalpha", "mipmap", "mask=<file>") with its mask into the flags, the
@@ -133,6 +137,14 @@ class TTextureData {
   uint8_t mFlags = 0;
   uint8_t mState = 0;
 };
+
+// The name a file texture goes by: the image name before its "?", then only
+// the options LoadFromFile reads, each once, in set order and lower case:
+// "alpha" unless "noalpha" stands there too, "mask=" with the first mask
+// named, "mipmap", "noalpha", and "slow" for "slow" or "simple". Names that
+// differ in other words ("noqueue", "proxyload", anything) load the same
+// pixels, so they share one texture.
+TString GetTextureKey(const TString& imageName);
 
 // The platform installs the maker of its texture data at start-up.
 using TTextureDataFactory = std::function<std::unique_ptr<TTextureData>()>;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/assets/assetloaderlink.h"
+#include "core/assets/assetname.h"
 #include "core/base/log.h"
 #include "core/image/imagefile.h"
 #include "core/render/texture.h"
@@ -48,6 +49,21 @@ struct TTextureData::TPreparedImage {
   TImageFileInfo info;
   TPixelBufferSink image;
 };
+
+TString GetTextureKey(const TString& imageName) {
+  TString base, options;
+  SplitImageName(imageName, base, options);
+  if (options.IsEmpty()) return imageName;
+  TAssetOptions read;
+  if (HasImageOption(options, "noalpha"))
+    read.insert("noalpha");
+  else if (HasImageOption(options, "alpha"))
+    read.insert("alpha");
+  if (HasImageOption(options, "mipmap")) read.insert("mipmap");
+  if (HasImageOption(options, "slow") || HasImageOption(options, "simple")) read.insert("slow");
+  if (TString mask; GetImageOptionValue(options, "mask", mask)) read.insert("mask=" + mask);
+  return base + JoinAssetOptions(read);
+}
 
 TTextureData::TTextureData() = default;
 TTextureData::~TTextureData() = default;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/assets/loader.h"
 #include "core/base/log.h"
 #include "core/script/assetloader.h"
 #include "core/script/luabinding.h"
@@ -42,6 +43,30 @@ std::vector<TWindowScript::TSetup>& Setups() {
   static auto* setups = new std::vector<TWindowScript::TSetup>;
   return *setups;
 }
+
+// A window being built from its description. Unless kept, it goes when this
+// does, also when a Lua error (the cap, which what the window took may have
+// reached, or the budget) leaves the window's Init on its way to the script;
+// with it go the pictures the loader still holds for it, so that nothing it
+// took stays charged.
+class TWindowBuild {
+ public:
+  explicit TWindowBuild(TWindow* window) : mWindow(window) {}
+  ~TWindowBuild() { LetGo(); }
+  TWindowBuild(const TWindowBuild&) = delete;
+  TWindowBuild& operator=(const TWindowBuild&) = delete;
+
+  void Keep() { mWindow = nullptr; }
+  void LetGo() {
+    if (!mWindow) return;
+    delete mWindow;
+    mWindow = nullptr;
+    if (TLoader* loader = GetLoader()) loader->ReleaseFinishedJobs();
+  }
+
+ private:
+  TWindow* mWindow;
+};
 
 }  // namespace
 
@@ -174,12 +199,14 @@ void TWindowScript::AddWindow(lua_State* L, TWindow* window, const TLuaWindowSty
     window = new TWindow;
     window->AddFlags(TWindow::kInitPending | TWindow::kPostInitPending);
   }
+  TWindowBuild build(window);
   window->Init(style);
   // What the window keeps of its description beyond the texts (a label's
-  // layout) counts against the cap too: a window there is no room for goes
-  // again at once, before anything else is asked of the state, and the run
-  // fails.
-  CheckScriptMemoryCap(L, [window] { delete window; });
+  // layout, its pictures) counts against the cap too: a window there is no
+  // room for goes again at once, before anything else is asked of the state,
+  // and the run fails.
+  CheckScriptMemoryCap(L, [&build] { build.LetGo(); });
+  build.Keep();
   mCreation.push_back(window);
   if (lua_State* L = style.GetStyleTable().GetLuaState()) {
     lua_pushnumber(L, window->GetWidth());

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <string>
 
+#include "core/assets/loader.h"
 #include "core/base/log.h"
 #include "core/files/pathalias.h"
 #include "core/platform/platform.h"
@@ -130,7 +131,17 @@ TString TagHotKeyFunction(TString key, TString label) {
 void SetBitmapFunction(lua_State* L, TString name, TString image, float scale) {
   // A script's pictures come from the data, as its script files do.
   if (image.IsNotEmpty() && !IsDataPictureName(image, "SetBitmap")) return;
-  if (TImage* window = AsImage(TWindowScript::FindInTopModal(L, name))) window->SetTexture(TTexture::Get(image), scale);
+  TImage* window = AsImage(TWindowScript::FindInTopModal(L, name));
+  if (!window) return;
+  const std::shared_ptr<TTexture> before = window->GetTexture();
+  const float beforeScale = window->GetScale();
+  window->SetTexture(TTexture::Get(image), scale);
+  // A picture the script's call made counts against its cap: one there is
+  // no room for goes again, with what the loader still holds of it.
+  CheckScriptMemoryCap(L, [&] {
+    window->SetTexture(before, beforeScale);
+    if (TLoader* loader = GetLoader()) loader->ReleaseFinishedJobs();
+  });
 }
 
 void SetPositionFunction(lua_State* L, TString name, int32_t x, int32_t y) {

@@ -9,7 +9,10 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "core/assets/loader.h"
 #include "core/image/imagefixtures.h"
@@ -146,13 +149,62 @@ TEST_F(SurfaceTextureTest, NamesFindTheirFileAndShareTheirTexture) {
   EXPECT_EQ(once->GetWidth(), 4) << "loaded when first used";
   EXPECT_EQ(TTexture::Find("user:bg.png?noqueue"), nullptr);
 
-  // A PVR file shadows the others and is refused.
+  // A PVR file shadows the others and is refused: seen in a new texture of
+  // the name, which a word the load does not read ("x") would not make.
   Put("bg.pvr", "PVR!");
-  std::shared_ptr<TTexture> shadowed = TTexture::Get("user:bg?x");
+  EXPECT_EQ(TTexture::Get("user:bg?x"), bg);
+  std::shared_ptr<TTexture> shadowed = TTexture::Get("user:bg?mipmap");
   ASSERT_TRUE(shadowed);
   shadowed->EnsureLoaded();
   EXPECT_EQ(shadowed->GetLoadState(), kAssetFailed);
   EXPECT_TRUE(LogHas("PVR textures can not be loaded on devices other than iPhone."));
+}
+
+// Names that differ only in words the load does not read are one texture,
+// decoded and kept once: its key keeps the words that change what loads,
+// once each and in one order. Those words still make textures of their own.
+TEST_F(SurfaceTextureTest, NamesThatDifferOnlyInWordsTheLoadDoesNotReadShareOneTexture) {
+  Put("p.png", RgbPng(64, 64, 0, 255, 0));
+  Put("m.png", RgbaPng(64, 64, HalfMask));
+  std::vector<std::string> manyNames;
+  for (int i = 0; i < 128; ++i) manyNames.push_back("user:p.png?v" + std::to_string(i));
+  manyNames.insert(manyNames.end(), {"user:p.png?", "user:p.png?,,", "user:p.png?proxyload,keepsurface,x=1"});
+  struct Group {
+    std::string key;  // the texture's file name
+    std::vector<std::string> names;
+    bool alpha, slow, mipmap;
+  } groups[] = {
+      {"user:p.png", manyNames, false, false, false},
+      {"user:p.png?alpha", {"user:p.png?alpha", "user:p.png?ALPHA,v", "user:p.png?alpha?alpha"}, true, false, false},
+      {"user:p.png?noalpha", {"user:p.png?noalpha", "user:p.png?alpha,noalpha", "user:p.png?v?NoAlpha"}, false,
+       false, false},
+      {"user:p.png?alpha,mipmap", {"user:p.png?mipmap,alpha", "user:p.png?alpha,v,Mipmap"}, true, false, true},
+      {"user:p.png?slow", {"user:p.png?slow", "user:p.png?simple", "user:p.png?simple,slow,v"}, false, true, false},
+      {"user:p.png?mask=user:m.png", {"user:p.png?mask=user:m.png", "user:p.png?v,mask=user:m.png,mask=user:p.png"},
+       true, false, false},
+  };
+  const int64_t memoryBefore = impl->GetTextureMemory();
+  std::set<TTexture*> textures;
+  std::vector<std::shared_ptr<TTexture>> kept;
+  for (const Group& group : groups) {
+    SCOPED_TRACE(group.key);
+    std::shared_ptr<TTexture> texture = Loaded(TString(group.names[0]));
+    ASSERT_TRUE(texture);
+    ASSERT_EQ(texture->GetLoadState(), kAssetLoaded);
+    EXPECT_EQ(texture->GetFileName(), TString(group.key));
+    EXPECT_EQ(texture->HasAlpha(), group.alpha);
+    EXPECT_EQ(texture->IsSlow(), group.slow);
+    EXPECT_EQ(texture->GetTextureData()->HasFlag(kTextureMipmap), group.mipmap);
+    for (const std::string& name : group.names) EXPECT_EQ(Loaded(TString(name)).get(), texture.get()) << name;
+    EXPECT_TRUE(textures.insert(texture.get()).second) << "a texture of its own";
+    kept.push_back(texture);
+  }
+  // A mask given apart is the same texture as the option.
+  EXPECT_EQ(TTexture::GetWithMask("user:p.png?v", "user:m.png", true).get(), kept.back().get());
+  EXPECT_EQ(impl->GetTextureMemory() - memoryBefore, int64_t(std::size(groups)) * 64 * 64 * 4)
+      << "each picture is decoded into one device texture";
+  // A texture made apart still is one.
+  EXPECT_NE(TTexture::Get("user:p.png?noqueue").get(), kept.front().get());
 }
 
 TEST_F(SurfaceTextureTest, HostileAndOversizedFilesFailWithALogLine) {
@@ -172,7 +224,9 @@ TEST_F(SurfaceTextureTest, HostileAndOversizedFilesFailWithALogLine) {
                      "and \"autoslow\" is off"));
 
   SetConfig("autoslow", "1");
-  std::shared_ptr<TTexture> slow = Loaded("user:wide.png?again");
+  // A new texture of the picture: a word its load does not read would give
+  // the failed one while anything still holds it.
+  std::shared_ptr<TTexture> slow = Loaded("user:wide.png?alpha");
   EXPECT_EQ(slow->GetLoadState(), kAssetLoaded);
   EXPECT_TRUE(slow->IsSlow());
   Frame([&] { slow->Draw(At(0, 0)); }, kBlue);

@@ -104,9 +104,9 @@ TEST_F(TextureAtlasTest, FailedAndOversizedSourcesStayOutWithALogLine) {
   std::shared_ptr<TTextureAtlas> atlas = Build({good, wide, cut});
   EXPECT_EQ(atlas->GetLoadState(), kAssetLoaded);
   EXPECT_EQ(atlas->GetProxies().size(), 1u);
-  EXPECT_TRUE(LogHas("TTextureAtlasData::BuildTextures: user:wide.png?proxyload,slow is 2049x2, larger than an "
+  EXPECT_TRUE(LogHas("TTextureAtlasData::BuildTextures: user:wide.png?slow is 2049x2, larger than an "
                      "atlas page; it stays out of the atlas"));
-  EXPECT_TRUE(LogHas("TTextureAtlasData::BuildTextures: user:cut.png?proxyload,slow did not load; it stays out "
+  EXPECT_TRUE(LogHas("TTextureAtlasData::BuildTextures: user:cut.png?slow did not load; it stays out "
                      "of the atlas"));
   EXPECT_TRUE(TTexture::Get(good)->IsKindOf(TProxyTexture::ClassId()));
   for (const TString& name : {wide, cut}) {
