@@ -126,6 +126,13 @@ const std::shared_ptr<TMemoryAccount>* GetScriptMemoryAccount(lua_State* L);
 // The bytes engine stores keep now against the state's cap: its own and
 // those left behind.
 size_t GetScriptStoredBytes(lua_State* L);
+// A state a script of owner's made to run more script for it (an effect's
+// child effect) counts against owner's cap from now on, with everything that
+// already does: the heaps and held memory of both, and one account for what
+// stores keep for their scripts, which closes with the last of the states
+// that share it (a state not made by NewLuaState is left as it is). The
+// states must be used on one thread; join L before its own scripts run.
+void JoinScriptMemoryCap(lua_State* L, lua_State* owner);
 
 // Whether a failed protected call (its status, its error on the top) failed
 // for a reason that must reach the script rather than become a default value:
