@@ -418,6 +418,11 @@ void ReserveScriptMemory(lua_State* L, size_t bytes) {
   lua_pop(L, 1);
 }
 
+bool HasScriptMemoryRoom(lua_State* L, size_t bytes) {
+  const TStateData* data = DataOf(L);
+  return !data || Fits(*data, bytes);
+}
+
 void CheckScriptMemoryCap(lua_State* L, const std::function<void()>& letGo) {
   if (MakeRoom(L, 0)) return;
   letGo();

@@ -112,6 +112,10 @@ int EndOfScriptCall(lua_State* L, int status, int base, int handler = 0);
 void HoldScriptMemory(lua_State* L, size_t bytes);
 void ReleaseScriptMemory(lua_State* L, size_t bytes);
 void ReserveScriptMemory(lua_State* L, size_t bytes);
+// Whether that many bytes more held now would keep the state within its
+// cap, in or outside a run, with no collection and no error: for engine work
+// that can do without them (a quicker way to the same result).
+bool HasScriptMemoryRoom(lua_State* L, size_t bytes);
 // For what an engine store keeps of a call beyond the texts it was given (a
 // label's layout): when the state is past its cap now (after a full
 // collection; never outside a script run), letGo undoes what the call stored
