@@ -423,8 +423,8 @@ bool HasScriptMemoryRoom(lua_State* L, size_t bytes) {
   return !data || Fits(*data, bytes);
 }
 
-void CheckScriptMemoryCap(lua_State* L, const std::function<void()>& letGo) {
-  if (MakeRoom(L, 0)) return;
+void CheckScriptMemoryCap(lua_State* L, const std::function<void()>& letGo, size_t room) {
+  if (MakeRoom(L, room)) return;
   letGo();
   // A block larger than the cap is always refused: the cap's log line and
   // its error, whatever room letting go made.

@@ -117,10 +117,10 @@ void ReserveScriptMemory(lua_State* L, size_t bytes);
 // that can do without them (a quicker way to the same result).
 bool HasScriptMemoryRoom(lua_State* L, size_t bytes);
 // For what an engine store keeps of a call beyond the texts it was given (a
-// label's layout): when the state is past its cap now (after a full
-// collection; never outside a script run), letGo undoes what the call stored
-// and the run fails with the cap's error.
-void CheckScriptMemoryCap(lua_State* L, const std::function<void()>& letGo);
+// label's layout): when the state is past its cap now, or has less than room
+// bytes left under it (after a full collection; never outside a script run),
+// letGo undoes what the call stored and the run fails with the cap's error.
+void CheckScriptMemoryCap(lua_State* L, const std::function<void()>& letGo, size_t room = 0);
 // The account of what engine-side stores keep for the state's scripts
 // (core/base/memorycharge.h), counted against the cap as held memory is,
 // with what closed states left behind in them; null for a state not made by
