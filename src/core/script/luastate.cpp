@@ -48,6 +48,13 @@ struct TRun {
 };
 thread_local TRun tRun;
 
+// The group of runs on this thread, and the deadline they share.
+struct TRunGroup {
+  bool active = false;
+  Clock::time_point deadline;
+};
+thread_local TRunGroup tGroup;
+
 // What counts against one cap: the heaps and held memory of the states that
 // share it (one, until others join it), and what engine-side stores keep for
 // their scripts. Its states run on one thread at a time.
@@ -265,11 +272,23 @@ TScriptRun::TScriptRun() {
   tRun.work = 0;
   tRun.uncounted = 0;
   clock_gettime(CLOCK_MONOTONIC_COARSE, &tRun.tick);
-  tRun.deadline = Clock::now() + std::chrono::milliseconds(gBudgetMs.load(std::memory_order_relaxed));
+  tRun.deadline = tGroup.active ? tGroup.deadline
+                                 : Clock::now() + std::chrono::milliseconds(gBudgetMs.load(std::memory_order_relaxed));
 }
 
 TScriptRun::~TScriptRun() {
   if (mOutermost) tRun.active = false;
+}
+
+TScriptRunGroup::TScriptRunGroup() {
+  if (tGroup.active) return;
+  mOutermost = true;
+  tGroup.active = true;
+  tGroup.deadline = Clock::now() + std::chrono::milliseconds(gBudgetMs.load(std::memory_order_relaxed));
+}
+
+TScriptRunGroup::~TScriptRunGroup() {
+  if (mOutermost) tGroup.active = false;
 }
 
 namespace {

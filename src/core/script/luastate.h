@@ -56,6 +56,21 @@ class TScriptRun {
   bool mOutermost = false;
 };
 
+// Script runs that belong together (the steps of every effect in one run of
+// their task): while a group lives, the outermost runs opened in it share
+// one time budget, which starts with the group. Between them the cap holds
+// no more than outside any run.
+class TScriptRunGroup {
+ public:
+  TScriptRunGroup();
+  ~TScriptRunGroup();
+  TScriptRunGroup(const TScriptRunGroup&) = delete;
+  TScriptRunGroup& operator=(const TScriptRunGroup&) = delete;
+
+ private:
+  bool mOutermost = false;
+};
+
 // lua_pcall as a script run: the function below its arguments on the top of
 // L, the error message (if any) left in place of the results.
 int ProtectedCall(lua_State* L, int argumentCount, int resultCount, int handler = 0);

@@ -247,6 +247,26 @@ TEST_F(FxTrees, AnEffectThatMakesItselfAtEveryStepStopsAtTheLargestTree) {
   EXPECT_EQ(root->GetTreeEffects(), TFxSprite::kMaxTreeEffects);
 }
 
+TEST_F(FxTrees, EffectsThatNeverGiveControlBackShareOneBudgetAStep) {
+  CpuWatchdog watchdog(std::chrono::seconds(60), "the effects that loop");
+  SetScriptLimits(std::chrono::milliseconds(50), kScriptMemoryCap);
+  std::shared_ptr<TFxSprite> root = CreateFxSprite(1, "effects/spin.lua", nullptr);
+  ASSERT_EQ(root->GetTreeEffects(), 32);
+  PlaceOnce(*root);
+  Frame(16);
+  // Once the first has spent the step's budget, each of the others is
+  // stopped at its first look at the clock; with a budget each, all 31 ran
+  // for 50 ms.
+  int longRuns = 0;
+  for (const std::shared_ptr<TSprite>& child : root->GetChildren()) {
+    const std::string rounds = Eval(static_cast<TFxSprite&>(*child), "n");
+    ASSERT_NE(rounds, "0");
+    if (std::stoll(rounds) > 10000) ++longRuns;
+  }
+  EXPECT_LE(longRuns, 1);
+  EXPECT_TRUE(LogHas("Stopped a script: script ran for more than 0.05 s"));
+}
+
 // A loop of CreateFx ends with the cap's error of the state that runs it:
 // each effect made counts against that cap, with its state, its particles'
 // records and its sprite. Unbounded, a loop stopped by the time budget left
