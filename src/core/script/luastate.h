@@ -26,7 +26,7 @@
 
 #include "core/script/luaapi.h"
 
-struct TMemoryAccount;
+class TMemoryAccount;
 
 constexpr std::chrono::milliseconds kScriptTimeBudget{5000};
 constexpr size_t kScriptMemoryCap = size_t{256} << 20;
