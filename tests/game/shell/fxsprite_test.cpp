@@ -249,10 +249,11 @@ TEST_F(FxTrees, AnEffectThatMakesItselfAtEveryStepStopsAtTheLargestTree) {
 
 TEST_F(FxTrees, EffectsThatNeverGiveControlBackShareOneBudgetAStep) {
   CpuWatchdog watchdog(std::chrono::seconds(60), "the effects that loop");
-  SetScriptLimits(std::chrono::milliseconds(50), kScriptMemoryCap);
   std::shared_ptr<TFxSprite> root = CreateFxSprite(1, "effects/spin.lua", nullptr);
   ASSERT_EQ(root->GetTreeEffects(), 32);
   PlaceOnce(*root);
+  // Made under the ordinary budget, stepped under a short one.
+  SetScriptLimits(std::chrono::milliseconds(50), kScriptMemoryCap);
   Frame(16);
   // Once the first has spent the step's budget, each of the others is
   // stopped at its first look at the clock; with a budget each, all 31 ran
