@@ -17,6 +17,8 @@ constexpr int64_t kWindowsBytes = int64_t{32} << 20;
 
 void SetFuzzScriptLimits() { SetScriptLimits(kFuzzTimeBudget, kFuzzMemoryCap); }
 
+size_t FuzzScriptMemoryCap() { return kFuzzMemoryCap; }
+
 void CheckScriptHoard(const HeapPeak& heap) {
   if (!heap.Measuring() || heap.Held() <= int64_t{kFuzzMemoryCap} + kWindowsBytes) return;
   std::fprintf(stderr, "the scripts left %lld bytes on the heap, past their memory cap\n",

@@ -6,6 +6,8 @@
 
 // Sets the fuzzing bounds; call before each input.
 void SetFuzzScriptLimits();
+// The memory cap they set.
+size_t FuzzScriptMemoryCap();
 
 // What the engine may hold on the heap for an input's scripts once they have
 // run: what its stores keep for them (within the scripts' cap; their own

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "core/base/log.h"
+#include "core/particles/2dparticlerenderer.h"
 #include "core/render/drawtypes.h"
 #include "core/render/texture.h"
 #include "core/script/luaapi.h"
@@ -12,7 +13,24 @@
 #include "core/script/script.h"
 #include "game/shell/fxspriteanimtask.h"
 
+// An effect made by the engine and all that its scripts' CreateFx calls made.
+struct TFxTree {
+  int effects = 0;  // alive
+  bool deepLogged = false;
+  bool fullLogged = false;
+};
+
 namespace {
+
+// What a sprite made by a script keeps beside its state's heap and its
+// particles' records: itself, its renderer and its system's working stack.
+constexpr size_t kSpriteBytes = sizeof(TFxSprite) + sizeof(T2dParticleRenderer) +
+                                size_t{kParticleStackSlots} * kParticleSlotFloats * sizeof(float);
+// A new effect's state before its script runs, with its particle library
+// (about 55 KiB), and what the engine then gives it, unprotected: its
+// functions, parameters and search roots.
+constexpr size_t kFreshStateBytes = size_t{96} << 10;
+constexpr size_t kSetupBytes = size_t{32} << 10;
 
 // Live effect sprites by number: what "gParent" may name.
 std::map<uint32_t, TFxSprite*>& LiveSprites() {
@@ -38,12 +56,47 @@ double FieldNumber(lua_State* L, int table, const char* name) {
 
 }  // namespace
 
-TFxSprite::TFxSprite(int layer) : TSprite(layer), mFxId(gNextFxId++) {
+TFxSprite::TFxSprite(int layer) : TSprite(layer), mFxId(gNextFxId++), mTree(std::make_shared<TFxTree>()) {
   if (mFxId == 0) mFxId = gNextFxId++;
   LiveSprites()[mFxId] = this;
+  ++mTree->effects;
 }
 
-TFxSprite::~TFxSprite() { LiveSprites().erase(mFxId); }
+TFxSprite::~TFxSprite() {
+  LiveSprites().erase(mFxId);
+  --mTree->effects;
+}
+
+int TFxSprite::GetTreeEffects() const { return mTree->effects; }
+
+void TFxSprite::EnterTree(const TFxSprite& creator, lua_State* L) {
+  --mTree->effects;
+  mTree = creator.mTree;
+  ++mTree->effects;
+  mTreeDepth = creator.mTreeDepth + 1;
+  TScript* script = mParticles.GetScript();
+  if (lua_State* own = script ? script->GetOwnState() : nullptr) JoinScriptMemoryCap(own, L);
+  // The calling script's account is current.
+  mCharge.Set(kSpriteBytes);
+}
+
+bool TFxSprite::TreeHasRoom(const TString& name) const {
+  if (mTreeDepth >= kMaxTreeDepth) {
+    if (!mTree->deepLogged)
+      WriteLog("CreateFx: an effect tree is %d effects deep at most; %s and any more that deep not created",
+               kMaxTreeDepth + 1, name);
+    mTree->deepLogged = true;
+    return false;
+  }
+  if (mTree->effects >= kMaxTreeEffects) {
+    if (!mTree->fullLogged)
+      WriteLog("CreateFx: an effect tree has %d effects at most; %s and any more not created while it is full",
+               kMaxTreeEffects, name);
+    mTree->fullLogged = true;
+    return false;
+  }
+  return true;
+}
 
 TFxSprite* TFxSprite::FindById(uint32_t id) {
   auto found = LiveSprites().find(id);
@@ -129,9 +182,20 @@ int TFxSprite::CreateFx(lua_State* L) {
   }
   const TString name = mEffectFolder.IsEmpty() ? spec : mEffectFolder + "/" + spec;
   const int childLayer = static_cast<int>(std::clamp(layer, -2147483648.0, 2147483647.0));
+  if (!TreeHasRoom(name)) {
+    lua_settop(L, top);
+    return 0;
+  }
+  // Past the cap this fails with its error, before anything is made.
+  ReserveScriptMemory(L, kSpriteBytes + kFreshStateBytes + kSetupBytes);
   // Keep the parent alive while the child's script runs.
   std::shared_ptr<TSprite> keep = parent->weak_from_this().lock();
-  std::shared_ptr<TFxSprite> child = CreateFxSprite(childLayer, name, nullptr);
+  auto child = std::make_shared<TFxSprite>(childLayer);
+  child->EnterTree(*this, L);
+  // Its state counts here now: a state larger than foreseen leaves no room
+  // for its setup, which must not fail.
+  CheckScriptMemoryCap(L, [&child] { child.reset(); }, kSetupBytes);
+  child->Start(name, nullptr);
   TMat3& transform = child->GetDrawParams().transform;
   transform(2, 0) = static_cast<float>(x);
   transform(2, 1) = static_cast<float>(y);
@@ -141,10 +205,14 @@ int TFxSprite::CreateFx(lua_State* L) {
   return 0;
 }
 
+void TFxSprite::Start(const TString& file, TFxSpriteAnimTask* task) {
+  BindScriptFunctions();
+  SetEffectFolder(TopFolder(file));
+  if (file.IsNotEmpty()) LoadEffect(file, task, false);
+}
+
 std::shared_ptr<TFxSprite> CreateFxSprite(int layer, const TString& file, TFxSpriteAnimTask* task) {
   auto sprite = std::make_shared<TFxSprite>(layer);
-  sprite->BindScriptFunctions();
-  sprite->SetEffectFolder(TopFolder(file));
-  if (file.IsNotEmpty()) sprite->LoadEffect(file, task, false);
+  sprite->Start(file, task);
   return sprite;
 }

@@ -12,21 +12,36 @@
 // is placed at (x, y) from the sprite named by the global "gParent". gParent
 // holds the number of a live effect sprite (the creating one at first); a
 // value that names none is logged and the call ignored.
+//
+// An effect the engine makes and the effects its scripts make, and theirs,
+// are one tree, whatever gParent they were attached to: at most
+// kMaxTreeDepth below the first and kMaxTreeEffects alive in all. A call past
+// either bound makes nothing (logged once for the tree). The script states of
+// the effects made count against the cap of the first effect's state, and so
+// does each made sprite, charged to the state that made it; a call with no
+// room left fails with the cap's error.
 #include <cstdint>
 #include <memory>
 
 #include "core/base/mathtypes.h"
+#include "core/base/memorycharge.h"
 #include "core/base/tstring.h"
 #include "core/sprites/sprite.h"
 #include "core/particles/luaparticlesystem.h"
 #include "game/shell/emitternodes.h"
 
 class TFxSpriteAnimTask;
+struct TFxTree;
 struct lua_State;
 
 class TFxSprite : public TSprite {
  public:
   QZ_CLASS_IDENTITY(TFxSprite, TSprite, &TFxSprite::ClassId)
+
+  // The game's own effects make no children; these leave room for effects
+  // that build on others.
+  static constexpr int kMaxTreeDepth = 16;
+  static constexpr int kMaxTreeEffects = 256;
 
   explicit TFxSprite(int layer);
   ~TFxSprite() override;
@@ -61,7 +76,22 @@ class TFxSprite : public TSprite {
   // Binds CreateFx and gParent in the effect's Lua state.
   void BindScriptFunctions();
 
+  // How far below the first effect of its tree the sprite is (0 for that
+  // one), and how many effects of the tree are alive.
+  int GetTreeDepth() const { return mTreeDepth; }
+  int GetTreeEffects() const;
+
  private:
+  friend std::shared_ptr<TFxSprite> CreateFxSprite(int layer, const TString& file, TFxSpriteAnimTask* task);
+
+  // What CreateFxSprite does once the sprite is made.
+  void Start(const TString& file, TFxSpriteAnimTask* task);
+  // The sprite becomes creator's child in its tree, its state counting
+  // against the cap of creator's (L).
+  void EnterTree(const TFxSprite& creator, lua_State* L);
+  // Whether the tree has room for a child of this sprite's; logs the bound
+  // reached, once for the tree.
+  bool TreeHasRoom(const TString& name) const;
   int CreateFx(lua_State* L);
 
   TVec3 mRenderOffset;
@@ -72,6 +102,10 @@ class TFxSprite : public TSprite {
   TString mEffectFolder;
   uint32_t mFxId;
   bool mPlaced = false;
+  std::shared_ptr<TFxTree> mTree;
+  int mTreeDepth = 0;
+  // The sprite made by a script, charged to the state that made it.
+  TMemoryCharge mCharge;
 };
 
 // A new effect sprite of the layer with the effect of the file (a load that

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/platform/platform.h"
+#include "core/script/luastate.h"
 #include "game/shell/fxsprite.h"
 
 namespace {
@@ -25,6 +26,9 @@ bool TFxSpriteAnimTask::Animate() {
   const uint32_t steps = std::min((now - mLastRunTime) / kStep, kMaxSteps);
   // An effect's script may make or end effects while it steps: walk a copy.
   std::vector<std::pair<const TFxSprite*, std::weak_ptr<TFxSprite>>> entries(mSprites.begin(), mSprites.end());
+  // The effects' steps share one time budget, so that a tree of effects
+  // that loop costs one budget a run, not one each.
+  TScriptRunGroup budget;
   for (auto& [key, weak] : entries) {
     std::shared_ptr<TFxSprite> sprite = weak.lock();
     const bool done = sprite && sprite->GetParticleSystem().IsDone();

@@ -4,7 +4,8 @@
 // (the remainder dropped), at most 4 steps, so a late frame costs at most four
 // updates; finished or destroyed effects leave the set in the run that sees
 // them, and a finished one is dropped by its parent sprite. The task ends
-// when no effect is left; the next registration makes a new one.
+// when no effect is left; the next registration makes a new one. The
+// effects' scripts share one time budget a run.
 #include <cstdint>
 #include <map>
 #include <memory>

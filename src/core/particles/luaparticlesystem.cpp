@@ -95,9 +95,13 @@ TLuaParticleSystem::~TLuaParticleSystem() {
   UnregisterParticleBinding(mBinding);
   TShared& shared = Shared();
   if (--shared.liveSystems == 0) shared.random.reset();
+  // What is held goes back before the state may close.
+  ReleaseRecords();
+  LetGo(mHeldOperations);
+  mInitColumns.Clear();
+  mAnimColumns.Clear();
+  LetGo(mHeldColumns);
   ReleaseScript();
-  mCollection.Clear();
-  mStorage.reset();
   if (mOwnsRenderer) delete mRenderer;
   mRenderer = nullptr;
 }
@@ -165,13 +169,16 @@ void TLuaParticleSystem::RunChunk(const char* text, size_t length, const char* n
 
 void TLuaParticleSystem::Reset() {
   mWidthArenaFill = 0;
-  mPendingStream.clear();
-  mAnimStream.clear();
-  mInitStream.clear();
+  mPendingStream = {};
+  mAnimStream = {};
+  mInitStream = {};
+  LetGo(mHeldOperations);
+  mInitColumns.Clear();
+  mAnimColumns.Clear();
+  LetGo(mHeldColumns);
   mParameters.clear();
   mMemberWidths.clear();
-  mCollection.Clear();
-  mStorage.reset();
+  ReleaseRecords();
   mStrideFixed = false;
   mPendingCreations = 0.0f;
   mColumnsStale = true;

@@ -43,6 +43,13 @@ class TLuaParticleSystem {
   // Operations compiled into one system's streams at most; an expression
   // that would pass it is a Lua error.
   static constexpr size_t kMaxOperations = 1u << 16;
+  // What the system keeps for its script outside the script's heap counts
+  // against the cap of its state (HoldScriptMemory) for as long as it keeps
+  // it: the records, the compiled operations and the column programs'
+  // buffers. A record takes this beside its floats (its list node and its
+  // places in the column runs); an operation this with its node.
+  static constexpr size_t kBytesPerRecord = 64;
+  static constexpr size_t kBytesPerOperation = 160;
 
   // Without a renderer the system makes and owns a T2dParticleRenderer.
   explicit TLuaParticleSystem(TParticleRenderer* renderer = nullptr);
@@ -85,6 +92,12 @@ class TLuaParticleSystem {
   // Clamps n to 0 .. kMaxParticles (logged when it had to) and lays out the
   // records; every particle is lost. The stride is fixed from now on.
   void SetNumParticles(double n);
+  // How many records SetNumParticles (n) lays out, and the bytes that many
+  // take with the members allocated now.
+  static int32_t KeptParticleCount(double n);
+  size_t RecordBytes(int32_t count) const;
+  // Lets every particle and record go; the stride stays as it is.
+  void ReleaseRecords();
   // Creates particles, carrying fractions to the next call; counts that are
   // not finite or are negative are ignored.
   void CreateParticles(float count);
@@ -93,7 +106,8 @@ class TLuaParticleSystem {
   // out already.
   bool Allocate(int32_t width, uint32_t& descriptor);
   // Compiles the Lua value at the index into the pending stream; answers
-  // its result width, or -1 when it adds nothing.
+  // its result width, or -1 when it adds nothing. Past the cap of L it
+  // fails with the cap's error.
   int CompileParam(lua_State* L, int index);
   void AccumulateInitStream();
   void AccumulateAnimStream();
@@ -149,6 +163,10 @@ class TLuaParticleSystem {
   // Prepares the record layout and the working stack for a run.
   void PrepareRun(TParticleState& state, TParticleEvalContext& context);
   void AppendOperation(TParticleFunctionPtr node, int count, const uint8_t* widths);
+  // Holds that many bytes more against the state's cap, counted in held;
+  // LetGo gives back all that held counts.
+  void Hold(size_t& held, size_t bytes);
+  void LetGo(size_t& held);
   void MoveOperations(std::vector<TParticleOp>& target);
   // The stream's column program when it can run column-wise, planned again
   // after the streams or the record layout changed; null otherwise.
@@ -164,6 +182,8 @@ class TLuaParticleSystem {
   std::shared_ptr<TScriptCode> mScriptCode;
   TString mEffectFolder;
   std::unique_ptr<float[]> mStorage;
+  // What is held against the state's cap (see kBytesPerRecord).
+  size_t mHeldRecords = 0, mHeldOperations = 0, mHeldColumns = 0;
   bool mStrideFixed = false;
   int32_t mFloatsPerParticle = 0;
   std::vector<uint8_t> mMemberWidths;

@@ -115,20 +115,28 @@ TParticleColumnProgram::~TParticleColumnProgram() = default;
 
 void TParticleColumnProgram::Clear() {
   mUsable = false;
-  mOps.clear();
-  mUniformOps.clear();
-  mWidths.clear();
-  mIns.clear();
-  mOuts.clear();
-  mUniformIns.clear();
-  mUniform.clear();
-  mLoads.clear();
-  mStores.clear();
-  mBroadcasts.clear();
-  mColumns.clear();
-  mDrawOrder.clear();
-  mDraws.clear();
-  mPicks.clear();
+  // Given back, not kept: what a program keeps counts against a cap.
+  mOps = {};
+  mUniformOps = {};
+  mWidths = {};
+  mIns = {};
+  mOuts = {};
+  mUniformIns = {};
+  mUniform = {};
+  mLoads = {};
+  mStores = {};
+  mBroadcasts = {};
+  mColumns = {};
+  mDrawOrder = {};
+  mDraws = {};
+  mPicks = {};
+}
+
+size_t TParticleColumnProgram::GetBytes() const {
+  auto bytes = [](const auto& vector) { return vector.capacity() * sizeof(vector[0]); };
+  return bytes(mOps) + bytes(mUniformOps) + bytes(mWidths) + bytes(mIns) + bytes(mOuts) + bytes(mUniformIns) +
+         bytes(mUniform) + bytes(mLoads) + bytes(mStores) + bytes(mBroadcasts) + bytes(mColumns) +
+         bytes(mDrawOrder) + bytes(mDraws) + bytes(mPicks);
 }
 
 bool TParticleColumnProgram::EvaluateNode(TParticleFunction* node, const float* operands, const uint8_t* widths,

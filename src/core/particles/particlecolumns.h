@@ -28,6 +28,7 @@
 // node that fails for every particle ends the program there, as it ends the
 // stream of each particle; a node that reports that failure reports it once
 // per particle.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -53,6 +54,9 @@ class TParticleColumnProgram {
   // stream has to run particle by particle.
   bool Build(const std::vector<TParticleOp>& stream, const TParticleStack& layout, TLuaParticleSystem* system);
   bool IsUsable() const { return mUsable; }
+  // The bytes its buffers take; Clear lets them all go (not usable then).
+  size_t GetBytes() const;
+  void Clear();
   // Runs the stream over the records in order with the update's
   // milliseconds; clears alive[i] of each particle the stream expires.
   void Run(float* const* records, int32_t count, uint32_t time, uint8_t* alive);
@@ -105,7 +109,6 @@ class TParticleColumnProgram {
   class TPlanner;
   friend class TPlanner;
 
-  void Clear();
   void RunBlock(float* const* records, int32_t n, uint8_t* alive);
   void DrawAhead(int32_t n);
   // Evaluates the node over the operand floats (widths given) on a stack of

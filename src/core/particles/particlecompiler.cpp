@@ -90,6 +90,7 @@ void TLuaParticleSystem::AppendOperation(TParticleFunctionPtr node, int count, c
     mWidthArenaFill = static_cast<uint8_t>(mWidthArenaFill + count);
   }
   mPendingStream.push_back(std::move(op));
+  Hold(mHeldOperations, kBytesPerOperation);
 }
 
 int TLuaParticleSystem::CompileParam(lua_State* L, int index) {
@@ -97,6 +98,7 @@ int TLuaParticleSystem::CompileParam(lua_State* L, int index) {
   if (index < 0) index = lua_gettop(L) + index + 1;
   if (mPendingStream.size() + mInitStream.size() + mAnimStream.size() >= kMaxOperations)
     luaL_error(L, "CompileParam: the effect's expressions pass %d operations", static_cast<int>(kMaxOperations));
+  ReserveScriptMemory(L, kBytesPerOperation);
 
   const int type = lua_type(L, index);
   if (type == LUA_TNUMBER || (type == LUA_TSTRING && lua_isnumber(L, index))) {

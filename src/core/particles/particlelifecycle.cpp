@@ -7,17 +7,58 @@
 #include "core/base/log.h"
 #include "core/particles/luaparticlesystem.h"
 #include "core/particles/particlerenderer.h"
+#include "core/script/luastate.h"
+#include "core/script/script.h"
 
-void TLuaParticleSystem::SetNumParticles(double n) {
+namespace {
+
+// The count asked for, truncated; past the int range as one past the most.
+int32_t AskedParticleCount(double n) {
   int32_t count = 0;
-  if (!TruncToInt(n, count)) count = n > 0 ? kMaxParticles + 1 : 0;
-  if (count <= 0 || count > kMaxParticles) {
-    int32_t kept = count <= 0 ? 0 : kMaxParticles;
-    WriteLog("SetNumParticles: %f particles asked for; %d kept (0 to %d)", n, kept, kMaxParticles);
-    count = kept;
-  }
+  if (!TruncToInt(n, count)) count = n > 0 ? TLuaParticleSystem::kMaxParticles + 1 : 0;
+  return count;
+}
+
+}  // namespace
+
+int32_t TLuaParticleSystem::KeptParticleCount(double n) {
+  const int32_t count = AskedParticleCount(n);
+  return count <= 0 ? 0 : std::min(count, kMaxParticles);
+}
+
+size_t TLuaParticleSystem::RecordBytes(int32_t count) const {
+  return static_cast<size_t>(std::max(count, 0)) *
+         (static_cast<size_t>(mFloatsPerParticle) * sizeof(float) + kBytesPerRecord);
+}
+
+void TLuaParticleSystem::ReleaseRecords() {
   mCollection.Clear();
   mStorage.reset();
+  mRunRecords = {};
+  mRunPositions = {};
+  mRunAlive = {};
+  LetGo(mHeldRecords);
+}
+
+void TLuaParticleSystem::Hold(size_t& held, size_t bytes) {
+  lua_State* L = mScript ? mScript->GetOwnState() : nullptr;
+  if (!L) return;
+  HoldScriptMemory(L, bytes);
+  held += bytes;
+}
+
+void TLuaParticleSystem::LetGo(size_t& held) {
+  // Held only while the state is the system's: Reset and the destructor let
+  // go first.
+  if (lua_State* L = mScript ? mScript->GetOwnState() : nullptr) ReleaseScriptMemory(L, held);
+  held = 0;
+}
+
+void TLuaParticleSystem::SetNumParticles(double n) {
+  const int32_t asked = AskedParticleCount(n), count = KeptParticleCount(n);
+  if (asked != count || count == 0)
+    WriteLog("SetNumParticles: %f particles asked for; %d kept (0 to %d)", n, count, kMaxParticles);
+  ReleaseRecords();
   const size_t floats = static_cast<size_t>(count) * static_cast<size_t>(mFloatsPerParticle);
   if (floats > 0) mStorage = std::make_unique<float[]>(floats);
   mCollection.Resize(count, mFloatsPerParticle, mStorage.get());
@@ -27,6 +68,7 @@ void TLuaParticleSystem::SetNumParticles(double n) {
   mRunRecords.assign(records, nullptr);
   mRunPositions.assign(records, TParticleCollection::TPosition());
   mRunAlive.assign(records, 0);
+  Hold(mHeldRecords, RecordBytes(count));
 }
 
 bool TLuaParticleSystem::Allocate(int32_t width, uint32_t& descriptor) {
@@ -69,9 +111,20 @@ TParticleColumnProgram* TLuaParticleSystem::ColumnProgram(bool initStream, const
   // Records laid out other than by SetNumParticles have no room for a run.
   if (!mColumnRuns || mCollection.GetCapacity() > static_cast<int32_t>(mRunRecords.size())) return nullptr;
   if (mColumnsStale) {
+    LetGo(mHeldColumns);
     mInitColumns.Build(mInitStream, state.record, this);
     mAnimColumns.Build(mAnimStream, state.record, this);
     mColumnsStale = false;
+    // Column runs only make the same particles sooner: without room for
+    // their buffers under the cap the streams run particle by particle.
+    const size_t bytes = mInitColumns.GetBytes() + mAnimColumns.GetBytes();
+    lua_State* L = mScript ? mScript->GetOwnState() : nullptr;
+    if (L && !HasScriptMemoryRoom(L, bytes)) {
+      mInitColumns.Clear();
+      mAnimColumns.Clear();
+    } else {
+      Hold(mHeldColumns, bytes);
+    }
   }
   TParticleColumnProgram& program = initStream ? mInitColumns : mAnimColumns;
   return program.IsUsable() ? &program : nullptr;

@@ -122,7 +122,11 @@ uint64_t RecordBytes(TLuaParticleSystem& system, int64_t count) {
 // Every record is made anew and cleared.
 int SetNumParticlesFunction(lua_State* L) {
   TLuaParticleSystem& system = Bound(L);
-  system.SetNumParticles(luaL_checknumber(L, 1));
+  const double n = luaL_checknumber(L, 1);
+  // The old records go first; past the cap the call fails with none.
+  system.ReleaseRecords();
+  ReserveScriptMemory(L, system.RecordBytes(TLuaParticleSystem::KeptParticleCount(n)));
+  system.SetNumParticles(n);
   ChargeScriptWork(L, ScriptWorkOfBytes(RecordBytes(system, system.GetCollection().GetCapacity())));
   return 0;
 }

@@ -48,35 +48,81 @@ struct TRun {
 };
 thread_local TRun tRun;
 
+// The group of runs on this thread, and the deadline they share.
+struct TRunGroup {
+  bool active = false;
+  Clock::time_point deadline;
+};
+thread_local TRunGroup tGroup;
+
+// What counts against one cap: the heaps and held memory of the states that
+// share it (one, until others join it), and what engine-side stores keep for
+// their scripts. Its states run on one thread at a time.
+struct TCapShare {
+  size_t bytes = 0;
+  std::shared_ptr<TMemoryAccount> account = std::make_shared<TMemoryAccount>();
+  int states = 0;
+};
+
 // What the allocator and the hook keep for one state. Blocks come from the
 // allocator LuaJIT made the state with (its own heap: fast, and out of the
 // sanitizers' way, as before the cap); the cap only counts them.
 struct TStateData {
   lua_Alloc inner = nullptr;
   void* innerData = nullptr;
-  size_t bytes = 0;
-  // What engine-side stores keep for the state's scripts, which counts
-  // against the cap beside the heap.
-  std::shared_ptr<TMemoryAccount> account = std::make_shared<TMemoryAccount>();
+  size_t bytes = 0;  // this state's own part of the share's bytes
+  std::shared_ptr<TCapShare> share;
   uint64_t expiredRun = 0;  // the run whose budget this state found spent
   uint64_t refusedRun = 0;  // the run whose memory refusal was logged
 };
 
-// What engine stores keep for the state's scripts, and what closed states'
+void AddBytes(TStateData& data, size_t bytes) {
+  data.bytes += bytes;
+  data.share->bytes += bytes;
+}
+
+void SubtractBytes(TStateData& data, size_t bytes) {
+  data.bytes -= bytes;
+  data.share->bytes -= bytes;
+}
+
+void JoinShare(TStateData& data, std::shared_ptr<TCapShare> share) {
+  ++share->states;
+  share->bytes += data.bytes;
+  data.share = std::move(share);
+}
+
+// The state leaves its share; the share's account closes with its last state.
+void LeaveShare(TStateData& data) {
+  data.share->bytes -= data.bytes;
+  if (--data.share->states == 0) data.share->account->Close();
+  data.share.reset();
+}
+
+// What engine stores keep for the share's scripts, and what closed states'
 // scripts left in them: both count against the cap.
-size_t StoredBytes(const TStateData& data) { return data.account->GetHeld() + TMemoryAccount::GetLeftBehind(); }
+size_t StoredBytes(const TStateData& data) {
+  return data.share->account->GetHeld() + TMemoryAccount::GetLeftBehind();
+}
+
+// Whether that many bytes more keep the share within the cap.
+bool Fits(const TStateData& data, size_t bytes) {
+  const size_t cap = gMemoryCap.load(std::memory_order_relaxed);
+  const size_t used = data.share->bytes + StoredBytes(data);
+  return bytes <= cap && used <= cap - bytes;
+}
 
 void* Allocate(void* ud, void* block, size_t oldSize, size_t newSize) {
   auto* data = static_cast<TStateData*>(ud);
   size_t held = block ? oldSize : 0;
   if (newSize == 0) {
     data->inner(data->innerData, block, oldSize, 0);
-    data->bytes -= held;
+    SubtractBytes(*data, held);
     return nullptr;
   }
   size_t cap = gMemoryCap.load(std::memory_order_relaxed);
   if (newSize > held && tRun.active &&
-      data->bytes - held + newSize + StoredBytes(*data) > cap) {
+      data->share->bytes - held + newSize + StoredBytes(*data) > cap) {
     if (data->refusedRun != tRun.number) {
       data->refusedRun = tRun.number;
       WriteLog("A script reached its memory cap of %d MiB; memory refused", static_cast<int>(cap >> 20));
@@ -84,7 +130,10 @@ void* Allocate(void* ud, void* block, size_t oldSize, size_t newSize) {
     return nullptr;
   }
   void* grown = data->inner(data->innerData, block, oldSize, newSize);
-  if (grown) data->bytes = data->bytes - held + newSize;
+  if (grown) {
+    SubtractBytes(*data, held);
+    AddBytes(*data, newSize);
+  }
   return grown;
 }
 
@@ -189,6 +238,7 @@ lua_State* NewLuaState() {
   auto* data = new TStateData;
   data->inner = lua_getallocf(L, &data->innerData);
   data->bytes = static_cast<size_t>(lua_gc(L, LUA_GCCOUNT, 0)) * 1024 + static_cast<size_t>(lua_gc(L, LUA_GCCOUNTB, 0));
+  JoinShare(*data, std::make_shared<TCapShare>());
   lua_setallocf(L, Allocate, data);
   lua_atpanic(L, Panic);
   luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
@@ -203,7 +253,7 @@ void CloseLuaState(lua_State* L) {
   // The state's own allocator back, so that closing releases its whole heap.
   if (data) lua_setallocf(L, data->inner, data->innerData);
   lua_close(L);
-  if (data) data->account->Close();
+  if (data) LeaveShare(*data);
   delete data;
 }
 
@@ -222,11 +272,23 @@ TScriptRun::TScriptRun() {
   tRun.work = 0;
   tRun.uncounted = 0;
   clock_gettime(CLOCK_MONOTONIC_COARSE, &tRun.tick);
-  tRun.deadline = Clock::now() + std::chrono::milliseconds(gBudgetMs.load(std::memory_order_relaxed));
+  tRun.deadline = tGroup.active ? tGroup.deadline
+                                 : Clock::now() + std::chrono::milliseconds(gBudgetMs.load(std::memory_order_relaxed));
 }
 
 TScriptRun::~TScriptRun() {
   if (mOutermost) tRun.active = false;
+}
+
+TScriptRunGroup::TScriptRunGroup() {
+  if (tGroup.active) return;
+  mOutermost = true;
+  tGroup.active = true;
+  tGroup.deadline = Clock::now() + std::chrono::milliseconds(gBudgetMs.load(std::memory_order_relaxed));
+}
+
+TScriptRunGroup::~TScriptRunGroup() {
+  if (mOutermost) tGroup.active = false;
 }
 
 namespace {
@@ -325,12 +387,20 @@ int ProtectedRun(lua_State* L, const char* what, const std::function<void(lua_St
 }
 
 void HoldScriptMemory(lua_State* L, size_t bytes) {
-  if (TStateData* data = DataOf(L)) data->bytes += bytes;
+  if (TStateData* data = DataOf(L)) AddBytes(*data, bytes);
+}
+
+void JoinScriptMemoryCap(lua_State* L, lua_State* owner) {
+  TStateData* data = DataOf(L);
+  TStateData* ownerData = DataOf(owner);
+  if (!data || !ownerData || data->share == ownerData->share) return;
+  LeaveShare(*data);
+  JoinShare(*data, ownerData->share);
 }
 
 const std::shared_ptr<TMemoryAccount>* GetScriptMemoryAccount(lua_State* L) {
   TStateData* data = DataOf(L);
-  return data ? &data->account : nullptr;
+  return data ? &data->share->account : nullptr;
 }
 
 size_t GetScriptStoredBytes(lua_State* L) {
@@ -339,7 +409,7 @@ size_t GetScriptStoredBytes(lua_State* L) {
 }
 
 void ReleaseScriptMemory(lua_State* L, size_t bytes) {
-  if (TStateData* data = DataOf(L)) data->bytes -= std::min(bytes, data->bytes);
+  if (TStateData* data = DataOf(L)) SubtractBytes(*data, std::min(bytes, data->bytes));
 }
 
 namespace {
@@ -349,17 +419,12 @@ namespace {
 bool MakeRoom(lua_State* L, size_t bytes) {
   TStateData* data = tRun.active ? DataOf(L) : nullptr;
   if (!data) return true;
-  const size_t cap = gMemoryCap.load(std::memory_order_relaxed);
-  auto fits = [&] {
-    const size_t used = data->bytes + StoredBytes(*data);
-    return bytes <= cap && used <= cap - bytes;
-  };
-  if (fits()) return true;
+  if (Fits(*data, bytes)) return true;
   // Garbage of the same kind may hold most of it: the collector never saw
   // those bytes, so it has not hurried.
   ChargeScriptWork(L, ScriptWorkOfBytes(data->bytes));
   lua_gc(L, LUA_GCCOLLECT, 0);
-  return fits();
+  return Fits(*data, bytes);
 }
 
 }  // namespace
@@ -372,8 +437,13 @@ void ReserveScriptMemory(lua_State* L, size_t bytes) {
   lua_pop(L, 1);
 }
 
-void CheckScriptMemoryCap(lua_State* L, const std::function<void()>& letGo) {
-  if (MakeRoom(L, 0)) return;
+bool HasScriptMemoryRoom(lua_State* L, size_t bytes) {
+  const TStateData* data = DataOf(L);
+  return !data || Fits(*data, bytes);
+}
+
+void CheckScriptMemoryCap(lua_State* L, const std::function<void()>& letGo, size_t room) {
+  if (MakeRoom(L, room)) return;
   letGo();
   // A block larger than the cap is always refused: the cap's log line and
   // its error, whatever room letting go made.

@@ -26,7 +26,7 @@
 
 #include "core/script/luaapi.h"
 
-struct TMemoryAccount;
+class TMemoryAccount;
 
 constexpr std::chrono::milliseconds kScriptTimeBudget{5000};
 constexpr size_t kScriptMemoryCap = size_t{256} << 20;
@@ -51,6 +51,21 @@ class TScriptRun {
   ~TScriptRun();
   TScriptRun(const TScriptRun&) = delete;
   TScriptRun& operator=(const TScriptRun&) = delete;
+
+ private:
+  bool mOutermost = false;
+};
+
+// Script runs that belong together (the steps of every effect in one run of
+// their task): while a group lives, the outermost runs opened in it share
+// one time budget, which starts with the group. Between them the cap holds
+// no more than outside any run.
+class TScriptRunGroup {
+ public:
+  TScriptRunGroup();
+  ~TScriptRunGroup();
+  TScriptRunGroup(const TScriptRunGroup&) = delete;
+  TScriptRunGroup& operator=(const TScriptRunGroup&) = delete;
 
  private:
   bool mOutermost = false;
@@ -112,11 +127,15 @@ int EndOfScriptCall(lua_State* L, int status, int base, int handler = 0);
 void HoldScriptMemory(lua_State* L, size_t bytes);
 void ReleaseScriptMemory(lua_State* L, size_t bytes);
 void ReserveScriptMemory(lua_State* L, size_t bytes);
+// Whether that many bytes more held now would keep the state within its
+// cap, in or outside a run, with no collection and no error: for engine work
+// that can do without them (a quicker way to the same result).
+bool HasScriptMemoryRoom(lua_State* L, size_t bytes);
 // For what an engine store keeps of a call beyond the texts it was given (a
-// label's layout): when the state is past its cap now (after a full
-// collection; never outside a script run), letGo undoes what the call stored
-// and the run fails with the cap's error.
-void CheckScriptMemoryCap(lua_State* L, const std::function<void()>& letGo);
+// label's layout): when the state is past its cap now, or has less than room
+// bytes left under it (after a full collection; never outside a script run),
+// letGo undoes what the call stored and the run fails with the cap's error.
+void CheckScriptMemoryCap(lua_State* L, const std::function<void()>& letGo, size_t room = 0);
 // The account of what engine-side stores keep for the state's scripts
 // (core/base/memorycharge.h), counted against the cap as held memory is,
 // with what closed states left behind in them; null for a state not made by
@@ -126,6 +145,13 @@ const std::shared_ptr<TMemoryAccount>* GetScriptMemoryAccount(lua_State* L);
 // The bytes engine stores keep now against the state's cap: its own and
 // those left behind.
 size_t GetScriptStoredBytes(lua_State* L);
+// A state a script of owner's made to run more script for it (an effect's
+// child effect) counts against owner's cap from now on, with everything that
+// already does: the heaps and held memory of both, and one account for what
+// stores keep for their scripts, which closes with the last of the states
+// that share it (a state not made by NewLuaState is left as it is). The
+// states must be used on one thread; join L before its own scripts run.
+void JoinScriptMemoryCap(lua_State* L, lua_State* owner);
 
 // Whether a failed protected call (its status, its error on the top) failed
 // for a reason that must reach the script rather than become a default value:

@@ -163,6 +163,78 @@ TEST_F(ParticleTest, TheStatesFunctionsAreChargedToTheRun) {
   EXPECT_EQ(Lines("Stopped a script: script ran for more than 0 s"), 3) << log.Text();
 }
 
+// 16384 records of 255 floats take about 17 MiB outside the state's heap.
+TEST_F(ParticleTest, TheRecordsCountAgainstTheStatesCapUntilTheyGo) {
+  struct Restore {
+    ~Restore() {
+      SetConfig("lpsonescript", "0");
+      ResetScriptLimits();
+    }
+  } restore;
+  SetScriptLimits(kScriptTimeBudget, size_t{20} << 20);
+  Run("pWide = Allocate(245) SetNumParticles(16384)");
+  EXPECT_EQ(system->GetCollection().GetCapacity(), 16384);
+  // Beside them a text of 4 MiB does not fit.
+  EXPECT_FALSE(system->LoadScriptText("gBig = ('x'):rep(2^22)"));
+  EXPECT_TRUE(LogHas("A script reached its memory cap of 20 MiB")) << log.Text();
+  // Fewer records leave room for it.
+  Run("SetNumParticles(16) gBig = ('x'):rep(2^22)");
+  EXPECT_EQ(Eval("#gBig"), "4194304");
+  // Records past the cap are refused with its error, and none are kept.
+  EXPECT_FALSE(system->LoadScriptText("SetNumParticles(16384)"));
+  EXPECT_EQ(system->GetCollection().GetCapacity(), 0);
+  Run("gBig = nil collectgarbage() SetNumParticles(16384)");
+  // In the one state of shared-script mode the records go with their system.
+  SetConfig("lpsonescript", "1");
+  auto holder = std::make_unique<TLuaParticleSystem>();
+  ASSERT_TRUE(holder->LoadScriptText("pWide = Allocate(245) SetNumParticles(16384)")) << log.Text();
+  auto next = std::make_unique<TLuaParticleSystem>();
+  EXPECT_EQ(next->GetScript(), holder->GetScript());
+  holder.reset();
+  EXPECT_TRUE(next->LoadScriptText("pWide = Allocate(245) SetNumParticles(16384)")) << log.Text();
+  EXPECT_EQ(next->GetCollection().GetCapacity(), 16384);
+}
+
+TEST_F(ParticleTest, TheCompiledOperationsCountAgainstTheStatesCap) {
+  struct Restore {
+    ~Restore() { ResetScriptLimits(); }
+  } restore;
+  constexpr size_t kCap = size_t{8} << 20;
+  SetScriptLimits(kScriptTimeBudget, kCap);
+  // Uncounted, the loop ran to the system's bound of 65536 operations.
+  EXPECT_FALSE(system->LoadScriptText("for i = 1, 1e6 do pScale:Anim(pScale + 1) end"));
+  EXPECT_TRUE(LogHas("A script reached its memory cap of 8 MiB")) << log.Text();
+  const size_t operations =
+      system->GetInitStream().size() + system->GetAnimStream().size() + system->GetPendingStream().size();
+  EXPECT_GT(operations, 1000u);
+  EXPECT_LE(operations * TLuaParticleSystem::kBytesPerOperation, kCap);
+  // Emptied, the system has room for them again.
+  system->Reset();
+  Run("for i = 1, 1000 do pScale:Anim(pScale + 1) end");
+}
+
+TEST_F(ParticleTest, ColumnRunsTakeTheirBuffersOnlyWithRoomUnderTheCap) {
+  struct Restore {
+    ~Restore() { ResetScriptLimits(); }
+  } restore;
+  Run("SetNumParticles(4) pScale:Anim(pScale + fTimeScale(Value(1)))");
+  // With no room the streams are planned and run particle by particle.
+  SetScriptLimits(kScriptTimeBudget, 1);
+  system->CreateParticles(2);
+  system->Update(16);
+  EXPECT_FALSE(system->RanByColumns(true));
+  EXPECT_FALSE(system->RanByColumns(false));
+  const auto byParticle = Live();
+  ResetScriptLimits();
+  // Planned again with room: column runs, to the same particles.
+  system->SetNumParticles(4);
+  system->CreateParticles(2);
+  system->Update(16);
+  EXPECT_TRUE(system->RanByColumns(true));
+  EXPECT_TRUE(system->RanByColumns(false));
+  EXPECT_EQ(Live(), byParticle);
+}
+
 TEST_F(ParticleTest, AllocationsPastTheRecordAreRefused) {
   Run("gWide = Allocate(245)");
   EXPECT_EQ(system->GetFloatsPerParticle(), 255);

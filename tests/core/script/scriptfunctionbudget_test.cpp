@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "core/base/memorycharge.h"
 #include "core/script/luastate.h"
 #include "scripttestkit.h"
 #include "support/cpuwatchdog.h"
@@ -214,6 +215,47 @@ TEST_F(ScriptStoreTest, WhatAClosedScriptLeftInTheEngineStillCounts) {
   ASSERT_TRUE(Run("_SetState('left1', '') _SetState('left2', '')")) << Log();
   EXPECT_LT(Stored(), size_t{1} << 20);
   EXPECT_TRUE(Run("for i = 1, 2 do _SetState('new' .. i, big) end")) << Log();
+}
+
+// A state that joined another's cap counts against it with its heap, and
+// their stores share one account, which closes with the last of them.
+TEST_F(ScriptMemoryTest, AJoinedStateCountsAgainstTheCapItJoined) {
+  SetScriptLimits(5000ms, size_t{24} << 20);
+  auto run = [](lua_State* L, const char* code) {
+    const bool ran = luaL_loadstring(L, code) == 0 && ProtectedCall(L, 0, 0) == 0;
+    lua_settop(L, 0);
+    return ran;
+  };
+  lua_State* owner = NewLuaState();
+  lua_State* joined = NewLuaState();
+  lua_State* alone = NewLuaState();
+  for (lua_State* L : {owner, joined, alone}) luaL_openlibs(L);
+  JoinScriptMemoryCap(joined, owner);
+  // 8 MiB each, made from a buffer of as much.
+  const char* kText = "big = ('x'):rep(2^23)";
+  ASSERT_TRUE(run(owner, kText));
+  EXPECT_TRUE(run(alone, kText));
+  EXPECT_FALSE(run(joined, kText));
+  EXPECT_TRUE(Logged("A script reached its memory cap of 24 MiB")) << Log();
+  EXPECT_EQ(*GetScriptMemoryAccount(joined), *GetScriptMemoryAccount(owner));
+  EXPECT_NE(*GetScriptMemoryAccount(alone), *GetScriptMemoryAccount(owner));
+  // What a store keeps for the joined state's scripts counts for the owner's.
+  const size_t before = GetScriptStoredBytes(owner), leftBefore = TMemoryAccount::GetLeftBehind();
+  TMemoryCharge charge;
+  {
+    TMemoryAccountScope scope(GetScriptMemoryAccount(joined));
+    charge.Set(size_t{1} << 20);
+  }
+  EXPECT_EQ(GetScriptStoredBytes(owner), before + (size_t{1} << 20));
+  // The owner gone, its heap no longer counts; the account stays open.
+  CloseLuaState(owner);
+  EXPECT_EQ(TMemoryAccount::GetLeftBehind(), leftBefore);
+  EXPECT_TRUE(run(joined, kText)) << Log();
+  CloseLuaState(joined);
+  EXPECT_EQ(TMemoryAccount::GetLeftBehind(), leftBefore + (size_t{1} << 20));
+  charge.Release();
+  EXPECT_EQ(TMemoryAccount::GetLeftBehind(), leftBefore);
+  CloseLuaState(alone);
 }
 
 // A screen script waits inside an engine function: what the engine stores

@@ -1,11 +1,18 @@
 // Effect sprites: loading, the shared task's 12 ms steps, finished effects
-// leaving their parents, child effects made by scripts, and "gParent".
+// leaving their parents, child effects made by scripts, "gParent", and the
+// bounds of the trees that scripts make.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <functional>
+
 #include "core/platform/platform.h"
+#include "core/script/luastate.h"
 #include "game/shell/fxsprite.h"
 #include "game/shell/fxspriteanimtask.h"
 #include "shellscreentesting.h"
+#include "support/cpuwatchdog.h"
 
 namespace {
 
@@ -159,6 +166,148 @@ TEST_F(FxSprites, GParentMustNameALiveEffectSprite) {
   // A reset effect has a new state, with gParent and CreateFx again.
   ASSERT_TRUE(sprite->LoadEffect("effects/parent.lua", nullptr, true));
   EXPECT_EQ(sprite->GetChildren().Size(), 1u);
+}
+
+// Effect scripts that make effects without end (fxtrees/): the tree they
+// make stays within its bounds and the screen plays on.
+class FxTrees : public FxSprites {
+ protected:
+  void SetUp() override {
+    FxSprites::SetUp();
+    const std::filesystem::path fixture = std::filesystem::path(QZ_TEST_SOURCE_DIR) / "fxtrees";
+    for (const auto& entry : std::filesystem::directory_iterator(fixture))
+      data.Write("effects/" + entry.path().filename().string(), ReadWholeFile(entry.path().c_str()));
+  }
+  void TearDown() override {
+    ResetScriptLimits();
+    FxSprites::TearDown();
+  }
+  int LogCount(const std::string& text) const {
+    const std::string log = ReadWholeFile(GetLogPath().CStr());
+    int count = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+    return count;
+  }
+  // Every effect of the tree below the sprite, the sprite first.
+  static void Walk(TFxSprite& sprite, const std::function<void(TFxSprite&)>& visit) {
+    visit(sprite);
+    for (const std::shared_ptr<TSprite>& child : sprite.GetChildren()) Walk(static_cast<TFxSprite&>(*child), visit);
+  }
+  // A frame of a screen that shows the sprite: its frame move, the task's run.
+  void ScreenFrame(TSprite& screen) {
+    screen.FrameMove(TDrawParams(), -1);
+    Frame(16);
+  }
+};
+
+TEST_F(FxTrees, AnEffectThatMakesItselfAsItLoadsStopsAtTheDeepestTree) {
+  // Each level runs the next one's script inside its own call: unbounded,
+  // the C stack overflowed.
+  std::shared_ptr<TFxSprite> root = CreateFxSprite(1, "effects/self.lua", nullptr);
+  EXPECT_EQ(root->GetTreeEffects(), TFxSprite::kMaxTreeDepth + 1);
+  int deepest = 0;
+  Walk(*root, [&](TFxSprite& effect) {
+    EXPECT_EQ(effect.GetEffectFile(), "effects/self.lua");
+    EXPECT_TRUE(FindFxSpriteAnimTask()->IsRegistered(&effect));
+    deepest = std::max(deepest, effect.GetTreeDepth());
+  });
+  EXPECT_EQ(deepest, TFxSprite::kMaxTreeDepth);
+  EXPECT_EQ(LogCount("CreateFx: an effect tree is 17 effects deep at most; effects/self.lua"), 1);
+  // Another tree has bounds of its own.
+  std::shared_ptr<TFxSprite> again = CreateFxSprite(1, "effects/self.lua", nullptr);
+  EXPECT_EQ(again->GetTreeEffects(), TFxSprite::kMaxTreeDepth + 1);
+  root.reset();
+  EXPECT_EQ(again->GetTreeEffects(), TFxSprite::kMaxTreeDepth + 1);
+}
+
+TEST_F(FxTrees, AnEffectThatMakesItselfAtEveryStepStopsAtTheLargestTree) {
+  // Unbounded, the tree doubled at every step: 4096 effects after twelve.
+  std::shared_ptr<TSprite> screen = TSprite::Create(0);
+  std::shared_ptr<TFxSprite> root = CreateFxSprite(1, "effects/doubling.lua", nullptr);
+  screen->AddChild(root);
+  for (int step = 0; step < 12; ++step) ScreenFrame(*screen);
+  EXPECT_EQ(root->GetTreeEffects(), TFxSprite::kMaxTreeEffects);
+  int walked = 0;
+  Walk(*root, [&](TFxSprite&) { ++walked; });
+  EXPECT_EQ(walked, TFxSprite::kMaxTreeEffects);
+  EXPECT_EQ(FindFxSpriteAnimTask()->GetCount(), static_cast<size_t>(TFxSprite::kMaxTreeEffects));
+  EXPECT_EQ(LogCount("CreateFx: an effect tree has 256 effects at most"), 1);
+  // The effects play on, each still asking for more every step.
+  for (int step = 0; step < 4; ++step) ScreenFrame(*screen);
+  EXPECT_EQ(root->GetTreeEffects(), TFxSprite::kMaxTreeEffects);
+  EXPECT_EQ(LogCount("CreateFx: an effect tree has 256 effects at most"), 1);
+  // Effects that go make room for as many more.
+  auto first = std::static_pointer_cast<TFxSprite>(*root->GetChildren().begin());
+  int gone = 0;
+  Walk(*first, [&](TFxSprite&) { ++gone; });
+  root->RemoveChild(first);
+  first.reset();
+  EXPECT_EQ(root->GetTreeEffects(), TFxSprite::kMaxTreeEffects - gone);
+  ScreenFrame(*screen);
+  EXPECT_EQ(root->GetTreeEffects(), TFxSprite::kMaxTreeEffects);
+}
+
+TEST_F(FxTrees, EffectsThatNeverGiveControlBackShareOneBudgetAStep) {
+  CpuWatchdog watchdog(std::chrono::seconds(60), "the effects that loop");
+  std::shared_ptr<TFxSprite> root = CreateFxSprite(1, "effects/spin.lua", nullptr);
+  ASSERT_EQ(root->GetTreeEffects(), 32);
+  PlaceOnce(*root);
+  // Made under the ordinary budget, stepped under a short one.
+  SetScriptLimits(std::chrono::milliseconds(50), kScriptMemoryCap);
+  Frame(16);
+  // Once the first has spent the step's budget, each of the others is
+  // stopped at its first look at the clock; with a budget each, all 31 ran
+  // for 50 ms.
+  int longRuns = 0;
+  for (const std::shared_ptr<TSprite>& child : root->GetChildren()) {
+    const std::string rounds = Eval(static_cast<TFxSprite&>(*child), "n");
+    ASSERT_NE(rounds, "0");
+    if (std::stoll(rounds) > 10000) ++longRuns;
+  }
+  EXPECT_LE(longRuns, 1);
+  EXPECT_TRUE(LogHas("Stopped a script: script ran for more than 0.05 s"));
+}
+
+// A loop of CreateFx ends with the cap's error of the state that runs it:
+// each effect made counts against that cap, with its state, its particles'
+// records and its sprite. Unbounded, a loop stopped by the time budget left
+// twelve thousand effects and more than a gigabyte.
+TEST_F(FxTrees, ALoopOfEffectsEndsAtTheCapOfTheStateThatMadeThem) {
+  CpuWatchdog watchdog(std::chrono::seconds(60), "the loops of CreateFx");
+  constexpr size_t kCap = size_t{8} << 20;
+  SetScriptLimits(kScriptTimeBudget, kCap);
+  data.Write("effects/recordsloop.lua",
+             "child = 'records.lua'\n" + ReadWholeFile((data.Root() / "effects/loop.lua").c_str()));
+  for (const char* loop : {"effects/loop.lua", "effects/recordsloop.lua"}) {
+    int firstMade = 0;
+    for (int tree = 0; tree < 2; ++tree) {
+      std::shared_ptr<TFxSprite> root = CreateFxSprite(1, loop, nullptr);
+      const int made = root->GetTreeEffects() - 1;
+      EXPECT_GT(made, 0) << loop;
+      EXPECT_LT(made, TFxSprite::kMaxTreeEffects - 1) << loop;
+      size_t kept = 0;
+      Walk(*root, [&](TFxSprite& effect) {
+        TLuaParticleSystem& particles = effect.GetParticleSystem();
+        lua_State* L = particles.GetScript()->GetOwnState();
+        const size_t heap = static_cast<size_t>(lua_gc(L, LUA_GCCOUNT, 0)) * 1024 + lua_gc(L, LUA_GCCOUNTB, 0);
+        kept += heap + particles.RecordBytes(particles.GetCollection().GetCapacity()) + sizeof(TFxSprite);
+      });
+      EXPECT_LE(kept, kCap) << loop << ": " << made << " effects";
+      // The sprites made are charged to the state that made them.
+      EXPECT_GE(GetScriptStoredBytes(root->GetParticleSystem().GetScript()->GetOwnState()),
+                static_cast<size_t>(made) * sizeof(TFxSprite));
+      // What the first tree kept went with it: the next one makes as many.
+      if (tree == 0)
+        firstMade = made;
+      else
+        EXPECT_NEAR(made, firstMade, 2) << loop;
+      // The screen plays on.
+      root->GetDrawParams().transform(2, 0) = 10;
+      PlaceOnce(*root);
+      Frame(16);
+    }
+  }
+  EXPECT_TRUE(LogHas("A script reached its memory cap of 8 MiB"));
 }
 
 }  // namespace

@@ -1,0 +1,2 @@
+-- An effect that makes nothing and never ends.
+function Update(seconds) end
