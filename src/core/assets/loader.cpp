@@ -104,7 +104,7 @@ void TLoader::AwaitPreparation(std::unique_lock<std::mutex>& lock, const TAsset*
   ++mAwaiting;
   mPrepareEnded.wait(lock, [this, asset] { return !IsPreparing(asset); });
   --mAwaiting;
-  Drop(mPrepared, asset);
+  Drop(mPreparedJobs, asset);
 }
 
 bool TLoader::IsWaitingForPreparation() const {
@@ -118,11 +118,11 @@ std::shared_ptr<TAsset> TLoader::NextToPrepare() const {
   // the loader is busy with another.
   const size_t mostAhead = mHelperCount + 2;
   if (!mCurrent || mStopping || mPaused.load() || mHolds.load() > 0 ||
-      mPreparing.size() + mPrepared.size() >= mostAhead)
+      mPreparing.size() + mPreparedJobs.size() >= mostAhead)
     return nullptr;
   auto wanted = [this](const std::shared_ptr<TAsset>& job) {
     return job && job != mCurrent && job->GetLoadState() == kAssetNotLoaded && job->CanPrepare() &&
-           !Holds(mPreparing, job.get()) && !Holds(mPrepared, job.get()) && !Holds(mNested, job.get());
+           !Holds(mPreparing, job.get()) && !Holds(mPreparedJobs, job.get()) && !Holds(mNested, job.get());
   };
   if (wanted(mUrgent)) return mUrgent;
   size_t looked = 0;
@@ -150,7 +150,7 @@ void TLoader::Help(std::atomic<bool>& stop) {
     if (stale) job->DropPreparation();
     lock.lock();
     Drop(mPreparing, job.get());
-    if (!stale) mPrepared.push_back(job.get());
+    if (!stale) mPreparedJobs.push_back(job.get());
     mPreparedCount.fetch_add(1);
     mPrepareEnded.notify_all();
     // The queue holds the job on: this is never its last reference.

@@ -143,7 +143,7 @@ class TLoader : public TThread {
   std::vector<std::unique_ptr<THelper>> mHelpers;
   std::condition_variable mPrepareWork, mPrepareEnded;
   std::vector<const TAsset*> mPreparing;  // in a helper's hands
-  std::vector<const TAsset*> mPrepared;   // done, not yet loaded (the newest last)
+  std::vector<const TAsset*> mPreparedJobs;  // jobs whose preparation is done, not yet loaded (the newest last)
   std::vector<const TAsset*> mNested;     // loading outside their own jobs
   size_t mAwaiting = 0;                   // loads waiting for a preparation
   std::atomic<size_t> mPreparedCount{0};

@@ -129,10 +129,10 @@ class TTextureData {
   std::atomic<uint32_t> mWidth{0}, mHeight{0};
   uint32_t mDeviceWidth = 0, mDeviceHeight = 0;
   std::vector<uint32_t> mKeptPixels;
-  // A decoding PrepareFromFile made, until LoadFromFile takes it.
+  // The picture PrepareFromFile decoded (and its mask), until LoadFromFile takes it.
   struct TPreparedImage;
-  std::mutex mPreparedLock;
-  std::unique_ptr<TPreparedImage> mPrepared;
+  std::mutex mDecodedPictureLock;
+  std::unique_ptr<TPreparedImage> mDecodedPicture;
   float mTexCoords[4] = {0, 0, 1, 1};
   uint8_t mFlags = 0;
   uint8_t mState = 0;

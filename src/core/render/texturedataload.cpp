@@ -75,19 +75,19 @@ void TTextureData::PrepareFromFile(const TString& fileName, const TString& maskN
   prepared->fileName = fileName;
   prepared->maskName = MaskFor(options, maskName);
   prepared->loaded = LoadImageFile(fileName, prepared->maskName, prepared->image, prepared->info);
-  std::lock_guard hold(mPreparedLock);
-  mPrepared = std::move(prepared);
+  std::lock_guard hold(mDecodedPictureLock);
+  mDecodedPicture = std::move(prepared);
 }
 
 void TTextureData::DropPrepared() {
   std::unique_ptr<TPreparedImage> dropped;
-  std::lock_guard hold(mPreparedLock);
-  dropped.swap(mPrepared);
+  std::lock_guard hold(mDecodedPictureLock);
+  dropped.swap(mDecodedPicture);
 }
 
 bool TTextureData::HasPrepared() {
-  std::lock_guard hold(mPreparedLock);
-  return mPrepared != nullptr;
+  std::lock_guard hold(mDecodedPictureLock);
+  return mDecodedPicture != nullptr;
 }
 
 bool TTextureData::LoadFromFile(const TString& fileName, const TString& maskName) {
@@ -109,8 +109,8 @@ bool TTextureData::LoadFromFile(const TString& fileName, const TString& maskName
   // Decoded ahead by a helper thread, or read here.
   std::unique_ptr<TPreparedImage> prepared;
   {
-    std::lock_guard hold(mPreparedLock);
-    prepared = std::move(mPrepared);
+    std::lock_guard hold(mDecodedPictureLock);
+    prepared = std::move(mDecodedPicture);
   }
   if (!prepared || prepared->fileName != fileName || prepared->maskName != mask) {
     prepared = std::make_unique<TPreparedImage>();
