@@ -23,9 +23,9 @@
 #include "core/script/windowscript.h"
 #include "core/windows/screen.h"
 #include "game/app/gameentry.h"
-#include "game/shell/playerprogress.h"
-#include "game/shell/selectionmap.h"
-#include "game/shell/usersettings.h"
+#include "game/shell/progress/playerprogress.h"
+#include "game/shell/screens/selectionmap.h"
+#include "game/shell/progress/usersettings.h"
 #include "support/gamestack.h"
 #include "system/gfx/device.h"
 

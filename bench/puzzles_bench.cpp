@@ -49,9 +49,9 @@
 #include "game/hiddenobject/puzzles/mahjongboard.h"
 #include "game/hiddenobject/puzzles/mahjongpuzzle.h"
 #include "game/hiddenobject/puzzles/spinpuzzle.h"
-#include "game/shell/clickplanes.h"
-#include "game/shell/playerprogress.h"
-#include "game/shell/usersettings.h"
+#include "game/shell/entities/clickplanes.h"
+#include "game/shell/progress/playerprogress.h"
+#include "game/shell/progress/usersettings.h"
 #include "support/gamestack.h"
 #include "system/gfx/device.h"
 

@@ -23,8 +23,8 @@
 #include "core/settings/settings.h"
 #include "fuzz/support/fuzzhost.h"
 #include "fuzz/support/luabudget.h"
-#include "game/shell/fxsprite.h"
-#include "game/shell/fxspriteanimtask.h"
+#include "game/shell/effects/fxsprite.h"
+#include "game/shell/effects/fxspriteanimtask.h"
 #include "system/os/timer.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "fuzz/support/fuzzhost.h"
 #include "fuzz/support/fuzzinput.h"
 #include "game/hiddenobject/hologic.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/progress/playerprogress.h"
 #include "system/os/timer.h"
 #include "tests/game/shell/memorystore.h"
 #include "tests/support/testpicture.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "core/base/tstring.h"
-#include "game/shell/profilename.h"
+#include "game/shell/progress/profilename.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const TString name(reinterpret_cast<const char*>(data), static_cast<int>(size));

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/base/random.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/progress/playerprogress.h"
 #include "progressfuzzing.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "game/shell/inventory.h"
+#include "game/shell/bag/inventory.h"
 #include "progressfuzzing.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/base/random.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/progress/playerprogress.h"
 #include "tests/game/shell/memorystore.h"
 
 namespace progressfuzz {

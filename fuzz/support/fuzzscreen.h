@@ -14,7 +14,7 @@
 #include "core/platform/platformevent.h"
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
-#include "game/shell/scriptcall.h"
+#include "game/shell/host/scriptcall.h"
 #include "support/fuzzinput.h"
 #include "support/gamestack.h"
 

@@ -3,7 +3,7 @@
 #include "core/render/renderer.h"
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/progress/playerprogress.h"
 
 TWindow* C_EyeWindow::Create() { return new C_EyeWindow; }
 

@@ -28,11 +28,11 @@
 #include "game/hiddenobject/effectrequest.h"
 #include "game/hiddenobject/findlist.h"
 #include "game/hiddenobject/scenevisibility.h"
-#include "game/shell/animentity.h"
-#include "game/shell/buttonentity.h"
-#include "game/shell/general.h"
-#include "game/shell/pictureentity.h"
-#include "game/shell/scriptbindings.h"
+#include "game/shell/entities/animentity.h"
+#include "game/shell/entities/buttonentity.h"
+#include "game/shell/screens/general.h"
+#include "game/shell/entities/pictureentity.h"
+#include "game/shell/host/scriptbindings.h"
 
 class TAnimatedSprite;
 class TFxSprite;

@@ -4,7 +4,7 @@
 #include "core/text/textlayout.h"
 #include "game/content/names/contentnames.h"
 #include "game/hiddenobject/hologic.h"
-#include "game/shell/screentext.h"
+#include "game/shell/screens/screentext.h"
 
 namespace {
 

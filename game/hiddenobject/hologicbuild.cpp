@@ -12,13 +12,13 @@
 #include "core/windows/windowmanager.h"
 #include "game/content/names/contentnames.h"
 #include "game/hiddenobject/hologic.h"
-#include "game/shell/clickplanes.h"
-#include "game/shell/fxsprite.h"
-#include "game/shell/fxspriteanimtask.h"
-#include "game/shell/gameassets.h"
-#include "game/shell/playerprogress.h"
-#include "game/shell/screencontrols.h"
-#include "game/shell/usersettings.h"
+#include "game/shell/entities/clickplanes.h"
+#include "game/shell/effects/fxsprite.h"
+#include "game/shell/effects/fxspriteanimtask.h"
+#include "game/shell/effects/gameassets.h"
+#include "game/shell/progress/playerprogress.h"
+#include "game/shell/screens/screencontrols.h"
+#include "game/shell/progress/usersettings.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "core/windows/windowmanager.h"
 #include "game/content/names/contentnames.h"
 #include "game/hiddenobject/hologic.h"
-#include "game/shell/fxsprite.h"
-#include "game/shell/gameassets.h"
-#include "game/shell/inventory.h"
-#include "game/shell/playerprogress.h"
-#include "game/shell/usersettings.h"
+#include "game/shell/effects/fxsprite.h"
+#include "game/shell/effects/gameassets.h"
+#include "game/shell/bag/inventory.h"
+#include "game/shell/progress/playerprogress.h"
+#include "game/shell/progress/usersettings.h"
 
 namespace {
 

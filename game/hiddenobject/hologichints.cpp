@@ -5,10 +5,10 @@
 #include "game/content/names/contentnames.h"
 #include "game/content/tables.h"
 #include "game/hiddenobject/hologic.h"
-#include "game/shell/fxsprite.h"
-#include "game/shell/fxspriteanimtask.h"
-#include "game/shell/inventory.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/effects/fxsprite.h"
+#include "game/shell/effects/fxspriteanimtask.h"
+#include "game/shell/bag/inventory.h"
+#include "game/shell/progress/playerprogress.h"
 
 namespace {
 

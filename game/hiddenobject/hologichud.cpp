@@ -10,11 +10,11 @@
 #include "core/widgets/text.h"
 #include "game/content/names/contentnames.h"
 #include "game/hiddenobject/hologic.h"
-#include "game/shell/inventory.h"
-#include "game/shell/playerprogress.h"
-#include "game/shell/screencontrols.h"
-#include "game/shell/screentext.h"
-#include "game/shell/usersettings.h"
+#include "game/shell/bag/inventory.h"
+#include "game/shell/progress/playerprogress.h"
+#include "game/shell/screens/screencontrols.h"
+#include "game/shell/screens/screentext.h"
+#include "game/shell/progress/usersettings.h"
 
 namespace {
 

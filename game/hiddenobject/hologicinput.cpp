@@ -5,13 +5,13 @@
 #include "core/windows/windowmanager.h"
 #include "game/content/names/contentnames.h"
 #include "game/hiddenobject/hologic.h"
-#include "game/shell/clickplanes.h"
-#include "game/shell/gameassets.h"
-#include "game/shell/inventory.h"
-#include "game/shell/playerprogress.h"
-#include "game/shell/screencontrols.h"
-#include "game/shell/screentext.h"
-#include "game/shell/usersettings.h"
+#include "game/shell/entities/clickplanes.h"
+#include "game/shell/effects/gameassets.h"
+#include "game/shell/bag/inventory.h"
+#include "game/shell/progress/playerprogress.h"
+#include "game/shell/screens/screencontrols.h"
+#include "game/shell/screens/screentext.h"
+#include "game/shell/progress/usersettings.h"
 
 namespace {
 

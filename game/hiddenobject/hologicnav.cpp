@@ -5,7 +5,7 @@
 #include "game/hiddenobject/hologic.h"
 #include "game/hiddenobject/navpuzzles.h"
 #include "game/hiddenobject/reactions/scenereaction.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/progress/playerprogress.h"
 
 namespace {
 

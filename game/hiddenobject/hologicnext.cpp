@@ -2,9 +2,9 @@
 #include "game/content/names/contentnames.h"
 #include "game/content/records.h"
 #include "game/hiddenobject/hologic.h"
-#include "game/shell/inventory.h"
-#include "game/shell/playerprogress.h"
-#include "game/shell/scriptcall.h"
+#include "game/shell/bag/inventory.h"
+#include "game/shell/progress/playerprogress.h"
+#include "game/shell/host/scriptcall.h"
 
 namespace {
 

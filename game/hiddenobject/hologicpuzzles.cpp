@@ -3,8 +3,8 @@
 #include "core/base/log.h"
 #include "game/hiddenobject/hologic.h"
 #include "game/hiddenobject/scenepuzzles.h"
-#include "game/shell/playerprogress.h"
-#include "game/shell/usersettings.h"
+#include "game/shell/progress/playerprogress.h"
+#include "game/shell/progress/usersettings.h"
 
 void C_HOLogic::OpenReactionScreens(int32_t dialog, int32_t puzzle) {
   // The puzzle would open above the dialog: it waits until the scene is on

@@ -2,7 +2,7 @@
 #include "game/content/records.h"
 #include "game/hiddenobject/hologic.h"
 #include "game/hiddenobject/reactions/scenereaction.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/progress/playerprogress.h"
 
 void C_HOLogic::ApplySceneAction(int32_t code, int32_t hotspotIndex, int32_t& item, int32_t& puzzle,
                                  int32_t& dialog) {

@@ -3,12 +3,12 @@
 #include "core/base/log.h"
 #include "game/content/names/contentnames.h"
 #include "game/hiddenobject/hologic.h"
-#include "game/shell/gameassets.h"
-#include "game/shell/inventory.h"
-#include "game/shell/playerprogress.h"
-#include "game/shell/screenclosing.h"
-#include "game/shell/scriptcall.h"
-#include "game/shell/usersettings.h"
+#include "game/shell/effects/gameassets.h"
+#include "game/shell/bag/inventory.h"
+#include "game/shell/progress/playerprogress.h"
+#include "game/shell/host/screenclosing.h"
+#include "game/shell/host/scriptcall.h"
+#include "game/shell/progress/usersettings.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "game/content/names/contentnames.h"
 #include "game/content/tables.h"
 #include "game/hiddenobject/hologic.h"
-#include "game/shell/inventory.h"
-#include "game/shell/playerprogress.h"
-#include "game/shell/screentext.h"
-#include "game/shell/usersettings.h"
+#include "game/shell/bag/inventory.h"
+#include "game/shell/progress/playerprogress.h"
+#include "game/shell/screens/screentext.h"
+#include "game/shell/progress/usersettings.h"
 
 namespace {
 

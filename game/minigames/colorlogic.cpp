@@ -9,8 +9,8 @@
 #include "core/windows/windowmanager.h"
 #include "game/content/names/contentnames.h"
 #include "game/content/records.h"
-#include "game/shell/clickplanes.h"
-#include "game/shell/sixtieths.h"
+#include "game/shell/entities/clickplanes.h"
+#include "game/shell/entities/sixtieths.h"
 
 namespace {
 

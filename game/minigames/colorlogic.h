@@ -17,9 +17,9 @@
 #include "game/content/names/contentnames.h"
 #include "game/minigames/colorboard.h"
 #include "game/minigames/minigame.h"
-#include "game/shell/bezierpath.h"
-#include "game/shell/buttonentity.h"
-#include "game/shell/pictureentity.h"
+#include "game/shell/entities/bezierpath.h"
+#include "game/shell/entities/buttonentity.h"
+#include "game/shell/entities/pictureentity.h"
 
 class C_MG_ColorLogic : public C_MiniGame {
  public:

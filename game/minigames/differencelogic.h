@@ -16,7 +16,7 @@
 #include "core/base/classidentity.h"
 #include "game/content/names/contentnames.h"
 #include "game/minigames/minigame.h"
-#include "game/shell/pictureentity.h"
+#include "game/shell/entities/pictureentity.h"
 
 class TFxSprite;
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/shell/screenconstants.h"
+#include "game/shell/screens/screenconstants.h"
 
 bool SegmentsIntersect(TVec2 p1, TVec2 p2, TVec2 p3, TVec2 p4) {
   if (p1 == p3 || p1 == p4 || p2 == p3 || p2 == p4) return false;

@@ -6,8 +6,8 @@
 #include "core/render/renderer.h"
 #include "core/render/texture.h"
 #include "game/content/records.h"
-#include "game/shell/clickplanes.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/entities/clickplanes.h"
+#include "game/shell/progress/playerprogress.h"
 
 namespace {
 

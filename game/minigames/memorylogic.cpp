@@ -10,8 +10,8 @@
 #include "core/widgets/image.h"
 #include "core/windows/windowmanager.h"
 #include "game/content/records.h"
-#include "game/shell/fxsprite.h"
-#include "game/shell/fxspriteanimtask.h"
+#include "game/shell/effects/fxsprite.h"
+#include "game/shell/effects/fxspriteanimtask.h"
 
 namespace {
 

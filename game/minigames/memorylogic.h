@@ -14,7 +14,7 @@
 #include "game/content/names/contentnames.h"
 #include "game/minigames/memorysequence.h"
 #include "game/minigames/minigame.h"
-#include "game/shell/buttonentity.h"
+#include "game/shell/entities/buttonentity.h"
 
 class TFxSprite;
 

@@ -3,11 +3,11 @@
 #include "core/base/task.h"
 #include "core/render/renderer.h"
 #include "game/content/records.h"
-#include "game/shell/clickplanes.h"
-#include "game/shell/fxsprite.h"
-#include "game/shell/fxspriteanimtask.h"
-#include "game/shell/playerprogress.h"
-#include "game/shell/usersettings.h"
+#include "game/shell/entities/clickplanes.h"
+#include "game/shell/effects/fxsprite.h"
+#include "game/shell/effects/fxspriteanimtask.h"
+#include "game/shell/progress/playerprogress.h"
+#include "game/shell/progress/usersettings.h"
 
 namespace {
 

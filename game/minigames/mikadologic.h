@@ -16,9 +16,9 @@
 #include "core/base/classidentity.h"
 #include "game/content/names/contentnames.h"
 #include "game/minigames/minigame.h"
-#include "game/shell/buttonentity.h"
-#include "game/shell/noteballoon.h"
-#include "game/shell/pictureentity.h"
+#include "game/shell/entities/buttonentity.h"
+#include "game/shell/screens/noteballoon.h"
+#include "game/shell/entities/pictureentity.h"
 
 class TFxSprite;
 

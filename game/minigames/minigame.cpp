@@ -7,7 +7,7 @@
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
 #include "game/content/names/contentnames.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/progress/playerprogress.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <functional>
 
 #include "core/base/tstring.h"
-#include "game/shell/general.h"
-#include "game/shell/scriptbindings.h"
-#include "game/shell/skipcover.h"
+#include "game/shell/screens/general.h"
+#include "game/shell/host/scriptbindings.h"
+#include "game/shell/screens/skipcover.h"
 
 struct SceneElement;
 struct SceneEffect;

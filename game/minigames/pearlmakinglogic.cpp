@@ -2,7 +2,7 @@
 
 #include "core/render/renderer.h"
 #include "game/content/records.h"
-#include "game/shell/clickplanes.h"
+#include "game/shell/entities/clickplanes.h"
 
 TWindow* C_MG_PearlMakingLogic::Create() { return new C_MG_PearlMakingLogic; }
 

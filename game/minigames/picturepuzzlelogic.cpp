@@ -4,8 +4,8 @@
 #include "core/platform/platformevent.h"
 #include "core/render/renderer.h"
 #include "game/content/records.h"
-#include "game/shell/clickplanes.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/entities/clickplanes.h"
+#include "game/shell/progress/playerprogress.h"
 
 TWindow* C_MG_PicturePuzzleLogic::Create() { return new C_MG_PicturePuzzleLogic; }
 

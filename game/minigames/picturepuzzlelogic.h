@@ -13,7 +13,7 @@
 #include "core/base/classidentity.h"
 #include "game/content/names/contentnames.h"
 #include "game/minigames/minigame.h"
-#include "game/shell/buttonentity.h"
+#include "game/shell/entities/buttonentity.h"
 
 class C_MG_PicturePuzzleLogic : public C_MiniGame {
  public:

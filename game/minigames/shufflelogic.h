@@ -14,7 +14,7 @@
 #include "game/content/names/contentnames.h"
 #include "game/minigames/minigame.h"
 #include "game/minigames/shuffleboard.h"
-#include "game/shell/pictureentity.h"
+#include "game/shell/entities/pictureentity.h"
 
 class C_MG_ShuffleLogic : public C_MiniGame {
  public:

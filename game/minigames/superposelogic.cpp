@@ -5,10 +5,10 @@
 #include "core/sprites/sprite.h"
 #include "core/windows/windowmanager.h"
 #include "game/content/records.h"
-#include "game/shell/clickplanes.h"
-#include "game/shell/customcursor.h"
-#include "game/shell/playerprogress.h"
-#include "game/shell/usersettings.h"
+#include "game/shell/entities/clickplanes.h"
+#include "game/shell/screens/customcursor.h"
+#include "game/shell/progress/playerprogress.h"
+#include "game/shell/progress/usersettings.h"
 
 namespace {
 

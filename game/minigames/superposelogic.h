@@ -16,8 +16,8 @@
 #include "game/content/names/contentnames.h"
 #include "game/minigames/minigame.h"
 #include "game/minigames/superposeslots.h"
-#include "game/shell/buttonentity.h"
-#include "game/shell/pictureentity.h"
+#include "game/shell/entities/buttonentity.h"
+#include "game/shell/entities/pictureentity.h"
 
 class TCustomCursor;
 

@@ -20,8 +20,8 @@
 #include "game/content/names/contentnames.h"
 #include "game/minigames/minigame.h"
 #include "game/minigames/threadbeadsboard.h"
-#include "game/shell/buttonentity.h"
-#include "game/shell/pictureentity.h"
+#include "game/shell/entities/buttonentity.h"
+#include "game/shell/entities/pictureentity.h"
 
 // Per bead kind: the string's beads (counted from the table), those shown so
 // far, and the beads of the kind threaded so far.

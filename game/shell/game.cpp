@@ -2,10 +2,10 @@
 
 #include "core/windows/windowmanager.h"
 #include "game/content/names/contentnames.h"
-#include "game/shell/clickplanes.h"
-#include "game/shell/playerprogress.h"
-#include "game/shell/screenclosing.h"
-#include "game/shell/usersettings.h"
+#include "game/shell/entities/clickplanes.h"
+#include "game/shell/progress/playerprogress.h"
+#include "game/shell/host/screenclosing.h"
+#include "game/shell/progress/usersettings.h"
 
 TWindow* C_Game::Create() { return new C_Game(); }
 

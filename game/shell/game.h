@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/windows/window.h"
-#include "game/shell/scriptbindings.h"
+#include "game/shell/host/scriptbindings.h"
 
 class C_Game : public TWindow {
  public:

@@ -2,8 +2,8 @@
 
 #include "core/windows/windowmanager.h"
 #include "game/content/names/contentnames.h"
-#include "game/shell/customcursor.h"
-#include "game/shell/usersettings.h"
+#include "game/shell/screens/customcursor.h"
+#include "game/shell/progress/usersettings.h"
 
 void CreateCursorWindows(TWindowManager& manager, C_UserSettings& settings) {
   TWindow* cursors[4];

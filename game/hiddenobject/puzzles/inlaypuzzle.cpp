@@ -5,7 +5,7 @@
 #include "core/render/renderer.h"
 #include "game/content/names/contentnames.h"
 #include "game/content/records.h"
-#include "game/shell/clickplanes.h"
+#include "game/shell/entities/clickplanes.h"
 
 namespace {
 

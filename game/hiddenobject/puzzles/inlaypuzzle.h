@@ -11,8 +11,8 @@
 
 #include "core/base/mathtypes.h"
 #include "game/hiddenobject/puzzles/puzzleframe.h"
-#include "game/shell/buttonentity.h"
-#include "game/shell/pictureentity.h"
+#include "game/shell/entities/buttonentity.h"
+#include "game/shell/entities/pictureentity.h"
 
 class C_MCG_InlayLogic : public C_PuzzleFrame {
  public:

@@ -8,8 +8,8 @@
 #include "core/widgets/image.h"
 #include "game/content/names/contentnames.h"
 #include "game/content/records.h"
-#include "game/shell/playerprogress.h"
-#include "game/shell/scriptcall.h"
+#include "game/shell/progress/playerprogress.h"
+#include "game/shell/host/scriptcall.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "game/hiddenobject/puzzles/mahjongboard.h"
 #include "game/hiddenobject/puzzles/puzzleframe.h"
-#include "game/shell/pictureentity.h"
+#include "game/shell/entities/pictureentity.h"
 
 class TRandom;
 

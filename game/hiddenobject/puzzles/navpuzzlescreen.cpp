@@ -8,8 +8,8 @@
 #include "game/content/names/contentnames.h"
 #include "game/content/records.h"
 #include "game/hiddenobject/navpuzzles.h"
-#include "game/shell/clickplanes.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/entities/clickplanes.h"
+#include "game/shell/progress/playerprogress.h"
 
 namespace {
 

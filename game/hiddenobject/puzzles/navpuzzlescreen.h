@@ -12,7 +12,7 @@
 
 #include "core/base/mathtypes.h"
 #include "game/hiddenobject/puzzles/puzzleframe.h"
-#include "game/shell/buttonentity.h"
+#include "game/shell/entities/buttonentity.h"
 
 struct NavPuzzleBoard;
 

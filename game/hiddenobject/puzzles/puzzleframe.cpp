@@ -9,9 +9,9 @@
 #include "core/windows/windowmanager.h"
 #include "game/content/names/contentnames.h"
 #include "game/content/records.h"
-#include "game/shell/playerprogress.h"
-#include "game/shell/screenclosing.h"
-#include "game/shell/usersettings.h"
+#include "game/shell/progress/playerprogress.h"
+#include "game/shell/host/screenclosing.h"
+#include "game/shell/progress/usersettings.h"
 
 namespace {
 

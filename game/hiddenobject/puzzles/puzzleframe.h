@@ -13,11 +13,11 @@
 #include <memory>
 
 #include "core/base/tstring.h"
-#include "game/shell/general.h"
-#include "game/shell/noteballoon.h"
-#include "game/shell/pictureentity.h"
-#include "game/shell/scriptbindings.h"
-#include "game/shell/skipcover.h"
+#include "game/shell/screens/general.h"
+#include "game/shell/screens/noteballoon.h"
+#include "game/shell/entities/pictureentity.h"
+#include "game/shell/host/scriptbindings.h"
+#include "game/shell/screens/skipcover.h"
 
 struct SceneElement;
 

@@ -15,8 +15,8 @@
 #include "core/base/mathtypes.h"
 #include "game/content/names/contentnames.h"
 #include "game/hiddenobject/puzzles/puzzleframe.h"
-#include "game/shell/buttonentity.h"
-#include "game/shell/pictureentity.h"
+#include "game/shell/entities/buttonentity.h"
+#include "game/shell/entities/pictureentity.h"
 
 struct SpinRingLinks;
 

@@ -5,8 +5,8 @@
 #include "core/base/tstring.h"
 #include "game/content/records.h"
 #include "game/hiddenobject/hologic.h"
-#include "game/shell/gameassets.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/effects/gameassets.h"
+#include "game/shell/progress/playerprogress.h"
 
 bool Match::Fits(const C_Entity& entity) const {
   if (codeCount != 0 &&

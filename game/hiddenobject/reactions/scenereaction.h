@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "game/hiddenobject/effectrequest.h"
-#include "game/shell/animentity.h"
-#include "game/shell/pictureentity.h"
+#include "game/shell/entities/animentity.h"
+#include "game/shell/entities/pictureentity.h"
 
 class C_HOLogic;
 

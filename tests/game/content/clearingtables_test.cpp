@@ -14,7 +14,7 @@
 #include "core/base/random.h"
 #include "game/content/tables.h"
 #include "tests/game/content/scenerowtesting.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/progress/playerprogress.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "core/base/random.h"
 #include "game/content/tableindex.h"
 #include "game/content/tables.h"
-#include "game/shell/animentity.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/entities/animentity.h"
+#include "game/shell/progress/playerprogress.h"
 #include "tests/game/content/scenerowtesting.h"
 
 namespace {

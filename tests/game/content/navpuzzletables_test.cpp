@@ -8,7 +8,7 @@
 
 #include "core/base/random.h"
 #include "game/content/tables.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/progress/playerprogress.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "core/base/random.h"
 #include "game/content/tableindex.h"
 #include "game/content/tables.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/progress/playerprogress.h"
 #include "tests/game/content/scenerowtesting.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "game/content/records.h"
-#include "game/shell/stageprogress.h"
+#include "game/shell/progress/stageprogress.h"
 
 namespace scenerows {
 

@@ -11,7 +11,7 @@
 
 #include "core/base/random.h"
 #include "game/content/tables.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/progress/playerprogress.h"
 #include "tests/game/content/scenerowtesting.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "core/windows/window.h"
 #include "game/hiddenobject/hologic.h"
-#include "game/shell/fxsprite.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/effects/fxsprite.h"
+#include "game/shell/progress/playerprogress.h"
 #include "locationtesting.h"
 
 std::vector<VisitCase> ClearingVisits() {

@@ -3,8 +3,8 @@
 // the way back to play.
 #include "core/windows/windowmanager.h"
 #include "game/hiddenobject/eyewindow.h"
-#include "game/shell/clickplanes.h"
-#include "game/shell/inventory.h"
+#include "game/shell/entities/clickplanes.h"
+#include "game/shell/bag/inventory.h"
 #include "hotesting.h"
 
 namespace {

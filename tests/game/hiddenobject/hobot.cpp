@@ -4,9 +4,9 @@
 #include "game/content/names/contentnames.h"
 #include "game/hiddenobject/hologic.h"
 #include "game/hiddenobject/navpuzzles.h"
-#include "game/shell/clickplanes.h"
-#include "game/shell/inventory.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/entities/clickplanes.h"
+#include "game/shell/bag/inventory.h"
+#include "game/shell/progress/playerprogress.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "game/hiddenobject/hologic.h"
-#include "game/shell/entity.h"
-#include "game/shell/fxsprite.h"
-#include "game/shell/inventory.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/entities/entity.h"
+#include "game/shell/effects/fxsprite.h"
+#include "game/shell/bag/inventory.h"
+#include "game/shell/progress/playerprogress.h"
 #include "locationtesting.h"
 #include "support/screenshot.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/base/random.h"
 #include "core/text/textlayout.h"
-#include "game/shell/inventory.h"
+#include "game/shell/bag/inventory.h"
 #include "hotesting.h"
 
 namespace {

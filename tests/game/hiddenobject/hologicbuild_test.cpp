@@ -1,6 +1,6 @@
 // The scene build: lists by kind, plane values, the find list's slots, and
 // what an opened visit does before play.
-#include "game/shell/clickplanes.h"
+#include "game/shell/entities/clickplanes.h"
 #include "hotesting.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The bottom strip and the hint: word texts, the gem counter, the bag around
 // flights, the hint's target, recharge and carry-over.
-#include "game/shell/fxsprite.h"
+#include "game/shell/effects/fxsprite.h"
 #include "hotesting.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // strip, the tester keys and the pause.
 #include "core/script/luaapi.h"
 #include "core/script/script.h"
-#include "game/shell/clickplanes.h"
-#include "game/shell/fxsprite.h"
+#include "game/shell/entities/clickplanes.h"
+#include "game/shell/effects/fxsprite.h"
 #include "hotesting.h"
 
 namespace {

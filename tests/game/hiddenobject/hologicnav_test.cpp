@@ -11,7 +11,7 @@
 #include "game/hiddenobject/navpuzzles.h"
 #include "game/hiddenobject/puzzles/navpuzzlescreen.h"
 #include "game/hiddenobject/standinpuzzle.h"
-#include "game/shell/fxsprite.h"
+#include "game/shell/effects/fxsprite.h"
 #include "hotesting.h"
 
 namespace {

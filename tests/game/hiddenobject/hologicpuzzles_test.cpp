@@ -4,7 +4,7 @@
 #include "core/windows/windowmanager.h"
 #include "game/hiddenobject/scenepuzzles.h"
 #include "game/hiddenobject/standinpuzzle.h"
-#include "game/shell/fxsprite.h"
+#include "game/shell/effects/fxsprite.h"
 #include "hotesting.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // with the cave's rules: the 82nd findable object is the broom (inventory
 // item 0), one hotspot takes the broom and one the key (item 1).
 #include "core/windows/windowmanager.h"
-#include "game/shell/inventory.h"
+#include "game/shell/bag/inventory.h"
 #include "hotesting.h"
 
 namespace {

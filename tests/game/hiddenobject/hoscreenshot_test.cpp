@@ -23,7 +23,7 @@
 #include "game/hiddenobject/eyewindow.h"
 #include "game/hiddenobject/hologic.h"
 #include "game/shell/progresstesting.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/progress/playerprogress.h"
 #include "support/gamestack.h"
 #include "support/picturewords.h"
 #include "support/screenshot.h"

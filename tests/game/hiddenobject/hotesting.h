@@ -11,7 +11,7 @@
 #include "core/widgets/image.h"
 #include "core/widgets/text.h"
 #include "game/hiddenobject/hologic.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/progress/playerprogress.h"
 #include "game/shell/progresstesting.h"
 #include "game/shell/shellscreentesting.h"
 #include "support/testpicture.h"

@@ -10,10 +10,10 @@
 #include "game/content/tables.h"
 #include "core/anim/animatedsprite.h"
 #include "game/hiddenobject/hologic.h"
-#include "game/shell/fxsprite.h"
-#include "game/shell/gameassets.h"
-#include "game/shell/clickplanes.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/effects/fxsprite.h"
+#include "game/shell/effects/gameassets.h"
+#include "game/shell/entities/clickplanes.h"
+#include "game/shell/progress/playerprogress.h"
 #include "locationtesting.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "game/content/records.h"
 #include "game/hiddenobject/hologic.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/progress/playerprogress.h"
 #include "locationtesting.h"
 #include "puzzles/findpuzzle.h"
 

@@ -4,8 +4,8 @@
 #include "core/windows/window.h"
 #include "game/content/records.h"
 #include "game/hiddenobject/hologic.h"
-#include "game/shell/inventory.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/bag/inventory.h"
+#include "game/shell/progress/playerprogress.h"
 #include "locationtesting.h"
 
 namespace {

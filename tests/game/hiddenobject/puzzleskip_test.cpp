@@ -5,7 +5,7 @@
 #include "core/windows/window.h"
 #include "game/hiddenobject/hologic.h"
 #include "game/hiddenobject/puzzles/navpuzzlescreen.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/progress/playerprogress.h"
 #include "locationtesting.h"
 #include "puzzles/findpuzzle.h"
 

@@ -1,6 +1,6 @@
 // The room's visits on the real screen: its reactions played by clicks.
 #include "core/widgets/text.h"
-#include "game/shell/fxsprite.h"
+#include "game/shell/effects/fxsprite.h"
 #include "game/hiddenobject/hologic.h"
 #include "locationtesting.h"
 

@@ -6,9 +6,9 @@
 #include "core/widgets/text.h"
 #include "game/content/records.h"
 #include "game/hiddenobject/hologic.h"
-#include "game/shell/fxsprite.h"
-#include "game/shell/inventory.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/effects/fxsprite.h"
+#include "game/shell/bag/inventory.h"
+#include "game/shell/progress/playerprogress.h"
 #include "locationtesting.h"
 
 std::vector<VisitCase> SanctumVisits() {

@@ -4,9 +4,9 @@
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowstyle.h"
 #include "game/hiddenobject/navpuzzles.h"
-#include "game/shell/playerprogress.h"
-#include "game/shell/screenclosing.h"
-#include "game/shell/usersettings.h"
+#include "game/shell/progress/playerprogress.h"
+#include "game/shell/host/screenclosing.h"
+#include "game/shell/progress/usersettings.h"
 
 TWindow* C_StandInPuzzle::Create() { return new C_StandInPuzzle; }
 

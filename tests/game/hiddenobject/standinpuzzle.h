@@ -11,8 +11,8 @@
 // close it; "quit" and "skip" are ignored, as its real screen ignores them.
 #include <cstdint>
 
-#include "game/shell/general.h"
-#include "game/shell/scriptbindings.h"
+#include "game/shell/screens/general.h"
+#include "game/shell/host/scriptbindings.h"
 
 class C_StandInPuzzle : public C_General {
  public:

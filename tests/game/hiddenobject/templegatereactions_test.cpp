@@ -8,9 +8,9 @@
 
 #include "game/content/records.h"
 #include "game/hiddenobject/hologic.h"
-#include "game/shell/animentity.h"
-#include "game/shell/screentext.h"
-#include "game/shell/usersettings.h"
+#include "game/shell/entities/animentity.h"
+#include "game/shell/screens/screentext.h"
+#include "game/shell/progress/usersettings.h"
 #include "core/widgets/text.h"
 #include "game/content/names/contentnames.h"
 #include "locationtesting.h"

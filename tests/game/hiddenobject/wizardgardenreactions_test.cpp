@@ -10,9 +10,9 @@
 #include "game/content/tables.h"
 #include "game/hiddenobject/hologic.h"
 #include "game/hiddenobject/reactions/scenereaction.h"
-#include "game/shell/fxsprite.h"
-#include "game/shell/inventory.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/effects/fxsprite.h"
+#include "game/shell/bag/inventory.h"
+#include "game/shell/progress/playerprogress.h"
 #include "locationtesting.h"
 
 std::vector<VisitCase> WizardGardenVisits() {

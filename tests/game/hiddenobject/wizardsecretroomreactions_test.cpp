@@ -12,9 +12,9 @@
 #include "game/content/records.h"
 #include "game/hiddenobject/hologic.h"
 #include "game/hiddenobject/puzzles/spinpuzzle.h"
-#include "game/shell/fxsprite.h"
-#include "game/shell/inventory.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/effects/fxsprite.h"
+#include "game/shell/bag/inventory.h"
+#include "game/shell/progress/playerprogress.h"
 #include "locationtesting.h"
 #include "puzzles/findpuzzle.h"
 

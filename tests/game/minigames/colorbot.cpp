@@ -4,7 +4,7 @@
 
 #include "dialogbot.h"
 #include "game/minigames/colorlogic.h"
-#include "game/shell/clickplanes.h"
+#include "game/shell/entities/clickplanes.h"
 
 namespace {
 

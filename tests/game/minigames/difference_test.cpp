@@ -15,7 +15,7 @@
 #include "differencebot.h"
 #include "game/content/tables.h"
 #include "game/minigames/differencelogic.h"
-#include "game/shell/fxsprite.h"
+#include "game/shell/effects/fxsprite.h"
 #include "minigametesting.h"
 #include "support/screenshot.h"
 #include "support/textcontrast.h"

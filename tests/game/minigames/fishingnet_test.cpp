@@ -12,7 +12,7 @@
 #include "fishingnetbot.h"
 #include "game/content/tables.h"
 #include "game/minigames/fishingnetlogic.h"
-#include "game/shell/clickplanes.h"
+#include "game/shell/entities/clickplanes.h"
 #include "minigametesting.h"
 
 namespace {

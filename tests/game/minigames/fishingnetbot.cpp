@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "game/minigames/fishingnetlogic.h"
-#include "game/shell/clickplanes.h"
+#include "game/shell/entities/clickplanes.h"
 #include "grip.h"
 
 bool FishingnetBotStep(C_MG_FishingnetLogic& game, const PuzzlePointer& pointer) {

@@ -4,8 +4,8 @@
 // lie over some of it).
 #include <optional>
 
-#include "game/shell/buttonentity.h"
-#include "game/shell/clickplanes.h"
+#include "game/shell/entities/buttonentity.h"
+#include "game/shell/entities/clickplanes.h"
 
 inline std::optional<TPoint> GripOf(const C_ButtonEntity& entity, int32_t index) {
   const TVec2 at = entity.GetPosition();

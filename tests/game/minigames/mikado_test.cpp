@@ -12,11 +12,11 @@
 #include "core/script/script.h"
 #include "game/content/tables.h"
 #include "game/minigames/mikadologic.h"
-#include "game/shell/clickplanes.h"
+#include "game/shell/entities/clickplanes.h"
 #include "game/shell/shellscreens.h"
 #include "mikadobot.h"
 #include "minigametesting.h"
-#include "game/shell/screentext.h"
+#include "game/shell/screens/screentext.h"
 
 namespace {
 

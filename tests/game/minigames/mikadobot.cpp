@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "game/minigames/mikadologic.h"
-#include "game/shell/clickplanes.h"
+#include "game/shell/entities/clickplanes.h"
 #include "grip.h"
 
 bool MikadoBotStep(C_MG_MikadoLogic& game, const PuzzlePointer& pointer) {

@@ -5,7 +5,7 @@
 #include "core/platform/platformevent.h"
 #include "core/render/texture.h"
 #include "game/minigames/mikadologic.h"
-#include "game/shell/clickplanes.h"
+#include "game/shell/entities/clickplanes.h"
 #include "minigametesting.h"
 #include "support/screenshot.h"
 #include "support/textcontrast.h"

@@ -17,8 +17,8 @@
 #include "game/app/gameentry.h"
 #include "game/content/tables.h"
 #include "game/minigames/minigame.h"
-#include "game/shell/playerprogress.h"
-#include "game/shell/usersettings.h"
+#include "game/shell/progress/playerprogress.h"
+#include "game/shell/progress/usersettings.h"
 #include "support/gamestack.h"
 
 class MiniGameTest : public ::testing::Test {

@@ -13,8 +13,8 @@
 #include "core/script/script.h"
 #include "game/content/tables.h"
 #include "game/minigames/pearlmakinglogic.h"
-#include "game/shell/clickplanes.h"
-#include "game/shell/fxsprite.h"
+#include "game/shell/entities/clickplanes.h"
+#include "game/shell/effects/fxsprite.h"
 #include "minigametesting.h"
 #include "pearlmakingbot.h"
 

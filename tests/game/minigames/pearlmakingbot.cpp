@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "game/minigames/pearlmakinglogic.h"
-#include "game/shell/clickplanes.h"
+#include "game/shell/entities/clickplanes.h"
 #include "grip.h"
 
 bool PearlmakingBotStep(C_MG_PearlMakingLogic& game, const PuzzlePointer& pointer) {

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "game/minigames/picturepuzzlelogic.h"
-#include "game/shell/clickplanes.h"
+#include "game/shell/entities/clickplanes.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "core/script/script.h"
 #include "core/sprites/sprite.h"
 #include "game/content/tables.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/progress/playerprogress.h"
 #include "minigametesting.h"
 
 namespace {

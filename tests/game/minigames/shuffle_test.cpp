@@ -9,7 +9,7 @@
 
 #include "core/platform/platformevent.h"
 #include "core/script/script.h"
-#include "game/shell/fxsprite.h"
+#include "game/shell/effects/fxsprite.h"
 #include "game/content/tables.h"
 #include "game/minigames/shufflelogic.h"
 #include "minigametesting.h"

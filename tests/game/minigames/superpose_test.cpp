@@ -13,9 +13,9 @@
 #include "core/platform/platformevent.h"
 #include "game/content/tables.h"
 #include "game/minigames/superposelogic.h"
-#include "game/shell/clickplanes.h"
-#include "game/shell/customcursor.h"
-#include "game/shell/fxsprite.h"
+#include "game/shell/entities/clickplanes.h"
+#include "game/shell/screens/customcursor.h"
+#include "game/shell/effects/fxsprite.h"
 #include "minigametesting.h"
 #include "superposebot.h"
 

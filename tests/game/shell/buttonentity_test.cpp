@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/render/renderfakes.h"
-#include "game/shell/animentity.h"
-#include "game/shell/bezierpath.h"
-#include "game/shell/buttonentity.h"
+#include "game/shell/entities/animentity.h"
+#include "game/shell/entities/bezierpath.h"
+#include "game/shell/entities/buttonentity.h"
 
 namespace {
 

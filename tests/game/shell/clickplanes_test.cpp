@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "core/render/renderfakes.h"
-#include "game/shell/clickplanes.h"
-#include "game/shell/pictureentity.h"
+#include "game/shell/entities/clickplanes.h"
+#include "game/shell/entities/pictureentity.h"
 #include "shelltesting.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "game/shell/creditsticker.h"
+#include "game/shell/screens/creditsticker.h"
 #include "screentesting.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "core/sprites/sprite.h"
 #include "core/windows/windowmanager.h"
-#include "game/shell/customcursor.h"
+#include "game/shell/screens/customcursor.h"
 #include "shellscreentesting.h"
 
 namespace {

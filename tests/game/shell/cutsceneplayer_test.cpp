@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/content/tables.h"
-#include "game/shell/cutsceneplayer.h"
+#include "game/shell/screens/cutsceneplayer.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "game/content/tables.h"
-#include "game/shell/encyclopediapages.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/screens/encyclopediapages.h"
+#include "game/shell/progress/playerprogress.h"
 #include "screentesting.h"
 
 namespace {

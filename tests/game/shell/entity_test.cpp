@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/render/renderfakes.h"
-#include "game/shell/pictureentity.h"
+#include "game/shell/entities/pictureentity.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include "core/files/pathalias.h"
 #include "core/image/imagefixtures.h"
 #include "core/script/scriptcode.h"
-#include "game/shell/fxsprite.h"
-#include "game/shell/pictureentity.h"
+#include "game/shell/effects/fxsprite.h"
+#include "game/shell/entities/pictureentity.h"
 #include "support/devicekit.h"
 
 namespace {

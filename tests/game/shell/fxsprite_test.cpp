@@ -9,8 +9,8 @@
 
 #include "core/platform/platform.h"
 #include "core/script/luastate.h"
-#include "game/shell/fxsprite.h"
-#include "game/shell/fxspriteanimtask.h"
+#include "game/shell/effects/fxsprite.h"
+#include "game/shell/effects/fxspriteanimtask.h"
 #include "shellscreentesting.h"
 #include "support/cpuwatchdog.h"
 

@@ -4,7 +4,7 @@
 #include "core/files/pathalias.h"
 #include "core/image/imagefixtures.h"
 #include "core/script/scriptcode.h"
-#include "game/shell/fxsprite.h"
+#include "game/shell/effects/fxsprite.h"
 #include "support/devicekit.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include "core/files/pathalias.h"
 #include "core/render/renderfakes.h"
 #include "core/windows/windowstyle.h"
-#include "game/shell/clickplanes.h"
-#include "game/shell/pictureentity.h"
+#include "game/shell/entities/clickplanes.h"
+#include "game/shell/entities/pictureentity.h"
 #include "game/shell/game.h"
 #include "game/app/gameentry.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/progress/playerprogress.h"
 #include "shelltesting.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "core/platform/platform.h"
 #include "core/render/renderfakes.h"
 #include "game/content/records.h"
-#include "game/shell/buttonentity.h"
+#include "game/shell/entities/buttonentity.h"
 #include "shellscreentesting.h"
 
 namespace {

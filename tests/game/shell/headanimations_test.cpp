@@ -9,7 +9,7 @@
 #include "core/anim/animationinstance.h"
 #include "core/base/platformtimer.h"
 #include "core/files/assetindex.h"
-#include "game/shell/gameassets.h"
+#include "game/shell/effects/gameassets.h"
 #include "support/devicekit.h"
 #include "support/steppedtime.h"
 

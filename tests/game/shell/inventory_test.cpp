@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "game/content/records.h"
-#include "game/shell/inventory.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/bag/inventory.h"
+#include "game/shell/progress/playerprogress.h"
 
 namespace {
 

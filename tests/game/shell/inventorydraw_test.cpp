@@ -5,7 +5,7 @@
 
 #include "core/files/pathalias.h"
 #include "core/image/imagefixtures.h"
-#include "game/shell/inventory.h"
+#include "game/shell/bag/inventory.h"
 #include "support/devicekit.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "core/widgets/button.h"
 #include "core/widgets/image.h"
 #include "core/widgets/text.h"
-#include "game/shell/mainmenu.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/screens/mainmenu.h"
+#include "game/shell/progress/playerprogress.h"
 #include "shellscreentesting.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/progressstore.h"
+#include "game/shell/progress/progressstore.h"
 
 class MemoryStore : public C_ProgressStore {
  public:

@@ -13,7 +13,7 @@
 #include "core/widgets/image.h"
 #include "core/widgets/slider.h"
 #include "core/windows/message.h"
-#include "game/shell/options.h"
+#include "game/shell/screens/options.h"
 #include "shellscreentesting.h"
 #include "support/testpicture.h"
 

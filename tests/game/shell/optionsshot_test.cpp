@@ -19,7 +19,7 @@
 #include "core/windows/screen.h"
 #include "core/windows/windowmanager.h"
 #include "game/app/gameentry.h"
-#include "game/shell/usersettings.h"
+#include "game/shell/progress/usersettings.h"
 #include "support/devicekit.h"
 #include "support/readfile.h"
 #include "support/screenshot.h"

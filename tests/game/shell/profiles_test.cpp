@@ -8,8 +8,8 @@
 #include "core/platform/platform.h"
 #include "core/prefs/prefsdb.h"
 #include "core/widgets/text.h"
-#include "game/shell/chooseplayer.h"
-#include "game/shell/customtextedit.h"
+#include "game/shell/screens/chooseplayer.h"
+#include "game/shell/screens/customtextedit.h"
 #include "shellscreentesting.h"
 #include "support/testpicture.h"
 

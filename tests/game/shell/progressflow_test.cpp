@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/base/random.h"
-#include "game/shell/playerprogress.h"
-#include "game/shell/shellhost.h"
+#include "game/shell/progress/playerprogress.h"
+#include "game/shell/host/shellhost.h"
 #include "progresstesting.h"
 
 namespace {

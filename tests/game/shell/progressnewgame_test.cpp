@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/base/random.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/progress/playerprogress.h"
 #include "progresstesting.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "core/base/random.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/progress/playerprogress.h"
 #include "memorystore.h"
 #include "progresstesting.h"
 #include "support/logcapture.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/content/tables.h"
-#include "game/shell/rewarddialog.h"
+#include "game/shell/screens/rewarddialog.h"
 #include "screentesting.h"
 
 namespace {

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "game/content/tables.h"
-#include "game/shell/congratulations.h"
-#include "game/shell/credits.h"
-#include "game/shell/cslogic.h"
-#include "game/shell/encyclopedia.h"
-#include "game/shell/playerprogress.h"
-#include "game/shell/rewardlogic.h"
-#include "game/shell/selectionmap.h"
+#include "game/shell/screens/congratulations.h"
+#include "game/shell/screens/credits.h"
+#include "game/shell/screens/cslogic.h"
+#include "game/shell/screens/encyclopedia.h"
+#include "game/shell/progress/playerprogress.h"
+#include "game/shell/screens/rewardlogic.h"
+#include "game/shell/screens/selectionmap.h"
 #include "screentesting.h"
 
 namespace {

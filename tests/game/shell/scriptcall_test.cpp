@@ -6,8 +6,8 @@
 #include <string>
 
 #include "game/content/names/contentnames.h"
-#include "game/shell/scriptcall.h"
-#include "game/shell/wallpaperexport.h"
+#include "game/shell/host/scriptcall.h"
+#include "game/shell/screens/wallpaperexport.h"
 #include "shellscreentesting.h"
 
 namespace {

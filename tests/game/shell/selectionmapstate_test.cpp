@@ -6,8 +6,8 @@
 #include <string>
 
 #include "game/content/tables.h"
-#include "game/shell/playerprogress.h"
-#include "game/shell/selectionmapstate.h"
+#include "game/shell/progress/playerprogress.h"
+#include "game/shell/screens/selectionmapstate.h"
 #include "screentesting.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "core/files/pathalias.h"
 #include "core/settings/settings.h"
-#include "game/shell/shellhost.h"
-#include "game/shell/usersettings.h"
+#include "game/shell/host/shellhost.h"
+#include "game/shell/progress/usersettings.h"
 #include "support/logcapture.h"
 #include "support/tempdir.h"
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "core/windows/window.h"
-#include "game/shell/playerprogress.h"
-#include "game/shell/skipcover.h"
+#include "game/shell/progress/playerprogress.h"
+#include "game/shell/screens/skipcover.h"
 #include "shelltesting.h"
 
 namespace {

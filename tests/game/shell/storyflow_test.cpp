@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/content/names/contentnames.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/progress/playerprogress.h"
 #include "shelltesting.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "game/shell/tutorial.h"
+#include "game/shell/screens/tutorial.h"
 #include "screentesting.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "core/prefs/prefsdb.h"
 #include "core/sound/soundmanager.h"
 #include "core/windows/window.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/progress/playerprogress.h"
 #include "game/content/names/contentnames.h"
 #include "shelltesting.h"
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "game/shell/wallpaperexport.h"
+#include "game/shell/screens/wallpaperexport.h"
 #include "shelltesting.h"
 #include "support/readfile.h"
 

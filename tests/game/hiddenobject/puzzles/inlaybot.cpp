@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "game/hiddenobject/puzzles/inlaypuzzle.h"
-#include "game/shell/clickplanes.h"
+#include "game/shell/entities/clickplanes.h"
 
 namespace {
 

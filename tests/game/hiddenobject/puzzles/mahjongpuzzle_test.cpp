@@ -9,7 +9,7 @@
 #include "core/widgets/image.h"
 #include "core/widgets/text.h"
 #include "game/content/names/contentnames.h"
-#include "game/shell/fxsprite.h"
+#include "game/shell/effects/fxsprite.h"
 #include "mahjongtesting.h"
 
 namespace {

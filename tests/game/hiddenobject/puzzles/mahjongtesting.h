@@ -14,7 +14,7 @@
 #include "core/windows/screen.h"
 #include "core/windows/windowmanager.h"
 #include "game/hiddenobject/puzzles/mahjongpuzzle.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/progress/playerprogress.h"
 #include "mahjongbot.h"
 #include "support/gamestack.h"
 

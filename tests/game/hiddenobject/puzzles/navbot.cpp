@@ -1,7 +1,7 @@
 #include "navbot.h"
 
 #include "game/hiddenobject/puzzles/navpuzzlescreen.h"
-#include "game/shell/clickplanes.h"
+#include "game/shell/entities/clickplanes.h"
 
 namespace {
 

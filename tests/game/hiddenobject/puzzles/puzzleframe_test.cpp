@@ -20,8 +20,8 @@
 #include "game/hiddenobject/puzzles/mahjongpuzzle.h"
 #include "game/hiddenobject/puzzles/puzzleframe.h"
 #include "game/hiddenobject/puzzles/spinpuzzle.h"
-#include "game/shell/playerprogress.h"
-#include "game/shell/scriptcall.h"
+#include "game/shell/progress/playerprogress.h"
+#include "game/shell/host/scriptcall.h"
 #include "soundrecording.h"
 #include "support/gamestack.h"
 

@@ -12,7 +12,7 @@
 #include "core/windows/windowmanager.h"
 #include "game/content/records.h"
 #include "game/hiddenobject/puzzles/spinpuzzle.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/progress/playerprogress.h"
 #include "game/shell/shellscreentesting.h"
 #include "spinbot.h"
 

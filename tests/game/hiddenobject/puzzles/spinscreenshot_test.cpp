@@ -17,7 +17,7 @@
 #include "core/windows/windowmanager.h"
 #include "game/content/names/contentnames.h"
 #include "game/hiddenobject/puzzles/spinpuzzle.h"
-#include "game/shell/playerprogress.h"
+#include "game/shell/progress/playerprogress.h"
 #include "support/gamestack.h"
 #include "support/screenshot.h"
 #include "support/textcontrast.h"

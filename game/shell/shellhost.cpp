@@ -1,8 +1,0 @@
-#include "game/shell/shellhost.h"
-
-namespace {
-C_ShellHost* gHost = nullptr;
-}
-
-void SetShellHost(C_ShellHost* host) { gHost = host; }
-C_ShellHost* GetShellHost() { return gHost; }
