@@ -23,7 +23,12 @@ TSlider::TSlider() : mThumb(new TImage()) {}
 
 TSlider::~TSlider() {
   // Until it is a child the thumb is the slider's own.
-  if (!mThumb->GetParent()) delete mThumb;
+  if (mThumb && !mThumb->GetParent()) delete mThumb;
+}
+
+bool TSlider::RemoveChild(TWindow* child) {
+  if (child && child == mThumb && HasChild(child)) mThumb = nullptr;
+  return TWindow::RemoveChild(child);
 }
 
 void TSlider::Init(const TWindowStyle& style) {
@@ -50,7 +55,7 @@ void TSlider::Init(const TWindowStyle& style) {
   SetRails(load(top), load(middle), load(bottom));
   SetThumbImages(thumb, thumbHover);
   UpdateThumb();
-  if (!mThumb->GetParent()) {
+  if (mThumb && !mThumb->GetParent()) {
     AddChild(mThumb, true);
     UpdateThickness();
   }
@@ -68,6 +73,7 @@ void TSlider::Notify(int kind) {
 }
 
 void TSlider::UpdateThumb() {
+  if (!mThumb) return;
   if (mHorizontal)
     mThumb->SetPosition(int32_t(mValue * float(GetWidth() - mThumb->GetWidth())), mThumbOffset);
   else
@@ -85,8 +91,10 @@ void TSlider::SetRails(const std::shared_ptr<TTexture>& top, const std::shared_p
 void TSlider::SetThumbImages(const std::shared_ptr<TTexture>& image, const std::shared_ptr<TTexture>& hover) {
   mThumbImage = image;
   mThumbHover = hover;
-  mThumb->SetTexture(image, mScale);
-  if (!mThumb->GetParent()) AddChild(mThumb, true);
+  if (mThumb) {
+    mThumb->SetTexture(image, mScale);
+    if (!mThumb->GetParent()) AddChild(mThumb, true);
+  }
   UpdateThickness();
 }
 
@@ -104,11 +112,14 @@ void TSlider::UpdateThickness() {
 }
 
 TRect TSlider::ThumbRect() const {
+  if (!mThumb) return TRect(0, 0, 0, 0);
   const TRect& r = mThumb->GetRect();
   return TRect(r.left, r.top, r.left + mThumb->GetWidth(), r.top + mThumb->GetHeight());
 }
 
-void TSlider::ShowThumb(bool hover) { mThumb->SetTexture(hover ? mThumbHover : mThumbImage, mScale); }
+void TSlider::ShowThumb(bool hover) {
+  if (mThumb) mThumb->SetTexture(hover ? mThumbHover : mThumbImage, mScale);
+}
 
 bool TSlider::OnMouseDown(TPoint point) {
   if (!mThumb) return false;

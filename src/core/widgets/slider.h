@@ -26,6 +26,9 @@ class TSlider : public TWindow {
   bool OnMouseUp(TPoint point) override;
   bool OnMouseMove(TPoint point) override;
   bool OnMouseLeave() override;
+  // The thumb taken away (a script may destroy or move any child) is no
+  // longer the slider's: it goes on without one.
+  bool RemoveChild(TWindow* child) override;
 
   float GetValue() const { return mValue; }
   // Clamped to 0..1; unless silent the parent hears of it.
@@ -37,6 +40,7 @@ class TSlider : public TWindow {
   void UpdateThickness();
   bool IsHorizontal() const { return mHorizontal; }
   bool IsDragging() const { return mDragging; }
+  // Null once the thumb was taken away.
   TImage* GetThumb() const { return mThumb; }
 
  private:

@@ -104,4 +104,28 @@ TEST_F(SliderTest, ASliderWithoutLengthDoesNotDivideByZero) {
   EXPECT_EQ(s->GetValue(), 0.0f);
 }
 
+// A script can destroy any child by name, the slider's thumb among them: the
+// thumb then is no longer the slider's, which plays on without it and never
+// reaches it again (it was left pointing at the freed window).
+TEST_F(SliderTest, AThumbTakenAwayIsNoLongerTheSlidersAndTheSliderPlaysOn) {
+  for (bool removedFirst : {true, false}) {
+    SCOPED_TRACE(removedFirst ? "removed, then destroyed" : "destroyed in place");
+    TSlider* s = MakeSlider({{"w", 100}, {"h", 10}, {"hslider", true}});
+    Dress(s);
+    TImage* thumb = s->GetThumb();
+    ASSERT_NE(thumb, nullptr);
+    if (removedFirst) s->RemoveChild(thumb);
+    delete thumb;
+    EXPECT_EQ(s->GetThumb(), nullptr);
+    s->OnMouseDown(TPoint(50, 5));
+    s->OnMouseMove(TPoint(60, 5));
+    s->OnMouseUp(TPoint(60, 5));
+    s->OnMouseLeave();
+    s->SetValue(0.5f, false);
+    Dress(s);
+    EXPECT_EQ(s->GetValue(), 0.5f);
+    delete s;
+  }
+}
+
 }  // namespace
