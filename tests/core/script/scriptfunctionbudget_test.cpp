@@ -152,6 +152,13 @@ void PrintTo(const StoreCase& c, std::ostream* out) { *out << c.what; }
 
 class ScriptStoreTest : public ScriptMemoryTest, public ::testing::WithParamInterface<StoreCase> {
  protected:
+  // What is stored counts here, not time: a run has a minute, so that a slow
+  // build (ThreadSanitizer's lays out a label's text in about five seconds)
+  // reaches the cap within its budget.
+  void SetUp() override {
+    ScriptMemoryTest::SetUp();
+    SetScriptLimits(60000ms, size_t{64} << 20);
+  }
   size_t Stored() { return GetScriptStoredBytes(L()); }
 };
 
