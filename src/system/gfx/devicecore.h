@@ -111,7 +111,7 @@ struct DeviceCore {
   void SelectUnit(int unit);
   // The vertex arrays at `vertices`: a pointer in memory, or with the stream
   // bound to GL_ARRAY_BUFFER an offset into it.
-  void SetArrays(VertexFormat format, const uint8_t* vertices);
+  void SetArrays(VertexFormat format, uintptr_t vertices);
   // The `bytes` from `first` on copied into the stream, and the arrays
   // pointed at them there (at the memory itself when the stream refuses).
   void SetStreamedArrays(VertexFormat format, const uint8_t* vertices, size_t first, size_t bytes);

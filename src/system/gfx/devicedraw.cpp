@@ -449,7 +449,11 @@ void DeviceCore::ApplyDirty(VertexFormat drawFormat, bool useToon, bool picture)
   dirty = kept;
 }
 
-void DeviceCore::SetArrays(VertexFormat drawFormat, const uint8_t* v) {
+void DeviceCore::SetArrays(VertexFormat drawFormat, uintptr_t v) {
+  // v is an address in memory, or an offset into the bound buffer (0 for its
+  // start): the attributes' places are reckoned as numbers, since arithmetic
+  // on a null pointer is undefined.
+  auto at = [v](uintptr_t offset) { return reinterpret_cast<const void*>(v + offset); };
   int stride = VertexStride(drawFormat);
   if (arraysFormat != int(drawFormat)) {
     arraysFormat = int(drawFormat);
@@ -463,19 +467,19 @@ void DeviceCore::SetArrays(VertexFormat drawFormat, const uint8_t* v) {
       glEnableClientState(GL_COLOR_ARRAY);
     }
   }
-  glVertexPointer(3, GL_FLOAT, stride, v);
+  glVertexPointer(3, GL_FLOAT, stride, at(0));
   switch (drawFormat) {
     case VertexFormat::PositionNormalTex:
-      glNormalPointer(GL_FLOAT, stride, v + 12);
-      glTexCoordPointer(2, GL_FLOAT, stride, v + 24);
+      glNormalPointer(GL_FLOAT, stride, at(12));
+      glTexCoordPointer(2, GL_FLOAT, stride, at(24));
       break;
     case VertexFormat::PositionColorTex:
-      glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, v + 12);
-      glTexCoordPointer(2, GL_FLOAT, stride, v + 16);
+      glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, at(12));
+      glTexCoordPointer(2, GL_FLOAT, stride, at(16));
       break;
     case VertexFormat::TransformedColorTex:
-      glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, v + 16);
-      glTexCoordPointer(2, GL_FLOAT, stride, v + 20);
+      glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, at(16));
+      glTexCoordPointer(2, GL_FLOAT, stride, at(20));
       break;
   }
 }
@@ -484,15 +488,15 @@ void DeviceCore::SetStreamedArrays(VertexFormat drawFormat, const uint8_t* verti
   size_t base = 0;
   if (VerticesInRing(vertices, first, bytes, &base)) {
     UseArrayBuffer(ringBuffer);
-    SetArrays(drawFormat, reinterpret_cast<const uint8_t*>(base));
+    SetArrays(drawFormat, uintptr_t(base));
     return;
   }
   if (StreamVertices(vertices + first, first, bytes, &base)) {
-    SetArrays(drawFormat, reinterpret_cast<const uint8_t*>(base));
+    SetArrays(drawFormat, uintptr_t(base));
     return;
   }
   UseArrayBuffer(0);
-  SetArrays(drawFormat, vertices);
+  SetArrays(drawFormat, reinterpret_cast<uintptr_t>(vertices));
 }
 
 DeviceError DeviceCore::Draw(PrimitiveType type, int primitiveCount, const void* vertices, int stride,
