@@ -143,6 +143,7 @@ void AddHOScreenNames(ManifestBuilder& b) {
   }
   for (const char* label : kHOErrorBubbles) b.Add(AssetKind::kLabel, label, "a useless click");
   for (const char* label : {"bubble_help", "bubble_puzzle", "bubble_hs"}) b.Add(AssetKind::kLabel, label, "a hint");
+  for (const char* label : kHONoHintBubbles) b.Add(AssetKind::kLabel, label, "a hint with nothing to ring");
   b.Add(AssetKind::kScript, kHOIngameDialogScript, "a start, reward or story dialog");
   b.Add(AssetKind::kScript, kHOHotspotDialogScript, "a dialog object");
   b.Add(AssetKind::kScript, kHOTutorialVerifyScript, "the tutorial's question");

@@ -268,6 +268,13 @@ inline constexpr const char* kHOTutorialArrow = "graphics/ingame_tutorial/tut_ar
 // The four balloons of the speech bubble, narrowest first ("%02d": 1 to 4).
 inline constexpr const char* kHOBubblePictureFormat = "graphics/gui/gui_bubble%02d";
 inline constexpr const char* kHOErrorBubbles[] = {"bubble_error_01", "bubble_error_02", "bubble_error_03"};
+// What the hint's bubble says when it has nothing to ring: something is
+// still on its way, everything is found, or what is left needs something
+// not to be had here yet.
+inline constexpr const char* kHOHintWaitBubble = "bubble_wait";
+inline constexpr const char* kHOHintDoneBubble = "bubble_done";
+inline constexpr const char* kHOHintLaterBubble = "bubble_later";
+inline constexpr const char* kHONoHintBubbles[] = {kHOHintWaitBubble, kHOHintDoneBubble, kHOHintLaterBubble};
 
 // ---- the mahjong puzzle ---------------------------------------------------------
 
