@@ -197,6 +197,8 @@ class C_HOLogic : public C_General {
   void UpdateInventoryArrows(bool show);
   void SetBagState(int32_t state, bool byFlight);
   bool HandleHudClick(const TPoint& point);
+  // Whether a click at the point reaches the hint button.
+  bool IsOverHintButton(const TPoint& point) const;
   void InitHudButtons();
   void ShowPortrait();
   void SetBackground(const TString& picture, float x, float y);

@@ -172,6 +172,10 @@ inline constexpr const char* kSkipCoverPicture = "graphics/mg_pieces/mg_button_s
 inline constexpr int32_t kSkipCoverWidth = 108;
 // What the scene puzzles say when the still covered skip button is pressed.
 inline constexpr const char* kSkipNotReadyLabel = "mcg_skip_notready";
+// What a navigation board and a spinning picture say when the hint of the
+// visit below them is pressed: the hint cannot help with the puzzle.
+inline constexpr const char* kNavHintNoteLabel = "ng_hint";
+inline constexpr const char* kSpinHintNoteLabel = "mcg_hint_spin";
 
 // StageRecord::dialogHead 0-2: the stage's portrait.
 const char* GetStagePortraitPicture(int32_t head);
