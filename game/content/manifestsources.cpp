@@ -64,6 +64,8 @@ void AddShellNames(ManifestBuilder& b) {
   // The skip button's own label shows through it, dimmed: the cover carries none.
   b.Picture(kSkipCoverPicture, "skipcover", "", "the skip cover", {kSkipCoverWidth, 36});
   b.Add(AssetKind::kLabel, kSkipNotReadyLabel, "the skip cover");
+  b.Add(AssetKind::kLabel, kNavHintNoteLabel, "the hint under a navigation board");
+  b.Add(AssetKind::kLabel, kSpinHintNoteLabel, "the hint under a spinning picture");
   b.Picture(kWinDialogDefaultHead, "portrait", "", "a completion without portrait");
   b.Add(AssetKind::kLabel, kAllGemsRewardLabel, "the reward for every gem");
   b.Picture(kAllGemsRewardHead, "portrait", "", "the reward for every gem");
@@ -143,6 +145,7 @@ void AddHOScreenNames(ManifestBuilder& b) {
   }
   for (const char* label : kHOErrorBubbles) b.Add(AssetKind::kLabel, label, "a useless click");
   for (const char* label : {"bubble_help", "bubble_puzzle", "bubble_hs"}) b.Add(AssetKind::kLabel, label, "a hint");
+  for (const char* label : kHONoHintBubbles) b.Add(AssetKind::kLabel, label, "a hint with nothing to ring");
   b.Add(AssetKind::kScript, kHOIngameDialogScript, "a start, reward or story dialog");
   b.Add(AssetKind::kScript, kHOHotspotDialogScript, "a dialog object");
   b.Add(AssetKind::kScript, kHOTutorialVerifyScript, "the tutorial's question");

@@ -197,6 +197,8 @@ class C_HOLogic : public C_General {
   void UpdateInventoryArrows(bool show);
   void SetBagState(int32_t state, bool byFlight);
   bool HandleHudClick(const TPoint& point);
+  // Whether a click at the point reaches the hint button.
+  bool IsOverHintButton(const TPoint& point) const;
   void InitHudButtons();
   void ShowPortrait();
   void SetBackground(const TString& picture, float x, float y);
@@ -216,9 +218,20 @@ class C_HOLogic : public C_General {
   // The hint's circle around the point.
   void RingHint(const TVec2& centre);
   // With nothing listed left: rings the place the held item is used, else a
-  // carried item that has a use here (on the shown bar, or its place); false
-  // when no carried item has one.
+  // carried item that has a use here (on the shown bar, or its place), else
+  // the place of a find still flying into the bag; false when none has one.
   bool HintCarriedItem();
+  // Whether a click on the hotspot with nothing in hand opens the next step:
+  // a navigation board, or a close-up with something to take in it.
+  bool OpensAtAClick(const C_PictureEntity& hotspot) const;
+  // Rings the first hotspot that opens at a click; false when none does.
+  bool HintOpening();
+  // A find or an item flying, a found object or used hotspot fading out, or
+  // a play whose sequel follows.
+  bool IsSomethingOnItsWay() const;
+  // What the bubble says when the hint has nothing to ring: wait while
+  // something moves, all found, or what is left needs what is not here.
+  const char* NoHintReason() const;
   // The shown hotspot that takes the item, or null.
   const C_PictureEntity* PlaceTaking(int32_t item) const;
   void InitGoalEffects();

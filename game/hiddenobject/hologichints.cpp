@@ -5,6 +5,7 @@
 #include "game/content/names/contentnames.h"
 #include "game/content/tables.h"
 #include "game/hiddenobject/hologic.h"
+#include "game/hiddenobject/navpuzzles.h"
 #include "game/shell/effects/fxsprite.h"
 #include "game/shell/effects/fxspriteanimtask.h"
 #include "game/shell/bag/inventory.h"
@@ -13,6 +14,7 @@
 namespace {
 
 constexpr int32_t kCloseUpGroup = 17000;
+constexpr int32_t kCloseUpReveal = 17001;   // a close-up with something to take in it
 constexpr int32_t kCloseUpUseItem = 17002;  // a close-up that opens for its item in hand
 
 TVec2 Centre(const C_Entity& entity) {
@@ -132,9 +134,14 @@ void C_HOLogic::UseHint() {
   }
   C_PlayerProgress* progress = GetPlayerProgress();
   const bool idle = !progress || progress->GetInventory().IsEmptyAndIdle();
-  // The bubble alone would leave the player trying every item on every place.
-  if (!idle && HintCarriedItem()) Invalidate();
-  ShowBubble(idle ? "bubble_puzzle" : "bubble_hs", true);
+  // The bubble alone would leave the player trying every item on every
+  // place, or looking for what opens.
+  if ((!idle && HintCarriedItem()) || HintOpening()) {
+    Invalidate();
+    ShowBubble(idle ? "bubble_puzzle" : "bubble_hs", true);
+    return;
+  }
+  ShowBubble(NoHintReason(), true);
 }
 
 void C_HOLogic::RingHint(const TVec2& centre) {
@@ -180,7 +187,61 @@ bool C_HOLogic::HintCarriedItem() {
     RingHint(Centre(*place));
     return true;
   }
+  // A find still on its way into the bag: where it goes once it is there.
+  for (int32_t item = 0; item < kInventoryItemCount; ++item) {
+    const InventorySlot* slot = bar.GetSlot(item);
+    if (!slot || slot->flightState == kFlightNone || bar.IsCarried(item)) continue;
+    if (const C_PictureEntity* place = PlaceTaking(item)) {
+      RingHint(Centre(*place));
+      return true;
+    }
+  }
   return false;
+}
+
+bool C_HOLogic::OpensAtAClick(const C_PictureEntity& hotspot) const {
+  if (hotspot.IsHidden() || hotspot.IsDisabled()) return false;
+  // A close-up only to look at is no step on the way.
+  if (hotspot.GetKind() == kElemHotspotState) return hotspot.GetGroup() == kCloseUpReveal;
+  return FindNavPuzzle(hotspot.GetCode()) != nullptr;
+}
+
+bool C_HOLogic::HintOpening() {
+  for (const C_PictureEntity& hotspot : mHotspotEntities)
+    if (OpensAtAClick(hotspot)) {
+      RingHint(Centre(hotspot));
+      return true;
+    }
+  return false;
+}
+
+bool C_HOLogic::IsSomethingOnItsWay() const {
+  if (const C_PlayerProgress* progress = GetPlayerProgress()) {
+    const C_Inventory& bar = progress->GetInventory();
+    for (int32_t item = 0; item < kInventoryItemCount; ++item)
+      if (const InventorySlot* slot = bar.GetSlot(item); slot && slot->flightState != kFlightNone) return true;
+  }
+  for (const std::vector<C_PictureEntity>* list : {&mItemEntities, &mHotspotEntities})
+    for (const C_PictureEntity& entity : *list)
+      if (!entity.IsHidden() && entity.GetAlphaSpeed() != 0) return true;
+  // A path flown, or a play whose sequel follows.
+  for (const C_SplineAnimEntity& path : mPathAnimEntities)
+    if (!path.IsHidden()) return true;
+  for (const C_StaticAnimEntity& anim : mAnimEntities)
+    if (!anim.IsHidden() && anim.IsRunning() && (anim.GetGroup() == 2 || anim.GetGroup() == 4)) return true;
+  return false;
+}
+
+const char* C_HOLogic::NoHintReason() const {
+  if (IsSomethingOnItsWay()) return kHOHintWaitBubble;
+  // Left, and nothing here to do about it now: an object not to be seen, a
+  // place that takes what the player does not have.
+  for (const FindListEntry& entry : mFindList)
+    if (entry.remaining > 0) return kHOHintLaterBubble;
+  for (const C_PictureEntity& hotspot : mHotspotEntities)
+    if (!hotspot.IsHidden() && !(hotspot.GetKind() == kElemHotspotState && hotspot.GetGroup() == kCloseUpGroup))
+      return kHOHintLaterBubble;
+  return kHOHintDoneBubble;
 }
 
 void C_HOLogic::EndHintOnceFound() {

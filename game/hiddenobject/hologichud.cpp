@@ -132,6 +132,8 @@ void C_HOLogic::SetBagState(int32_t state, bool byFlight) {
   }
 }
 
+bool C_HOLogic::IsOverHintButton(const TPoint& point) const { return Near(point, mHintButton.GetPosition()); }
+
 bool C_HOLogic::HandleHudClick(const TPoint& point) {
   bool handled = false;
   if (Near(point, mHintButton.GetPosition())) {

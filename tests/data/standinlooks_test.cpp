@@ -2,7 +2,8 @@
 // descriptions the content tool draws it from: no picture shows its file's
 // or an asset's name, every object's word reads on its badge, every animation
 // a screen plays shows a figure moving rather than numbered frames, and the
-// credits name roles rather than their keys spelt out.
+// credits name roles rather than their keys spelt out; every hotspot says in
+// words what it is.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -118,6 +119,29 @@ TEST_F(StandInLooks, EveryObjectsWordReadsOnItsBadge) {
     if (ratio < 4.5) Problem(need, "\"" + image.words + "\" reads at " + std::to_string(ratio) + ":1");
   }
   EXPECT_GT(measured, 1000u);
+  EXPECT_TRUE(problems.empty()) << Report();
+}
+
+TEST_F(StandInLooks, EveryHotspotSaysWhatItIsInWordsDrawnOnIt) {
+  // A place the scene takes clicks on (a close-up, a board, a thing to use
+  // something on) reads as what it is, as the findable objects do: a bare
+  // shape tells the player nothing. One too small for its words has them
+  // from its row, which the speech bubble shows while the pointer is on it.
+  content::LabelFont font;
+  std::string error;
+  std::string fontPath = QZ_FONT_SOURCE_DIR;
+  fontPath += "/";
+  fontPath += descriptions.looks.font;
+  ASSERT_TRUE(font.Open(fontPath, error)) << error;
+  size_t hotspots = 0;
+  for (const AssetNeed& need : needs) {
+    if (need.kind != AssetKind::kPicture || need.look != "hotspot") continue;
+    ++hotspots;
+    content::Image image;
+    ASSERT_TRUE(content::DrawNeed(need, descriptions, font, image, error)) << error;
+    if (image.words.empty() && need.caption.empty()) Problem(need, "draws no word and has none to show");
+  }
+  EXPECT_GT(hotspots, 50u);
   EXPECT_TRUE(problems.empty()) << Report();
 }
 

@@ -8,6 +8,7 @@ find_package(SDL2 REQUIRED)
 set(qz_tests ${PROJECT_SOURCE_DIR}/tests)
 add_library(test_storybot STATIC
   ${qz_tests}/game/shell/storywalk.cpp
+  ${qz_tests}/game/shell/hintpresser.cpp
   ${qz_tests}/game/hiddenobject/hobot.cpp
   ${qz_tests}/game/hiddenobject/puzzles/puzzlebot.cpp
   ${qz_tests}/game/hiddenobject/puzzles/navbot.cpp

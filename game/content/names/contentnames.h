@@ -172,6 +172,10 @@ inline constexpr const char* kSkipCoverPicture = "graphics/mg_pieces/mg_button_s
 inline constexpr int32_t kSkipCoverWidth = 108;
 // What the scene puzzles say when the still covered skip button is pressed.
 inline constexpr const char* kSkipNotReadyLabel = "mcg_skip_notready";
+// What a navigation board and a spinning picture say when the hint of the
+// visit below them is pressed: the hint cannot help with the puzzle.
+inline constexpr const char* kNavHintNoteLabel = "ng_hint";
+inline constexpr const char* kSpinHintNoteLabel = "mcg_hint_spin";
 
 // StageRecord::dialogHead 0-2: the stage's portrait.
 const char* GetStagePortraitPicture(int32_t head);
@@ -268,6 +272,13 @@ inline constexpr const char* kHOTutorialArrow = "graphics/ingame_tutorial/tut_ar
 // The four balloons of the speech bubble, narrowest first ("%02d": 1 to 4).
 inline constexpr const char* kHOBubblePictureFormat = "graphics/gui/gui_bubble%02d";
 inline constexpr const char* kHOErrorBubbles[] = {"bubble_error_01", "bubble_error_02", "bubble_error_03"};
+// What the hint's bubble says when it has nothing to ring: something is
+// still on its way, everything is found, or what is left needs something
+// not to be had here yet.
+inline constexpr const char* kHOHintWaitBubble = "bubble_wait";
+inline constexpr const char* kHOHintDoneBubble = "bubble_done";
+inline constexpr const char* kHOHintLaterBubble = "bubble_later";
+inline constexpr const char* kHONoHintBubbles[] = {kHOHintWaitBubble, kHOHintDoneBubble, kHOHintLaterBubble};
 
 // ---- the mahjong puzzle ---------------------------------------------------------
 

@@ -168,7 +168,7 @@ bool C_NavPuzzleScreen::OnMouseUp(TPoint point) {
   for (C_MCGButtonEntity& button : mButtons) button.SetState(C_ButtonEntity::kNormal);
   if (mState != kStatePlay) return false;
   const int32_t index = static_cast<int32_t>(GetClickId(point)) - 1;
-  if (!IsValidButton(index)) return false;
+  if (!IsValidButton(index)) return AnswerHintPress(point);
   C_MCGButtonEntity& button = mButtons[static_cast<size_t>(index)];
   if (button.GetCode() == kCloseCode) {
     button.SetState(C_ButtonEntity::kOver);

@@ -9,6 +9,7 @@
 #include "core/windows/windowmanager.h"
 #include "game/content/names/contentnames.h"
 #include "game/content/records.h"
+#include "game/hiddenobject/hologic.h"
 #include "game/shell/progress/playerprogress.h"
 #include "game/shell/host/screenclosing.h"
 #include "game/shell/progress/usersettings.h"
@@ -185,6 +186,27 @@ bool C_PuzzleFrame::AnswerCoveredSkip(TPoint point) {
   return true;
 }
 
+bool C_PuzzleFrame::AnswerHintPress(TPoint point) {
+  if (mState != kStatePlay) return false;
+  const char* label = mFamily == Family::kNavigation ? kNavHintNoteLabel
+                      : mFamily == Family::kSpin     ? kSpinHintNoteLabel
+                                                     : nullptr;
+  C_HOLogic* scene = GetHOLogic();
+  const TPoint at = ClientToScreen(point);
+  if (!label || !scene || !scene->IsOverHintButton(scene->ScreenToClient(at))) return false;
+  if (TWindow* parent = ButtonParent())
+    for (const char* name : {"mg_skipbutton", "mg_helpbutton", "mg_menubutton"})
+      if (TWindow* button = parent->FindChild(name, -1); button && button->GetScreenRect().Contains(at)) return false;
+  // Above the hint's caption, at the hint's right edge.
+  const C_AnimButtonEntity& hint = scene->GetHintButton();
+  const TPoint corner(static_cast<int32_t>(hint.GetPosition().x) + hint.GetPictureWidth() / 2,
+                      static_cast<int32_t>(scene->GetHintOnCaption().GetPosition().y) - kNoteGap);
+  mHintNote.Show(label, corner, ClockTime());
+  return true;
+}
+
+bool C_PuzzleFrame::IsHintNoteShown() { return mHintNote.IsShownAt(ClockTime()); }
+
 bool C_PuzzleFrame::SkipNoteShownAt(uint32_t now) const { return !mSkipCover.IsHidden() && mSkipNote.IsShownAt(now); }
 
 bool C_PuzzleFrame::IsSkipNoteShown() { return SkipNoteShownAt(ClockTime()); }
@@ -194,6 +216,7 @@ void C_PuzzleFrame::StepFrameEnd(uint32_t time) {
     mSkipCover.Step(time);
     if (SkipNoteShownAt(time)) mSkipNote.Step(time);
   }
+  if (mHintNote.IsShownAt(time)) mHintNote.Step(time);
   if (mEffectRoot) mEffectRoot->FrameMove(TDrawParams(), -1);
 }
 
@@ -202,6 +225,7 @@ void C_PuzzleFrame::DrawFrameEnd(uint32_t time) {
     mSkipCover.Draw(time);
     if (SkipNoteShownAt(time)) mSkipNote.Draw(time);
   }
+  if (mHintNote.IsShownAt(time)) mHintNote.Draw(time);
   if (mEffectRoot) mEffectRoot->Draw(TDrawParams(), -1);
 }
 

@@ -58,6 +58,8 @@ class C_PuzzleFrame : public C_General {
   C_SkipCover& SkipCover() { return mSkipCover; }
   // Whether the note that the skip is still charging shows now.
   bool IsSkipNoteShown();
+  // Whether the note that the hint cannot help here shows now.
+  bool IsHintNoteShown();
 
  protected:
   // closeDelay: ticks from the win to the close. helpFirst: the screen opens
@@ -98,10 +100,15 @@ class C_PuzzleFrame : public C_General {
   // cannot answer (it is disabled), so the screen does, with a sound and a
   // note above it. True when the press was such a one.
   bool AnswerCoveredSkip(TPoint point);
+  // A release on the hint of the visit below, where this screen leaves it in
+  // sight (off the frame's own buttons): the hint cannot help with a puzzle,
+  // so the screen says so in a note above it. True when the release was such
+  // a one.
+  bool AnswerHintPress(TPoint point);
   // The end of every frame move: the skip cover and its note (scene puzzles).
   void StepFrameEnd(uint32_t time);
   // The end of every Draw: the skip cover and its note (scene puzzles), the
-  // effect sprites.
+  // hint's note, the effect sprites.
   void DrawFrameEnd(uint32_t time);
   // The animation clock's time in milliseconds (0 without a task).
   uint32_t ClockTime();
@@ -123,4 +130,5 @@ class C_PuzzleFrame : public C_General {
   bool SkipNoteShownAt(uint32_t now) const;
 
   C_NoteBalloon mSkipNote;
+  C_NoteBalloon mHintNote;
 };

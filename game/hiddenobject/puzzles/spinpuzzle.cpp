@@ -177,8 +177,9 @@ bool C_SpinPuzzle::OnMouseMove(TPoint point) {
   return false;
 }
 
-bool C_SpinPuzzle::OnMouseUp(TPoint) {
+bool C_SpinPuzzle::OnMouseUp(TPoint point) {
   if (mState != kStatePlay) return false;
+  if (!mDragging && AnswerHintPress(point)) return true;
   if (mDragging) {
     SnapRings();
     if (IsSolved()) Win();

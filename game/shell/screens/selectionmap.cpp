@@ -179,7 +179,7 @@ bool C_SelectionMap::OnMouseMove(TPoint point) {
   SyncLocationButtons();
   ShowLocationName(over >= 0 ? mMap.GetLocations()[static_cast<size_t>(over)].nameKey : TString());
   // 0 is outside every mask, never a control.
-  const int32_t value = GetClickId(point);
+  const int32_t value = ControlAt(point);
   auto On = [value](const C_ButtonEntity& member) { return value != 0 && value == member.GetId(); };
   bool hinted = false;
   if (On(mEncyclopedia)) {
@@ -233,8 +233,15 @@ bool C_SelectionMap::OnMouseUp(TPoint point) {
     Leave(kExitPlay);
     return false;
   }
-  ClickPlaneValue(GetClickId(point));
+  ClickPlaneValue(ControlAt(point));
   return false;
+}
+
+int32_t C_SelectionMap::ControlAt(const TPoint& point) {
+  const TText* label = FindText(GetParent(), "sm_gameback");
+  if (label && label->HasFlags(TWindow::kVisible) && label->GetScreenRect().Contains(ClientToScreen(point)))
+    return mContinue.GetId();
+  return GetClickId(point);
 }
 
 void C_SelectionMap::ClickPlaneValue(int32_t value) {

@@ -4,7 +4,8 @@
 // come from the map stage's element rows; C_SelectionMapState decides which
 // locations show and how. The controls are told apart on the click plane by
 // their ids: the encyclopedia highlight, the continue button, the jewellery
-// bag and the pearl area. The map fades out before it leaves, towards the
+// bag and the pearl area. The continue button's label ("sm_gameback"), while
+// it shows, is part of the button: the pointer over it is over the button. The map fades out before it leaves, towards the
 // encyclopedia, the reward screen, the chosen location or the main menu; the
 // first two send "back" when they close and the map fades in again. What
 // the pointer does while the map fades in (its moves, the first press) is
@@ -75,6 +76,9 @@ class C_SelectionMap : public C_General {
   bool FadingIn() const { return mState == kStateFadingIn || mState == kStateFadedIn; }
   // No control shows the pointer over it; the next move says where it is.
   void LetHoverGo();
+  // The control under the point: the click plane's value, or the continue
+  // button's id on its shown label.
+  int32_t ControlAt(const TPoint& point);
 
   C_SelectionMapState mMap;
   std::vector<C_PictureEntity> mPictures;

@@ -2,22 +2,29 @@
 // ornaments are in the bag and their three holes are left. The ring shows
 // what a carried item is for, seen in the frame: the hole of the ornament
 // in hand; with none in hand an ornament on the shown bar; with the bar
-// closed the hole of the first ornament carried.
+// closed the hole of the first ornament carried. And the hint pressed under
+// a navigation board of the temple gate, which leaves the strip in sight:
+// the board says that the hint cannot turn its tiles.
 #include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "game/content/names/contentnames.h"
 #include "game/hiddenobject/hologic.h"
+#include "game/hiddenobject/puzzles/navpuzzlescreen.h"
 #include "game/shell/entities/entity.h"
 #include "game/shell/effects/fxsprite.h"
 #include "game/shell/bag/inventory.h"
 #include "game/shell/progress/playerprogress.h"
+#include "game/shell/screens/screentext.h"
 #include "locationtesting.h"
+#include "puzzles/findpuzzle.h"
 #include "support/screenshot.h"
 
 namespace {
 
-constexpr int kForge1 = 7;
+constexpr int kForge1 = 7, kGate3 = 47;
+constexpr int32_t kFirstBoard = 82;  // the gate's first ornament
 constexpr int32_t kOrnaments[] = {30, 31, 32};
 constexpr int32_t kHoles[] = {86, 87, 88};  // the rows that take them
 const TPoint kHint(762, 547);
@@ -103,6 +110,51 @@ TEST_F(HOHintLeft, TheHintRingsWhereTheOrnamentInHandGoesOrTheOrnamentToTakeUp) 
     if (kOrnaments[k] == first) holeOfFirst = kHoles[k];
   ASSERT_NE(holeOfFirst, -1);
   EXPECT_TRUE(Near(Ring(), Centre(*Entity(holeOfFirst)))) << Ring().x << "," << Ring().y;
+}
+
+// The board stays open over the visit; a press on the hint below it shows
+// the board's note above the hint, compared with the expected corner of the
+// screen, and changes nothing of the board or the visit. A press beside the
+// hint shows none.
+TEST_F(HOHintLeft, UnderABoardTheHintSaysThatItCannotTurnTheTiles) {
+  NewGameAt(kGate3);
+  ASSERT_NE(OpenVisit(), nullptr) << stack->ReadLog();
+  TPoint at;
+  ASSERT_TRUE(HOBot::HotspotPointOf(*scene, HotspotIndex(kFirstBoard), at));
+  stack->ClickAt(at);
+  C_PuzzleFrame* board = nullptr;
+  for (int n = 0; n < 100 && !(board && board->IsPlaying()); ++n) {
+    stack->Frame(frameMs, 0xFF000000);
+    board = FindPuzzleIn(Top());
+  }
+  ASSERT_NE(dynamic_cast<C_NavPuzzleScreen*>(board), nullptr) << Describe();
+  ASSERT_TRUE(board->IsPlaying());
+  auto* screen = static_cast<C_NavPuzzleScreen*>(board);
+  std::vector<float> turns;
+  for (const C_MCGButtonEntity& tile : screen->GetButtons()) turns.push_back(tile.GetRotation());
+  scene->GetHintButton().SetFrame(40);  // charged
+  scene->GetHintButton().Stop();
+
+  stack->ClickAt(TPoint(700, 470));  // beside the hint
+  stack->Frame(frameMs, 0xFF000000);
+  EXPECT_FALSE(board->IsHintNoteShown());
+  stack->DrawEvery(1);
+  stack->ClickAt(TPoint(762, 547));
+  stack->DrainLoader();
+  for (int n = 0; n < 10; ++n) stack->Frame(frameMs, 0xFF000000);
+  ASSERT_TRUE(board->IsHintNoteShown());
+  EXPECT_TRUE(board->IsPlaying());
+  std::vector<float> after;
+  for (const C_MCGButtonEntity& tile : screen->GetButtons()) after.push_back(tile.GetRotation());
+  EXPECT_EQ(after, turns) << "no tile turned";
+  EXPECT_EQ(scene->GetHintCircle(), nullptr) << "the visit below rang nothing";
+  EXPECT_FALSE(scene->GetHintButton().IsPlaying()) << "and kept its charge";
+  const std::string said = GetScreenString(kNavHintNoteLabel).CStr();
+  EXPECT_NE(said.find("tile"), std::string::npos) << said;
+  ASSERT_TRUE(stack->Draw(0xFF000000));
+  const Screenshot corner = Crop(CaptureBackBuffer(*stack->device, 800, 600), 0, 400, 800, 200);
+  EXPECT_TRUE(MatchesExpected(corner, std::string(QZ_TEST_SOURCE_DIR) + "/expected/templegate_boardhintnote.png",
+                              {16, 100}));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The bottom strip and the hint: word texts, the gem counter, the bag around
 // flights, the hint's target, recharge and carry-over.
+#include "game/content/names/contentnames.h"
 #include "game/shell/effects/fxsprite.h"
+#include "game/shell/bag/inventory.h"
 #include "hotesting.h"
 
 namespace {
@@ -109,19 +111,71 @@ TEST_F(HOHud, AHintMarksTheFirstListedItemAndRecharges) {
   EXPECT_FALSE(scene->GetHintOnCaption().IsHidden());
 }
 
-TEST_F(HOHud, AHintWithNothingListedLeftPointsAtHotspotsOrPuzzles) {
-  C_PlayerProgress* progress = Play(40);
-  for (C_PictureEntity& item : scene->GetItemEntities()) item.SetDisabled(true);
-  scene->UseHint();
-  EXPECT_EQ(std::string(scene->GetBubble().textId.View()), "bubble_puzzle");
+// With every listed object found (as if: the items disabled, their entries
+// still open) the hint rings what is left to do where there is such a thing,
+// and says why it rings nothing where there is none; it keeps its charge.
+enum class Item { kNotHad, kCarried, kFlyingIn };
+struct NothingListedCase {
+  const char* what;
+  int32_t hotspotCode;  // -1: no hotspot; kCarriedItem: the item carried or not
+  Item item;
+  bool fading;
+  bool rung;
+  const char* bubble;
+};
+constexpr int32_t kCarriedItem = -2;
+void PrintTo(const NothingListedCase& c, std::ostream* os) { *os << c.what; }
+
+class HOHintNothingListed : public HOHud, public ::testing::WithParamInterface<NothingListedCase> {};
+
+TEST_P(HOHintNothingListed, RingsWhatIsLeftOrSaysWhyItCannot) {
+  const NothingListedCase& c = GetParam();
   int32_t item = 0;
   while (!IsInventoryItem(item)) ++item;
-  progress->GetInventory().AddItem(item);
-  scene->UseHint();
-  EXPECT_EQ(std::string(scene->GetBubble().textId.View()), "bubble_hs");
-  EXPECT_EQ(scene->GetHintCircle(), nullptr);
+  for (const char* name : {"t/a", "t/b", "t/h"}) Picture(name, 40, 40);
+  std::vector<SceneElement> rows = {Item(0, "a"), Item(1, "a"), Item(2, "b")};
+  rows[0].picture = rows[1].picture = "t/a";
+  rows[2].picture = "t/b";
+  if (c.hotspotCode != -1) {
+    rows.push_back(Row(3, kElemHotspot, "hs_a", c.hotspotCode == kCarriedItem ? item : c.hotspotCode));
+    rows.back().picture = "t/h";
+    rows.back().pos = TPoint(300, 200);
+  }
+  stages.SetElements(kWordStage, rows);
+  C_PlayerProgress* progress = NewGame(kWordStage);
+  progress->SetHintProcess(40);
+  Want({0, 2});
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_GT(TicksUntil(C_HOLogic::kStatePlaying), 0);
+  for (C_PictureEntity& found : scene->GetItemEntities()) found.SetDisabled(true);
+  if (c.fading) scene->GetItemEntities()[2].SetAlphaSpeed(-0.08f);
+  if (c.item == Item::kCarried) progress->GetInventory().AddItem(item);
+  if (c.item == Item::kFlyingIn) {
+    C_PictureEntity& found = scene->GetItemEntities()[2];
+    found.SetCode(item);  // one that goes into the bag
+    progress->GetInventory().StartFlight(&found, item);
+  }
+
+  ASSERT_TRUE(scene->HandleHudClick(TPoint(762, 547)));
+  EXPECT_EQ(std::string(scene->GetBubble().textId.View()), c.bubble);
+  const std::shared_ptr<TFxSprite>& ring = scene->GetHintCircle();
+  ASSERT_EQ(ring != nullptr, c.rung);
+  if (ring) {
+    EXPECT_EQ(ring->GetRenderOffset().x, 320.0f) << "the middle of the hotspot";
+    EXPECT_EQ(ring->GetRenderOffset().y, 220.0f);
+  }
   EXPECT_FALSE(scene->GetHintButton().IsPlaying()) << "the charge is kept";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HOHintNothingListed,
+    ::testing::Values(
+        NothingListedCase{"aBoardOpensAtAClick", 1011, Item::kNotHad, false, true, "bubble_puzzle"},
+        NothingListedCase{"theHotspotTakesTheItemCarried", kCarriedItem, Item::kCarried, false, true, "bubble_hs"},
+        NothingListedCase{"theHotspotTakesTheItemFlyingIn", kCarriedItem, Item::kFlyingIn, false, true, "bubble_hs"},
+        NothingListedCase{"theHotspotTakesAnItemNotHad", kCarriedItem, Item::kNotHad, false, false, kHOHintLaterBubble},
+        NothingListedCase{"aFoundObjectStillFades", -1, Item::kNotHad, true, false, kHOHintWaitBubble}),
+    [](const ::testing::TestParamInfo<NothingListedCase>& info) { return std::string(info.param.what); });
 
 TEST_F(HOHud, TheChargeCarriesOverAndATesterStartsCharged) {
   Play(25);

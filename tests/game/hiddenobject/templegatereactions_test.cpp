@@ -2,6 +2,7 @@
 // and the squirrel, the close-up with the way piece, and the four boards of
 // the third visit in any order.
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,11 +10,13 @@
 #include "game/content/records.h"
 #include "game/hiddenobject/hologic.h"
 #include "game/shell/entities/animentity.h"
+#include "game/shell/effects/fxsprite.h"
 #include "game/shell/screens/screentext.h"
 #include "game/shell/progress/usersettings.h"
 #include "core/widgets/text.h"
 #include "game/content/names/contentnames.h"
 #include "locationtesting.h"
+#include "support/screenshot.h"
 
 std::vector<VisitCase> TempleGateVisits() {
   return {
@@ -129,9 +132,10 @@ TEST_F(TempleGate, TheCloseUpInTheHollowGivesTheWayPieceWithoutAClickInTheScene)
 }
 
 // With only the way piece left, which waits in the hollow's close-up, the
-// hint has no object to ring: the bubble says so and where the rest lies,
-// and names no puzzle, as the visit has none.
-TEST_F(TempleGate, AHintWithOnlyTheWayPieceLeftSaysTheSceneStillOpensUp) {
+// hint rings the hollow the squirrel left, seen in the frame as the ring's
+// sparks around it, and the bubble says that something here opens up; it
+// names no puzzle, as the visit has none.
+TEST_F(TempleGate, AHintWithOnlyTheWayPieceLeftRingsTheHollowThatOpens) {
   NewGameAt(kGate1);
   ASSERT_NE(OpenVisit(), nullptr) << stack->ReadLog();
   // Every object in sight, the hammer among them, which then cracks the nuts.
@@ -140,15 +144,39 @@ TEST_F(TempleGate, AHintWithOnlyTheWayPieceLeftSaysTheSceneStillOpensUp) {
   ASSERT_TRUE(Use(kHammer)) << Describe();
   ASSERT_EQ(Remaining("tg_waypiece"), 1);
   EXPECT_FALSE(Shown(kWayPieceInside));
+  // The squirrel still for the pictures: only the ring moves between them.
+  for (C_StaticAnimEntity& anim : scene->GetAnimEntities()) anim.SetHidden(true);
+  stack->DrawEvery(1);  // the ring's sparks run from its first draw
+  stack->Draw(0xFF000000);
+  const Screenshot before = CaptureBackBuffer(*stack->device, 800, 600);
   scene->GetHintButton().SetFrame(40);  // charged
   scene->GetHintButton().Stop();
   stack->ClickAt(TPoint(762, 547));
-  Frames(2);
+  for (int n = 0; n < 20; ++n) stack->Frame(frameMs, 0xFF000000);
   EXPECT_EQ(std::string(scene->GetBubble().textId.View()), "bubble_puzzle") << Describe();
-  EXPECT_EQ(scene->GetHintCircle(), nullptr);
   const std::string said = GetScreenString("bubble_puzzle").CStr();
   EXPECT_EQ(said.find("puzzle"), std::string::npos) << said;
   EXPECT_NE(said.find("opens"), std::string::npos) << said;
+
+  const C_Entity* hollow = Entity(kHollow);
+  ASSERT_NE(hollow, nullptr);
+  const TVec2 middle = hollow->GetPosition() + TVec2(static_cast<float>(hollow->GetPictureWidth() / 2),
+                                                     static_cast<float>(hollow->GetPictureHeight() / 2));
+  ASSERT_NE(scene->GetHintCircle(), nullptr) << "the hollow is ringed";
+  EXPECT_EQ(scene->GetHintCircle()->GetRenderOffset().x, middle.x);
+  EXPECT_EQ(scene->GetHintCircle()->GetRenderOffset().y, middle.y);
+  stack->Draw(0xFF000000);
+  const Screenshot ringed = CaptureBackBuffer(*stack->device, 800, 600);
+  int sparks = 0;
+  for (int y = static_cast<int>(middle.y) - 50; y <= static_cast<int>(middle.y) + 50; ++y)
+    for (int x = static_cast<int>(middle.x) - 50; x <= static_cast<int>(middle.x) + 50; ++x) {
+      const float d = std::hypot(static_cast<float>(x) - middle.x, static_cast<float>(y) - middle.y);
+      if (d < 34 || d > 48) continue;
+      const int blueBefore = static_cast<int>(before.At(x, y) & 0xFF), blueNow = static_cast<int>(ringed.At(x, y) & 0xFF);
+      sparks += blueNow > blueBefore + 40;
+    }
+  EXPECT_GT(sparks, 20) << "the ring's sparks show around the hollow";
+  EXPECT_FALSE(scene->GetHintButton().IsPlaying()) << "the charge is kept";
 }
 
 // A tester's pointer over the gems, and clicks on them: the readout at the

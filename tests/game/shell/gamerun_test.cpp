@@ -16,6 +16,7 @@
 #include "core/prefs/prefsdb.h"
 #include "core/widgets/button.h"
 #include "core/windows/modalwindow.h"
+#include "game/content/names/contentnames.h"
 #include "game/content/tables.h"
 #include "game/hiddenobject/hologic.h"
 #include "game/hiddenobject/scenevisibility.h"
@@ -32,6 +33,7 @@
 #include "platform/platformdata.h"
 #include "system/app/picturefit.h"
 #include "tests/game/shell/gamerunfixture.h"
+#include "tests/game/shell/hintpresser.h"
 #include "tests/game/shell/storywalk.h"
 
 namespace {
@@ -420,6 +422,45 @@ TEST_F(GameRun, TheWholeStoryPlaysThroughEveryRealScreen) {
       lines.insert(logs.substr(at, logs.find('\n', at) - at));
     EXPECT_EQ(lines, std::set<std::string>{}) << bad;
   }
+}
+
+// The whole story again, with the hint pressed before every action in every
+// visit, in every close-up and in every board and spinning picture, where the
+// strip's hint shows: each press shows the player something, a ring around
+// what to do next or words saying why there is none (tests/game/shell/
+// hintpresser.h).
+TEST_F(GameRun, EveryPressOfTheHintThroughTheStoryShowsSomething) {
+  StoryWalk walk;
+  HintPresser hints;
+  walk.hints = &hints;
+  gDriver.drawEvery = kDrawnEvery;
+  gDriver.maxUpdates = 60000 * kSanitizerFrameFactor;
+  gDriver.onUpdate = [&](int n) {
+    if (n == 1) UseAWindow();
+    walk.Step(n);
+  };
+  walk.BeginRun();
+  ASSERT_EQ(Run(), 0) << gDriver.stuck << "; " << ::testing::PrintToString(walk.failures);
+  EXPECT_TRUE(walk.finished);
+  EXPECT_EQ(walk.failures, std::vector<std::string>{});
+  EXPECT_EQ(walk.bot.failures, std::vector<std::string>{});
+  EXPECT_EQ(hints.unanswered, std::vector<std::string>{});
+  std::vector<int> visits;
+  for (int i = 1; i < kStageCount; ++i)
+    if (IsSceneStageKind(gStageTable[i].kind)) visits.push_back(i);
+  std::vector<int> won = walk.won;
+  std::sort(won.begin(), won.end());
+  EXPECT_EQ(won, visits) << "the presses keep no visit from its win";
+  // Every kind of answer was given: rings, the three close-ups the story
+  // opens (the second forge's plan is only there to look at), the eight
+  // boards' and three spinning pictures' notes, and the bubbles while what
+  // was found is on its way; that what is left needs another place's things
+  // is said only in the secret room, whose third visit waits for them.
+  EXPECT_GT(hints.tally.rings, 1000);
+  EXPECT_EQ(hints.tally.closeUps, 3);
+  EXPECT_EQ(hints.tally.notes, 11);
+  EXPECT_GT(hints.tally.reasonStages[kHOHintWaitBubble].size(), 10u);
+  EXPECT_EQ(hints.tally.reasonStages[kHOHintLaterBubble], std::set<int>{81});
 }
 
 // A new player's first stretch, stages 1 to 8, by clicks alone: the

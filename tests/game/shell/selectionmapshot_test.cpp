@@ -1,7 +1,7 @@
 // The location map on the build's data folder, from the game's map script,
 // headless on the offscreen device, compared with expected pictures: a step
 // of five locations (one done, one with finds), and the cave's step, whose
-// single location is entered by the continue button. The counts of items
+// single location is entered by the continue button or its label. The counts of items
 // still to find stand dark on the light bowl the locations lie in.
 #include <gtest/gtest.h>
 
@@ -103,6 +103,47 @@ TEST_F(SelectionMapInput, AMoveWhileTheMapFadesInShowsItsLocationOnceIdle) {
     ASSERT_TRUE(stack.Frame(kFrameMs, 0xFF000000));
   ASSERT_EQ(map->GetState(), C_SelectionMap::kStateIdle);
   EXPECT_EQ(locations[index].state, MapLocationState::kOver);
+}
+
+// The continue button's label, "Back to the scene", is the button's own: the
+// pointer over it lights the button, and a click on it goes back to the
+// step's visit as the button does. Where the step has several locations the
+// label and the button are hidden, and a click there goes nowhere.
+TEST_F(SelectionMapInput, TheContinueButtonsLabelTakesTheButtonsHoverAndClick) {
+  const struct {
+    int mapStage;
+    bool continues;
+  } cases[] = {{kCaveMap, true}, {kFiveLocationsMap, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mapStage);
+    CreatePlayerProgress()->SetCurrentStageIndex(c.mapStage);
+    ASSERT_TRUE(stack.script->DoLuaString("dofile('scripts/selectionmap.lua')")) << stack.ReadLog();
+    map = static_cast<C_SelectionMap*>(stack.root->FindChild("selectionmapwindow", -1));
+    ASSERT_NE(map, nullptr) << stack.ReadLog();
+    stack.DrainLoader();
+    for (int n = 0; n < 200 && map->GetState() != C_SelectionMap::kStateIdle; ++n)
+      ASSERT_TRUE(stack.Frame(kFrameMs, 0xFF000000));
+    ASSERT_EQ(map->GetState(), C_SelectionMap::kStateIdle);
+    TWindow* label = stack.root->FindChild("sm_gameback", -1);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->HasFlags(TWindow::kVisible), c.continues);
+    const TRect r = label->GetScreenRect();
+    const TPoint middle((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    stack.Pointer(kEventMouseMove, middle);
+    EXPECT_EQ(map->GetContinueButton().GetState(), c.continues ? C_ButtonEntity::kOver : C_ButtonEntity::kNormal);
+    stack.ClickAt(middle);
+    if (c.continues) {
+      EXPECT_EQ(map->GetExitReason(), C_SelectionMap::kExitPlay);
+      EXPECT_EQ(map->GetState(), C_General::kStateFadingOut);
+      EXPECT_EQ(GetPlayerProgress()->GetCurrentStageIndex(), kCaveMap - 1) << "the cave's visit";
+    } else {
+      EXPECT_EQ(map->GetExitReason(), C_SelectionMap::kExitNone);
+      EXPECT_EQ(map->GetState(), C_SelectionMap::kStateIdle);
+    }
+    stack.manager->DoPopModal(stack.manager->GetTopModal()->GetSerialString());
+    for (int n = 0; n < 3; ++n) ASSERT_TRUE(stack.Frame(kFrameMs, 0xFF000000));
+    DeletePlayerProgress();
+  }
 }
 
 TEST_F(SelectionMapShot, AStepOfFiveLocationsShowsThemNamedOnTheBowlWithTheirCountsReadable) {

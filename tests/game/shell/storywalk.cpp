@@ -35,6 +35,7 @@
 #include "support/steppedframes.h"
 #include "support/steppedsound.h"
 #include "system/app/framework.h"
+#include "tests/game/shell/hintpresser.h"
 
 namespace storywalk {
 
@@ -390,6 +391,7 @@ bool StoryWalk::PlayPuzzle() {
   }
   if (!puzzle->IsPlaying()) return false;
   if (QuitsHere()) return Click("mg_menubutton");
+  if (hints && hints->Puzzle(*puzzle, Top()->GetSerial(), GetPlayerProgress()->GetCurrentStageIndex())) return true;
   if (PuzzleBotStep(*puzzle, mPointer)) return true;
   if (++mIdleSteps > 200) {
     failures.push_back("the puzzle bot is stuck in stage " + std::to_string(GetPlayerProgress()->GetCurrentStageIndex()));
@@ -430,6 +432,7 @@ bool StoryWalk::PlayScene(C_HOLogic& scene) {
     TPlatform::GetInstance()->Quit(0);
     return true;
   }
+  if (hints && hints->Scene(scene, Top()->GetSerial(), stage)) return true;
   if (bot.PlayStep(scene)) {
     ++mVisitActions;
     mIdleSteps = 0;
@@ -479,6 +482,7 @@ bool StoryWalk::PlayRealScreen() {
   if (FindInTop("windialogok")) return Click("windialogok");
   // A close-up closes at a click anywhere in it.
   if (FindInTop("eyewindow")) {
+    if (hints && hints->CloseUp(Top()->GetSerial(), GetPlayerProgress()->GetCurrentStageIndex())) return true;
     ClickAt(400, 300);
     return true;
   }

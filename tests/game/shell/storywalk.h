@@ -109,6 +109,9 @@ struct StoryWalk {
   std::vector<int> quitAt;            // stages whose first puzzle or mini-game is quit
   bool acceptTutorial = false;
   int stopAt = -1;  // a stage whose screen ends the walk
+  // Presses the hint at every turn (tests/game/shell/hintpresser.h); none
+  // when null.
+  class HintPresser* hints = nullptr;
 
   // What was played.
   std::vector<int> visited;  // stages whose screens were played, in order of their first entry
