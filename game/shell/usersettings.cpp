@@ -8,8 +8,10 @@
 #include "core/prefs/prefsdb.h"
 #include "core/settings/settings.h"
 #include "core/sound/soundmanager.h"
+#include "core/windows/modalwindow.h"
 #include "core/windows/window.h"
 #include "core/windows/windowmanager.h"
+#include "game/shell/general.h"
 #include "game/shell/playerprogress.h"
 #include "game/shell/profilename.h"
 #include "game/shell/screenclosing.h"
@@ -36,6 +38,15 @@ const int kSoundDefaults[] = {750, 750, 0, 1};
 void RunLua(const char* code) {
   if (TWindowManager* manager = TWindowManager::Instance())
     if (TWindowScriptInterface* script = manager->GetScript()) script->DoLuaString(code);
+}
+
+// Whether a screen below the window is still coming out of its cover.
+bool FadingIn(const TWindow* window) {
+  if (const auto* screen = dynamic_cast<const C_General*>(window); screen && screen->GetState() == C_General::kStateFadingIn)
+    return true;
+  for (const TWindow* child : window->GetChildren().Items())
+    if (FadingIn(child)) return true;
+  return false;
 }
 
 void ShowWindow(TWindow* window, bool shown) {
@@ -283,14 +294,19 @@ void C_UserSettings::OpenStageScreen() {
 }
 
 bool C_UserSettings::StepSaveNotice() {
-  const bool screenOpened = mScreenOpened;
+  if (mScreenOpened) mSaveNoticeDue = true;
   mScreenOpened = false;
   const TSaveProblem problem = mPrefs->GetSaveProblem();
   if (problem == TSaveProblem::kNone) {
     mSaveProblemTold = false;
+    mSaveNoticeDue = false;
     return false;
   }
-  if (mSaveProblemTold || !screenOpened) return false;
+  if (mSaveProblemTold || !mSaveNoticeDue) return false;
+  // The notice lies over the screen it interrupts, not over its cover.
+  TWindowManager* manager = TWindowManager::Instance();
+  if (TModalWindow* top = manager ? manager->GetTopModal() : nullptr; top && FadingIn(top)) return false;
+  mSaveNoticeDue = false;
   const char* body = kSaveFailedLabels[3];
   switch (problem) {
     case TSaveProblem::kFolderCannotBeMade: body = kSaveFailedLabels[0]; break;

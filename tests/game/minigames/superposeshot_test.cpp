@@ -1,6 +1,6 @@
-// The superpose chest half restored: the dirt rubbed away, the big forceps
-// in the hand holding a leaf where it fits, the rest in the tray, compared
-// with its expected picture.
+// The superpose chest coming out of the dark, then half restored: the dirt
+// rubbed away, the big forceps in the hand holding a leaf where it fits, the
+// rest in the tray, compared with its expected picture.
 #include "core/windows/screen.h"
 #include "core/platform/platformevent.h"
 #include "core/render/texture.h"
@@ -19,6 +19,13 @@ TEST_F(MiniGameTest, TheSuperposeChestWithALeafInTheForcepsLooksAsExpected) {
   stack.DrainLoader();
   auto* game = FindGame<C_MG_SuperposeLogic>("mg_superposewindow");
   ASSERT_NE(game, nullptr) << stack.ReadLog();
+  // The game comes out of the dark: its first frame is its near-black cover.
+  Frame();
+  ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
+  const Screenshot first = CaptureBackBuffer(*stack.device, 800, 600);
+  int dark = 0;
+  for (const uint32_t p : first.pixels) dark += ((p >> 16) & 0xFF) <= 24 && ((p >> 8) & 0xFF) <= 24 && (p & 0xFF) <= 24;
+  EXPECT_GT(dark, static_cast<int>(first.pixels.size() * 95 / 100)) << "the first frame is dark";
   ASSERT_TRUE(ReachPlay(*game));
   PuzzlePointer pointer{[&](const TPoint& p) { stack.Pointer(kEventMouseDown, p); },
                         [&](const TPoint& p) { stack.Pointer(kEventMouseMove, p); },
