@@ -1,8 +1,9 @@
 // The stand-in content as a player sees it, from the build's manifest and the
 // descriptions the content tool draws it from: no picture shows its file's
-// or an asset's name, every object's word reads on its badge, every animation
-// a screen plays shows a figure moving rather than numbered frames, and the
-// credits name roles rather than their keys spelt out.
+// or an asset's name, every object's word reads on its badge, the main menu's
+// waves ride on its sea, every animation a screen plays shows a figure moving
+// rather than numbered frames, and the credits name roles rather than their
+// keys spelt out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,10 +18,12 @@
 #include "descriptions.h"
 #include "filenamewords.h"
 #include "game/content/names/assetneed.h"
+#include "game/content/names/contentnames.h"
 #include "game/content/tables.h"
 #include "labelfont.h"
 #include "paint.h"
 #include "plan.h"
+#include "scenepicture.h"
 #include "support/readfile.h"
 
 namespace {
@@ -46,6 +49,13 @@ class StandInLooks : public ::testing::Test {
   }
 
   std::string Text(const std::string& key) const { return table.GetRaw(TString(key)).CStr(); }
+
+  const AssetNeed* Picture(const std::string& name) const {
+    for (const AssetNeed& need : needs)
+      if (need.kind == AssetKind::kPicture && need.name == name) return &need;
+    ADD_FAILURE() << name << " is not in the manifest";
+    return nullptr;
+  }
 
   void Problem(const AssetNeed& need, const std::string& what) {
     problems.push_back(need.name + " (" + need.from + "): " + what);
@@ -119,6 +129,22 @@ TEST_F(StandInLooks, EveryObjectsWordReadsOnItsBadge) {
   }
   EXPECT_GT(measured, 1000u);
   EXPECT_TRUE(problems.empty()) << Report();
+}
+
+TEST_F(StandInLooks, TheMainMenusWavesRideOnItsSea) {
+  // The menu moves its waves down from y 176 to 240 and back: all the way
+  // they lie on the sea of the backdrop, under its sky and above its beach.
+  const AssetNeed* backdrop = Picture("graphics/menu_main/menu_background");
+  const AssetNeed* waves = Picture("graphics/menu_main/wave");
+  ASSERT_TRUE(backdrop && waves);
+  const content::Look& look = LookOf(*backdrop);
+  ASSERT_EQ(look.shape, content::Shape::kScene);
+  const content::SceneLayout layout =
+      content::LayOutScene(look, backdrop->label, backdrop->size.width, backdrop->size.height);
+  EXPECT_EQ(layout.kind, 1) << "a coast";
+  EXPECT_LT(layout.horizon, kMenuWaveTop) << "the sky ends above the waves' highest place";
+  const int wavesHeight = waves->size.IsSet() ? waves->size.height : LookOf(*waves).height;
+  EXPECT_GT(layout.shore, kMenuWaveBottom + wavesHeight) << "the beach begins below their lowest";
 }
 
 TEST_F(StandInLooks, EveryAnimationTheGameShowsIsAFigureMoving) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cmath>
 #include <vector>
 
@@ -55,10 +56,45 @@ void PaintCloud(Canvas& canvas, double x, double y, double w, Rgb colour) {
   canvas.Fill(Ellipse(x + 0.3 * w, y + 0.06 * w, 0.22 * w, 0.12 * w), colour);
 }
 
+double SceneWave(uint64_t hash, double x, double w, int step, double waves) {
+  return std::sin(2 * kPi * (x / w * waves + paint::Unit(hash, step)));
+}
+
+// A label that names a kind of place has a scene of that kind (a hall is a
+// room, a garden a grove, a harbour a coast); any other picks one by its hash.
+int SceneKindOfLabel(std::string_view label, uint64_t hash) {
+  static const std::pair<const char*, int> kWords[] = {{"hall", 2},   {"chancel", 2},  {"room", 2},
+                                                       {"atrium", 2}, {"garden", 3},   {"clearing", 3},
+                                                       {"grove", 3},  {"harbour", 1},  {"galley", 1}};
+  for (const auto& [word, kind] : kWords)
+    if (label.find(word) != std::string_view::npos) return kind;
+  return static_cast<int>((hash >> 12) % 4);
+}
+
+// The colour the sky is painted in to tell it apart: no scene's palette has it.
+const Rgb kSkyMarker{255, 0, 255};
+
 }  // namespace
 
-Image DrawScene(const Look& look, std::string_view seed, int width, int height, const VariantLook* variant) {
-  Canvas canvas(width, height);
+SceneLayout LayOutScene(const Look& look, std::string_view seed, int width, int height) {
+  const uint64_t hash = TextHash(seed);
+  const double w = width, h = height;
+  SceneLayout layout;
+  layout.kind = look.sceneKind >= 0 ? look.sceneKind : SceneKindOfLabel(seed, hash);
+  layout.horizon = look.horizon >= 0 ? h * look.horizon / 100.0 : h * (0.4 + 0.14 * paint::Unit(hash, 1));
+  layout.shore = h;
+  if (layout.kind == 1)
+    for (int x = 0; x < width; ++x) layout.shore = std::min(layout.shore, h * (0.76 + 0.03 * SceneWave(hash, x + 0.5, w, 7, 1.7)));
+  return layout;
+}
+
+namespace {
+
+// Paints the scene into the canvas, all of it: without its clouds where a
+// part of it slides its own, and with every pixel of its sky in the marker
+// colour where the sky is to be told apart from what stands in front of it.
+void PaintScene(Canvas& canvas, const Look& look, std::string_view seed, bool clouds, bool markSky) {
+  const int width = canvas.Width(), height = canvas.Height();
   const double w = width, h = height;
   const uint64_t hash = TextHash(seed);
   const double saturation = look.saturation / 100.0, value = look.brightness / 100.0;
@@ -75,10 +111,11 @@ Image DrawScene(const Look& look, std::string_view seed, int width, int height, 
   const double skyHue = unit(90) < 0.75 ? 195 + 50 * unit(91) : 12 + 30 * unit(91);
   const double landHue = unit(92) < 0.7 ? 70 + 60 * unit(93) : 28 + 20 * unit(93);
   const double seaHue = 185 + 35 * unit(94);
-  auto wave = [&](double x, int step, double waves) { return std::sin(2 * kPi * (x / w * waves + unit(step))); };
-  const int kind = static_cast<int>((hash >> 12) % 4);
-  const double horizon = h * (0.4 + 0.14 * unit(1));
-  const Rgb skyTop = tint(skyHue, 0.55, 1.0), skyLow = tint(skyHue + 15, 0.3, 1.2);
+  auto wave = [&](double x, int step, double waves) { return SceneWave(hash, x, w, step, waves); };
+  const SceneLayout layout = LayOutScene(look, seed, width, height);
+  const int kind = layout.kind;
+  const double horizon = layout.horizon;
+  const Rgb skyTop = markSky ? kSkyMarker : tint(skyHue, 0.55, 1.0), skyLow = markSky ? kSkyMarker : tint(skyHue + 15, 0.3, 1.2);
   const Rgb far = tint(landHue + 25, 0.5, 0.95), ground = tint(landHue, 0.9, 0.85), groundLow = tint(landHue, 1.0, 0.62);
   const Rgb crown = tint(landHue + 25, 0.9, 0.72), trunk = tint(28, 0.8, 0.5);
   canvas.Fill(Box(0, 0, w, h), [&](double, double y) { return Mix(skyTop, skyLow, y / horizon); });
@@ -99,7 +136,7 @@ Image DrawScene(const Look& look, std::string_view seed, int width, int height, 
                           std::fabs(row - std::round(row)) < 0.06;
       return onSeam ? seam : Mix(floor, floorLow, (y - floorLine) / (h - floorLine));
     });
-    const Rgb sky = tint(skyHue, 0.4, 1.2), dark = colour(0, 0.5, 0.45);
+    const Rgb sky = markSky ? kSkyMarker : tint(skyHue, 0.4, 1.2), dark = colour(0, 0.5, 0.45);
     for (const double x : {0.24, 0.76}) {
       const double half = w * 0.045, top = floorLine - h * 0.46, bottom = floorLine - h * 0.24;
       canvas.Fill(Box(w * x - half, top, w * x + half, bottom), sky);
@@ -117,8 +154,8 @@ Image DrawScene(const Look& look, std::string_view seed, int width, int height, 
     }
   } else {
     const Rgb cloud = tint(skyHue, 0.12, 1.25);
-    const int clouds = 2 + static_cast<int>(unit(5) * 2);
-    for (int i = 0; i < clouds; ++i)
+    const int cloudCount = clouds ? 2 + static_cast<int>(unit(5) * 2) : 0;
+    for (int i = 0; i < cloudCount; ++i)
       PaintCloud(canvas, w * (0.1 + 0.8 * unit(10 + i)), horizon * (0.18 + 0.4 * unit(20 + i)),
                  w * (0.1 + 0.08 * unit(30 + i)), cloud);
     if (kind == 1) {
@@ -162,14 +199,75 @@ Image DrawScene(const Look& look, std::string_view seed, int width, int height, 
       }
     }
   }
-  // Darker towards the corners.
-  Image image = ToImage(canvas, variant);
+}
+
+// Darker towards the corners of the picture (of the whole scene for a part).
+void Vignette(std::vector<uint32_t>& pixels, int width, int height) {
+  const double w = width, h = height;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const double dx = (x + 0.5) / w * 2 - 1, dy = (y + 0.5) / h * 2 - 1;
-      uint32_t& pixel = image.pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
-      pixel = paint::ToArgb(Scale(paint::FromArgb(pixel), 1 - 0.12 * (dx * dx + dy * dy)));
+      uint32_t& pixel = pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+      if (pixel) pixel = paint::ToArgb(Scale(paint::FromArgb(pixel), 1 - 0.12 * (dx * dx + dy * dy)));
     }
+}
+
+// The sky of a scene alone, with clouds of its own that lie wholly in the
+// rows from the top down to height and clear of the sides, so that the
+// strip slides round the screen without a seam.
+void PaintSky(Canvas& canvas, const Look& look, std::string_view seed, int height) {
+  const double w = canvas.Width(), h = canvas.Height();
+  const uint64_t hash = TextHash(seed);
+  const double saturation = look.saturation / 100.0, value = look.brightness / 100.0;
+  auto tint = [&](double of, double s, double v) {
+    return paint::Hsv(of, saturation * s, std::min({1.0, value * v, value * 1.25}));
+  };
+  auto unit = [&](int step) { return paint::Unit(hash, step); };
+  const double skyHue = unit(90) < 0.75 ? 195 + 50 * unit(91) : 12 + 30 * unit(91);
+  const double horizon = LayOutScene(look, seed, canvas.Width(), canvas.Height()).horizon;
+  const Rgb skyTop = tint(skyHue, 0.55, 1.0), skyLow = tint(skyHue + 15, 0.3, 1.2), cloud = tint(skyHue, 0.12, 1.25);
+  canvas.Fill(Box(0, 0, w, h), [&](double, double y) { return Mix(skyTop, skyLow, std::min(1.0, y / horizon)); });
+  const int clouds = 3 + static_cast<int>(unit(5) * 2);
+  for (int i = 0; i < clouds; ++i) {
+    const double width = std::min(w * (0.1 + 0.08 * unit(30 + i)), height * 2.2);
+    const double x = w * (0.12 + 0.76 * (i + unit(10 + i) * 0.8) / clouds);
+    const double y = std::max(height * (0.25 + 0.4 * unit(20 + i)), 0.25 * width);
+    if (y + 0.3 * width <= height) PaintCloud(canvas, x, y, width, cloud);
+  }
+}
+
+}  // namespace
+
+Image DrawScene(const Look& look, std::string_view seed, int width, int height, const VariantLook* variant) {
+  // A part of a scene is cut from the whole scene at the look's size: its
+  // top (with the sky left open) or its bottom, or its sky.
+  const bool part = look.part != ScenePart::kWhole && height < look.height;
+  const int sceneHeight = part ? look.height : height;
+  Canvas canvas(width, sceneHeight);
+  if (part && look.part == ScenePart::kSky) {
+    PaintSky(canvas, look, seed, height);
+  } else {
+    PaintScene(canvas, look, seed, !part, false);
+  }
+  std::vector<uint32_t> pixels = canvas.Pixels();
+  if (variant)
+    for (uint32_t& pixel : pixels)
+      if (pixel) pixel = VariantColour(pixel, *variant);
+  if (part && look.part == ScenePart::kTop) {
+    Canvas marked(width, sceneHeight);
+    PaintScene(marked, look, seed, false, true);
+    const uint32_t marker = paint::ToArgb(kSkyMarker);
+    for (size_t i = 0; i < pixels.size(); ++i)
+      if (marked.Pixels()[i] == marker) pixels[i] = 0;
+  }
+  // The sky slides round: even from side to side.
+  if (!(part && look.part == ScenePart::kSky)) Vignette(pixels, width, sceneHeight);
+  const int top = part && look.part == ScenePart::kBottom ? sceneHeight - height : 0;
+  Image image;
+  image.width = width;
+  image.height = height;
+  image.pixels.assign(pixels.begin() + static_cast<std::ptrdiff_t>(top) * width,
+                      pixels.begin() + static_cast<std::ptrdiff_t>(top + height) * width);
   return image;
 }
 
@@ -270,6 +368,19 @@ Image DrawProp(const Look& look, std::string_view name, int width, int height, c
         break;
     }
   }
+  return ToImage(canvas, variant);
+}
+
+Image DrawSea(const Look& look, int width, int height, const VariantLook* variant) {
+  Canvas canvas(width, height);
+  const double w = width, h = height;
+  const Rgb fill = paint::FromArgb(look.fill);
+  const Rgb top = Mix(fill, kWhite, 0.15), bottom = Scale(fill, 0.75), crest = Mix(fill, kWhite, 0.35);
+  canvas.Fill(Box(0, 0, w, h), [&](double x, double y) {
+    // A crest every 18 pixels, rolling a little along its row.
+    const double row = (y + 3 * std::sin(x / 23.0 + y / 40.0)) / 18.0;
+    return row - std::floor(row) < 0.12 ? crest : Mix(top, bottom, y / h);
+  });
   return ToImage(canvas, variant);
 }
 

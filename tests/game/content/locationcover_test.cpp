@@ -1,9 +1,12 @@
 // Every object of every visit shows whole: nothing the scene draws after it
 // lies over it while both can show. The game's visits on the pictures and
 // masks the build made, and a small visit that covers its object each way.
+// And every visit's own pictures fill its scene, so that nothing lies on the
+// bare dark behind them.
 #include "game/content/locationcover.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -115,6 +118,133 @@ TEST(LocationCover, EveryObjectOfTheGameShowsWhole) {
   std::string report;
   for (const std::string& finding : findings) report += finding + "\n";
   EXPECT_TRUE(findings.empty()) << findings.size() << " objects lie partly hidden:\n" << report;
+}
+
+// The size of a JPEG picture from its frame header; 0 x 0 when it has none.
+scenerows::Size JpegSize(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto at = [&](size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0u; };
+  for (size_t i = 2; i + 8 < bytes.size();) {
+    if (at(i) != 0xFF) return {};
+    const unsigned marker = at(i + 1), length = at(i + 2) << 8 | at(i + 3);
+    if (marker >= 0xC0 && marker <= 0xC2) return {static_cast<int>(at(i + 7) << 8 | at(i + 8)), static_cast<int>(at(i + 5) << 8 | at(i + 6))};
+    i += 2 + length;
+  }
+  return {};
+}
+
+// The alpha of a picture the build made, a byte a pixel (a JPEG is opaque);
+// empty when it cannot be read.
+ClickMask ReadBuiltAlpha(const std::string& picture) {
+  ClickMask alpha;
+  const bool jpeg = picture.size() > 4 && picture.compare(picture.size() - 4, 4, ".jpg") == 0;
+  const bool named = jpeg || (picture.size() > 4 && picture.compare(picture.size() - 4, 4, ".png") == 0);
+  const std::string file = scenerows::BuiltFile("graphics/" + picture + (named ? "" : ".png")).string();
+  if (jpeg) {
+    const scenerows::Size size = JpegSize(file);
+    alpha.width = size.w, alpha.height = size.h;
+    alpha.pixels.assign(static_cast<size_t>(size.w) * static_cast<size_t>(size.h), 255);
+    return alpha;
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) return alpha;
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return alpha;
+  }
+  alpha.width = static_cast<int32_t>(image.width);
+  alpha.height = static_cast<int32_t>(image.height);
+  alpha.pixels.resize(bytes.size() / 4);
+  for (size_t i = 0; i < alpha.pixels.size(); ++i) alpha.pixels[i] = bytes[4 * i + 3];
+  return alpha;
+}
+
+// Where a row's picture lies over its motion: its place, or for water every
+// place it steps through, from its start until it reaches its end and
+// starts again.
+std::vector<TPoint> PlacesOf(const SceneElement& row) {
+  std::vector<TPoint> places{row.pos};
+  if (row.kind != kElemWater || (row.speed.x == 0 && row.speed.y == 0)) return places;
+  for (TPoint at = row.pos; places.size() < 1000;) {
+    at.x += row.speed.x;
+    at.y += row.speed.y;
+    const bool endX = row.speed.x != 0 && row.endPos.x != 0 && (row.speed.x < 0 ? row.endPos.x >= at.x : row.endPos.x <= at.x);
+    const bool endY = row.speed.y != 0 && (row.speed.y < 0 ? row.endPos.y >= at.y : row.endPos.y <= at.y);
+    if (endX || endY) break;
+    places.push_back(at);
+  }
+  return places;
+}
+
+// A visit's scene above the strip is drawn whole by what stays in it: its
+// background and the plain pictures it shows from the start to the end (no
+// story's, which may go), water where it lies at every step of its slide,
+// and clouds as wide as the screen, which slide round and cover every column
+// of the rows they fill. Each visit whose pictures leave pixels bare is
+// named with how many and the box around them.
+TEST(LocationScenes, EveryVisitsPicturesFillItsSceneFromEdgeToEdge) {
+  constexpr int kWidth = 800, kHeight = scenerows::kHudTop;
+  std::vector<std::string> bare;
+  size_t visits = 0;
+  for (size_t s = 0; s < std::size(gStageTable); ++s) {
+    const StageRecord& stage = gStageTable[s];
+    if ((stage.kind != kStageHOWordList && stage.kind != kStageHOShapes) || !stage.elements) continue;
+    ++visits;
+    std::vector<uint8_t> covered(static_cast<size_t>(kWidth) * kHeight, 0);
+    for (int32_t r = 0; r < stage.elementCount; ++r) {
+      const SceneElement& row = stage.elements[r];
+      const bool lasting = row.kind == kElemBackground ||
+                           ((row.kind == kElemPicture || row.kind == kElemClouds || row.kind == kElemWater) &&
+                            row.code == -1 && row.visibleAtStart);
+      if (!lasting) continue;
+      const ClickMask alpha = ReadBuiltAlpha(row.picture);
+      if (alpha.pixels.empty()) {
+        bare.push_back(std::string(stage.name) + " row " + std::to_string(r) + ": " + row.picture + " cannot be read");
+        continue;
+      }
+      // What the row covers at every one of its places.
+      std::vector<uint8_t> always(covered.size(), 1);
+      for (const TPoint& at : PlacesOf(row)) {
+        std::vector<uint8_t> here(covered.size(), 0);
+        for (int32_t y = 0; y < alpha.height; ++y) {
+          const int32_t sy = at.y + y;
+          if (sy < 0 || sy >= kHeight) continue;
+          const uint8_t* line = &alpha.pixels[static_cast<size_t>(y) * static_cast<size_t>(alpha.width)];
+          if (row.kind == kElemClouds) {
+            const bool full =
+                alpha.width >= kWidth && std::all_of(line, line + alpha.width, [](uint8_t a) { return a == 255; });
+            if (full) std::fill_n(&here[static_cast<size_t>(sy) * kWidth], kWidth, 1);
+            continue;
+          }
+          for (int32_t x = 0; x < alpha.width; ++x) {
+            const int32_t sx = at.x + x;
+            if (sx >= 0 && sx < kWidth && line[x] == 255) here[static_cast<size_t>(sy) * kWidth + static_cast<size_t>(sx)] = 1;
+          }
+        }
+        for (size_t i = 0; i < always.size(); ++i) always[i] &= here[i];
+      }
+      for (size_t i = 0; i < covered.size(); ++i) covered[i] |= always[i];
+    }
+    int count = 0, left = kWidth, top = kHeight, right = -1, bottom = -1;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (!covered[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)]) {
+          ++count;
+          left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    if (count)
+      bare.push_back("stage " + std::to_string(s) + " (" + stage.name + "): " + std::to_string(count) +
+                     " pixels bare within (" + std::to_string(left) + ", " + std::to_string(top) + ")-(" +
+                     std::to_string(right + 1) + ", " + std::to_string(bottom + 1) + ")");
+  }
+  EXPECT_EQ(visits, 48u) << "every visit of the sixteen locations";
+  std::string report;
+  for (const std::string& line : bare) report += line + "\n";
+  EXPECT_TRUE(bare.empty()) << report;
 }
 
 // One visit: an item, a hidden story item behind a hotspot that takes a

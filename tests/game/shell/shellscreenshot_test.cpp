@@ -229,8 +229,8 @@ TEST_F(ShellScreenShot, TheCreditsShowOnABackdropOfTheirOwn) {
 
 // The main menu on the game's own backdrop, greeting a player: it comes out
 // of the dark, the welcome, the name and the buttons' labels all read at
-// 4.5:1, and its decorations are pictures (a sun, waves, a butterfly, eyes),
-// not their names or numbered squares.
+// 4.5:1, and its decorations are pictures (a sun, waves on its sea, a
+// butterfly, eyes), not their names or numbered squares.
 TEST_F(ShellScreenShot, TheMainMenuGreetsThePlayerInTextsThatRead) {
   stack.manager->RegisterWindowType("MainMenuWindow", TMainMenu::Create);
   C_UserSettings* settings = GetUserSettings();
