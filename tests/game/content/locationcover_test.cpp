@@ -14,12 +14,14 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "core/files/pathalias.h"
 #include "game/content/tables.h"
+#include "support/picturewords.h"
 #include "tests/game/content/scenerowtesting.h"
 #include "tools/effectarea/effectarea.h"
 
@@ -106,14 +108,31 @@ TEST(LocationCover, EveryObjectOfTheGameShowsWhole) {
   }
   EXPECT_GT(objects, 2000u) << "the check has every visit to look at";
   EXPECT_GT(effects, 20u) << "and their particle effects";
-  std::vector<std::string> findings = CheckObjectsUncovered(set, ReadBuiltPixels, ReadBuiltEffect);
+  // A hotspot's words where the content tool draws them on its picture.
+  PictureWords words;
+  std::string error;
+  ASSERT_TRUE(words.Load(error)) << error;
+  size_t worded = 0;
+  const RowPixelReader readWords = [&](const SceneElement& row, ClickMask& mask) {
+    const std::optional<PictureWord> word = words.At("graphics/" + std::string(row.picture), 0, 0);
+    if (!word) return false;
+    const scenerows::Size size = scenerows::PictureSize(row.picture);
+    mask = ClickMask{size.w, size.h, std::vector<uint8_t>(static_cast<size_t>(size.w) * static_cast<size_t>(size.h), 0)};
+    for (int32_t y = std::max(0, word->rect.top); y < std::min(size.h, word->rect.bottom); ++y)
+      for (int32_t x = std::max(0, word->rect.left); x < std::min(size.w, word->rect.right); ++x)
+        mask.pixels[static_cast<size_t>(y) * static_cast<size_t>(size.w) + static_cast<size_t>(x)] = 1;
+    ++worded;
+    return true;
+  };
+  std::vector<std::string> findings = CheckObjectsUncovered(set, ReadBuiltPixels, ReadBuiltEffect, readWords);
   const std::vector<std::string> more = CheckObjectsUncovered(
       first,
       [](const SceneElement& row, ClickMask& mask) {
         return (row.kind == kElemItem || row.kind == kElemGem || row.kind == kElemHotspot || row.kind == kElemHotspotState) &&
                ReadBuiltPixels(row, mask);
       },
-      ReadBuiltEffect);
+      ReadBuiltEffect, readWords);
+  EXPECT_GT(worded, 50u) << "the hotspots' words are looked at";
   findings.insert(findings.end(), more.begin(), more.end());
   std::string report;
   for (const std::string& finding : findings) report += finding + "\n";
@@ -252,6 +271,7 @@ TEST(LocationScenes, EveryVisitsPicturesFillItsSceneFromEdgeToEdge) {
 struct SmallVisit {
   std::vector<SceneElement> rows;
   std::map<std::string, ClickMask> pixels;
+  std::map<std::string, ClickMask> words;  // what of a hotspot's picture its words cover
   std::vector<InventoryItemRecord> inventory = std::vector<InventoryItemRecord>(10);
   std::vector<LocationVisit> visits;
   LocationTableSet set;
@@ -285,6 +305,10 @@ struct SmallVisit {
     Pixels("ho_t/ho_t_hot_key", 20, 20);
     Pixels("gui/gem", 20, 20);
     Pixels("ho_t/ho_t_hot_junk", 60, 60);
+    // The junk's words across its middle.
+    words["ho_t/ho_t_hot_junk"] = ClickMask{60, 60, std::vector<uint8_t>(3600, 0)};
+    for (int y = 24; y < 36; ++y)
+      for (int x = 6; x < 54; ++x) words["ho_t/ho_t_hot_junk"].pixels[static_cast<size_t>(y * 60 + x)] = 1;
   }
   void Add(SceneElement row, int32_t w, int32_t h) {
     row.id = static_cast<int32_t>(rows.size());
@@ -320,6 +344,12 @@ struct SmallVisit {
           const auto [from, size] = found->second;
           for (int32_t y = at.y + from.y; y < at.y + from.y + size.y; ++y)
             for (int32_t x = at.x + from.x; x < at.x + from.x + size.x; ++x) mask.pixels[static_cast<size_t>(y * 800 + x)] = 1;
+          return true;
+        },
+        [this](const SceneElement& row, ClickMask& mask) {
+          const auto found = words.find(row.picture);
+          if (found == words.end()) return false;
+          mask = found->second;
           return true;
         });
   }
@@ -386,8 +416,11 @@ TEST(LocationCover, WhatIsDrawnOverAnObjectWhileBothShowIsCaught) {
       {"a fire of the stage burning over the cup's corner",
        [](SmallVisit& v) { v.Effect("effects/t_fire.lua", TPoint(30, 20), TPoint(20, 10)); },
        "[cover] gHOElements_t1 row 1 (t_cup): 100 of its 1600 pixels lie under effects/t_fire.lua"},
-      {"the key the story brings out in the fire where its item is used",
-       [](SmallVisit& v) { v.Effect("effects/t_fire.lua", TPoint(295, 295), TPoint(30, 30)); }, ""},
+      {"the key the story brings out in the fire where its item is used, above the junk's words",
+       [](SmallVisit& v) { v.Effect("effects/t_fire.lua", TPoint(295, 290), TPoint(30, 20)); }, ""},
+      {"a spray over the junk's words",
+       [](SmallVisit& v) { v.Effect("effects/t_spray.lua", TPoint(330, 300), TPoint(40, 20)); },
+       "[cover] gHOElements_t1 row 4 (hs_t_junk): 84 of the 576 pixels of its words lie under effects/t_spray.lua"},
       {"dust over the whole scene that covers nothing for long",
        [](SmallVisit& v) { v.Effect("effects/t_dust.lua", TPoint(0, 0), TPoint(0, 0)); }, ""},
       {"an effect row's flame at its point over the gem",
