@@ -131,6 +131,29 @@ TEST_F(StandInLooks, EveryObjectsWordReadsOnItsBadge) {
   EXPECT_TRUE(problems.empty()) << Report();
 }
 
+TEST_F(StandInLooks, EveryMarkedObjectsWordStandsUpright) {
+  // A carried item, the place it goes and what shows it set there carry one
+  // colour and number, and their word reads upright, as the player matches
+  // them by sight (the clearing's stones lay on their side where their
+  // room was narrow).
+  content::LabelFont font;
+  std::string error;
+  std::string fontPath = QZ_FONT_SOURCE_DIR;
+  fontPath += "/";
+  fontPath += descriptions.looks.font;
+  ASSERT_TRUE(font.Open(fontPath, error)) << error;
+  size_t marked = 0;
+  for (const AssetNeed& need : needs) {
+    if (need.kind != AssetKind::kPicture || need.look != "object" || need.fill.empty() || need.caption.empty()) continue;
+    content::Image image;
+    ASSERT_TRUE(content::DrawNeed(need, descriptions, font, image, error)) << error;
+    ++marked;
+    if (image.labelTurned) Problem(need, "\"" + image.words + "\" lies on its side");
+  }
+  EXPECT_GT(marked, 100u);
+  EXPECT_TRUE(problems.empty()) << Report();
+}
+
 TEST_F(StandInLooks, TheMainMenusWavesRideOnItsSea) {
   // The menu moves its waves down from y 176 to 240 and back: all the way
   // they lie on the sea of the backdrop, under its sky and above its beach.
