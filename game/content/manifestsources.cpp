@@ -335,7 +335,9 @@ void AddEncyclopediaNames(ManifestBuilder& b) {
   for (size_t i = 0; i < std::size(gEncyclopediaEntries); ++i) {
     const EncyclopediaEntry& entry = gEncyclopediaEntries[i];
     const std::string from = RowOrigin("gEncyclopediaEntries", i);
-    b.Picture(EncyclopediaPicture(entry.pictureKey), "encyclopedia", entry.pictureKey, from, {}, room);
+    // Each what it names: the gods' and the creatures' figures, the places and secrets.
+    const char* look = entry.category == 1 ? "encyclopediaplace" : "encyclopediafigure";
+    b.Picture(EncyclopediaPicture(entry.pictureKey), look, entry.pictureKey, from, {}, room);
     b.Caption(EncyclopediaPicture(entry.pictureKey), entry.nameKey, from);
     b.Add(AssetKind::kLabel, entry.nameKey, from);
     b.Add(AssetKind::kLabel, entry.textKey, from);

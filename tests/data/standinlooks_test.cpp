@@ -154,6 +154,34 @@ TEST_F(StandInLooks, EveryMarkedObjectsWordStandsUpright) {
   EXPECT_TRUE(problems.empty()) << Report();
 }
 
+TEST_F(StandInLooks, EveryEncyclopediaPictureShowsWhatItsEntryNames) {
+  // Not a flat square with the entry's name on it: a god's or a creature's
+  // picture is a figure, a place's a place (or the thing a secret is
+  // about), neither with words, and no colour fills most of it.
+  content::LabelFont font;
+  std::string error;
+  std::string fontPath = QZ_FONT_SOURCE_DIR;
+  fontPath += "/";
+  fontPath += descriptions.looks.font;
+  ASSERT_TRUE(font.Open(fontPath, error)) << error;
+  for (const EncyclopediaEntry& entry : gEncyclopediaEntries) {
+    const AssetNeed* need = Picture(EncyclopediaPicture(entry.pictureKey));
+    ASSERT_NE(need, nullptr);
+    const content::Shape shape = LookOf(*need).shape;
+    if (shape != (entry.category == 1 ? content::Shape::kPlace : content::Shape::kFigure))
+      Problem(*need, entry.category == 1 ? "is no place" : "is no figure");
+    content::Image image;
+    ASSERT_TRUE(content::DrawNeed(*need, descriptions, font, image, error)) << error;
+    if (!image.words.empty()) Problem(*need, "shows \"" + image.words + "\"");
+    std::map<uint32_t, size_t> colours;
+    for (const uint32_t pixel : image.pixels) ++colours[pixel];
+    size_t most = 0;
+    for (const auto& [colour, count] : colours) most = std::max(most, count);
+    if (most * 2 > image.pixels.size()) Problem(*need, "is mostly one colour");
+  }
+  EXPECT_TRUE(problems.empty()) << Report();
+}
+
 TEST_F(StandInLooks, TheMainMenusWavesRideOnItsSea) {
   // The menu moves its waves down from y 176 to 240 and back: all the way
   // they lie on the sea of the backdrop, under its sky and above its beach.

@@ -62,6 +62,8 @@ bool ParseShape(std::string_view word, Shape& shape) {
                                                           {"scene", Shape::kScene},
                                                           {"prop", Shape::kProp},
                                                           {"sea", Shape::kSea},
+                                                          {"figure", Shape::kFigure},
+                                                          {"place", Shape::kPlace},
                                                           {"face", Shape::kFace},
                                                           {"sun", Shape::kSun},
                                                           {"waves", Shape::kWaves},

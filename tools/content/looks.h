@@ -35,6 +35,10 @@
 //                                   palette and shapes, chosen by the label
 //                                   (by the name when it has none), so that
 //                                   pictures of one label show one scene;
+//                                   figure: what an encyclopedia entry
+//                                   names, a person's face or a beast;
+//                                   place: a scene, or the thing a secret
+//                                   is about (entrypicture.h);
 //                                   sea: a sheet of water with crests
 //                                   across it, opaque, in the fill;
 //                                   prop: a thing of a scene (a cloud, water,
@@ -113,6 +117,8 @@ enum class Shape {
   kProp,
   kSea,
   kFace,
+  kFigure,
+  kPlace,
   kSun,
   kWaves,
   kPointer,

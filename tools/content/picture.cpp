@@ -1,5 +1,7 @@
 #include "picture.h"
 
+#include "entrypicture.h"
+
 #include <jpeglib.h>
 
 #include <algorithm>
@@ -212,6 +214,8 @@ bool ShapeCovers(Shape shape, int x, int y, int width, int height) {
     case Shape::kScene:
     case Shape::kProp:
     case Shape::kSea:
+    case Shape::kFigure:
+    case Shape::kPlace:
     case Shape::kFace: return true;
     case Shape::kBranch:
     case Shape::kBranchRising:
@@ -231,6 +235,8 @@ bool ShapeShowsWords(Shape shape) {
     case Shape::kScene:
     case Shape::kProp:
     case Shape::kSea:
+    case Shape::kFigure:
+    case Shape::kPlace:
     case Shape::kFace: return false;
     default: return true;
   }
@@ -242,6 +248,8 @@ Image DrawPicture(const Look& look, std::string_view name, std::string_view labe
   if (look.shape == Shape::kScene) return DrawScene(look, label.empty() ? name : label, width, height, variant);
   if (look.shape == Shape::kProp) return DrawProp(look, name, width, height, variant);
   if (look.shape == Shape::kSea) return DrawSea(look, width, height, variant);
+  if (look.shape == Shape::kFigure) return DrawFigure(look, name, width, height, variant);
+  if (look.shape == Shape::kPlace) return DrawPlace(look, name, width, height, variant);
   if (look.shape == Shape::kFace) return DrawPortrait(look, name, width, height, variant);
   Image image;
   image.width = width;

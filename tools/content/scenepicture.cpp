@@ -61,11 +61,13 @@ double SceneWave(uint64_t hash, double x, double w, int step, double waves) {
 }
 
 // A label that names a kind of place has a scene of that kind (a hall is a
-// room, a garden a grove, a harbour a coast); any other picks one by its hash.
+// room, a garden or a forest a grove, a harbour a coast); any other picks one
+// by its hash.
 int SceneKindOfLabel(std::string_view label, uint64_t hash) {
   static const std::pair<const char*, int> kWords[] = {{"hall", 2},   {"chancel", 2},  {"room", 2},
                                                        {"atrium", 2}, {"garden", 3},   {"clearing", 3},
-                                                       {"grove", 3},  {"harbour", 1},  {"galley", 1}};
+                                                       {"grove", 3},  {"forest", 3},   {"harbour", 1},
+                                                       {"galley", 1}, {"atlantis", 1}};
   for (const auto& [word, kind] : kWords)
     if (label.find(word) != std::string_view::npos) return kind;
   return static_cast<int>((hash >> 12) % 4);
