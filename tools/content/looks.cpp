@@ -62,6 +62,7 @@ bool ParseShape(std::string_view word, Shape& shape) {
                                                           {"scene", Shape::kScene},
                                                           {"prop", Shape::kProp},
                                                           {"sea", Shape::kSea},
+                                                          {"dirt", Shape::kDirt},
                                                           {"figure", Shape::kFigure},
                                                           {"place", Shape::kPlace},
                                                           {"face", Shape::kFace},

@@ -39,6 +39,8 @@
 //                                   names, a person's face or a beast;
 //                                   place: a scene, or the thing a secret
 //                                   is about (entrypicture.h);
+//                                   dirt: blotches of grime with specks,
+//                                   spread over most of the picture;
 //                                   sea: a sheet of water with crests
 //                                   across it, opaque, in the fill;
 //                                   prop: a thing of a scene (a cloud, water,
@@ -116,6 +118,7 @@ enum class Shape {
   kScene,
   kProp,
   kSea,
+  kDirt,
   kFace,
   kFigure,
   kPlace,

@@ -214,6 +214,7 @@ bool ShapeCovers(Shape shape, int x, int y, int width, int height) {
     case Shape::kScene:
     case Shape::kProp:
     case Shape::kSea:
+    case Shape::kDirt:
     case Shape::kFigure:
     case Shape::kPlace:
     case Shape::kFace: return true;
@@ -235,6 +236,7 @@ bool ShapeShowsWords(Shape shape) {
     case Shape::kScene:
     case Shape::kProp:
     case Shape::kSea:
+    case Shape::kDirt:
     case Shape::kFigure:
     case Shape::kPlace:
     case Shape::kFace: return false;
@@ -248,6 +250,7 @@ Image DrawPicture(const Look& look, std::string_view name, std::string_view labe
   if (look.shape == Shape::kScene) return DrawScene(look, label.empty() ? name : label, width, height, variant);
   if (look.shape == Shape::kProp) return DrawProp(look, name, width, height, variant);
   if (look.shape == Shape::kSea) return DrawSea(look, width, height, variant);
+  if (look.shape == Shape::kDirt) return DrawDirt(look, name, width, height, variant);
   if (look.shape == Shape::kFigure) return DrawFigure(look, name, width, height, variant);
   if (look.shape == Shape::kPlace) return DrawPlace(look, name, width, height, variant);
   if (look.shape == Shape::kFace) return DrawPortrait(look, name, width, height, variant);

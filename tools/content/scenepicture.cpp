@@ -20,6 +20,7 @@ using paint::Mix;
 using paint::Point;
 using paint::Rgb;
 using paint::Scale;
+using paint::Stroke;
 
 constexpr double kPi = 3.14159265358979323846;
 const Rgb kWhite{255, 255, 255};
@@ -315,6 +316,25 @@ Image DrawProp(const Look& look, std::string_view name, int width, int height, c
     canvas.Tint(paint::Either(Ellipse(w / 2, h * 0.74, w * 0.15, h * 0.15),
                               paint::Polygon({{w * 0.36, h * 0.72}, {w * 0.5, h * 0.36}, {w * 0.64, h * 0.72}})),
                 Rgb{255, 214, 90});
+  } else if (says({"brush"})) {
+    // A round head of bristles about the point it brushes with, a little
+    // above and left of the middle, on a wooden handle down to the corner.
+    const Rgb wood{150, 104, 60};
+    canvas.Fill(Stroke({w * 0.45, h * 0.45}, {w * 0.92, h * 0.92}, s * 0.09), wood);
+    canvas.Fill(Ellipse(w * 0.42, h * 0.42, s * 0.28, s * 0.28), fill);
+    canvas.Rim(rim, 0.55);
+    for (int i = 0; i < 12; ++i) {
+      const double a = i * kPi / 6;
+      canvas.Tint(Stroke({w * 0.42, h * 0.42}, {w * 0.42 + std::cos(a) * s * 0.24, h * 0.42 + std::sin(a) * s * 0.24},
+                         std::max(0.6, s * 0.012)),
+                  Scale(fill, 0.7));
+    }
+  } else if (says({"forceps", "tongs"})) {
+    // Two long prongs from a hinge at the right to their tips at the left.
+    canvas.Fill(Stroke({w * 0.94, h * 0.22}, {w * 0.12, h * 0.4}, std::max(1.5, h * 0.11)), fill);
+    canvas.Fill(Stroke({w * 0.94, h * 0.78}, {w * 0.12, h * 0.56}, std::max(1.5, h * 0.11)), fill);
+    canvas.Fill(Ellipse(w * 0.9, h * 0.5, h * 0.3, h * 0.3), Scale(fill, 0.85));
+    canvas.Rim(std::min(rim, 1), 0.55);
   } else if (says({"crate", "box", "chest", "drawer"})) {
     const Rgb wood{150, 104, 60};
     canvas.Fill(Box(w * 0.06, h * 0.1, w * 0.94, h * 0.94), wood);
@@ -384,6 +404,27 @@ Image DrawSea(const Look& look, int width, int height, const VariantLook* varian
     return row - std::floor(row) < 0.12 ? crest : Mix(top, bottom, y / h);
   });
   return ToImage(canvas, variant);
+}
+
+Image DrawDirt(const Look& look, std::string_view name, int width, int height, const VariantLook* variant) {
+  Canvas canvas(width, height);
+  const double w = width, h = height;
+  const uint64_t hash = TextHash(name);
+  const Rgb fill = paint::FromArgb(look.fill);
+  for (int i = 0; i < 9; ++i) {
+    const double cx = w * (0.2 + 0.6 * paint::Unit(hash, i)), cy = h * (0.2 + 0.6 * paint::Unit(hash, 10 + i));
+    const double rx = w * (0.16 + 0.1 * paint::Unit(hash, 20 + i)), ry = h * (0.14 + 0.1 * paint::Unit(hash, 30 + i));
+    canvas.Fill(Ellipse(cx, cy, rx, ry), Scale(fill, 0.9 + 0.2 * paint::Unit(hash, 40 + i)));
+  }
+  for (int i = 0; i < 40; ++i) {
+    const double r = std::max(1.0, std::min(w, h) * (0.015 + 0.02 * paint::Unit(hash, 100 + i)));
+    canvas.Tint(Ellipse(w * paint::Unit(hash, 200 + i), h * paint::Unit(hash, 300 + i), r, r), Scale(fill, 0.6));
+  }
+  Image image = ToImage(canvas, variant);
+  const uint32_t alpha = static_cast<uint32_t>(std::max(1, look.opacity * 255 / 100));
+  for (uint32_t& pixel : image.pixels)
+    if (pixel >> 24) pixel = alpha << 24 | (pixel & 0x00FFFFFFu);
+  return image;
 }
 
 std::string PortraitPerson(std::string_view name) {

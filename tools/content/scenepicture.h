@@ -29,6 +29,9 @@ Image DrawProp(const Look& look, std::string_view name, int width, int height, c
 // A sheet of water in the look's fill, lighter at the top, with rolling
 // crests across it: it hides whatever it slides over.
 Image DrawSea(const Look& look, int width, int height, const VariantLook* variant);
+// Grime over a surface: blotches in the look's fill, darker specks in them,
+// spread over most of the picture by the name, at the look's opacity.
+Image DrawDirt(const Look& look, std::string_view name, int width, int height, const VariantLook* variant);
 // The portrait of the person a name shows ("graphics/gui_heads/gui_head_maia_happy":
 // maia, smiling; "..._thetis_old": thetis, aged), on a round backdrop in the
 // colour the look gives the person.
