@@ -1,2 +1,3 @@
--- The first forge's fire, under the melting pot on the right.
-require("fire")(673, 300, 40, 50, 40, 1.2)
+-- The first forge's fire, under the melting pot on the right, clear of the
+-- anvil's words beside it.
+require("fire")(688, 300, 20, 50, 36, 0.9)

@@ -1,16 +1,21 @@
 -- The glow that marks a hotspot for as long as the scene lasts: soft sparks
--- rising a little around it and fading. rate: sparks per second; speed: how
--- fast they rise, in pixels per second.
+-- that come up on a ring around its middle, wider than the words of its
+-- picture, and drift outwards as they fade, so that they never pass over
+-- the words. rate: sparks per second; speed: how fast they drift, in pixels
+-- per second.
 return function(rate, speed)
   pVelocity = Allocate(2)
   pAge = Allocate(1)
+  pAngle = Allocate(1)
   SetNumParticles(rate * 2 + 4)
   SetTexture("graphics/particles/spark")
   SetBlendMode(kBlendAdditiveAlpha)
 
   local origin = dLocus or Vec2(0, 0)
-  pPosition:Init(origin + f2dRadius(Value(18)))
-  pVelocity:Init(Vec2(0, -speed * 0.75) + f2dRadius(Value(speed * 0.25)))
+  pAngle:Init(fRange(Value(0), Value(6.2832)))
+  local out = f2dRotation(pAngle)
+  pPosition:Init(origin + fVec(out[1] * 46, out[2] * 30))
+  pVelocity:Init(fVec(out[1] * speed * 0.6, out[2] * speed * 0.4 - speed * 0.2))
   pScale:Init(fRange(Value(0.08), Value(0.16)))
   pColor:Init(Color(1, 0.95, 0.75, 0.5))
 

@@ -1,2 +1,3 @@
--- The left fire of the wizard's atrium.
-require("fire")(255, 262, 36, 70, 40, 1.2)
+-- The left fire of the wizard's atrium, rising from the top of the fire's
+-- picture, clear of its words.
+require("fire")(265, 236, 24, 44, 36, 0.8)

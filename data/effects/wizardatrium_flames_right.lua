@@ -1,2 +1,3 @@
--- The right fire of the wizard's atrium.
-require("fire")(504, 286, 36, 70, 40, 1.2)
+-- The right fire of the wizard's atrium, rising from the top of the fire's
+-- picture, clear of its words.
+require("fire")(514, 258, 24, 44, 36, 0.8)

@@ -5,5 +5,5 @@ dofile("scripts/mgscreen.lua")
 
 MiniGameScreen("mg_superpose",
   { ScreenPicture("mg_superpose_bg", 0, 0, 800, 600, "graphics/mg_superpose/mg_superpose_bg"),
-    ScreenPicture("mg_superpose_chest", 230, 80, 480, 300, "graphics/mg_superpose/mg_superpose_chest") },
+    ScreenPicture("mg_superpose_chest", 230, 80, 500, 340, "graphics/mg_superpose/mg_superpose_chest") },
   MG_SuperposeWindow{ name = "mg_superposewindow", x = 0, y = 0, w = 800, h = 600 })

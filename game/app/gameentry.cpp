@@ -51,6 +51,7 @@
 #include "game/shell/host/shellhost.h"
 #include "game/shell/shellscreens.h"
 #include "game/shell/progress/usersettings.h"
+#include "game/shell/screens/general.h"
 
 namespace {
 
@@ -218,7 +219,8 @@ void GameUpdate(float seconds) {
   TPlatform* platform = TPlatform::GetInstance();
   manager->SetFrameMoveHeld(!platform || !platform->IsWindowActive());
   manager->Update(seconds);
-  if (C_UserSettings* settings = GetUserSettings()) settings->StepSaveNotice();
+  if (C_UserSettings* settings = GetUserSettings())
+    settings->StepSaveNotice(C_General::AnyComingOutOfCover(manager->GetTopModal()));
 }
 
 void GameShutdown() {

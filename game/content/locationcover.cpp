@@ -22,6 +22,24 @@ bool IsObject(const SceneElement& row) {
 
 bool IsItemList(const SceneElement& row) { return row.kind == kElemItem || row.kind == kElemGem; }
 
+// A hotspot whose picture shows its words: a player reads it to know what to do there.
+bool IsNamedHotspot(const SceneElement& row) {
+  return (row.kind == kElemHotspot || row.kind == kElemHotspotState) && *row.name;
+}
+
+// The pixels of the mask laid at the row's point that the effect keeps covering.
+size_t UnderEffect(const SceneElement& row, const ClickMask& mine, const ClickMask& effect) {
+  size_t burnt = 0;
+  for (int32_t y = 0; y < mine.height; ++y)
+    for (int32_t x = 0; x < mine.width; ++x) {
+      const int32_t sx = row.pos.x + x, sy = row.pos.y + y;
+      burnt += mine.pixels[static_cast<size_t>(y) * static_cast<size_t>(mine.width) + static_cast<size_t>(x)] &&
+               sx >= 0 && sy >= 0 && sx < effect.width && sy < effect.height &&
+               effect.pixels[static_cast<size_t>(sy) * static_cast<size_t>(effect.width) + static_cast<size_t>(sx)];
+    }
+  return burnt;
+}
+
 // Whether the scene draws the row after every item: it lies over the objects.
 bool IsDrawnOverItems(const SceneElement& row) {
   switch (row.kind) {
@@ -85,7 +103,7 @@ std::vector<EffectCover> EffectsOf(const LocationVisit& visit, std::span<const S
 }
 
 void CheckVisit(const LocationTableSet& set, const LocationVisit& visit, const RowPixelReader& read,
-                const EffectPixelReader& readEffect, std::vector<std::string>& out) {
+                const EffectPixelReader& readEffect, const RowPixelReader& readWords, std::vector<std::string>& out) {
   const std::span<const SceneElement> rows(visit.elements, static_cast<size_t>(visit.elementCount));
   std::map<size_t, ClickMask> pixels;
   for (size_t r = 0; r < rows.size(); ++r) {
@@ -94,6 +112,16 @@ void CheckVisit(const LocationTableSet& set, const LocationVisit& visit, const R
     if (read(rows[r], mask) && Usable(mask)) pixels[r] = std::move(mask);
   }
   const std::vector<EffectCover> effects = EffectsOf(visit, rows, readEffect);
+  // A hotspot's words read clear of the sprays that keep playing over the scene.
+  for (size_t r = 0; readWords && r < rows.size(); ++r) {
+    ClickMask mine;
+    if (!IsNamedHotspot(rows[r]) || !readWords(rows[r], mine) || !Usable(mine)) continue;
+    const size_t total = static_cast<size_t>(std::count_if(mine.pixels.begin(), mine.pixels.end(), [](uint8_t p) { return p; }));
+    for (const EffectCover& effect : effects)
+      if (const size_t burnt = UnderEffect(rows[r], mine, effect.pixels))
+        out.push_back("[cover] " + Where(visit, r) + " (" + rows[r].name + "): " + std::to_string(burnt) + " of the " +
+                      std::to_string(total) + " pixels of its words lie under " + effect.script);
+  }
   for (size_t o = 0; o < rows.size(); ++o) {
     const SceneElement& object = rows[o];
     if (!IsObject(object) || !pixels.count(o)) continue;
@@ -117,15 +145,7 @@ void CheckVisit(const LocationTableSet& set, const LocationVisit& visit, const R
     for (const auto& [r, theirs] : pixels)
       litInPlace = litInPlace || (!object.visibleAtStart && TakesItem(set, rows[r]) && Overlap(object, mine, rows[r], theirs));
     for (const EffectCover& effect : litInPlace ? std::vector<EffectCover>() : effects) {
-      size_t burnt = 0;
-      for (int32_t y = 0; y < mine.height; ++y)
-        for (int32_t x = 0; x < mine.width; ++x) {
-          const int32_t sx = object.pos.x + x, sy = object.pos.y + y;
-          burnt += mine.pixels[static_cast<size_t>(y) * static_cast<size_t>(mine.width) + static_cast<size_t>(x)] &&
-                   sx >= 0 && sy >= 0 && sx < effect.pixels.width && sy < effect.pixels.height &&
-                   effect.pixels.pixels[static_cast<size_t>(sy) * static_cast<size_t>(effect.pixels.width) +
-                                        static_cast<size_t>(sx)];
-        }
+      const size_t burnt = UnderEffect(object, mine, effect.pixels);
       if (burnt)
         out.push_back("[cover] " + Where(visit, o) + " (" + (*object.name ? object.name : "unnamed") + "): " +
                       std::to_string(burnt) + " of its " + std::to_string(total) + " pixels lie under " + effect.script);
@@ -163,9 +183,9 @@ void CheckVisit(const LocationTableSet& set, const LocationVisit& visit, const R
 }  // namespace
 
 std::vector<std::string> CheckObjectsUncovered(const LocationTableSet& set, const RowPixelReader& read,
-                                               const EffectPixelReader& effects) {
+                                               const EffectPixelReader& effects, const RowPixelReader& words) {
   std::vector<std::string> out;
   for (const LocationVisit& visit : set.visits)
-    if (visit.elements && visit.elementCount > 0) CheckVisit(set, visit, read, effects, out);
+    if (visit.elements && visit.elementCount > 0) CheckVisit(set, visit, read, effects, words, out);
   return out;
 }

@@ -7,6 +7,8 @@
 // the scene's edge or under the bottom strip. The check lays
 // each object's click mask on the scene and the pixels of every row drawn
 // over it, and reports each object with a pixel under another or outside.
+// The words a hotspot shows lie under no particle effect either: the player
+// reads them.
 //
 // Which rows can show together is read from the tables alone, so the check
 // assumes the worst but for two rules of the stories, both about an object
@@ -37,5 +39,8 @@ using EffectPixelReader = std::function<bool(const std::string& script, TPoint a
 // Every object of every visit of the set that lies partly under a row drawn
 // after it or under a particle effect, or outside the scene; empty when each
 // shows whole.
+// words: the pixels of a hotspot's picture that its words cover, as a mask
+// over the picture; false when it shows none (or they are not known).
 std::vector<std::string> CheckObjectsUncovered(const LocationTableSet& set, const RowPixelReader& read,
-                                               const EffectPixelReader& effects = {});
+                                               const EffectPixelReader& effects = {},
+                                               const RowPixelReader& words = {});

@@ -9,7 +9,8 @@ namespace {
 // place's corner to the point it is measured against, and none reaches into
 // the frame buttons' strip (y 556) from its place in the tray; a pearl
 // holds its place's point well inside. The dirt overlays cover the chest
-// between them; the tools lie apart from the tray.
+// between them, each overlapping its neighbours, so that a stroke of the
+// brush rubs several at once; the tools lie apart from the tray.
 struct SuperposeLook {
   std::string_view baseName;  // the picture's base name, or its start
   const char* look;
@@ -28,7 +29,7 @@ constexpr SuperposeLook kLooks[] = {
     {"mg_superpose_leaf_02", "superposebigleaf", {130, 56}},
     {"mg_superpose_leaf_01", "superposebigleaf", {100, 72}},
     {"mg_superpose_open", "superposelid", {466, 64}},
-    {"mg_superpose_dirt", "superposedirt", {96, 72}},
+    {"mg_superpose_dirt", "superposedirt", {150, 120}},
     {"mg_superpose_brush", "superposebrush", {60, 60}},
     {"mg_superpose_forceps_big", "superposeforceps", {110, 36}},
     {"mg_superpose_forceps_small", "superposeforceps", {80, 24}},

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <climits>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -167,9 +168,17 @@ std::vector<Place> PlacesOf(std::span<const SceneElement> rows, int32_t stageKin
   return places;
 }
 
+// The row where an item shows set in its place (a statue's piece), or null.
+const SceneElement* SetPicture(std::span<const SceneElement> rows, int32_t item) {
+  for (const SceneElement& row : rows)
+    if (row.kind == kElemPicture && row.code == item) return &row;
+  return nullptr;
+}
+
 // Colours and numbers for the places of one visit; a socket picture coloured
 // in another visit keeps its colour.
-void MarkVisit(std::vector<Place>& places, const std::string& stageName, std::map<std::string, std::string>& fills) {
+void MarkVisit(std::vector<Place>& places, std::span<const SceneElement> rows, const std::string& stageName,
+               std::map<std::string, std::string>& fills) {
   std::vector<Socket*> unnamed;
   for (Place& place : places)
     for (Socket& socket : place.sockets) {
@@ -195,12 +204,21 @@ void MarkVisit(std::vector<Place>& places, const std::string& stageName, std::ma
       Socket& socket = place.sockets[s];
       for (const std::string& picture : socket.pictures) fills.emplace(picture, socket.fill);
       if (several) socket.sign = std::to_string(s + 1);
-      for (size_t i = 0; i < socket.items.size(); ++i) {
-        // One socket that takes its items one after the other numbers them
-        // in that order.
-        const bool ordered = !several && !socket.interchangeable && socket.items.size() > 1;
+      // One socket that takes its items one after the other numbers them
+      // in that order, and shows every number, each at the level where its
+      // item is set (the top first).
+      const bool ordered = !several && !socket.interchangeable && socket.items.size() > 1;
+      for (size_t i = 0; i < socket.items.size(); ++i)
         socket.itemSigns.push_back(several ? socket.sign : ordered ? std::to_string(i + 1) : std::string());
-      }
+      if (!ordered) continue;
+      std::vector<size_t> levels(socket.items.size());
+      for (size_t i = 0; i < levels.size(); ++i) levels[i] = i;
+      auto height = [&](size_t i) {
+        const SceneElement* set = SetPicture(rows, socket.items[i]);
+        return set ? set->pos.y : INT32_MAX;
+      };
+      std::stable_sort(levels.begin(), levels.end(), [&](size_t a, size_t b) { return height(a) < height(b); });
+      for (size_t i : levels) socket.sign += (socket.sign.empty() ? "" : ",") + socket.itemSigns[i];
     }
   }
 }
@@ -231,7 +249,7 @@ void AddItemPlaceMarks(ManifestBuilder& b) {
     if (!IsSceneKind(stage.kind) || !stage.elements || stage.elementCount <= 0) continue;
     const std::span<const SceneElement> rows(stage.elements, static_cast<size_t>(stage.elementCount));
     Pending visit{&stage, "gStageTable row " + std::to_string(s), PlacesOf(rows, stage.kind)};
-    MarkVisit(visit.places, stage.name, fills);
+    MarkVisit(visit.places, rows, stage.name, fills);
     visits.push_back(std::move(visit));
   }
   // The places first, then what the player carries to them, then the

@@ -227,14 +227,28 @@ bool IsHotspotPicture(const char* picture) {
 // A hidden-object visit's rows, as the scene builds them.
 void AddSceneRows(ManifestBuilder& b, const StageRecord& stage, std::span<const SceneElement> rows,
                   const std::string& table) {
+  // A background set low leaves the top of the scene to the plain layers
+  // listed before it (a sky, clouds, the upper part of a room).
+  size_t background = rows.size();
+  for (size_t i = 0; i < rows.size() && background == rows.size(); ++i)
+    if (rows[i].kind == kElemBackground) background = i;
+  const int32_t bandBottom = background < rows.size() ? rows[background].pos.y : 0;
   for (size_t i = 0; i < rows.size(); ++i) {
     const SceneElement& row = rows[i];
     const std::string from = table + " row " + std::to_string(i);
     const SceneRowFiles files = GetSceneRowFiles(row, stage.kind);
+    const bool layer = i < background && row.code == -1 && (row.kind == kElemPicture || row.kind == kElemClouds) &&
+                       row.pos.y >= 0 && row.pos.y < bandBottom && row.pos.x >= 0 && row.pos.x < kGameAreaWidth;
     if (!files.picture.empty()) {
       if (row.kind == kElemBackground) {
         // The background fills the game area from its position.
         b.Picture(files.picture, "background", stage.name, from, RoomInGameArea(row.pos));
+      } else if (layer) {
+        // They fill the band above it from their place: the top of the
+        // location's scene, the sky left open for the sliding clouds, which
+        // are that scene's sky.
+        b.Picture(files.picture, row.kind == kElemClouds ? "scenesky" : "scenetop", stage.name, from,
+                  {kGameAreaWidth - row.pos.x, bandBottom - row.pos.y});
       } else {
         const bool object = row.kind == kElemItem || IsFindablePicture(row.picture);
         const bool hotspot = files.mask || IsHotspotPicture(row.picture);
@@ -242,6 +256,7 @@ void AddSceneRows(ManifestBuilder& b, const StageRecord& stage, std::span<const 
                            : row.kind == kElemGem           ? "gem"
                            : object                         ? "object"
                            : hotspot                        ? "hotspot"
+                           : row.kind == kElemWater         ? "water"
                                                             : "picture";
         // An object to find shows whole, clear of the edges and the strip;
         // every gem shares one picture, which fits the gem nearest an edge.
@@ -323,7 +338,9 @@ void AddEncyclopediaNames(ManifestBuilder& b) {
   for (size_t i = 0; i < std::size(gEncyclopediaEntries); ++i) {
     const EncyclopediaEntry& entry = gEncyclopediaEntries[i];
     const std::string from = RowOrigin("gEncyclopediaEntries", i);
-    b.Picture(EncyclopediaPicture(entry.pictureKey), "encyclopedia", entry.pictureKey, from, {}, room);
+    // Each what it names: the gods' and the creatures' figures, the places and secrets.
+    const char* look = entry.category == 1 ? "encyclopediaplace" : "encyclopediafigure";
+    b.Picture(EncyclopediaPicture(entry.pictureKey), look, entry.pictureKey, from, {}, room);
     b.Caption(EncyclopediaPicture(entry.pictureKey), entry.nameKey, from);
     b.Add(AssetKind::kLabel, entry.nameKey, from);
     b.Add(AssetKind::kLabel, entry.textKey, from);

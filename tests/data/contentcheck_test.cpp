@@ -606,12 +606,30 @@ TEST_F(ContentCheck, TheBagNamesAFoundItemByTheWordOfTheList) {
   EXPECT_TRUE(problems.empty()) << Report();
 }
 
+// The numbers a picture's sign shows, at its levels from the top.
+std::vector<std::string> SignsOf(const std::string& sign) {
+  std::vector<std::string> signs;
+  for (size_t start = 0; start < sign.size();) {
+    const size_t comma = std::min(sign.find(',', start), sign.size());
+    signs.push_back(sign.substr(start, comma - start));
+    start = comma + 1;
+  }
+  return signs;
+}
+
+bool Contains(const std::vector<std::string>& list, const std::string& value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
 TEST_F(ContentCheck, ACarriedItemAndThePlaceItIsUsedOnShowOneMark) {
   // Where a scene's hotspot takes an item (by its row, or any item of the
   // hotspot's group), the bag's picture of the item and the hotspot's picture
   // are drawn in one colour; where the hotspot carries a number, the item
-  // carries the same. The sockets of one place that take different items
-  // tell themselves apart by colour and number.
+  // carries the same, and where it carries several (a statue that takes its
+  // pieces one after the other, one number at each level), the item carries
+  // one of them and every item it takes has its own there. The sockets of one
+  // place that take different items tell themselves apart by colour and
+  // number.
   std::map<std::string, const AssetNeed*> pictures;
   for (const AssetNeed& need : needs)
     if (need.kind == AssetKind::kPicture) pictures[AssetFile(need)] = &need;
@@ -652,11 +670,26 @@ TEST_F(ContentCheck, ACarriedItemAndThePlaceItIsUsedOnShowOneMark) {
         } else if (place->fill.empty() || carried->fill != place->fill) {
           problems.push_back(pair + ": drawn in " + (carried->fill.empty() ? "its own colour" : carried->fill) +
                              ", the place in " + (place->fill.empty() ? "its own" : place->fill));
-        } else if (!place->sign.empty() && carried->sign != place->sign) {
+        } else if (!place->sign.empty() && carried->sign != place->sign &&
+                   !Contains(SignsOf(place->sign), carried->sign)) {
           problems.push_back(pair + ": signed \"" + carried->sign + "\", the place \"" + place->sign + "\"");
         }
       }
     }
+    // A picture that takes several items told apart by their numbers shows them all.
+    for (const auto& [name, files] : sockets)
+      for (const auto& [file, items] : files) {
+        std::set<std::string> signs;
+        for (int32_t item : items)
+          if (const AssetNeed* carried = picture(GraphicsPicture(gInventoryItems[item].picture)))
+            signs.insert(carried->sign);
+        if (items.size() < 2 || signs.size() != items.size() || signs.count("")) continue;
+        const std::vector<std::string> shown = SignsOf(pictures[file]->sign);
+        for (const std::string& sign : signs)
+          if (!Contains(shown, sign))
+            problems.push_back(where + ": " + name + " (" + file + ") takes the item numbered " + sign +
+                               " but shows \"" + pictures[file]->sign + "\"");
+      }
     for (const auto& [name, files] : sockets) {
       std::set<std::set<int32_t>> takes;
       std::set<std::string> fills, signs;

@@ -1,9 +1,9 @@
 // The stand-in content as a player sees it, from the build's manifest and the
 // descriptions the content tool draws it from: no picture shows its file's
-// or an asset's name, every object's word reads on its badge, every animation
-// a screen plays shows a figure moving rather than numbered frames, and the
-// credits name roles rather than their keys spelt out; every hotspot says in
-// words what it is.
+// or an asset's name, every object's word reads on its badge, the main menu's
+// waves ride on its sea, every animation a screen plays shows a figure moving
+// rather than numbered frames, and the credits name roles rather than their
+// keys spelt out; every hotspot says in words what it is.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,10 +18,12 @@
 #include "descriptions.h"
 #include "filenamewords.h"
 #include "game/content/names/assetneed.h"
+#include "game/content/names/contentnames.h"
 #include "game/content/tables.h"
 #include "labelfont.h"
 #include "paint.h"
 #include "plan.h"
+#include "scenepicture.h"
 #include "support/readfile.h"
 
 namespace {
@@ -47,6 +49,13 @@ class StandInLooks : public ::testing::Test {
   }
 
   std::string Text(const std::string& key) const { return table.GetRaw(TString(key)).CStr(); }
+
+  const AssetNeed* Picture(const std::string& name) const {
+    for (const AssetNeed& need : needs)
+      if (need.kind == AssetKind::kPicture && need.name == name) return &need;
+    ADD_FAILURE() << name << " is not in the manifest";
+    return nullptr;
+  }
 
   void Problem(const AssetNeed& need, const std::string& what) {
     problems.push_back(need.name + " (" + need.from + "): " + what);
@@ -143,6 +152,73 @@ TEST_F(StandInLooks, EveryHotspotSaysWhatItIsInWordsDrawnOnIt) {
   }
   EXPECT_GT(hotspots, 50u);
   EXPECT_TRUE(problems.empty()) << Report();
+}
+
+TEST_F(StandInLooks, EveryMarkedObjectsWordStandsUpright) {
+  // A carried item, the place it goes and what shows it set there carry one
+  // colour and number, and their word reads upright, as the player matches
+  // them by sight (the clearing's stones lay on their side where their
+  // room was narrow).
+  content::LabelFont font;
+  std::string error;
+  std::string fontPath = QZ_FONT_SOURCE_DIR;
+  fontPath += "/";
+  fontPath += descriptions.looks.font;
+  ASSERT_TRUE(font.Open(fontPath, error)) << error;
+  size_t marked = 0;
+  for (const AssetNeed& need : needs) {
+    if (need.kind != AssetKind::kPicture || need.look != "object" || need.fill.empty() || need.caption.empty()) continue;
+    content::Image image;
+    ASSERT_TRUE(content::DrawNeed(need, descriptions, font, image, error)) << error;
+    ++marked;
+    if (image.labelTurned) Problem(need, "\"" + image.words + "\" lies on its side");
+  }
+  EXPECT_GT(marked, 100u);
+  EXPECT_TRUE(problems.empty()) << Report();
+}
+
+TEST_F(StandInLooks, EveryEncyclopediaPictureShowsWhatItsEntryNames) {
+  // Not a flat square with the entry's name on it: a god's or a creature's
+  // picture is a figure, a place's a place (or the thing a secret is
+  // about), neither with words, and no colour fills most of it.
+  content::LabelFont font;
+  std::string error;
+  std::string fontPath = QZ_FONT_SOURCE_DIR;
+  fontPath += "/";
+  fontPath += descriptions.looks.font;
+  ASSERT_TRUE(font.Open(fontPath, error)) << error;
+  for (const EncyclopediaEntry& entry : gEncyclopediaEntries) {
+    const AssetNeed* need = Picture(EncyclopediaPicture(entry.pictureKey));
+    ASSERT_NE(need, nullptr);
+    const content::Shape shape = LookOf(*need).shape;
+    if (shape != (entry.category == 1 ? content::Shape::kPlace : content::Shape::kFigure))
+      Problem(*need, entry.category == 1 ? "is no place" : "is no figure");
+    content::Image image;
+    ASSERT_TRUE(content::DrawNeed(*need, descriptions, font, image, error)) << error;
+    if (!image.words.empty()) Problem(*need, "shows \"" + image.words + "\"");
+    std::map<uint32_t, size_t> colours;
+    for (const uint32_t pixel : image.pixels) ++colours[pixel];
+    size_t most = 0;
+    for (const auto& [colour, count] : colours) most = std::max(most, count);
+    if (most * 2 > image.pixels.size()) Problem(*need, "is mostly one colour");
+  }
+  EXPECT_TRUE(problems.empty()) << Report();
+}
+
+TEST_F(StandInLooks, TheMainMenusWavesRideOnItsSea) {
+  // The menu moves its waves down from y 176 to 240 and back: all the way
+  // they lie on the sea of the backdrop, under its sky and above its beach.
+  const AssetNeed* backdrop = Picture("graphics/menu_main/menu_background");
+  const AssetNeed* waves = Picture("graphics/menu_main/wave");
+  ASSERT_TRUE(backdrop && waves);
+  const content::Look& look = LookOf(*backdrop);
+  ASSERT_EQ(look.shape, content::Shape::kScene);
+  const content::SceneLayout layout =
+      content::LayOutScene(look, backdrop->label, backdrop->size.width, backdrop->size.height);
+  EXPECT_EQ(layout.kind, 1) << "a coast";
+  EXPECT_LT(layout.horizon, kMenuWaveTop) << "the sky ends above the waves' highest place";
+  const int wavesHeight = waves->size.IsSet() ? waves->size.height : LookOf(*waves).height;
+  EXPECT_GT(layout.shore, kMenuWaveBottom + wavesHeight) << "the beach begins below their lowest";
 }
 
 TEST_F(StandInLooks, EveryAnimationTheGameShowsIsAFigureMoving) {

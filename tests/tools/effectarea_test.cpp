@@ -20,26 +20,27 @@ effectarea::Coverage MeasureOrFail(const char* script, int x = 0, int y = 0) {
 }
 
 TEST(EffectArea, AFireCoversItsPlaceAndDriftingDustNothing) {
-  // The lamp flame: a base 14 wide at (12, 26), flames 30 high.
-  const effectarea::Coverage lamp = MeasureOrFail("effects/lampflame.lua");
+  // The lamp flame: a base 14 wide at (12, 14) from its point, flames 30
+  // high; its point at (0, 30), so that they burn inside the screen.
+  const effectarea::Coverage lamp = MeasureOrFail("effects/lampflame.lua", 0, 30);
   ASSERT_EQ(lamp.boxes.size(), 1u);
   const effectarea::Box flame = lamp.boxes[0];
   EXPECT_LE(flame.x, 12 - 7);
   EXPECT_GE(flame.x + flame.w, 12 + 7);
-  EXPECT_LE(flame.y, 26 - 20) << "the flames rise";
-  EXPECT_GE(flame.y + flame.h, 26);
+  EXPECT_LE(flame.y, 44 - 20) << "the flames rise";
+  EXPECT_GE(flame.y + flame.h, 44);
   EXPECT_LT(flame.w * flame.h, 40 * 50) << "no more than the fire";
-  EXPECT_EQ(lamp.mask[26 * effectarea::kAreaWidth + 12], 1) << "its base burns all along";
+  EXPECT_EQ(lamp.mask[44 * effectarea::kAreaWidth + 12], 1) << "its base burns all along";
 
   // Moved with its point, as an effect row draws it (to a pixel or so: the
   // flames' edges fall on other pixels there).
   const effectarea::Coverage moved = MeasureOrFail("effects/lampflame.lua", 400, 72);
   ASSERT_EQ(moved.boxes.size(), 1u);
   EXPECT_NEAR(moved.boxes[0].x, flame.x + 400, 3);
-  EXPECT_NEAR(moved.boxes[0].y, flame.y + 72, 3);
+  EXPECT_NEAR(moved.boxes[0].y, flame.y + 42, 3);
   EXPECT_NEAR(moved.boxes[0].w, flame.w, 4);
   EXPECT_NEAR(moved.boxes[0].h, flame.h, 4);
-  EXPECT_EQ(MeasureOrFail("effects/lampflame.lua").mask, lamp.mask) << "every measure alike";
+  EXPECT_EQ(MeasureOrFail("effects/lampflame.lua", 0, 30).mask, lamp.mask) << "every measure alike";
 
   for (const char* dust : {"effects/flake_hef.lua", "effects/agora_atmosphere.lua", "effects/secretroom_flakes.lua"}) {
     const effectarea::Coverage air = MeasureOrFail(dust);

@@ -61,6 +61,10 @@ bool ParseShape(std::string_view word, Shape& shape) {
                                                           {"badge", Shape::kBadge},
                                                           {"scene", Shape::kScene},
                                                           {"prop", Shape::kProp},
+                                                          {"sea", Shape::kSea},
+                                                          {"dirt", Shape::kDirt},
+                                                          {"figure", Shape::kFigure},
+                                                          {"place", Shape::kPlace},
                                                           {"face", Shape::kFace},
                                                           {"sun", Shape::kSun},
                                                           {"waves", Shape::kWaves},
@@ -109,6 +113,17 @@ bool LookSetting(std::string_view word, Look& look, std::string& why) {
     look.drawsLabel = value != "none";
   } else if (key == "mark") {
     ok = ParseMark(value, look.mark);
+  } else if (key == "scene") {
+    static const char* const kKinds[] = {"landscape", "coast", "hall", "grove"};
+    for (int kind = 0; kind < 4; ++kind)
+      if (value == kKinds[kind]) ok = true, look.sceneKind = kind;
+  } else if (key == "horizon") {
+    ok = Int(value, 10, 90, look.horizon);
+  } else if (key == "part") {
+    static const std::pair<const char*, ScenePart> kParts[] = {
+        {"whole", ScenePart::kWhole}, {"top", ScenePart::kTop}, {"bottom", ScenePart::kBottom}, {"sky", ScenePart::kSky}};
+    for (const auto& [name, part] : kParts)
+      if (value == name) ok = true, look.part = part;
   } else {
     why = "unknown key \"" + std::string(key) + "\"";
     return false;

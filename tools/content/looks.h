@@ -35,6 +35,14 @@
 //                                   palette and shapes, chosen by the label
 //                                   (by the name when it has none), so that
 //                                   pictures of one label show one scene;
+//                                   figure: what an encyclopedia entry
+//                                   names, a person's face or a beast;
+//                                   place: a scene, or the thing a secret
+//                                   is about (entrypicture.h);
+//                                   dirt: blotches of grime with specks,
+//                                   spread over most of the picture;
+//                                   sea: a sheet of water with crests
+//                                   across it, opaque, in the fill;
 //                                   prop: a thing of a scene (a cloud, water,
 //                                   a tree, a rock, a house, ...; by the name);
 //                                   face: a head and shoulders on a round
@@ -43,6 +51,15 @@
 //                                   sun: a disc with rays; waves: a band with
 //                                   a rolling top; pointer: a mouse pointer
 //                                   with its tip at the top-left corner
+//       scene=landscape|coast|hall|grove  the kind of a scene, where the
+//                                   label is not to choose it
+//       horizon=<percent>           where a scene's sky ends, from its top
+//       part=whole|top|bottom|sky   a picture lower than the look's size
+//                                   shows that part of the scene at the
+//                                   look's size: its top rows with the sky
+//                                   left open, its bottom rows without
+//                                   clouds, or its sky alone with clouds of
+//                                   its own, even from side to side
 //       fill=auto|<r>,<g>,<b>       auto: a hue of its own for every name
 //       saturation=<0-100> brightness=<0-100>   of an auto fill
 //       text=<r>,<g>,<b>            the label's colour
@@ -76,6 +93,8 @@
 
 namespace content {
 
+enum class ScenePart { kWhole, kTop, kBottom, kSky };
+
 enum class Shape {
   kRect,
   kRounded,
@@ -98,7 +117,11 @@ enum class Shape {
   kBadge,
   kScene,
   kProp,
+  kSea,
+  kDirt,
   kFace,
+  kFigure,
+  kPlace,
   kSun,
   kWaves,
   kPointer,
@@ -119,6 +142,9 @@ struct Look {
   int opacity = 100;
   bool drawsLabel = true;
   Mark mark = Mark::kNone;
+  int sceneKind = -1;  // a scene's kind, -1: by the label
+  int horizon = -1;    // a scene's horizon in percent of its height, -1: by the label
+  ScenePart part = ScenePart::kWhole;
   std::string line;  // the statement as written: part of every recipe drawn in it
 };
 

@@ -1,5 +1,7 @@
 #include "picture.h"
 
+#include "entrypicture.h"
+
 #include <jpeglib.h>
 
 #include <algorithm>
@@ -211,6 +213,10 @@ bool ShapeCovers(Shape shape, int x, int y, int width, int height) {
     case Shape::kBadge:
     case Shape::kScene:
     case Shape::kProp:
+    case Shape::kSea:
+    case Shape::kDirt:
+    case Shape::kFigure:
+    case Shape::kPlace:
     case Shape::kFace: return true;
     case Shape::kBranch:
     case Shape::kBranchRising:
@@ -229,6 +235,10 @@ bool ShapeShowsWords(Shape shape) {
     case Shape::kPathTurn:
     case Shape::kScene:
     case Shape::kProp:
+    case Shape::kSea:
+    case Shape::kDirt:
+    case Shape::kFigure:
+    case Shape::kPlace:
     case Shape::kFace: return false;
     default: return true;
   }
@@ -239,6 +249,10 @@ Image DrawPicture(const Look& look, std::string_view name, std::string_view labe
   if (look.shape == Shape::kFrame) return DrawFrame(look, name, width, height, variant);
   if (look.shape == Shape::kScene) return DrawScene(look, label.empty() ? name : label, width, height, variant);
   if (look.shape == Shape::kProp) return DrawProp(look, name, width, height, variant);
+  if (look.shape == Shape::kSea) return DrawSea(look, width, height, variant);
+  if (look.shape == Shape::kDirt) return DrawDirt(look, name, width, height, variant);
+  if (look.shape == Shape::kFigure) return DrawFigure(look, name, width, height, variant);
+  if (look.shape == Shape::kPlace) return DrawPlace(look, name, width, height, variant);
   if (look.shape == Shape::kFace) return DrawPortrait(look, name, width, height, variant);
   Image image;
   image.width = width;
@@ -289,6 +303,15 @@ Image DrawPicture(const Look& look, std::string_view name, std::string_view labe
   }
 
   DrawMark(look.mark, image.pixels, inside, width, height, look.text, Scale(fill, 0.35f));
+  // Waves fade into the water under them from half their height down.
+  if (shape == Shape::kWaves)
+    for (int y = height / 2; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        uint32_t& pixel = image.pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+        if (!(pixel >> 24)) continue;
+        const uint32_t alpha = static_cast<uint32_t>((pixel >> 24) * (height - y) / (height - height / 2 + 1));
+        pixel = (pixel & 0x00FFFFFFu) | std::max(1u, alpha) << 24;
+      }
   if (look.opacity < 100) {
     const uint32_t alpha = static_cast<uint32_t>(std::max(1, look.opacity * 255 / 100));
     for (uint32_t& pixel : image.pixels)

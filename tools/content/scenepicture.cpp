@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cmath>
 #include <vector>
 
@@ -19,6 +20,7 @@ using paint::Mix;
 using paint::Point;
 using paint::Rgb;
 using paint::Scale;
+using paint::Stroke;
 
 constexpr double kPi = 3.14159265358979323846;
 const Rgb kWhite{255, 255, 255};
@@ -55,10 +57,47 @@ void PaintCloud(Canvas& canvas, double x, double y, double w, Rgb colour) {
   canvas.Fill(Ellipse(x + 0.3 * w, y + 0.06 * w, 0.22 * w, 0.12 * w), colour);
 }
 
+double SceneWave(uint64_t hash, double x, double w, int step, double waves) {
+  return std::sin(2 * kPi * (x / w * waves + paint::Unit(hash, step)));
+}
+
+// A label that names a kind of place has a scene of that kind (a hall is a
+// room, a garden or a forest a grove, a harbour a coast); any other picks one
+// by its hash.
+int SceneKindOfLabel(std::string_view label, uint64_t hash) {
+  static const std::pair<const char*, int> kWords[] = {{"hall", 2},   {"chancel", 2},  {"room", 2},
+                                                       {"atrium", 2}, {"garden", 3},   {"clearing", 3},
+                                                       {"grove", 3},  {"forest", 3},   {"harbour", 1},
+                                                       {"galley", 1}, {"atlantis", 1}};
+  for (const auto& [word, kind] : kWords)
+    if (label.find(word) != std::string_view::npos) return kind;
+  return static_cast<int>((hash >> 12) % 4);
+}
+
+// The colour the sky is painted in to tell it apart: no scene's palette has it.
+const Rgb kSkyMarker{255, 0, 255};
+
 }  // namespace
 
-Image DrawScene(const Look& look, std::string_view seed, int width, int height, const VariantLook* variant) {
-  Canvas canvas(width, height);
+SceneLayout LayOutScene(const Look& look, std::string_view seed, int width, int height) {
+  const uint64_t hash = TextHash(seed);
+  const double w = width, h = height;
+  SceneLayout layout;
+  layout.kind = look.sceneKind >= 0 ? look.sceneKind : SceneKindOfLabel(seed, hash);
+  layout.horizon = look.horizon >= 0 ? h * look.horizon / 100.0 : h * (0.4 + 0.14 * paint::Unit(hash, 1));
+  layout.shore = h;
+  if (layout.kind == 1)
+    for (int x = 0; x < width; ++x) layout.shore = std::min(layout.shore, h * (0.76 + 0.03 * SceneWave(hash, x + 0.5, w, 7, 1.7)));
+  return layout;
+}
+
+namespace {
+
+// Paints the scene into the canvas, all of it: without its clouds where a
+// part of it slides its own, and with every pixel of its sky in the marker
+// colour where the sky is to be told apart from what stands in front of it.
+void PaintScene(Canvas& canvas, const Look& look, std::string_view seed, bool clouds, bool markSky) {
+  const int width = canvas.Width(), height = canvas.Height();
   const double w = width, h = height;
   const uint64_t hash = TextHash(seed);
   const double saturation = look.saturation / 100.0, value = look.brightness / 100.0;
@@ -75,10 +114,11 @@ Image DrawScene(const Look& look, std::string_view seed, int width, int height, 
   const double skyHue = unit(90) < 0.75 ? 195 + 50 * unit(91) : 12 + 30 * unit(91);
   const double landHue = unit(92) < 0.7 ? 70 + 60 * unit(93) : 28 + 20 * unit(93);
   const double seaHue = 185 + 35 * unit(94);
-  auto wave = [&](double x, int step, double waves) { return std::sin(2 * kPi * (x / w * waves + unit(step))); };
-  const int kind = static_cast<int>((hash >> 12) % 4);
-  const double horizon = h * (0.4 + 0.14 * unit(1));
-  const Rgb skyTop = tint(skyHue, 0.55, 1.0), skyLow = tint(skyHue + 15, 0.3, 1.2);
+  auto wave = [&](double x, int step, double waves) { return SceneWave(hash, x, w, step, waves); };
+  const SceneLayout layout = LayOutScene(look, seed, width, height);
+  const int kind = layout.kind;
+  const double horizon = layout.horizon;
+  const Rgb skyTop = markSky ? kSkyMarker : tint(skyHue, 0.55, 1.0), skyLow = markSky ? kSkyMarker : tint(skyHue + 15, 0.3, 1.2);
   const Rgb far = tint(landHue + 25, 0.5, 0.95), ground = tint(landHue, 0.9, 0.85), groundLow = tint(landHue, 1.0, 0.62);
   const Rgb crown = tint(landHue + 25, 0.9, 0.72), trunk = tint(28, 0.8, 0.5);
   canvas.Fill(Box(0, 0, w, h), [&](double, double y) { return Mix(skyTop, skyLow, y / horizon); });
@@ -99,7 +139,7 @@ Image DrawScene(const Look& look, std::string_view seed, int width, int height, 
                           std::fabs(row - std::round(row)) < 0.06;
       return onSeam ? seam : Mix(floor, floorLow, (y - floorLine) / (h - floorLine));
     });
-    const Rgb sky = tint(skyHue, 0.4, 1.2), dark = colour(0, 0.5, 0.45);
+    const Rgb sky = markSky ? kSkyMarker : tint(skyHue, 0.4, 1.2), dark = colour(0, 0.5, 0.45);
     for (const double x : {0.24, 0.76}) {
       const double half = w * 0.045, top = floorLine - h * 0.46, bottom = floorLine - h * 0.24;
       canvas.Fill(Box(w * x - half, top, w * x + half, bottom), sky);
@@ -117,8 +157,8 @@ Image DrawScene(const Look& look, std::string_view seed, int width, int height, 
     }
   } else {
     const Rgb cloud = tint(skyHue, 0.12, 1.25);
-    const int clouds = 2 + static_cast<int>(unit(5) * 2);
-    for (int i = 0; i < clouds; ++i)
+    const int cloudCount = clouds ? 2 + static_cast<int>(unit(5) * 2) : 0;
+    for (int i = 0; i < cloudCount; ++i)
       PaintCloud(canvas, w * (0.1 + 0.8 * unit(10 + i)), horizon * (0.18 + 0.4 * unit(20 + i)),
                  w * (0.1 + 0.08 * unit(30 + i)), cloud);
     if (kind == 1) {
@@ -162,14 +202,75 @@ Image DrawScene(const Look& look, std::string_view seed, int width, int height, 
       }
     }
   }
-  // Darker towards the corners.
-  Image image = ToImage(canvas, variant);
+}
+
+// Darker towards the corners of the picture (of the whole scene for a part).
+void Vignette(std::vector<uint32_t>& pixels, int width, int height) {
+  const double w = width, h = height;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const double dx = (x + 0.5) / w * 2 - 1, dy = (y + 0.5) / h * 2 - 1;
-      uint32_t& pixel = image.pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
-      pixel = paint::ToArgb(Scale(paint::FromArgb(pixel), 1 - 0.12 * (dx * dx + dy * dy)));
+      uint32_t& pixel = pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+      if (pixel) pixel = paint::ToArgb(Scale(paint::FromArgb(pixel), 1 - 0.12 * (dx * dx + dy * dy)));
     }
+}
+
+// The sky of a scene alone, with clouds of its own that lie wholly in the
+// rows from the top down to height and clear of the sides, so that the
+// strip slides round the screen without a seam.
+void PaintSky(Canvas& canvas, const Look& look, std::string_view seed, int height) {
+  const double w = canvas.Width(), h = canvas.Height();
+  const uint64_t hash = TextHash(seed);
+  const double saturation = look.saturation / 100.0, value = look.brightness / 100.0;
+  auto tint = [&](double of, double s, double v) {
+    return paint::Hsv(of, saturation * s, std::min({1.0, value * v, value * 1.25}));
+  };
+  auto unit = [&](int step) { return paint::Unit(hash, step); };
+  const double skyHue = unit(90) < 0.75 ? 195 + 50 * unit(91) : 12 + 30 * unit(91);
+  const double horizon = LayOutScene(look, seed, canvas.Width(), canvas.Height()).horizon;
+  const Rgb skyTop = tint(skyHue, 0.55, 1.0), skyLow = tint(skyHue + 15, 0.3, 1.2), cloud = tint(skyHue, 0.12, 1.25);
+  canvas.Fill(Box(0, 0, w, h), [&](double, double y) { return Mix(skyTop, skyLow, std::min(1.0, y / horizon)); });
+  const int clouds = 3 + static_cast<int>(unit(5) * 2);
+  for (int i = 0; i < clouds; ++i) {
+    const double width = std::min(w * (0.1 + 0.08 * unit(30 + i)), height * 2.2);
+    const double x = w * (0.12 + 0.76 * (i + unit(10 + i) * 0.8) / clouds);
+    const double y = std::max(height * (0.25 + 0.4 * unit(20 + i)), 0.25 * width);
+    if (y + 0.3 * width <= height) PaintCloud(canvas, x, y, width, cloud);
+  }
+}
+
+}  // namespace
+
+Image DrawScene(const Look& look, std::string_view seed, int width, int height, const VariantLook* variant) {
+  // A part of a scene is cut from the whole scene at the look's size: its
+  // top (with the sky left open) or its bottom, or its sky.
+  const bool part = look.part != ScenePart::kWhole && height < look.height;
+  const int sceneHeight = part ? look.height : height;
+  Canvas canvas(width, sceneHeight);
+  if (part && look.part == ScenePart::kSky) {
+    PaintSky(canvas, look, seed, height);
+  } else {
+    PaintScene(canvas, look, seed, !part, false);
+  }
+  std::vector<uint32_t> pixels = canvas.Pixels();
+  if (variant)
+    for (uint32_t& pixel : pixels)
+      if (pixel) pixel = VariantColour(pixel, *variant);
+  if (part && look.part == ScenePart::kTop) {
+    Canvas marked(width, sceneHeight);
+    PaintScene(marked, look, seed, false, true);
+    const uint32_t marker = paint::ToArgb(kSkyMarker);
+    for (size_t i = 0; i < pixels.size(); ++i)
+      if (marked.Pixels()[i] == marker) pixels[i] = 0;
+  }
+  // The sky slides round: even from side to side.
+  if (!(part && look.part == ScenePart::kSky)) Vignette(pixels, width, sceneHeight);
+  const int top = part && look.part == ScenePart::kBottom ? sceneHeight - height : 0;
+  Image image;
+  image.width = width;
+  image.height = height;
+  image.pixels.assign(pixels.begin() + static_cast<std::ptrdiff_t>(top) * width,
+                      pixels.begin() + static_cast<std::ptrdiff_t>(top + height) * width);
   return image;
 }
 
@@ -215,6 +316,25 @@ Image DrawProp(const Look& look, std::string_view name, int width, int height, c
     canvas.Tint(paint::Either(Ellipse(w / 2, h * 0.74, w * 0.15, h * 0.15),
                               paint::Polygon({{w * 0.36, h * 0.72}, {w * 0.5, h * 0.36}, {w * 0.64, h * 0.72}})),
                 Rgb{255, 214, 90});
+  } else if (says({"brush"})) {
+    // A round head of bristles about the point it brushes with, a little
+    // above and left of the middle, on a wooden handle down to the corner.
+    const Rgb wood{150, 104, 60};
+    canvas.Fill(Stroke({w * 0.45, h * 0.45}, {w * 0.92, h * 0.92}, s * 0.09), wood);
+    canvas.Fill(Ellipse(w * 0.42, h * 0.42, s * 0.28, s * 0.28), fill);
+    canvas.Rim(rim, 0.55);
+    for (int i = 0; i < 12; ++i) {
+      const double a = i * kPi / 6;
+      canvas.Tint(Stroke({w * 0.42, h * 0.42}, {w * 0.42 + std::cos(a) * s * 0.24, h * 0.42 + std::sin(a) * s * 0.24},
+                         std::max(0.6, s * 0.012)),
+                  Scale(fill, 0.7));
+    }
+  } else if (says({"forceps", "tongs"})) {
+    // Two long prongs from a hinge at the right to their tips at the left.
+    canvas.Fill(Stroke({w * 0.94, h * 0.22}, {w * 0.12, h * 0.4}, std::max(1.5, h * 0.11)), fill);
+    canvas.Fill(Stroke({w * 0.94, h * 0.78}, {w * 0.12, h * 0.56}, std::max(1.5, h * 0.11)), fill);
+    canvas.Fill(Ellipse(w * 0.9, h * 0.5, h * 0.3, h * 0.3), Scale(fill, 0.85));
+    canvas.Rim(std::min(rim, 1), 0.55);
   } else if (says({"crate", "box", "chest", "drawer"})) {
     const Rgb wood{150, 104, 60};
     canvas.Fill(Box(w * 0.06, h * 0.1, w * 0.94, h * 0.94), wood);
@@ -271,6 +391,40 @@ Image DrawProp(const Look& look, std::string_view name, int width, int height, c
     }
   }
   return ToImage(canvas, variant);
+}
+
+Image DrawSea(const Look& look, int width, int height, const VariantLook* variant) {
+  Canvas canvas(width, height);
+  const double w = width, h = height;
+  const Rgb fill = paint::FromArgb(look.fill);
+  const Rgb top = Mix(fill, kWhite, 0.15), bottom = Scale(fill, 0.75), crest = Mix(fill, kWhite, 0.35);
+  canvas.Fill(Box(0, 0, w, h), [&](double x, double y) {
+    // A crest every 18 pixels, rolling a little along its row.
+    const double row = (y + 3 * std::sin(x / 23.0 + y / 40.0)) / 18.0;
+    return row - std::floor(row) < 0.12 ? crest : Mix(top, bottom, y / h);
+  });
+  return ToImage(canvas, variant);
+}
+
+Image DrawDirt(const Look& look, std::string_view name, int width, int height, const VariantLook* variant) {
+  Canvas canvas(width, height);
+  const double w = width, h = height;
+  const uint64_t hash = TextHash(name);
+  const Rgb fill = paint::FromArgb(look.fill);
+  for (int i = 0; i < 9; ++i) {
+    const double cx = w * (0.2 + 0.6 * paint::Unit(hash, i)), cy = h * (0.2 + 0.6 * paint::Unit(hash, 10 + i));
+    const double rx = w * (0.16 + 0.1 * paint::Unit(hash, 20 + i)), ry = h * (0.14 + 0.1 * paint::Unit(hash, 30 + i));
+    canvas.Fill(Ellipse(cx, cy, rx, ry), Scale(fill, 0.9 + 0.2 * paint::Unit(hash, 40 + i)));
+  }
+  for (int i = 0; i < 40; ++i) {
+    const double r = std::max(1.0, std::min(w, h) * (0.015 + 0.02 * paint::Unit(hash, 100 + i)));
+    canvas.Tint(Ellipse(w * paint::Unit(hash, 200 + i), h * paint::Unit(hash, 300 + i), r, r), Scale(fill, 0.6));
+  }
+  Image image = ToImage(canvas, variant);
+  const uint32_t alpha = static_cast<uint32_t>(std::max(1, look.opacity * 255 / 100));
+  for (uint32_t& pixel : image.pixels)
+    if (pixel >> 24) pixel = alpha << 24 | (pixel & 0x00FFFFFFu);
+  return image;
 }
 
 std::string PortraitPerson(std::string_view name) {

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace content {
 
-void DrawSign(Image& image, const Image& other, std::string_view sign, LabelFont& font) {
+namespace {
+
+// One sign within the rows [top, bottom) of the picture.
+void DrawOneSign(Image& image, const Image& other, std::string_view sign, LabelFont& font, int top, int bottom) {
   const int width = image.width, height = image.height;
   if (sign.empty() || width <= 0 || height <= 0) return;
   const auto at = [width](int x, int y) { return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x); };
@@ -18,9 +22,9 @@ void DrawSign(Image& image, const Image& other, std::string_view sign, LabelFont
   // Where it hides none of the label (or the least), its middle on the
   // shape and the whole disc inside the picture, as near the bottom right
   // corner as that allows; it may stand out over the shape's edge.
-  int bestX = width / 2, bestY = height / 2;
+  int bestX = width / 2, bestY = (top + bottom) / 2;
   long bestCost = -1;
-  for (int y = radius; y < height - radius; ++y)
+  for (int y = std::max(radius, top); y < std::min(height - radius, bottom); ++y)
     for (int x = radius; x < width - radius; ++x) {
       if (!opaque(x, y)) continue;
       long covered = 0;
@@ -48,6 +52,22 @@ void DrawSign(Image& image, const Image& other, std::string_view sign, LabelFont
       }
       pixel = 0xFF000000u | colour;
     }
+}
+
+}  // namespace
+
+void DrawSign(Image& image, const Image& other, std::string_view sign, LabelFont& font) {
+  std::vector<std::string_view> signs;
+  for (std::string_view rest = sign; !rest.empty();) {
+    const size_t comma = std::min(rest.find(','), rest.size());
+    signs.push_back(rest.substr(0, comma));
+    rest.remove_prefix(std::min(comma + 1, rest.size()));
+  }
+  // Several stand one in each band of the picture, the first at the top.
+  const int count = static_cast<int>(signs.size());
+  for (int i = 0; i < count; ++i)
+    DrawOneSign(image, other, signs[static_cast<size_t>(i)], font, image.height * i / count,
+                image.height * (i + 1) / count);
 }
 
 }  // namespace content

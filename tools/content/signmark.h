@@ -11,7 +11,9 @@
 namespace content {
 
 // other: the same picture with its words in another colour, so that the
-// sign goes where it hides least of them.
+// sign goes where it hides least of them. Several signs, separated by
+// commas, stand one in each band of the picture from the top down (the
+// levels of a place that takes its items one after the other).
 void DrawSign(Image& image, const Image& other, std::string_view sign, LabelFont& font);
 
 }  // namespace content

@@ -266,7 +266,13 @@ bool ParseNeed(std::string_view line, AssetNeed& need, std::string& error) {
       need.clear = {parts[0], parts[1], parts[2], parts[3]};
       ok = ok && need.clear.IsSet();
     } else if (ok && key == "sign") {
-      ok = !value.empty() && value.size() <= kMaxSignLength;
+      size_t signs = 0;
+      for (std::string_view rest = value; ok;) {
+        const size_t comma = std::min(rest.find(','), rest.size());
+        ok = comma > 0 && comma <= kMaxSignLength && ++signs <= kMaxSigns;
+        if (comma == rest.size()) break;
+        rest.remove_prefix(comma + 1);
+      }
       need.sign = value;
     } else if (std::string* field = ok ? TextField(need, key) : nullptr) {
       *field = value;

@@ -16,7 +16,9 @@
 // more than a stand-in such as "Tutorial hint 2." there. A picture's "fill"
 // is the colour it is drawn in, whatever its look's, and its "sign" a short
 // mark (a number) drawn in its corner: a carried item and the place it is
-// used on share both, so that a player sees which goes where. Its "clear" is
+// used on share both, so that a player sees which goes where; a place that
+// takes its items one after the other carries theirs, separated by commas,
+// one at each of its levels from the top. Its "clear" is
 // a box of it that its screen draws over (the map's count beside a
 // location): the shape keeps out of it.
 #include <cstdint>
@@ -72,7 +74,7 @@ struct AssetNeed {
   AssetSize max;      // the most room the picture has, when bounded
   int32_t inner = 0;  // ring pictures: the radius of the hole in the middle
   std::string fill;   // pictures: "r,g,b", the colour they are drawn in, when it is set
-  std::string sign;   // pictures: a short mark drawn in a corner, when it is set
+  std::string sign;   // pictures: a short mark drawn in a corner (or several, "3,2,1"), when it is set
   AssetBox clear;     // pictures: a box the shape keeps out of, when it is set
   std::string text;   // labels: "instructions" when the text tells what to do
   std::string from;   // where the name comes from, for messages
@@ -99,8 +101,9 @@ std::string VariantState(std::string_view ending);
 
 // Whether a fill reads "r,g,b" with each part 0-255; the colour as 0xFFRRGGBB.
 bool ParseFill(std::string_view text, uint32_t& colour);
-// The longest sign a picture carries.
+// The longest sign a picture carries, and the most it carries at its levels.
 inline constexpr size_t kMaxSignLength = 3;
+inline constexpr size_t kMaxSigns = 8;
 
 // The text a label says what to do with (AssetNeed::text).
 inline constexpr const char* kInstructionsText = "instructions";

@@ -108,6 +108,9 @@ inline constexpr const char* kButterflyAnimation = "graphics/menu_main/butterfly
 inline constexpr const char* kBlinkAnimation = "graphics/menu_main/anim_blink";
 inline constexpr const char* kSunEffect = "effects/sun_particle.lua";
 inline constexpr const char* kPointerEffect = "effects/pointer.lua";
+// The rows the menu's wave picture rides between, its top edge going down
+// and starting again at the top.
+inline constexpr float kMenuWaveTop = 176, kMenuWaveBottom = 240;
 
 // The celebrations a solved puzzle or mini-game plays.
 inline constexpr const char* kWinEffectSmall = "effects/win_small.lua";

@@ -8,6 +8,7 @@
 #include "core/prefs/prefsdb.h"
 #include "core/settings/settings.h"
 #include "core/sound/soundmanager.h"
+#include "core/windows/modalwindow.h"
 #include "core/windows/window.h"
 #include "core/windows/windowmanager.h"
 #include "game/shell/progress/playerprogress.h"
@@ -282,15 +283,19 @@ void C_UserSettings::OpenStageScreen() {
   if (host) host->RunScript(script);
 }
 
-bool C_UserSettings::StepSaveNotice() {
-  const bool screenOpened = mScreenOpened;
+bool C_UserSettings::StepSaveNotice(bool screenInCover) {
+  if (mScreenOpened) mSaveNoticeDue = true;
   mScreenOpened = false;
   const TSaveProblem problem = mPrefs->GetSaveProblem();
   if (problem == TSaveProblem::kNone) {
     mSaveProblemTold = false;
+    mSaveNoticeDue = false;
     return false;
   }
-  if (mSaveProblemTold || !screenOpened) return false;
+  if (mSaveProblemTold || !mSaveNoticeDue) return false;
+  // The notice lies over the screen it interrupts, not over its cover.
+  if (screenInCover) return false;
+  mSaveNoticeDue = false;
   const char* body = kSaveFailedLabels[3];
   switch (problem) {
     case TSaveProblem::kFolderCannotBeMade: body = kSaveFailedLabels[0]; break;

@@ -87,10 +87,12 @@ class C_UserSettings {
   void OpenStageScreen();
 
   // Tells the player, in plain words and once, that changes cannot be saved
-  // and why: in the first update after a stage's screen opened (the story's
-  // save points come just before), over that screen. Told again only when
-  // saving has worked in between. Answers whether it opened the notice.
-  bool StepSaveNotice();
+  // and why: after a stage's screen opened (the story's save points come
+  // just before), over that screen once it has come out of its cover. Told
+  // again only when saving has worked in between. screenInCover: the top
+  // screen is still coming out of its cover (the notice then waits). Answers
+  // whether it opened the notice.
+  bool StepSaveNotice(bool screenInCover);
 
  private:
   TWindow* CursorWindow(int32_t kind) const;
@@ -105,6 +107,7 @@ class C_UserSettings {
   int mGameMode = 0;
   bool mTester = false;
   bool mScreenOpened = false;  // since the last StepSaveNotice
+  bool mSaveNoticeDue = false;  // a screen opened that has not been told yet
   bool mSaveProblemTold = false;
   C_ScriptBindings mBindings;  // last: unbound before the rest goes
 };

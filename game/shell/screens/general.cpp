@@ -125,3 +125,12 @@ void C_General::SetPuzzleButtonsEnabled(bool enable) { SetButtonsEnabled(kPuzzle
 void C_General::AddBigPearl() {
   if (C_PlayerProgress* progress = GetPlayerProgress()) progress->SetBigPearlCount(progress->GetBigPearlCount() + 1);
 }
+
+bool C_General::AnyComingOutOfCover(const TWindow* window) {
+  if (!window) return false;
+  if (const auto* screen = dynamic_cast<const C_General*>(window); screen && screen->GetState() == kStateFadingIn)
+    return true;
+  for (const TWindow* child : window->GetChildren().Items())
+    if (AnyComingOutOfCover(child)) return true;
+  return false;
+}

@@ -21,6 +21,8 @@ class C_General : public TWindow {
  public:
   // Fade states.
   enum : int32_t { kStateFadingIn = 35, kStateFadedIn = 36, kStateFadingOut = 37, kStateFadedOut = 38 };
+  // Whether a screen in the window's tree is still coming out of its cover.
+  static bool AnyComingOutOfCover(const TWindow* window);
   static constexpr float kFadeStep = 0.025f;
   static constexpr uint32_t kFadeIntervalMs = 10;
 

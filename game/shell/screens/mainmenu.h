@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "core/base/mathtypes.h"
+#include "game/content/names/contentnames.h"
 #include "game/shell/screens/general.h"
 #include "game/shell/host/scriptbindings.h"
 
@@ -26,7 +27,7 @@ class TMainMenu : public C_General {
  public:
   // Its own states besides the fade's.
   enum : int32_t { kStateLeaving = 1, kStateIdle = 5 };
-  static constexpr float kWaveTop = 176, kWaveBottom = 240;
+  static constexpr float kWaveTop = kMenuWaveTop, kWaveBottom = kMenuWaveBottom;
 
   static TWindow* Create();
   QZ_CLASS_IDENTITY(TMainMenu, TWindow, &TMainMenu::Create)

@@ -420,7 +420,7 @@ TEST(ManifestText, EveryNeedSurvivesItsTextForm) {
   picture.max = {56, 78};
   picture.inner = 9;
   picture.fill = "90,140,240";
-  picture.sign = "12";
+  picture.sign = "12,3";
   picture.clear = {67, 47, 17, 30};
   picture.from = "gTable row 3";
   AssetNeed variant;
@@ -454,6 +454,9 @@ TEST(ManifestText, EveryNeedSurvivesItsTextForm) {
                          Bad{"picture a fill=90,140\n", "line 1: not understood"},
                          Bad{"picture a fill=90,140,256\n", "line 1: not understood"},
                          Bad{"picture a sign=1234\n", "line 1: not understood"},
+                         Bad{"picture a sign=1,,2\n", "line 1: not understood"},
+                         Bad{"picture a sign=3,2,\n", "line 1: not understood"},
+                         Bad{"picture a sign=1,2,3,4,5,6,7,8,9\n", "line 1: not understood"},
                          Bad{"picture a clear=1,2,3\n", "line 1: not understood"},
                          Bad{"picture a clear=1,2,0,4\n", "line 1: not understood"},
                          Bad{"picture\n", "line 1: a kind and a name"},

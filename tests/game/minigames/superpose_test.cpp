@@ -324,6 +324,36 @@ TEST_F(SuperposeTest, FiftyOneBrushStepsCleanAnOverlayWithDustAtTenTwentyThirtyF
   EXPECT_EQ(game->GetToolStage(), Game::kToolBrush);
 }
 
+// A player's ordinary strokes over the chest clean it in a few passes: to and
+// fro at a hand's pace, a brush's width apart, over where the grime shows
+// (not on the overlays one by one), each pass taking a good part of every
+// overlay away.
+TEST_F(SuperposeTest, AHandsStrokesOverTheGrimeCleanTheChestInThreePassesEachShowingProgress) {
+  ASSERT_NE(OpenInPlay(), nullptr) << stack.ReadLog();
+  ClickTool(game->GetBrush());
+  ASSERT_EQ(game->GetTool(), Game::kToolBrush);
+  const PuzzlePointer pointer{[&](const TPoint& p) { stack.Pointer(kEventMouseDown, p); },
+                              [&](const TPoint& p) { stack.Pointer(kEventMouseMove, p); },
+                              [&](const TPoint& p) { stack.Pointer(kEventMouseUp, p); }};
+  int passes = 0;
+  std::vector<float> before(game->GetDirt().size(), 1.0f);
+  while (passes < 12 && game->GetToolStage() == Game::kToolBrush) {
+    SuperposeBrushPass(*game, pointer);
+    Frame();
+    ++passes;
+    for (size_t k = 0; k < before.size(); ++k) {
+      const float alpha = game->GetDirt()[k].GetAlpha();
+      if (before[k] > 0) {
+        EXPECT_LE(alpha, before[k] - 0.25f) << "overlay " << k << " after pass " << passes;
+      }
+      before[k] = alpha;
+    }
+  }
+  EXPECT_LE(passes, 3);
+  EXPECT_EQ(game->GetToolStage(), Game::kToolBigForceps) << "clean";
+  EXPECT_TRUE(game->GetBrush().IsHidden());
+}
+
 TEST_F(SuperposeTest, PiecesFitTheirPointsAndPearlsAnyFreePlaceOfTheirColour) {
   ASSERT_NE(OpenInPlay(), nullptr) << stack.ReadLog();
   PlayUntilStage(Game::kToolBigForceps);

@@ -1,5 +1,7 @@
 #include "superposebot.h"
 
+#include <algorithm>
+#include <climits>
 #include <optional>
 
 #include "dialogbot.h"
@@ -30,23 +32,6 @@ bool TakeTool(const C_ButtonEntity& tool, const PuzzlePointer& pointer) {
   return true;
 }
 
-// Back and forth across the middle of the first overlay left until it is
-// clean: every move to a new point is a brush step.
-bool Rub(const C_MG_SuperposeLogic& game, const PuzzlePointer& pointer) {
-  for (const C_PictureEntity& dirt : game.GetDirt()) {
-    if (!(dirt.GetAlpha() > 0)) continue;
-    const TRect r = dirt.GetRect();
-    const TPoint middle((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    const int32_t steps = static_cast<int32_t>(dirt.GetAlpha() / C_MG_SuperposeLogic::kRubStep) + 2;
-    for (int32_t s = 0; s < steps; ++s) pointer.move(TPoint(middle.x + s % 2, middle.y));
-    return true;
-  }
-  // Nothing left to rub (a board without dirt): any brush step tells the game.
-  pointer.move(TPoint(10, 10));
-  pointer.move(TPoint(11, 10));
-  return true;
-}
-
 // Where the held piece fits: a free place of its colour for a pearl, else its own point.
 TPoint FitPoint(const C_MG_SuperposeLogic& game, const C_ButtonEntity& piece) {
   const bool blue = piece.GetId() == kSuperposeBluePearlId, white = piece.GetId() == kSuperposeWhitePearlId;
@@ -74,7 +59,8 @@ bool SuperposeBotStep(C_MG_SuperposeLogic& game, const PuzzlePointer& pointer) {
         return TakeTool(game.GetSmallForceps(), pointer);
       return false;
     case C_MG_SuperposeLogic::kToolBrush:
-      return Rub(game, pointer);
+      SuperposeBrushPass(game, pointer);
+      return true;
     default:
       break;
   }
@@ -101,4 +87,25 @@ bool SuperposeBotStep(C_MG_SuperposeLogic& game, const PuzzlePointer& pointer) {
     return true;
   }
   return false;
+}
+
+void SuperposeBrushPass(const C_MG_SuperposeLogic& game, const PuzzlePointer& pointer) {
+  // Where grime still shows.
+  TRect box(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN);
+  for (const C_PictureEntity& dirt : game.GetDirt()) {
+    if (!(dirt.GetAlpha() > 0)) continue;
+    const TRect r = dirt.GetRect();
+    box = TRect(std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
+                std::max(box.bottom, r.bottom));
+  }
+  if (box.left > box.right) {
+    // Nothing left to rub (a board without dirt): any brush step tells the game.
+    pointer.move(TPoint(10, 10));
+    pointer.move(TPoint(11, 10));
+    return;
+  }
+  bool forth = true;
+  for (int32_t y = box.top + kSuperposeStrokeSpacing / 2; y < box.bottom; y += kSuperposeStrokeSpacing, forth = !forth)
+    for (int32_t x = 0; x < box.right - box.left; x += kSuperposeStrokeStep)
+      pointer.move(TPoint(forth ? box.left + x : box.right - 1 - x, y));
 }

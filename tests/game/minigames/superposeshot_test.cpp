@@ -1,6 +1,6 @@
-// The superpose chest half restored: the dirt rubbed away, the big forceps
-// in the hand holding a leaf where it fits, the rest in the tray, compared
-// with its expected picture.
+// The superpose chest coming out of the dark, then half restored: the dirt
+// rubbed away, the big forceps in the hand holding a leaf where it fits, the
+// rest in the tray, compared with its expected picture.
 #include "core/windows/screen.h"
 #include "core/platform/platformevent.h"
 #include "core/render/texture.h"
@@ -19,6 +19,13 @@ TEST_F(MiniGameTest, TheSuperposeChestWithALeafInTheForcepsLooksAsExpected) {
   stack.DrainLoader();
   auto* game = FindGame<C_MG_SuperposeLogic>("mg_superposewindow");
   ASSERT_NE(game, nullptr) << stack.ReadLog();
+  // The game comes out of the dark: its first frame is its near-black cover.
+  Frame();
+  ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
+  const Screenshot first = CaptureBackBuffer(*stack.device, 800, 600);
+  int dark = 0;
+  for (const uint32_t p : first.pixels) dark += ((p >> 16) & 0xFF) <= 24 && ((p >> 8) & 0xFF) <= 24 && (p & 0xFF) <= 24;
+  EXPECT_GT(dark, static_cast<int>(first.pixels.size() * 95 / 100)) << "the first frame is dark";
   ASSERT_TRUE(ReachPlay(*game));
   PuzzlePointer pointer{[&](const TPoint& p) { stack.Pointer(kEventMouseDown, p); },
                         [&](const TPoint& p) { stack.Pointer(kEventMouseMove, p); },
@@ -35,8 +42,9 @@ TEST_F(MiniGameTest, TheSuperposeChestWithALeafInTheForcepsLooksAsExpected) {
   const Screenshot full = CaptureBackBuffer(*stack.device, 800, 600);
   EXPECT_TRUE(TextsRead(full, *stack.manager->GetRoot()));
   const Screenshot shot = Shrink(full, 2);
-  EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/superpose_forceps.png",
-                              {16, shot.width * shot.height / 200}));
+  std::string expected = QZ_TEST_SOURCE_DIR;
+  expected += "/expected/superpose_forceps.png";
+  EXPECT_TRUE(MatchesExpected(shot, expected, {16, shot.width * shot.height / 200}));
 }
 
 }  // namespace

@@ -432,8 +432,8 @@ TEST_F(GamePlayer, ACutSceneGoesIntoTheDarkAndTheNextScreenComesOutOfIt) {
   MenuPlayer menu;
   bool skipped = false;
   double lastOfComic = -1, firstOfVisit = -1;
-  // The share of the frame that is the dark cover (its colour shaded from top
-  // to bottom).
+  // The share of the frame that is dark: the cover, near black, and not a
+  // grey one.
   const auto covered = [] {
     const Screenshot shot = CaptureBackBuffer(*GetGraphicsDevice(), 800, 600);
     int dark = 0, all = 0;
@@ -441,7 +441,7 @@ TEST_F(GamePlayer, ACutSceneGoesIntoTheDarkAndTheNextScreenComesOutOfIt) {
       for (int x = 0; x < shot.width; x += 4, ++all) {
         const uint32_t p = shot.At(x, y);
         const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-        dark += std::abs(r - 70) <= 14 && std::abs(g - 70) <= 14 && std::abs(b - 80) <= 14;
+        dark += r <= 24 && g <= 24 && b <= 24;
       }
     return all ? static_cast<double>(dark) / all : 0.0;
   };

@@ -87,6 +87,17 @@ struct NoticeReader {
     const Screenshot shot = CaptureBackBuffer(*GetGraphicsDevice(), 800, 600);
     if (TextContrast(shot, 200, 190, 600, 230) < 3.0) failures.push_back("the title does not stand out");
     if (TextContrast(shot, 200, 235, 600, 320) < 4.5) failures.push_back("the words do not read");
+    // Around it the screen it interrupts shows, not the dark cover that
+    // screen fades out of.
+    int dark = 0, around = 0;
+    for (int y = 0; y < shot.height; y += 4)
+      for (int x = 0; x < shot.width; x += 4) {
+        if (x >= 180 && x < 620 && y >= 180 && y < 400) continue;
+        const uint32_t p = shot.At(x, y);
+        dark += ((p >> 16) & 0xFF) <= 24 && ((p >> 8) & 0xFF) <= 24 && (p & 0xFF) <= 24;
+        ++around;
+      }
+    if (dark * 4 > around) failures.push_back("it lies on the cover of " + over.back() + ", not over the screen");
     read = true;
   }
 };

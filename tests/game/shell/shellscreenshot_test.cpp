@@ -227,10 +227,10 @@ TEST_F(ShellScreenShot, TheCreditsShowOnABackdropOfTheirOwn) {
   EXPECT_TRUE(Matches(shot, "credits"));
 }
 
-// The main menu on the game's own backdrop, greeting a player: the welcome,
-// the name and the buttons' labels all read at 4.5:1, and its decorations
-// are pictures (a sun, waves, a butterfly, eyes), not their names or
-// numbered squares.
+// The main menu on the game's own backdrop, greeting a player: it comes out
+// of the dark, the welcome, the name and the buttons' labels all read at
+// 4.5:1, and its decorations are pictures (a sun, waves on its sea, a
+// butterfly, eyes), not their names or numbered squares.
 TEST_F(ShellScreenShot, TheMainMenuGreetsThePlayerInTextsThatRead) {
   stack.manager->RegisterWindowType("MainMenuWindow", TMainMenu::Create);
   C_UserSettings* settings = GetUserSettings();
@@ -244,7 +244,12 @@ TEST_F(ShellScreenShot, TheMainMenuGreetsThePlayerInTextsThatRead) {
   auto* menu = dynamic_cast<TMainMenu*>(Control("mainmenuwindow"));
   ASSERT_NE(menu, nullptr) << stack.ReadLog();
   stack.DrainLoader();
-  int frames = 0;
+  // It comes out of the dark: its first frame is its near-black cover.
+  const Screenshot first = Shot();
+  int dark = 0;
+  for (const uint32_t p : first.pixels) dark += ((p >> 16) & 0xFF) <= 24 && ((p >> 8) & 0xFF) <= 24 && (p & 0xFF) <= 24;
+  EXPECT_GT(dark, static_cast<int>(first.pixels.size() * 95 / 100)) << "the menu's first frame is dark";
+  int frames = 1;
   for (; frames < 200 && menu->GetState() != TMainMenu::kStateIdle; ++frames) ASSERT_TRUE(stack.Frame(kFrameMs, kClear));
   ASSERT_EQ(menu->GetState(), TMainMenu::kStateIdle);
   // The shot at the same clock time each run, whatever frame the fade ended on.

@@ -96,6 +96,15 @@ Screen* As(TWindow* window) {
 
 bool Contains(const std::vector<int>& list, int value) { return std::find(list.begin(), list.end(), value) != list.end(); }
 
+// Whether a screen in the window is still coming out of its cover.
+bool FadingIn(const TWindow* window) {
+  if (const auto* screen = dynamic_cast<const C_General*>(window); screen && screen->GetState() == C_General::kStateFadingIn)
+    return true;
+  for (const TWindow* child : window->GetChildren().Items())
+    if (FadingIn(child)) return true;
+  return false;
+}
+
 }  // namespace
 
 int RunGame() {
@@ -298,6 +307,8 @@ bool StoryWalk::NewScreen(const std::string& name) {
     if (done || !visit) CheckUnlock(ended);
   }
   if (stage == stopAt) {
+    // Up once it has come out of its cover.
+    if (Top() && FadingIn(Top())) return true;
     EndTiming();
     finished = true;
     TPlatform::GetInstance()->Quit(0);

@@ -16,7 +16,7 @@
 // reward screen before; a visit that cannot be won yet, as it waits for an
 // item of a later location of its step, is left for the map once and played
 // to its end when nothing else is open. The walk ends on the closing map,
-// or once stopAt's screen is up.
+// or once stopAt's screen is up (come out of its cover).
 //
 // Restarts: after a stage of restartAfter, once the next screen is up, by a
 // close request of the window (the stage it led to comes back); in

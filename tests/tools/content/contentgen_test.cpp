@@ -635,6 +635,34 @@ TEST_F(ContentGen, AMarkedPictureShowsItsColourAndItsSign) {
   EXPECT_GT(bigDark, 20) << "the bag's enlarged picture has it too";
 }
 
+// A place that takes its items one after the other shows every number, one
+// in each band of its picture from the top, as its items are set at its
+// levels.
+TEST_F(ContentGen, APlaceWithLevelsShowsANumberAtEachLevel) {
+  AssetNeed statue = Need(AssetKind::kPicture, "graphics/t/statue", {}, "button");
+  statue.label = "Statue";
+  statue.size = {80, 96};
+  statue.fill = "240,130,200";
+  statue.sign = "3,2,1";
+  content::RunReport report;
+  std::string error;
+  ASSERT_TRUE(Generate({statue}, report, error)) << error;
+  const Decoded picture = ReadPng(Data("graphics/t/statue.png"));
+  ASSERT_EQ(picture.height, 96);
+  // The dark discs, each with its light figure, one in each third.
+  int dark[3] = {}, light[3] = {};
+  for (int y = 0; y < 96; ++y)
+    for (int x = 0; x < 80; ++x) {
+      const uint32_t p = picture.pixels[static_cast<size_t>(y * 80 + x)];
+      dark[y / 32] += (p >> 24) && (p & 0xFFFFFF) == 0x202430;
+      light[y / 32] += (p >> 24) && (p >> 16 & 255) == (p >> 8 & 255) && (p >> 8 & 255) == (p & 255) && (p & 255) > 200;
+    }
+  for (int band = 0; band < 3; ++band) {
+    EXPECT_GT(dark[band], 20) << "a disc in band " << band;
+    EXPECT_GT(light[band], 3) << "with its number in band " << band;
+  }
+}
+
 // "label=none" in the manifest, as the layouts write it for a page that a
 // screen writes its own text on, draws the picture without a label; any
 // other word, even one that begins with "none", is a label.
