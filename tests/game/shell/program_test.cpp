@@ -33,13 +33,14 @@ TEST(Program, OpensItsWindowAndACloseRequestEndsItWithZero) {
   setenv("XDG_RUNTIME_DIR", temp.Path().c_str(), 1);
   pid_t pid = SpawnProcess({VELMORROW});
   ASSERT_GT(pid, 0);
-  bool started = false;
-  for (int i = 0; i < 1000 && !started; ++i) {
-    started = FindLog(temp.Path() / "data").find("Velmorrow_Brannick, version") != std::string::npos;
+  // The display mode's line comes once the window system is up and turns the
+  // signal into a close request; before that the signal would just end it.
+  bool windowUp = false;
+  for (int i = 0; i < 6000 && !windowUp; ++i) {
+    windowUp = FindLog(temp.Path() / "data").find("Pixel Shader Version") != std::string::npos;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  EXPECT_TRUE(started);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(windowUp);
   kill(pid, SIGTERM);
   EXPECT_EQ(WaitExit(pid), 0);
   const std::string log = FindLog(temp.Path() / "data");
