@@ -2,6 +2,7 @@
 #include "system/gfx/device.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -67,6 +68,22 @@ DeviceError DeviceCore::Open(SDL_Window* sdlWindow, const DeviceParams& wanted) 
   glGetIntegerv(GL_ALPHA_BITS, &alpha);
   if (red == 8 && green == 8 && blue == 8)
     backBufferFormat = alpha == 0 ? PixelFormat::X8R8G8B8 : alpha == 8 ? PixelFormat::A8R8G8B8 : PixelFormat::Unknown;
+
+  GLint viewportSize[2] = {0, 0};
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewportSize);
+  maxViewportSize = std::min(viewportSize[0], viewportSize[1]);
+  // Where the driver does not say, a viewport's edges may lie anywhere.
+  viewportBoundsLow = -maxViewportSize;
+  viewportBoundsHigh = 2 * maxViewportSize;
+  if (VersionAtLeast(version, 4, 1) || HasGlExtension("GL_ARB_viewport_array")) {
+    GLfloat bounds[2] = {0.0f, 0.0f};
+    TakeGlError();
+    glGetFloatv(GL_VIEWPORT_BOUNDS_RANGE, bounds);
+    if (TakeGlError() == GL_NO_ERROR) {
+      viewportBoundsLow = int(std::ceil(bounds[0]));
+      viewportBoundsHigh = int(std::floor(bounds[1]));
+    }
+  }
 
   caps.maxPrimitiveCount = kMaxPrimitiveCount;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &caps.maxTextureSize);
@@ -640,6 +657,11 @@ void Device::SetFixedFunctionPicturesForTests(bool on) {
 }
 
 void Device::SetVertexPathForTests(VertexPath path) { mCore->vertexPath = path; }
+
+void Device::SetViewportMarginForTests(int pixels) {
+  mCore->viewportMarginWanted = std::max(pixels, 0);
+  mCore->dirty |= kDirtyViewport | kDirtyProjection | kDirtyModelView | kDirtyToon;
+}
 
 void Device::SetKeepStillFrames(bool on) {
   mCore->DrawHeld();

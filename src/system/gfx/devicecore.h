@@ -105,6 +105,9 @@ struct DeviceCore {
   bool DrawsPictures(int mode) const;
   void UseProgram(GLuint program);
   void ApplyTransforms(VertexFormat format, bool lit);
+  // The pixels OpenGL's viewport reaches past a viewport of that size on
+  // each side, under a projection that keeps w at 1 or not (devicedraw.cpp).
+  int ViewportMargin(int width, int height, bool flat) const;
   void ApplyLights();
   void BindStageTextures(bool useToon);
   void BindUnit(int unit, Texture* texture);
@@ -156,6 +159,12 @@ struct DeviceCore {
   bool toon = false;
   ToonConstants toonConstants;
   uint32_t dirty = kDirtyAll;
+  int viewportMarginWanted = Device::kViewportMargin;
+  int margin = 1;  // what the viewport and the projections were fixed up with
+  // The driver's limits on viewports: their largest side, and where their
+  // edges may lie.
+  int maxViewportSize = 0;
+  int viewportBoundsLow = 0, viewportBoundsHigh = 0;
 
   // ---- what OpenGL holds now (main context) ----
   int arraysFormat = -1;  // the layout whose client arrays are enabled

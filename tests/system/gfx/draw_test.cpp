@@ -144,11 +144,86 @@ TEST_F(DrawTest, PicturesOnTheBordersStayInsideTheClipVolume) {
                                 {9, 1, 0.1f, kBlue, 1, 1}, {5, 1, 0.1f, kBlue, 0, 1}};
     EXPECT_EQ(clipped([&] { DrawLit(PrimitiveType::TriangleFan, top, 2); }), 2u);
     EXPECT_EQ(clipped([&] { DrawRect(0, 0, float(w), float(h), kRed); }), 2u);
+    // Sparks and pictures half off the edges, as particles drift out.
+    EXPECT_EQ(clipped([&] { DrawRect(-7.5f, -5.25f, 6, 6, kGreen); }), 2u);
+    EXPECT_EQ(clipped([&] { DrawRect(float(w) - 4, float(h) - 3, float(w) + 12.5f, float(h) + 9, kGreen); }), 2u);
+    std::vector<LVertex> off = {{-20, 4, 0.1f, kBlue, 0, 0}, {4, 4, 0.1f, kBlue, 1, 0},
+                                {4, float(h) + 30, 0.1f, kBlue, 1, 1}, {-20, float(h) + 30, 0.1f, kBlue, 0, 1}};
+    EXPECT_EQ(clipped([&] { DrawLit(PrimitiveType::TriangleFan, off, 2); }), 2u);
+    DrawRect(0, 0, float(w), float(h), kRed);
     Picture p = inTarget ? Of(*target) : Screen();
     EXPECT_EQ(p(0, 0), kRed);
     EXPECT_EQ(p(w - 1, h - 1), kRed);
   }
   ASSERT_EQ(device->SetRenderTarget(nullptr), kDeviceOk);
+}
+
+// However far OpenGL's viewport reaches past the device's, the pixels are
+// those of a viewport one pixel wider: filtered pictures across every edge,
+// in the window, an offset viewport and a render target, flat and in
+// perspective.
+TEST_F(DrawTest, TheViewportsReachDoesNotMoveAPixel) {
+  std::vector<uint32_t> ramp(8 * 8);
+  for (int i = 0; i < 64; ++i) ramp[size_t(i)] = Argb(uint32_t(255 - i * 3), uint32_t(i * 4), uint32_t(200 - i), 90);
+  auto picture = Filled(8, 8, ramp);
+  ASSERT_NE(picture, nullptr);
+  auto target = MakeTarget(40, 30);
+  ASSERT_NE(target, nullptr);
+  auto scene = [&] {
+    std::vector<uint32_t> pixels;
+    for (int pass = 0; pass < 3; ++pass) {
+      EXPECT_EQ(device->SetRenderTarget(pass == 2 ? target : nullptr), kDeviceOk);
+      Clear(kBlack);
+      const Viewport v = pass == 1 ? Viewport{5, 3, 41, 33, 0, 1} : device->GetViewport();
+      EXPECT_EQ(device->SetViewport(v), kDeviceOk);
+      EXPECT_EQ(device->SetTexture(0, picture), kDeviceOk);
+      Sampler(SamplerState::MinFilter, uint32_t(Filter::Linear));
+      Sampler(SamplerState::MagFilter, uint32_t(Filter::Linear));
+      Set(RenderState::AlphaBlendEnable, 1);
+      Set(RenderState::SrcBlend, uint32_t(Blend::SrcAlpha));
+      Set(RenderState::DestBlend, uint32_t(Blend::InvSrcAlpha));
+      const float w = float(v.width), h = float(v.height);
+      // Pre-transformed, on the whole target, and through the pixel projection.
+      for (float d : {0.25f, 3.5f, 7.75f, 40.0f}) {
+        DrawRect(-d, -d * 0.5f, 9.3f - d, 7.1f, kWhite);
+        DrawRect(w - 6.6f + d, h - 5.2f, w + d, h + 2 * d, 0xC0FFFFFF);
+      }
+      PixelSpace();
+      for (float d : {0.5f, 2.25f, 11.0f}) {
+        const std::vector<LVertex> q = {{w - 9 + d, -d, 0.3f, kWhite, 0, 0}, {w + d, -d, 0.3f, kWhite, 1, 0},
+                                        {w + d, 10.4f, 0.3f, 0x80FFFFFF, 1, 1}, {w - 9 + d, 10.4f, 0.3f, kWhite, 0, 1}};
+        DrawLit(PrimitiveType::TriangleFan, q, 2);
+      }
+      // A square in perspective reaching far past the left and bottom edges.
+      Matrix perspective = {};
+      perspective.m[0][0] = 1;
+      perspective.m[1][1] = 1;
+      perspective.m[2][2] = 10.0f / 9.0f;
+      perspective.m[2][3] = 1;
+      perspective.m[3][2] = -10.0f / 9.0f;
+      EXPECT_EQ(device->SetTransform(Transform::Projection, perspective), kDeviceOk);
+      const std::vector<LVertex> tilted = {{-9, -2, 2, kWhite, 0, 0}, {0.3f, -1.5f, 6, kWhite, 1, 0},
+                                           {0.4f, 0.2f, 6, kWhite, 1, 1}, {-3, 3, 2, kWhite, 0, 1}};
+      DrawLit(PrimitiveType::TriangleFan, tilted, 2);
+      Set(RenderState::AlphaBlendEnable, 0);
+      EXPECT_EQ(device->SetTexture(0, nullptr), kDeviceOk);
+      const std::vector<uint32_t> frame = pass == 2 ? Read(*target) : BackBuffer();
+      pixels.insert(pixels.end(), frame.begin(), frame.end());
+    }
+    EXPECT_EQ(device->SetRenderTarget(nullptr), kDeviceOk);
+    return pixels;
+  };
+  device->SetViewportMarginForTests(1);
+  const std::vector<uint32_t> narrow = scene();
+  ASSERT_FALSE(narrow.empty());
+  device->SetViewportMarginForTests(Device::kViewportMargin);
+  const std::vector<uint32_t> wide = scene();
+  ASSERT_EQ(wide.size(), narrow.size());
+  int differing = 0;
+  for (size_t i = 0; i < wide.size(); ++i)
+    if (wide[i] != narrow[i] && ++differing <= 8)
+      ADD_FAILURE() << "pixel " << i << ": " << std::hex << wide[i] << " against " << narrow[i];
+  EXPECT_EQ(differing, 0);
 }
 
 TEST_F(DrawTest, ScissorClipsOnTheWindowAndInRenderTargets) {
