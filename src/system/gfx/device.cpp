@@ -355,6 +355,7 @@ bool DeviceCore::ShowBackBuffer(const Rect& to, int width, int height, bool smoo
 
 void DeviceCore::DropBackFramebuffer() {
   if (!backFramebuffer) return;
+  if (framebuffer == backFramebuffer) heldClear = 0;  // its buffers go
   gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
   gl.DeleteFramebuffers(1, &backFramebuffer);
   glDeleteTextures(1, &backColor);
@@ -463,6 +464,8 @@ DeviceError DeviceCore::BindTarget(const std::shared_ptr<Texture>& next) {
     BindForUpload(GL_TEXTURE_2D, target->mName);
     gl.GenerateMipmap(GL_TEXTURE_2D);
   }
+  // A held clear is the framebuffer's being left.
+  ClearHeld();
   target = next;
   framebuffer = next ? next->mFramebuffer : backFramebuffer;
   gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -556,18 +559,30 @@ DeviceError DeviceCore::ClearNow(uint32_t flags, uint32_t color, float z, uint32
     glClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
     bits |= GL_COLOR_BUFFER_BIT;
   }
+  // Only a draw that tests depth sees the depth and stencil buffer: their
+  // clear waits for one, and a frame of pictures alone never pays for it.
   if (flags & kClearZBuffer) {
-    glDepthMask(GL_TRUE);
-    glClearDepth(std::clamp(z, 0.0f, 1.0f));
-    bits |= GL_DEPTH_BUFFER_BIT;
+    heldClear |= GL_DEPTH_BUFFER_BIT;
+    heldZ = std::clamp(z, 0.0f, 1.0f);
   }
   if (flags & kClearStencil) {
-    glClearStencil(GLint(stencil & 0xFF));
-    bits |= GL_STENCIL_BUFFER_BIT;
+    heldClear |= GL_STENCIL_BUFFER_BIT;
+    heldStencil = GLint(stencil & 0xFF);
   }
-  glClear(bits);
-  dirty |= kDirtyScissor | kDirtyDepth;
+  if (bits) glClear(bits);
+  dirty |= kDirtyScissor;
   return ErrorFromGl(TakeGlError());
+}
+
+void DeviceCore::ClearHeld() {
+  if (!heldClear) return;
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearDepth(heldZ);
+  glClearStencil(heldStencil);
+  glClear(heldClear);
+  heldClear = 0;
+  dirty |= kDirtyScissor | kDirtyDepth;
 }
 
 DeviceError Device::Present(const Rect* destination) {

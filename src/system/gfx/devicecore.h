@@ -98,6 +98,9 @@ struct DeviceCore {
   DeviceError DrawNow(PrimitiveType type, int count, const void* vertices, const uint16_t* indices, int minIndex,
                       int vertexCount);
   DeviceError ClearNow(uint32_t flags, uint32_t color, float z, uint32_t stencil);
+  // The depth and stencil clear held back until a draw tests depth, or the
+  // framebuffer is left (device.cpp).
+  void ClearHeld();
   void ApplyDirty(VertexFormat format, bool useToon, bool picture);
   // Stage 0's combiner, as the picture variant for it or to fixed function.
   void ApplyCombiner(bool picture);
@@ -159,6 +162,9 @@ struct DeviceCore {
   bool toon = false;
   ToonConstants toonConstants;
   uint32_t dirty = kDirtyAll;
+  GLbitfield heldClear = 0;  // the depth and stencil bits of a clear not yet made
+  float heldZ = 1.0f;
+  GLint heldStencil = 0;
   int viewportMarginWanted = Device::kViewportMargin;
   int margin = 1;  // what the viewport and the projections were fixed up with
   // The driver's limits on viewports: their largest side, and where their

@@ -551,6 +551,7 @@ DeviceError DeviceCore::DrawNow(PrimitiveType type, int count, const void* verti
     appliedMode = mode;
     dirty |= kDirtyViewport | kDirtyProjection | kDirtyModelView | kDirtyLighting | kDirtyToon | kDirtyCombiner;
   }
+  if (heldClear && renderStates[int(RenderState::ZEnable)]) ClearHeld();
   BindStageTextures(useToon);
   if (dirty) ApplyDirty(drawFormat, useToon, DrawsPictures(mode));
   // Only the vertices the draw reaches go into the stream.

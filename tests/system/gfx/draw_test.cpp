@@ -464,6 +464,62 @@ TEST_F(DrawTest, PerspectiveDepthRangeMatchesTheDevice) {
   EXPECT_EQ(Pixel(32, 24), kRed);
 }
 
+// The depth buffer's clear reaches every later draw that tests depth, with
+// its own depth, however many frames, pictures drawn without depth and
+// render targets lie between: each framebuffer keeps its own.
+TEST_F(DrawTest, ADepthClearHoldsForTheNextDrawThatTestsDepth) {
+  device->SetKeepStillFrames(false);
+  auto target = MakeTarget(32, 32);
+  ASSERT_NE(target, nullptr);
+  auto depthTested = [&](bool on) {
+    Set(RenderState::ZEnable, on);
+    Set(RenderState::ZWriteEnable, on);
+    Set(RenderState::ZFunc, uint32_t(Compare::LessEqual));
+  };
+  auto present = [&] {
+    ASSERT_EQ(device->EndScene(), kDeviceOk);
+    ASSERT_EQ(device->Present(), kDeviceOk);
+    ASSERT_EQ(device->BeginScene(), kDeviceOk);
+  };
+  // A near square in the window and in the target's depth.
+  for (bool inTarget : {true, false}) {
+    ASSERT_EQ(device->SetRenderTarget(inTarget ? target : nullptr), kDeviceOk);
+    Clear(kBlack);
+    depthTested(true);
+    DrawRect(0, 0, 30, 30, kRed, 0.1f);
+  }
+  present();
+
+  // The window cleared far, the target near; pictures without depth between.
+  ASSERT_EQ(device->Clear(kClearTarget | kClearZBuffer | kClearStencil, kBlack, 1.0f, 0), kDeviceOk);
+  depthTested(false);
+  DrawRect(40, 0, 50, 10, kBlue);
+  ASSERT_EQ(device->SetRenderTarget(target), kDeviceOk);
+  ASSERT_EQ(device->Clear(kClearZBuffer, 0, 0.3f, 0), kDeviceOk);
+  DrawRect(20, 20, 30, 30, kBlue);
+  ASSERT_EQ(device->SetRenderTarget(nullptr), kDeviceOk);
+  depthTested(true);
+  DrawRect(0, 0, 20, 20, kGreen, 0.5f);
+  EXPECT_EQ(Pixel(10, 10), kGreen) << "the window's depth was cleared to 1";
+  EXPECT_EQ(Pixel(45, 5), kBlue);
+  ASSERT_EQ(device->SetRenderTarget(target), kDeviceOk);
+  DrawRect(0, 0, 10, 10, kGreen, 0.5f);
+  DrawRect(10, 0, 20, 10, kGreen, 0.2f);
+  ASSERT_EQ(device->SetRenderTarget(nullptr), kDeviceOk);
+  Picture inTarget = Of(*target);
+  EXPECT_EQ(inTarget(5, 5), kRed) << "the target's depth was cleared to 0.3";
+  EXPECT_EQ(inTarget(15, 5), kGreen);
+  EXPECT_EQ(inTarget(25, 25), kBlue);
+
+  // A later clear's depth replaces a held one's.
+  ASSERT_EQ(device->Clear(kClearZBuffer, 0, 1.0f, 0), kDeviceOk);
+  ASSERT_EQ(device->Clear(kClearZBuffer, 0, 0.4f, 0), kDeviceOk);
+  DrawRect(0, 20, 10, 30, kBlue, 0.5f);
+  DrawRect(10, 20, 20, 30, kBlue, 0.35f);
+  EXPECT_EQ(Pixel(5, 25), kBlack);
+  EXPECT_EQ(Pixel(15, 25), kBlue);
+}
+
 class LightTest : public DrawTest {
  protected:
   void SetUp() override {
