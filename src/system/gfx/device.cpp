@@ -2,6 +2,7 @@
 #include "system/gfx/device.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -67,6 +68,22 @@ DeviceError DeviceCore::Open(SDL_Window* sdlWindow, const DeviceParams& wanted) 
   glGetIntegerv(GL_ALPHA_BITS, &alpha);
   if (red == 8 && green == 8 && blue == 8)
     backBufferFormat = alpha == 0 ? PixelFormat::X8R8G8B8 : alpha == 8 ? PixelFormat::A8R8G8B8 : PixelFormat::Unknown;
+
+  GLint viewportSize[2] = {0, 0};
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewportSize);
+  maxViewportSize = std::min(viewportSize[0], viewportSize[1]);
+  // Where the driver does not say, a viewport's edges may lie anywhere.
+  viewportBoundsLow = -maxViewportSize;
+  viewportBoundsHigh = 2 * maxViewportSize;
+  if (VersionAtLeast(version, 4, 1) || HasGlExtension("GL_ARB_viewport_array")) {
+    GLfloat bounds[2] = {0.0f, 0.0f};
+    TakeGlError();
+    glGetFloatv(GL_VIEWPORT_BOUNDS_RANGE, bounds);
+    if (TakeGlError() == GL_NO_ERROR) {
+      viewportBoundsLow = int(std::ceil(bounds[0]));
+      viewportBoundsHigh = int(std::floor(bounds[1]));
+    }
+  }
 
   caps.maxPrimitiveCount = kMaxPrimitiveCount;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &caps.maxTextureSize);
@@ -338,6 +355,7 @@ bool DeviceCore::ShowBackBuffer(const Rect& to, int width, int height, bool smoo
 
 void DeviceCore::DropBackFramebuffer() {
   if (!backFramebuffer) return;
+  if (framebuffer == backFramebuffer) heldClear = 0;  // its buffers go
   gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
   gl.DeleteFramebuffers(1, &backFramebuffer);
   glDeleteTextures(1, &backColor);
@@ -446,6 +464,8 @@ DeviceError DeviceCore::BindTarget(const std::shared_ptr<Texture>& next) {
     BindForUpload(GL_TEXTURE_2D, target->mName);
     gl.GenerateMipmap(GL_TEXTURE_2D);
   }
+  // A held clear is the framebuffer's being left.
+  ClearHeld();
   target = next;
   framebuffer = next ? next->mFramebuffer : backFramebuffer;
   gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -539,18 +559,30 @@ DeviceError DeviceCore::ClearNow(uint32_t flags, uint32_t color, float z, uint32
     glClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
     bits |= GL_COLOR_BUFFER_BIT;
   }
+  // Only a draw that tests depth sees the depth and stencil buffer: their
+  // clear waits for one, and a frame of pictures alone never pays for it.
   if (flags & kClearZBuffer) {
-    glDepthMask(GL_TRUE);
-    glClearDepth(std::clamp(z, 0.0f, 1.0f));
-    bits |= GL_DEPTH_BUFFER_BIT;
+    heldClear |= GL_DEPTH_BUFFER_BIT;
+    heldZ = std::clamp(z, 0.0f, 1.0f);
   }
   if (flags & kClearStencil) {
-    glClearStencil(GLint(stencil & 0xFF));
-    bits |= GL_STENCIL_BUFFER_BIT;
+    heldClear |= GL_STENCIL_BUFFER_BIT;
+    heldStencil = GLint(stencil & 0xFF);
   }
-  glClear(bits);
-  dirty |= kDirtyScissor | kDirtyDepth;
+  if (bits) glClear(bits);
+  dirty |= kDirtyScissor;
   return ErrorFromGl(TakeGlError());
+}
+
+void DeviceCore::ClearHeld() {
+  if (!heldClear) return;
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearDepth(heldZ);
+  glClearStencil(heldStencil);
+  glClear(heldClear);
+  heldClear = 0;
+  dirty |= kDirtyScissor | kDirtyDepth;
 }
 
 DeviceError Device::Present(const Rect* destination) {
@@ -640,6 +672,11 @@ void Device::SetFixedFunctionPicturesForTests(bool on) {
 }
 
 void Device::SetVertexPathForTests(VertexPath path) { mCore->vertexPath = path; }
+
+void Device::SetViewportMarginForTests(int pixels) {
+  mCore->viewportMarginWanted = std::max(pixels, 0);
+  mCore->dirty |= kDirtyViewport | kDirtyProjection | kDirtyModelView | kDirtyToon;
+}
 
 void Device::SetKeepStillFrames(bool on) {
   mCore->DrawHeld();

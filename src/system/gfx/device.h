@@ -214,6 +214,10 @@ class Device {
   // memory, as client arrays, VertexMemory handing out none.
   enum class VertexPath { MappedRing, MappedStream, PlainStream, Memory };
   void SetVertexPathForTests(VertexPath path);
+  // How many pixels past the device's viewport OpenGL's may reach on each
+  // side, at most (kViewportMargin unless set), and one in perspective.
+  static constexpr int kViewportMargin = 1024;
+  void SetViewportMarginForTests(int pixels);
   // Off: every frame is drawn and shown, still or not (benchmarks compare).
   void SetKeepStillFrames(bool on);
   // Whether the picture programs were built.

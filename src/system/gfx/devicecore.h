@@ -98,6 +98,9 @@ struct DeviceCore {
   DeviceError DrawNow(PrimitiveType type, int count, const void* vertices, const uint16_t* indices, int minIndex,
                       int vertexCount);
   DeviceError ClearNow(uint32_t flags, uint32_t color, float z, uint32_t stencil);
+  // The depth and stencil clear held back until a draw tests depth, or the
+  // framebuffer is left (device.cpp).
+  void ClearHeld();
   void ApplyDirty(VertexFormat format, bool useToon, bool picture);
   // Stage 0's combiner, as the picture variant for it or to fixed function.
   void ApplyCombiner(bool picture);
@@ -105,6 +108,9 @@ struct DeviceCore {
   bool DrawsPictures(int mode) const;
   void UseProgram(GLuint program);
   void ApplyTransforms(VertexFormat format, bool lit);
+  // The pixels OpenGL's viewport reaches past a viewport of that size on
+  // each side, under a projection that keeps w at 1 or not (devicedraw.cpp).
+  int ViewportMargin(int width, int height, bool flat) const;
   void ApplyLights();
   void BindStageTextures(bool useToon);
   void BindUnit(int unit, Texture* texture);
@@ -156,6 +162,15 @@ struct DeviceCore {
   bool toon = false;
   ToonConstants toonConstants;
   uint32_t dirty = kDirtyAll;
+  GLbitfield heldClear = 0;  // the depth and stencil bits of a clear not yet made
+  float heldZ = 1.0f;
+  GLint heldStencil = 0;
+  int viewportMarginWanted = Device::kViewportMargin;
+  int margin = 1;  // what the viewport and the projections were fixed up with
+  // The driver's limits on viewports: their largest side, and where their
+  // edges may lie.
+  int maxViewportSize = 0;
+  int viewportBoundsLow = 0, viewportBoundsHigh = 0;
 
   // ---- what OpenGL holds now (main context) ----
   int arraysFormat = -1;  // the layout whose client arrays are enabled

@@ -12,9 +12,6 @@
 namespace sys::gfx {
 namespace {
 
-// Pixels OpenGL's viewport reaches beyond the device's on each side.
-constexpr int kViewportMargin = 1;
-
 // The pipeline as set up for a draw (DeviceCore::appliedMode): the vertex
 // layout (under fixed function, or a picture program for the layouts with a
 // colour), or the toon program.
@@ -120,15 +117,16 @@ void Multiply(const Matrix& a, const Matrix& b, Matrix& out) {
 // There the shift stops 1/256 pixel short, which breaks the tie the right
 // way and stays below what any sampling can show.
 //
-// OpenGL's viewport is one pixel wider than the device's on every side
-// (kViewportMargin), and x and y shrink to match, so that the pixels land
-// where they did. A picture's edge on the viewport's edge, or the tie-break
-// shift beyond the top row, then stays inside the clip volume, which spares
-// the driver's clipper every quad that touches the border.
-Matrix TargetFixup(int width, int height, bool flipped) {
+// OpenGL's viewport is `margin` pixels wider than the device's on every
+// side (DeviceCore::ViewportMargin), and x and y shrink to match, so that the
+// pixels land where they did. A picture reaching past the viewport by less
+// than that, or on its edge, then stays inside the clip volume: the driver's
+// clipper, which costs a software driver more than drawing the triangle,
+// never sees it, and the scissor or the target's own edge cuts it instead.
+Matrix TargetFixup(int width, int height, bool flipped, int margin) {
   constexpr float kTieBreak = 1.0f / 256.0f;
   const float w = float(std::max(width, 1)), h = float(std::max(height, 1));
-  const float sx = w / (w + 2.0f * kViewportMargin), sy = h / (h + 2.0f * kViewportMargin);
+  const float sx = w / (w + 2.0f * float(margin)), sy = h / (h + 2.0f * float(margin));
   float s = flipped ? -1.0f : 1.0f;
   Matrix f = {};
   f.m[0][0] = sx;
@@ -300,11 +298,25 @@ void DeviceCore::ApplyLights() {
   }
 }
 
+// As wide as the driver's limits leave it for a viewport of that size in the
+// current target, up to viewportMarginWanted, for the 2-D path: coloured
+// vertices under a projection that keeps w at 1. Elsewhere it stays one
+// pixel: in perspective a triangle the clipper cut before would not be cut,
+// its colours and texture coordinates interpolated without the cut a step
+// apart, and a mesh's texel ties may fall the other way.
+int DeviceCore::ViewportMargin(int width, int height, bool flat) const {
+  if (!flat) return std::min(viewportMarginWanted, 1);
+  int margin = std::min(viewportMarginWanted, (maxViewportSize - std::max(width, height)) / 2);
+  // The viewport lies inside the target, so its far edge at most at the target's.
+  margin = std::min({margin, -viewportBoundsLow, viewportBoundsHigh - std::max(targetWidth, targetHeight)});
+  return std::max(margin, 0);
+}
+
 void DeviceCore::ApplyTransforms(VertexFormat drawFormat, bool lit) {
   if (drawFormat == VertexFormat::TransformedColorTex) {
     if (dirty & (kDirtyProjection | kDirtyModelView)) {
       Matrix projectionFixed;
-      Multiply(TargetOrtho(targetWidth, targetHeight), TargetFixup(targetWidth, targetHeight, flipped),
+      Multiply(TargetOrtho(targetWidth, targetHeight), TargetFixup(targetWidth, targetHeight, flipped, margin),
                projectionFixed);
       glMatrixMode(GL_PROJECTION);
       glLoadMatrixf(&projectionFixed.m[0][0]);
@@ -317,7 +329,7 @@ void DeviceCore::ApplyTransforms(VertexFormat drawFormat, bool lit) {
   }
   if (dirty & kDirtyProjection) {
     Matrix projectionFixed;
-    Multiply(projection, TargetFixup(viewport.width, viewport.height, flipped), projectionFixed);
+    Multiply(projection, TargetFixup(viewport.width, viewport.height, flipped, margin), projectionFixed);
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixf(&projectionFixed.m[0][0]);
     dirty &= ~kDirtyProjection;
@@ -415,8 +427,16 @@ void DeviceCore::ApplyDirty(VertexFormat drawFormat, bool useToon, bool picture)
   if ((dirty & kDirtyCombiner) && !useToon) ApplyCombiner(picture);
   // Pre-transformed vertices are placed on the whole target.
   const Viewport v = preTransformed ? Viewport{0, 0, targetWidth, targetHeight, 0.0f, 1.0f} : viewport;
+  // The viewport and every projection fixed up for it change together.
+  const bool flat = preTransformed || (drawFormat == VertexFormat::PositionColorTex && projection.m[0][3] == 0.0f &&
+                                       projection.m[1][3] == 0.0f && projection.m[2][3] == 0.0f &&
+                                       projection.m[3][3] == 1.0f);
+  if (const int wanted = ViewportMargin(v.width, v.height, flat); wanted != margin) {
+    margin = wanted;
+    dirty |= kDirtyViewport | kDirtyProjection | kDirtyModelView | kDirtyToon;
+  }
   if (dirty & kDirtyViewport) {
-    const int m = kViewportMargin;
+    const int m = margin;
     glViewport(v.x - m, (flipped ? v.y : targetHeight - v.y - v.height) - m, v.width + 2 * m, v.height + 2 * m);
     glDepthRange(v.minZ, v.maxZ);
     // The margin may lie on the target: the scissor keeps drawing inside the viewport.
@@ -439,7 +459,7 @@ void DeviceCore::ApplyDirty(VertexFormat drawFormat, bool useToon, bool picture)
   }
   ApplyTransforms(drawFormat, lit);
   if (useToon && (dirty & kDirtyToon)) {
-    Matrix fixup = TargetFixup(viewport.width, viewport.height, flipped);
+    Matrix fixup = TargetFixup(viewport.width, viewport.height, flipped, margin);
     toonProgram.Upload(toonConstants, &fixup.m[0][0]);
   }
   // What must wait for a later draw stays marked.
@@ -535,6 +555,7 @@ DeviceError DeviceCore::DrawNow(PrimitiveType type, int count, const void* verti
     appliedMode = mode;
     dirty |= kDirtyViewport | kDirtyProjection | kDirtyModelView | kDirtyLighting | kDirtyToon | kDirtyCombiner;
   }
+  if (heldClear && renderStates[int(RenderState::ZEnable)]) ClearHeld();
   BindStageTextures(useToon);
   if (dirty) ApplyDirty(drawFormat, useToon, DrawsPictures(mode));
   // Only the vertices the draw reaches go into the stream.

@@ -144,11 +144,86 @@ TEST_F(DrawTest, PicturesOnTheBordersStayInsideTheClipVolume) {
                                 {9, 1, 0.1f, kBlue, 1, 1}, {5, 1, 0.1f, kBlue, 0, 1}};
     EXPECT_EQ(clipped([&] { DrawLit(PrimitiveType::TriangleFan, top, 2); }), 2u);
     EXPECT_EQ(clipped([&] { DrawRect(0, 0, float(w), float(h), kRed); }), 2u);
+    // Sparks and pictures half off the edges, as particles drift out.
+    EXPECT_EQ(clipped([&] { DrawRect(-7.5f, -5.25f, 6, 6, kGreen); }), 2u);
+    EXPECT_EQ(clipped([&] { DrawRect(float(w) - 4, float(h) - 3, float(w) + 12.5f, float(h) + 9, kGreen); }), 2u);
+    std::vector<LVertex> off = {{-20, 4, 0.1f, kBlue, 0, 0}, {4, 4, 0.1f, kBlue, 1, 0},
+                                {4, float(h) + 30, 0.1f, kBlue, 1, 1}, {-20, float(h) + 30, 0.1f, kBlue, 0, 1}};
+    EXPECT_EQ(clipped([&] { DrawLit(PrimitiveType::TriangleFan, off, 2); }), 2u);
+    DrawRect(0, 0, float(w), float(h), kRed);
     Picture p = inTarget ? Of(*target) : Screen();
     EXPECT_EQ(p(0, 0), kRed);
     EXPECT_EQ(p(w - 1, h - 1), kRed);
   }
   ASSERT_EQ(device->SetRenderTarget(nullptr), kDeviceOk);
+}
+
+// However far OpenGL's viewport reaches past the device's, the pixels are
+// those of a viewport one pixel wider: filtered pictures across every edge,
+// in the window, an offset viewport and a render target, flat and in
+// perspective.
+TEST_F(DrawTest, TheViewportsReachDoesNotMoveAPixel) {
+  std::vector<uint32_t> ramp(8 * 8);
+  for (int i = 0; i < 64; ++i) ramp[size_t(i)] = Argb(uint32_t(255 - i * 3), uint32_t(i * 4), uint32_t(200 - i), 90);
+  auto picture = Filled(8, 8, ramp);
+  ASSERT_NE(picture, nullptr);
+  auto target = MakeTarget(40, 30);
+  ASSERT_NE(target, nullptr);
+  auto scene = [&] {
+    std::vector<uint32_t> pixels;
+    for (int pass = 0; pass < 3; ++pass) {
+      EXPECT_EQ(device->SetRenderTarget(pass == 2 ? target : nullptr), kDeviceOk);
+      Clear(kBlack);
+      const Viewport v = pass == 1 ? Viewport{5, 3, 41, 33, 0, 1} : device->GetViewport();
+      EXPECT_EQ(device->SetViewport(v), kDeviceOk);
+      EXPECT_EQ(device->SetTexture(0, picture), kDeviceOk);
+      Sampler(SamplerState::MinFilter, uint32_t(Filter::Linear));
+      Sampler(SamplerState::MagFilter, uint32_t(Filter::Linear));
+      Set(RenderState::AlphaBlendEnable, 1);
+      Set(RenderState::SrcBlend, uint32_t(Blend::SrcAlpha));
+      Set(RenderState::DestBlend, uint32_t(Blend::InvSrcAlpha));
+      const float w = float(v.width), h = float(v.height);
+      // Pre-transformed, on the whole target, and through the pixel projection.
+      for (float d : {0.25f, 3.5f, 7.75f, 40.0f}) {
+        DrawRect(-d, -d * 0.5f, 9.3f - d, 7.1f, kWhite);
+        DrawRect(w - 6.6f + d, h - 5.2f, w + d, h + 2 * d, 0xC0FFFFFF);
+      }
+      PixelSpace();
+      for (float d : {0.5f, 2.25f, 11.0f}) {
+        const std::vector<LVertex> q = {{w - 9 + d, -d, 0.3f, kWhite, 0, 0}, {w + d, -d, 0.3f, kWhite, 1, 0},
+                                        {w + d, 10.4f, 0.3f, 0x80FFFFFF, 1, 1}, {w - 9 + d, 10.4f, 0.3f, kWhite, 0, 1}};
+        DrawLit(PrimitiveType::TriangleFan, q, 2);
+      }
+      // A square in perspective reaching far past the left and bottom edges.
+      Matrix perspective = {};
+      perspective.m[0][0] = 1;
+      perspective.m[1][1] = 1;
+      perspective.m[2][2] = 10.0f / 9.0f;
+      perspective.m[2][3] = 1;
+      perspective.m[3][2] = -10.0f / 9.0f;
+      EXPECT_EQ(device->SetTransform(Transform::Projection, perspective), kDeviceOk);
+      const std::vector<LVertex> tilted = {{-9, -2, 2, kWhite, 0, 0}, {0.3f, -1.5f, 6, kWhite, 1, 0},
+                                           {0.4f, 0.2f, 6, kWhite, 1, 1}, {-3, 3, 2, kWhite, 0, 1}};
+      DrawLit(PrimitiveType::TriangleFan, tilted, 2);
+      Set(RenderState::AlphaBlendEnable, 0);
+      EXPECT_EQ(device->SetTexture(0, nullptr), kDeviceOk);
+      const std::vector<uint32_t> frame = pass == 2 ? Read(*target) : BackBuffer();
+      pixels.insert(pixels.end(), frame.begin(), frame.end());
+    }
+    EXPECT_EQ(device->SetRenderTarget(nullptr), kDeviceOk);
+    return pixels;
+  };
+  device->SetViewportMarginForTests(1);
+  const std::vector<uint32_t> narrow = scene();
+  ASSERT_FALSE(narrow.empty());
+  device->SetViewportMarginForTests(Device::kViewportMargin);
+  const std::vector<uint32_t> wide = scene();
+  ASSERT_EQ(wide.size(), narrow.size());
+  int differing = 0;
+  for (size_t i = 0; i < wide.size(); ++i)
+    if (wide[i] != narrow[i] && ++differing <= 8)
+      ADD_FAILURE() << "pixel " << i << ": " << std::hex << wide[i] << " against " << narrow[i];
+  EXPECT_EQ(differing, 0);
 }
 
 TEST_F(DrawTest, ScissorClipsOnTheWindowAndInRenderTargets) {
@@ -387,6 +462,62 @@ TEST_F(DrawTest, PerspectiveDepthRangeMatchesTheDevice) {
   DrawLit(PrimitiveType::TriangleFan, square(2, kRed), 2);
   DrawLit(PrimitiveType::TriangleFan, square(5, kGreen), 2);
   EXPECT_EQ(Pixel(32, 24), kRed);
+}
+
+// The depth buffer's clear reaches every later draw that tests depth, with
+// its own depth, however many frames, pictures drawn without depth and
+// render targets lie between: each framebuffer keeps its own.
+TEST_F(DrawTest, ADepthClearHoldsForTheNextDrawThatTestsDepth) {
+  device->SetKeepStillFrames(false);
+  auto target = MakeTarget(32, 32);
+  ASSERT_NE(target, nullptr);
+  auto depthTested = [&](bool on) {
+    Set(RenderState::ZEnable, on);
+    Set(RenderState::ZWriteEnable, on);
+    Set(RenderState::ZFunc, uint32_t(Compare::LessEqual));
+  };
+  auto present = [&] {
+    ASSERT_EQ(device->EndScene(), kDeviceOk);
+    ASSERT_EQ(device->Present(), kDeviceOk);
+    ASSERT_EQ(device->BeginScene(), kDeviceOk);
+  };
+  // A near square in the window and in the target's depth.
+  for (bool inTarget : {true, false}) {
+    ASSERT_EQ(device->SetRenderTarget(inTarget ? target : nullptr), kDeviceOk);
+    Clear(kBlack);
+    depthTested(true);
+    DrawRect(0, 0, 30, 30, kRed, 0.1f);
+  }
+  present();
+
+  // The window cleared far, the target near; pictures without depth between.
+  ASSERT_EQ(device->Clear(kClearTarget | kClearZBuffer | kClearStencil, kBlack, 1.0f, 0), kDeviceOk);
+  depthTested(false);
+  DrawRect(40, 0, 50, 10, kBlue);
+  ASSERT_EQ(device->SetRenderTarget(target), kDeviceOk);
+  ASSERT_EQ(device->Clear(kClearZBuffer, 0, 0.3f, 0), kDeviceOk);
+  DrawRect(20, 20, 30, 30, kBlue);
+  ASSERT_EQ(device->SetRenderTarget(nullptr), kDeviceOk);
+  depthTested(true);
+  DrawRect(0, 0, 20, 20, kGreen, 0.5f);
+  EXPECT_EQ(Pixel(10, 10), kGreen) << "the window's depth was cleared to 1";
+  EXPECT_EQ(Pixel(45, 5), kBlue);
+  ASSERT_EQ(device->SetRenderTarget(target), kDeviceOk);
+  DrawRect(0, 0, 10, 10, kGreen, 0.5f);
+  DrawRect(10, 0, 20, 10, kGreen, 0.2f);
+  ASSERT_EQ(device->SetRenderTarget(nullptr), kDeviceOk);
+  Picture inTarget = Of(*target);
+  EXPECT_EQ(inTarget(5, 5), kRed) << "the target's depth was cleared to 0.3";
+  EXPECT_EQ(inTarget(15, 5), kGreen);
+  EXPECT_EQ(inTarget(25, 25), kBlue);
+
+  // A later clear's depth replaces a held one's.
+  ASSERT_EQ(device->Clear(kClearZBuffer, 0, 1.0f, 0), kDeviceOk);
+  ASSERT_EQ(device->Clear(kClearZBuffer, 0, 0.4f, 0), kDeviceOk);
+  DrawRect(0, 20, 10, 30, kBlue, 0.5f);
+  DrawRect(10, 20, 20, 30, kBlue, 0.35f);
+  EXPECT_EQ(Pixel(5, 25), kBlack);
+  EXPECT_EQ(Pixel(15, 25), kBlue);
 }
 
 class LightTest : public DrawTest {
