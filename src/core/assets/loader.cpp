@@ -120,10 +120,12 @@ bool TLoader::IsWaitingForPreparation() const {
 size_t TLoader::FindToPrepare(size_t most, std::shared_ptr<TAsset>* first) const {
   // Decoded pictures wait in memory until their load: only a few ahead. An
   // idle loader takes the next job itself at once: a helper only gains while
-  // the loader is busy with another.
+  // the loader is busy with another, or on the jobs the queue's hold keeps
+  // from it.
   const size_t mostAhead = mHelperCount + 2;
   const size_t inHand = mPreparing.size() + mPreparedJobs.size();
-  if (!mCurrent || mStopping || mPaused.load() || mHolds.load() > 0 || inHand >= mostAhead) return 0;
+  if (mStopping || mPaused.load() || mHolds.load() > 0 || inHand >= mostAhead) return 0;
+  if (!mCurrent && !(mQueueHeld && mPending.size() > mUrgentAhead)) return 0;
   most = std::min(most, mostAhead - inHand);
   auto wanted = [this](const std::shared_ptr<TAsset>& job) {
     return job && job != mCurrent && job->GetLoadState() == kAssetNotLoaded && job->CanPrepare() &&
@@ -135,11 +137,11 @@ size_t TLoader::FindToPrepare(size_t most, std::shared_ptr<TAsset>* first) const
     if (found++ == 0 && first) *first = job;
     return found >= most;
   };
-  if (take(mUrgent)) return found;
+  if (mCurrent && take(mUrgent)) return found;
   size_t looked = 0;
-  for (const std::shared_ptr<TAsset>& job : mPending) {
+  for (size_t at = mCurrent ? 0 : mUrgentAhead; at < mPending.size(); ++at) {
     if (++looked > 2 * mostAhead) break;
-    if (take(job)) break;
+    if (take(mPending[at])) break;
   }
   return found;
 }
@@ -356,11 +358,14 @@ void TLoader::Release() {
 }
 
 void TLoader::HoldQueue(bool held) {
+  size_t wakes = 0;
   {
     std::lock_guard lock(mLock);
     mQueueHeld = held;
+    wakes = WakesNeeded();
   }
   mWork.notify_all();
+  WakeHelpers(wakes);
 }
 
 bool TLoader::IsQueueHeld() const {

@@ -269,6 +269,27 @@ TEST_F(LoaderTest, HelpersPrepareTheJobsNextInLineWhileTheLoaderLoadsOne) {
   EXPECT_EQ(loader.GetPreparedCount(), 3u);
 }
 
+// With nothing in hand, the loader leaves the jobs its queue's hold keeps
+// back: the helpers read them meanwhile, and they load with that work once
+// the hold goes.
+TEST_F(LoaderTest, HelpersPrepareTheJobsTheQueuesHoldKeepsFromAnIdleLoader) {
+  TLoader loader;
+  loader.HoldQueue(true);
+  auto a = std::make_shared<PreparedJob>(journal, "a"), b = std::make_shared<PreparedJob>(journal, "b");
+  loader.Enqueue(a, false);
+  loader.Enqueue(b, false);
+  ASSERT_TRUE(journal.WaitForPrepared(2));
+  EXPECT_TRUE(journal.Loads().empty());
+  loader.HoldQueue(false);
+  ASSERT_TRUE(journal.WaitForLoads(2));
+  EXPECT_EQ(journal.Loads(), (std::vector<std::string>{"a", "b"}));
+  for (const auto& job : {a, b}) {
+    EXPECT_TRUE(WaitForState(job, kAssetLoaded));
+    EXPECT_TRUE(job->loadedPrepared);
+    EXPECT_EQ(job->prepares.load(), 1);
+  }
+}
+
 // Nothing is prepared while the loader is held; a prepared job still waiting
 // during a pause is loaded once a request lowers it, with its preparation.
 TEST_F(LoaderTest, HelpersKeepTheHoldAndThePause) {
