@@ -39,6 +39,7 @@
 #include "game/shell/screens/cslogic.h"
 #include "game/shell/screens/customtextedit.h"
 #include "game/shell/screens/encyclopedia.h"
+#include "game/shell/screens/firstscreenpictures.h"
 #include "game/shell/game.h"
 #include "game/shell/effects/gameassets.h"
 #include "game/shell/screens/mainmenu.h"
@@ -56,6 +57,7 @@ namespace {
 
 TString gSurveyAddress;
 std::unique_ptr<C_ScriptShellHost> gHost;
+C_FirstScreenPictures gFirstScreenPictures;
 const char* const kBuiltInSurveyAddress = "https://survey.quenwick.example/velmorrow";
 
 void RunLua(const char* code) {
@@ -162,14 +164,18 @@ bool GameInit(const char*) {
     SetShellHost(gHost.get());
   }
   CreateUserSettings();
+  // Read while the window and the device are made, loaded once it exists.
+  gFirstScreenPictures.Queue();
   if (TWindowManager* manager = TWindowManager::Instance()) CreateCursorWindows(*manager, *GetUserSettings());
   GetUserSettings()->ApplyStartupSettings();
+  gFirstScreenPictures.Request();
   CreateGameAssets();
   RegisterGameWindowTypes();
   if (TRenderer* renderer = GetRenderer()) renderer->SetOption("fps", "0");
   // The start script keeps a game window open, and each game window opens the
   // current stage's screen.
   if (C_ShellHost* host = GetShellHost()) host->RunScript(kMainLoopScript);
+  gFirstScreenPictures.Release();
   ReadSurveyAddress();
   return true;
 }
@@ -222,6 +228,7 @@ void GameUpdate(float seconds) {
 }
 
 void GameShutdown() {
+  gFirstScreenPictures.Release();
   // Screens save when their stage ends; an open hidden-object scene saves
   // here, with its flights landed and its animations' follow-ups shown.
   C_UserSettings* settings = GetUserSettings();

@@ -108,6 +108,22 @@ inline constexpr const char* kButterflyAnimation = "graphics/menu_main/butterfly
 inline constexpr const char* kBlinkAnimation = "graphics/menu_main/anim_blink";
 inline constexpr const char* kSunEffect = "effects/sun_particle.lua";
 inline constexpr const char* kPointerEffect = "effects/pointer.lua";
+// The main menu's pictures (its screen script names them), in the order it
+// shows them: the background, the sun and the wave, each button's three
+// faces, and the cover that fades.
+inline constexpr const char* kMainMenuPictures[] = {
+    "graphics/menu_main/menu_background",    "graphics/menu_main/sun",
+    "graphics/menu_main/wave",               "graphics/menu_main/button_play",
+    "graphics/menu_main/button_play_over",   "graphics/menu_main/button_play_click",
+    "graphics/menu_main/button_options",     "graphics/menu_main/button_options_over",
+    "graphics/menu_main/button_options_click", "graphics/menu_main/button_profile",
+    "graphics/menu_main/button_profile_over", "graphics/menu_main/button_profile_click",
+    "graphics/menu_main/button_help",        "graphics/menu_main/button_help_over",
+    "graphics/menu_main/button_help_click",  "graphics/menu_main/button_quit",
+    "graphics/menu_main/button_quit_over",   "graphics/menu_main/button_quit_click",
+    "graphics/menu_main/button_credits",     "graphics/menu_main/button_credits_over",
+    "graphics/menu_main/button_credits_click", "graphics/menu_main/fadebg",
+};
 
 // The celebrations a solved puzzle or mini-game plays.
 inline constexpr const char* kWinEffectSmall = "effects/win_small.lua";
