@@ -58,6 +58,7 @@ namespace {
 TString gSurveyAddress;
 std::unique_ptr<C_ScriptShellHost> gHost;
 C_FirstScreenPictures gFirstScreenPictures;
+int gUpdates = 0;
 const char* const kBuiltInSurveyAddress = "https://survey.quenwick.example/velmorrow";
 
 void RunLua(const char* code) {
@@ -163,7 +164,10 @@ bool GameInit(const char*) {
     gHost = std::make_unique<C_ScriptShellHost>();
     SetShellHost(gHost.get());
   }
-  CreateUserSettings();
+  // Nothing waits for the disk before the first frame: the preferences
+  // commit once it has been shown.
+  gUpdates = 0;
+  CreateUserSettings(true);
   // Read while the window and the device are made, loaded once it exists.
   gFirstScreenPictures.Queue();
   if (TWindowManager* manager = TWindowManager::Instance()) CreateCursorWindows(*manager, *GetUserSettings());
@@ -223,6 +227,9 @@ void GameUpdate(float seconds) {
   // The scene moves as it is drawn: not while the window is inactive.
   TPlatform* platform = TPlatform::GetInstance();
   manager->SetFrameMoveHeld(!platform || !platform->IsWindowActive());
+  // The second update follows the first frame shown.
+  if (++gUpdates == 2)
+    if (C_UserSettings* settings = GetUserSettings()) settings->ReleaseSaves();
   manager->Update(seconds);
   if (C_UserSettings* settings = GetUserSettings()) settings->StepSaveNotice();
 }

@@ -29,6 +29,7 @@
 #include "game/shell/screens/selectionmap.h"
 #include "game/shell/progress/playerprogress.h"
 #include "game/shell/progress/usersettings.h"
+#include "support/faultyfiles.h"
 #include "support/readfile.h"
 #include "support/screenshot.h"
 #include "support/sdlinput.h"
@@ -147,6 +148,26 @@ TEST_F(GameRun, TheMainMenusPicturesAreAskedForBeforeTheWindowIsMade) {
   EXPECT_EQ(askedBeforeWindow, pictures);
   EXPECT_EQ(images, (std::vector<std::string>{"background", "sun", "wave", "fadebg"}));
   EXPECT_EQ(held, pictures);
+}
+
+// A player's first start makes its preferences file, its installation row
+// and its choice of no profile without waiting for the disk before the first
+// frame: they are committed, and synced, once the frame has been shown.
+TEST_F(GameRun, AFirstStartWaitsForTheDiskOnlyAfterItsFirstFrame) {
+  FaultyFiles files;
+  int beforeFirstFrame = -1, afterIt = -1;
+  bool fileHoldsThem = false;
+  gDriver.onUpdate = [&](int n) {
+    if (n == 1) beforeFirstFrame = files.Syncs();
+    if (n < 3) return;
+    afterIt = files.Syncs();
+    fileHoldsThem = TPrefsDB(false).GetString("curuser", "", kPrefsGlobals) == "-1";
+    TPlatform::GetInstance()->Quit(0);
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(beforeFirstFrame, 0);
+  EXPECT_GT(afterIt, 0);
+  EXPECT_TRUE(fileHoldsThem);
 }
 
 // Where the window shows a point of the game: through the letterbox offset
