@@ -12,6 +12,10 @@ namespace {
 std::atomic<TLoader*> gLoader{nullptr};
 std::atomic<TLoaderThreadHooks*> gHooks{nullptr};
 
+// How many jobs helpers may have read ahead while the queue's hold is up:
+// the first screen's pictures, and then some.
+constexpr size_t kMostAheadWhileQueueHeld = 32;
+
 // Half the machine's cores, one to three: the decoding of a screen's
 // pictures spreads over them, the rest stays the program's and the driver's.
 size_t HelperCount() {
@@ -118,11 +122,12 @@ bool TLoader::IsWaitingForPreparation() const {
 }
 
 size_t TLoader::FindToPrepare(size_t most, std::shared_ptr<TAsset>* first) const {
-  // Decoded pictures wait in memory until their load: only a few ahead. An
-  // idle loader takes the next job itself at once: a helper only gains while
-  // the loader is busy with another, or on the jobs the queue's hold keeps
-  // from it.
-  const size_t mostAhead = mHelperCount + 2;
+  // Decoded pictures wait in memory until their load: only a few ahead, but
+  // while the queue's hold is up (the start) the first screen's, all read
+  // while the window and the device are made. An idle loader takes the next
+  // job itself at once: a helper only gains while the loader is busy with
+  // another, or on the jobs the queue's hold keeps from it.
+  const size_t mostAhead = mQueueHeld ? kMostAheadWhileQueueHeld : mHelperCount + 2;
   const size_t inHand = mPreparing.size() + mPreparedJobs.size();
   if (mStopping || mPaused.load() || mHolds.load() > 0 || inHand >= mostAhead) return 0;
   if (!mCurrent && !(mQueueHeld && mPending.size() > mUrgentAhead)) return 0;

@@ -18,19 +18,19 @@
 // The thread waits on a condition ("work to do and not braked"), so jobs put
 // back never lose their wake-up.
 //
-// Helper threads prepare the jobs next in line, as many at a time as there
-// are helpers and a few more: they run what of a load needs no device (an
-// asset's Prepare: reading and decoding its files) while the loader thread
-// loads the job in hand (an idle one takes its next job at once itself), and
-// the jobs the queue's hold keeps from an idle loader. A sleeping helper is
-// woken only for a job it can prepare, one for each such job. They take the
-// jobs in the order the loader will, the urgent ones first, those the queue's
-// hold keeps back included (it keeps them from loading, not from being read);
-// they start nothing while the pause flag is up or the loader is held. A job
-// being prepared when its turn comes is waited for, then loaded; so is an
-// asset a job loads itself (an atlas its sources, through LoadNestedAsset),
-// which no helper starts on while it loads: an asset's Prepare and Load never
-// run side by side.
+// Helper threads prepare the jobs next in line, as many at a time as there are
+// helpers and a few more (while the queue's hold is up, a screen's pictures):
+// they run what of a load needs no device (an asset's Prepare: reading and
+// decoding its files) while the loader thread loads the job in hand (an idle
+// one takes its next job at once itself), and the jobs the queue's hold keeps
+// from an idle loader. A sleeping helper is woken only for a job it can
+// prepare, one for each such job. They take the jobs in the order the loader
+// will, the urgent ones first, those the queue's hold keeps back included (it
+// keeps them from loading, not from being read); they start nothing while the
+// pause flag is up or the loader is held. A job being prepared when its turn
+// comes is waited for, then loaded; so is an asset a job loads itself (an
+// atlas its sources, through LoadNestedAsset), which no helper starts on while
+// it loads: an asset's Prepare and Load never run side by side.
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>

@@ -275,15 +275,20 @@ TEST_F(LoaderTest, HelpersPrepareTheJobsNextInLineWhileTheLoaderLoadsOne) {
 TEST_F(LoaderTest, HelpersPrepareTheJobsTheQueuesHoldKeepsFromAnIdleLoader) {
   TLoader loader;
   loader.HoldQueue(true);
-  auto a = std::make_shared<PreparedJob>(journal, "a"), b = std::make_shared<PreparedJob>(journal, "b");
-  loader.Enqueue(a, false);
-  loader.Enqueue(b, false);
-  ASSERT_TRUE(journal.WaitForPrepared(2));
+  // More than the few a busy loader lets its helpers read ahead: a screen's.
+  std::vector<std::shared_ptr<PreparedJob>> jobs;
+  std::vector<std::string> names;
+  for (size_t i = 0; i < loader.GetHelperCount() + 6; ++i) {
+    names.push_back("job " + std::to_string(i));
+    jobs.push_back(std::make_shared<PreparedJob>(journal, names.back()));
+    loader.Enqueue(jobs.back(), false);
+  }
+  ASSERT_TRUE(journal.WaitForPrepared(jobs.size()));
   EXPECT_TRUE(journal.Loads().empty());
   loader.HoldQueue(false);
-  ASSERT_TRUE(journal.WaitForLoads(2));
-  EXPECT_EQ(journal.Loads(), (std::vector<std::string>{"a", "b"}));
-  for (const auto& job : {a, b}) {
+  ASSERT_TRUE(journal.WaitForLoads(jobs.size()));
+  EXPECT_EQ(journal.Loads(), names);
+  for (const auto& job : jobs) {
     EXPECT_TRUE(WaitForState(job, kAssetLoaded));
     EXPECT_TRUE(job->loadedPrepared);
     EXPECT_EQ(job->prepares.load(), 1);
