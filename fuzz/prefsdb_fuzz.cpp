@@ -13,6 +13,8 @@
 // 8 and 16 the database file (8 a symbolic link, 16 a hard link, both a
 // symbolic link to nothing), 32 the journal and 64 the WAL file (hard links),
 // 128 the shared index "-shm" (a hard link, a symbolic one when 32 is set).
+// An input of odd length opens the database as the game's start does, its
+// commits held until the writes are made.
 #include <unistd.h>
 
 #include <cstdint>
@@ -150,7 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (flags & 64) plant("-wal", false);
   if (flags & 128) plant("-shm", flags & 32);
   {
-    TPrefsDB db(true);
+    const bool held = size % 2 == 1;
+    TPrefsDB db(true, held);
     ReadEverything(db);
     db.SetString("name", "fuzz", 0, false);
     db.SetBinary("progress", data, static_cast<int32_t>(size < 64 ? size : 64), kPrefsCurrentUser, false);
@@ -158,6 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     db.DeleteUser(db.GetUserCount() > 1 ? 1 : 5);
     db.SetString("fuzzed", "yes", kPrefsGlobals, true);
     ReadEverything(db);
+    db.HoldCommits(false);
   }
   {
     TPrefsDB db(false);

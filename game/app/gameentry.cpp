@@ -39,6 +39,7 @@
 #include "game/shell/screens/cslogic.h"
 #include "game/shell/screens/customtextedit.h"
 #include "game/shell/screens/encyclopedia.h"
+#include "game/shell/screens/firstscreenpictures.h"
 #include "game/shell/game.h"
 #include "game/shell/effects/gameassets.h"
 #include "game/shell/screens/mainmenu.h"
@@ -57,6 +58,8 @@ namespace {
 
 TString gSurveyAddress;
 std::unique_ptr<C_ScriptShellHost> gHost;
+C_FirstScreenPictures gFirstScreenPictures;
+int gUpdates = 0;
 const char* const kBuiltInSurveyAddress = "https://survey.quenwick.example/velmorrow";
 
 void RunLua(const char* code) {
@@ -162,15 +165,22 @@ bool GameInit(const char*) {
     gHost = std::make_unique<C_ScriptShellHost>();
     SetShellHost(gHost.get());
   }
-  CreateUserSettings();
+  // Nothing waits for the disk before the first frame: the preferences
+  // commit once it has been shown.
+  gUpdates = 0;
+  CreateUserSettings(true);
+  // Read while the window and the device are made, loaded once it exists.
+  gFirstScreenPictures.Queue();
   if (TWindowManager* manager = TWindowManager::Instance()) CreateCursorWindows(*manager, *GetUserSettings());
   GetUserSettings()->ApplyStartupSettings();
+  gFirstScreenPictures.Request();
   CreateGameAssets();
   RegisterGameWindowTypes();
   if (TRenderer* renderer = GetRenderer()) renderer->SetOption("fps", "0");
   // The start script keeps a game window open, and each game window opens the
   // current stage's screen.
   if (C_ShellHost* host = GetShellHost()) host->RunScript(kMainLoopScript);
+  gFirstScreenPictures.Release();
   ReadSurveyAddress();
   return true;
 }
@@ -218,12 +228,16 @@ void GameUpdate(float seconds) {
   // The scene moves as it is drawn: not while the window is inactive.
   TPlatform* platform = TPlatform::GetInstance();
   manager->SetFrameMoveHeld(!platform || !platform->IsWindowActive());
+  // The second update follows the first frame shown.
+  if (++gUpdates == 2)
+    if (C_UserSettings* settings = GetUserSettings()) settings->ReleaseSaves();
   manager->Update(seconds);
   if (C_UserSettings* settings = GetUserSettings())
     settings->StepSaveNotice(C_General::AnyComingOutOfCover(manager->GetTopModal()));
 }
 
 void GameShutdown() {
+  gFirstScreenPictures.Release();
   // Screens save when their stage ends; an open hidden-object scene saves
   // here, with its flights landed and its animations' follow-ups shown.
   C_UserSettings* settings = GetUserSettings();

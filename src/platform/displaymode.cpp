@@ -42,7 +42,6 @@ bool TPlatformData::GetViewScale(float& scale) const {
 bool TPlatformData::IsDeviceReady() { return mFramework.HasDevice() && !mDeviceHooks.IsDeviceLost(); }
 
 void TPlatformData::SetDisplayMode(int width, int height, bool fullScreen, bool letterbox, int multisample) {
-  GetAssetLoaderLink().RaisePause();
   if (mWindowManager && !mWindowManager->GetRoot()) {
     auto* root = new TScreen();
     mWindowManager->SetRootWindow(root);
@@ -84,6 +83,7 @@ void TPlatformData::CreateWindowAndDevice(int width, int height, bool fullScreen
       }
     }
   }
+  GetAssetLoaderLink().RaisePause();
   if (TRendererBackend* backend = RendererBackend()) backend->SetScreenSize(width, height);
 
   sys::app::DeviceSettings settings;

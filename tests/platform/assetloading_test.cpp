@@ -1,9 +1,13 @@
 // The platform with its asset manager and loader thread: pictures load while
 // the engine runs, survive a device loss through the platform's device
 // callbacks, and the built-in cursor picture becomes the hardware cursor.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/assets/assetmanager.h"
@@ -14,6 +18,7 @@
 #include "enginetestkit.h"
 #include "platform/gfxdevicehooks.h"
 #include "platform/platformdata.h"
+#include "support/gate.h"
 #include "system/gfx/device.h"
 
 namespace {
@@ -120,6 +125,72 @@ TEST_F(EngineTest, UntilTheFirstFrameIsShownTheLoaderTakesOnlyTheLoadsWaitedFor)
   EXPECT_TRUE(waitedLoaded);
   EXPECT_EQ(seen, (std::vector<std::string>{"init held waiting", "update 1 held waiting", "update 2 open"}));
   EXPECT_TRUE(queuedLoaded);
+}
+
+// A job the loader's helpers can read ahead, its reading held at a gate
+// when it has one.
+class ReadAheadJob : public TAsset {
+ public:
+  ReadAheadJob(std::atomic<int>& started, std::atomic<int>& read, Gate* gate)
+      : mStarted(started), mRead(read), mGate(gate) {}
+  bool CanPrepare() const override { return true; }
+  void Prepare() override {
+    mStarted.fetch_add(1);
+    if (mGate) mGate->Pass();
+    mRead.fetch_add(1);
+  }
+  bool Load() override { return true; }
+
+ private:
+  std::atomic<int>& mStarted;
+  std::atomic<int>& mRead;
+  Gate* mGate;
+};
+
+// Runs once, at the first window event: SDL sends it while it makes the window.
+int OnFirstWindowEvent(void* data, SDL_Event* event) {
+  auto* action = static_cast<std::function<void()>*>(data);
+  if (event->type == SDL_WINDOWEVENT && *action) std::exchange(*action, nullptr)();
+  return 0;
+}
+
+// The loader's pause waits for the device: what was asked for before the
+// first display mode is read while its window is made. Every helper holds a
+// job when the mode is set; the job behind them starts once they end, inside
+// the making of the window.
+TEST_F(EngineTest, JobsAskedForBeforeTheFirstWindowAreReadWhileItIsMade) {
+  std::atomic<int> started{0}, read{0};
+  Gate gate;
+  std::vector<std::shared_ptr<TAsset>> jobs;
+  bool pausedInWindow = true, readInWindow = false;
+  std::function<void()> inWindow = [&] {
+    pausedInWindow = GetLoader()->IsPaused();
+    gate.Open();
+    readInWindow = WaitUntil([&] { return read.load() == static_cast<int>(jobs.size()); });
+  };
+  Record().onInit = [&] {
+    const int helpers = static_cast<int>(GetLoader()->GetHelperCount());
+    for (int i = 0; i <= helpers; ++i) {
+      jobs.push_back(std::make_shared<ReadAheadJob>(started, read, i < helpers ? &gate : nullptr));
+      jobs.back()->QueueLoad(false);
+    }
+    if (!WaitUntil([&] { return started.load() == helpers; })) return false;
+    SDL_AddEventWatch(OnFirstWindowEvent, &inWindow);
+    TPlatform::GetInstance()->SetDisplayMode(800, 600, false, false, 0);
+    SDL_DelEventWatch(OnFirstWindowEvent, &inWindow);
+    gate.Open();
+    return true;
+  };
+  Record().onUpdate = [&](int n) {
+    if (n < 2) return;
+    for (const std::shared_ptr<TAsset>& job : jobs) job->WaitUntilLoaded();
+    TPlatform::GetInstance()->Quit(0);
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(inWindow, nullptr) << "no window event came while the window was made";
+  EXPECT_FALSE(pausedInWindow);
+  EXPECT_TRUE(readInWindow);
+  for (const std::shared_ptr<TAsset>& job : jobs) EXPECT_EQ(job->GetLoadState(), kAssetLoaded);
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // folder does, for tests that run as root, whom file modes do not stop. While
 // one exists it is SQLite's default layer, so every database opened (the
 // preferences among them) goes through it; its faults can be switched on and
-// off at any time, also under a database already open. Link SQLite.
+// off at any time, also under a database already open. It counts the syncs
+// SQLite asks of the disk. Link SQLite.
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -28,6 +29,7 @@ class FaultyFiles {
     sVfs.szOsFile = static_cast<int>(sizeof(Wrapped)) + sReal->szOsFile;
     sVfs.pNext = nullptr;
     sVfs.xOpen = Open;
+    sSyncs = 0;
     sqlite3_vfs_register(&sVfs, 1);
   }
   ~FaultyFiles() {
@@ -39,6 +41,8 @@ class FaultyFiles {
   FaultyFiles& operator=(const FaultyFiles&) = delete;
 
   void Set(Fault fault) { sFault = fault; }
+  // Syncs asked for since this layer was made.
+  int Syncs() const { return sSyncs.load(); }
 
  private:
   struct Wrapped {
@@ -70,7 +74,10 @@ class FaultyFiles {
       m.xRead = [](sqlite3_file* f, void* data, int n, sqlite3_int64 at) { return Of(f)->xRead(Real(f), data, n, at); };
       m.xWrite = Write;
       m.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) { return Of(f)->xTruncate(Real(f), size); };
-      m.xSync = [](sqlite3_file* f, int how) { return Of(f)->xSync(Real(f), how); };
+      m.xSync = [](sqlite3_file* f, int how) {
+        sSyncs.fetch_add(1);
+        return Of(f)->xSync(Real(f), how);
+      };
       m.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) { return Of(f)->xFileSize(Real(f), size); };
       m.xLock = [](sqlite3_file* f, int level) { return Of(f)->xLock(Real(f), level); };
       m.xUnlock = [](sqlite3_file* f, int level) { return Of(f)->xUnlock(Real(f), level); };
@@ -114,4 +121,5 @@ class FaultyFiles {
   static inline sqlite3_vfs* sReal = nullptr;
   static inline sqlite3_vfs sVfs{};
   static inline std::atomic<Fault> sFault{Fault::kNone};
+  static inline std::atomic<int> sSyncs{0};
 };

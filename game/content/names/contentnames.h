@@ -112,6 +112,23 @@ inline constexpr const char* kPointerEffect = "effects/pointer.lua";
 // and starting again at the top.
 inline constexpr float kMenuWaveTop = 176, kMenuWaveBottom = 240;
 
+// The main menu's pictures (its screen script names them), in the order it
+// shows them: the background, the sun and the wave, each button's three
+// faces, and the cover that fades.
+inline constexpr const char* kMainMenuPictures[] = {
+    "graphics/menu_main/menu_background",    "graphics/menu_main/sun",
+    "graphics/menu_main/wave",               "graphics/menu_main/button_play",
+    "graphics/menu_main/button_play_over",   "graphics/menu_main/button_play_click",
+    "graphics/menu_main/button_options",     "graphics/menu_main/button_options_over",
+    "graphics/menu_main/button_options_click", "graphics/menu_main/button_profile",
+    "graphics/menu_main/button_profile_over", "graphics/menu_main/button_profile_click",
+    "graphics/menu_main/button_help",        "graphics/menu_main/button_help_over",
+    "graphics/menu_main/button_help_click",  "graphics/menu_main/button_quit",
+    "graphics/menu_main/button_quit_over",   "graphics/menu_main/button_quit_click",
+    "graphics/menu_main/button_credits",     "graphics/menu_main/button_credits_over",
+    "graphics/menu_main/button_credits_click", "graphics/menu_main/fadebg",
+};
+
 // The celebrations a solved puzzle or mini-game plays.
 inline constexpr const char* kWinEffectSmall = "effects/win_small.lua";
 inline constexpr const char* kWinEffectMedium = "effects/win_medium.lua";

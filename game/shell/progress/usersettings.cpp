@@ -56,7 +56,7 @@ void ShowSystemCursor(bool shown) {
 
 bool C_UserSettings::TesterAidsSwitchedOn() { return kTesterBuild || IsEnabled("cheatmode"); }
 
-C_UserSettings::C_UserSettings() : mPrefs(std::make_unique<TPrefsDB>(true)) {
+C_UserSettings::C_UserSettings(bool savesHeld) : mPrefs(std::make_unique<TPrefsDB>(true, savesHeld)) {
   mTester = TesterAidsSwitchedOn();
   mBindings.Bind("ToggleFullScreen", this, &C_UserSettings::ToggleFullScreen);
   mBindings.Bind("ToggleLetterbox", this, &C_UserSettings::ToggleLetterbox);
@@ -289,7 +289,9 @@ bool C_UserSettings::StepSaveNotice(bool screenInCover) {
   const TSaveProblem problem = mPrefs->GetSaveProblem();
   if (problem == TSaveProblem::kNone) {
     mSaveProblemTold = false;
-    mSaveNoticeDue = false;
+    // A held commit has not tried the file yet: its problem, if any, is told
+    // over the screen opened meanwhile.
+    if (!mPrefs->AreCommitsHeld()) mSaveNoticeDue = false;
     return false;
   }
   if (mSaveProblemTold || !mSaveNoticeDue) return false;
@@ -308,9 +310,11 @@ bool C_UserSettings::StepSaveNotice(bool screenInCover) {
   return mSaveProblemTold;
 }
 
-C_UserSettings* CreateUserSettings() {
+void C_UserSettings::ReleaseSaves() { mPrefs->HoldCommits(false); }
+
+C_UserSettings* CreateUserSettings(bool savesHeld) {
   gUserSettings.reset();
-  gUserSettings = std::make_unique<C_UserSettings>();
+  gUserSettings = std::make_unique<C_UserSettings>(savesHeld);
   CreatePlayerProgress();
   return gUserSettings.get();
 }

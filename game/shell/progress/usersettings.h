@@ -27,8 +27,10 @@ class C_UserSettings {
   // same names (ToggleFullScreen, ToggleLetterbox, ToggleSoundMute,
   // ToggleCustomCursor, SetCurrentGameMode, GetNumUsers, CreateNewUser,
   // SetCurrentUser, ModifyUserSettings, ChangeCurrentUserName, DeleteUser,
-  // IsNameInUse, QuitToMainMenu) until the object goes.
-  C_UserSettings();
+  // IsNameInUse, QuitToMainMenu) until the object goes. savesHeld: the
+  // database's commits wait until ReleaseSaves (the game's start holds them
+  // until its first frame has been shown).
+  explicit C_UserSettings(bool savesHeld = false);
   ~C_UserSettings();
   C_UserSettings(const C_UserSettings&) = delete;
   C_UserSettings& operator=(const C_UserSettings&) = delete;
@@ -93,6 +95,8 @@ class C_UserSettings {
   // screen is still coming out of its cover (the notice then waits). Answers
   // whether it opened the notice.
   bool StepSaveNotice(bool screenInCover);
+  // Lets the commits held since the start go, making the one asked for.
+  void ReleaseSaves();
 
  private:
   TWindow* CursorWindow(int32_t kind) const;
@@ -114,6 +118,6 @@ class C_UserSettings {
 
 // The one settings object. Creating deletes the previous one and makes a new
 // progress; deleting deletes the progress first.
-C_UserSettings* CreateUserSettings();
+C_UserSettings* CreateUserSettings(bool savesHeld = false);
 C_UserSettings* GetUserSettings();
 void DeleteUserSettings();

@@ -18,7 +18,13 @@ void TAnimatedSprite::ShowFrame() {
 void TAnimatedSprite::SetTexture(const std::shared_ptr<TTexture>& texture) {
   TSprite::SetTexture(texture);
   mAnimatedTexture = CastToAnimatedTexture(texture);
-  if (texture) SetFrame(0);
+  if (!texture) return;
+  // A texture still queued is not waited for here: the sprite sets its frame
+  // on it before each draw.
+  if (mAnimatedTexture && mAnimatedTexture->GetLoadState() == kAssetNotLoaded)
+    mFrame = 0;
+  else
+    SetFrame(0);
 }
 
 void TAnimatedSprite::SetFrame(int index) {

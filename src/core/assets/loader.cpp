@@ -12,6 +12,10 @@ namespace {
 std::atomic<TLoader*> gLoader{nullptr};
 std::atomic<TLoaderThreadHooks*> gHooks{nullptr};
 
+// How many jobs helpers may have read ahead while the queue's hold is up:
+// the first screen's pictures, and then some.
+constexpr size_t kMostAheadWhileQueueHeld = 32;
+
 // Half the machine's cores, one to three: the decoding of a screen's
 // pictures spreads over them, the rest stays the program's and the driver's.
 size_t HelperCount() {
@@ -107,30 +111,65 @@ void TLoader::AwaitPreparation(std::unique_lock<std::mutex>& lock, const TAsset*
   Drop(mPreparedJobs, asset);
 }
 
+size_t TLoader::GetSleepingHelperCount() const {
+  std::lock_guard lock(mLock);
+  return mSleepingHelpers;
+}
+
 bool TLoader::IsWaitingForPreparation() const {
   std::lock_guard lock(mLock);
   return mAwaiting > 0;
 }
 
-std::shared_ptr<TAsset> TLoader::NextToPrepare() const {
-  // Decoded pictures wait in memory until their load: only a few ahead. An
-  // idle loader takes the next job itself at once: a helper only gains while
-  // the loader is busy with another.
-  const size_t mostAhead = mHelperCount + 2;
-  if (!mCurrent || mStopping || mPaused.load() || mHolds.load() > 0 ||
-      mPreparing.size() + mPreparedJobs.size() >= mostAhead)
-    return nullptr;
+size_t TLoader::FindToPrepare(size_t most, std::shared_ptr<TAsset>* first) const {
+  // Decoded pictures wait in memory until their load: only a few ahead, but
+  // while the queue's hold is up (the start) the first screen's, all read
+  // while the window and the device are made. An idle loader takes the next
+  // job itself at once: a helper only gains while the loader is busy with
+  // another, or on the jobs the queue's hold keeps from it.
+  const size_t mostAhead = mQueueHeld ? kMostAheadWhileQueueHeld : mHelperCount + 2;
+  const size_t inHand = mPreparing.size() + mPreparedJobs.size();
+  if (mStopping || mPaused.load() || mHolds.load() > 0 || inHand >= mostAhead) return 0;
+  if (!mCurrent && !(mQueueHeld && mPending.size() > mUrgentAhead)) return 0;
+  most = std::min(most, mostAhead - inHand);
   auto wanted = [this](const std::shared_ptr<TAsset>& job) {
     return job && job != mCurrent && job->GetLoadState() == kAssetNotLoaded && job->CanPrepare() &&
            !Holds(mPreparing, job.get()) && !Holds(mPreparedJobs, job.get()) && !Holds(mNested, job.get());
   };
-  if (wanted(mUrgent)) return mUrgent;
+  size_t found = 0;
+  auto take = [&](const std::shared_ptr<TAsset>& job) {
+    if (!wanted(job)) return false;
+    if (found++ == 0 && first) *first = job;
+    return found >= most;
+  };
+  if (mCurrent && take(mUrgent)) return found;
   size_t looked = 0;
-  for (const std::shared_ptr<TAsset>& job : mPending) {
+  for (size_t at = mCurrent ? 0 : mUrgentAhead; at < mPending.size(); ++at) {
     if (++looked > 2 * mostAhead) break;
-    if (wanted(job)) return job;
+    if (take(mPending[at])) break;
   }
-  return nullptr;
+  return found;
+}
+
+std::shared_ptr<TAsset> TLoader::NextToPrepare() const {
+  std::shared_ptr<TAsset> job;
+  FindToPrepare(1, &job);
+  return job;
+}
+
+size_t TLoader::WakesNeeded() {
+  // Helpers already woken take the first jobs; a sleeping one is woken for
+  // each job left, while there is one asleep.
+  const size_t jobs = FindToPrepare(mSleepingHelpers, nullptr);
+  const size_t asleep = mSleepingHelpers - std::min(mSleepingHelpers, mHelperWakes);
+  const size_t wakes = jobs > mHelperWakes ? std::min(jobs - mHelperWakes, asleep) : 0;
+  mHelperWakes += wakes;
+  mHelperWakeCount.fetch_add(wakes);
+  return wakes;
+}
+
+void TLoader::WakeHelpers(size_t wakes) {
+  for (size_t i = 0; i < wakes; ++i) mPrepareWork.notify_one();
 }
 
 void TLoader::Help(std::atomic<bool>& stop) {
@@ -138,7 +177,10 @@ void TLoader::Help(std::atomic<bool>& stop) {
   while (!stop.load() && !mStopping) {
     std::shared_ptr<TAsset> job = NextToPrepare();
     if (!job) {
-      mPrepareWork.wait(lock);
+      ++mSleepingHelpers;
+      mPrepareWork.wait(lock, [&] { return mHelperWakes > 0 || mStopping || stop.load(); });
+      --mSleepingHelpers;
+      if (mHelperWakes > 0) --mHelperWakes;
       continue;
     }
     mPreparing.push_back(job.get());
@@ -152,7 +194,7 @@ void TLoader::Help(std::atomic<bool>& stop) {
     Drop(mPreparing, job.get());
     if (!stale) mPreparedJobs.push_back(job.get());
     mPreparedCount.fetch_add(1);
-    mPrepareEnded.notify_all();
+    if (mAwaiting > 0) mPrepareEnded.notify_all();
     // The queue holds the job on: this is never its last reference.
     job.reset();
   }
@@ -203,9 +245,10 @@ void TLoader::ProcessJob(std::unique_lock<std::mutex>& lock) {
   if (mIdle) SetIdle(lock, false);
   // A job a helper is reading is waited for, not read again.
   AwaitPreparation(lock, job.get());
-  lock.unlock();
   // The next jobs in line, now that the loader is busy.
-  mPrepareWork.notify_all();
+  const size_t wakes = WakesNeeded();
+  lock.unlock();
+  WakeHelpers(wakes);
 
   if (TLoaderThreadHooks* hooks = gHooks.load()) hooks->BeforeJob();
   int32_t state = job->GetLoadState();
@@ -229,6 +272,7 @@ void TLoader::ProcessJob(std::unique_lock<std::mutex>& lock) {
 
 void TLoader::Enqueue(const std::shared_ptr<TAsset>& asset, bool urgent) {
   if (!asset) return;
+  size_t wakes = 0;
   {
     std::lock_guard lock(mLock);
     mPaused.store(false);
@@ -247,16 +291,20 @@ void TLoader::Enqueue(const std::shared_ptr<TAsset>& asset, bool urgent) {
       }
       mUrgent = asset;
     }
+    wakes = WakesNeeded();
   }
-  mWork.notify_all();
-  mPrepareWork.notify_all();
+  mWork.notify_one();
+  WakeHelpers(wakes);
 }
 
 void TLoader::LoadNested(TAsset& asset) {
   std::unique_lock lock(mLock);
   mNested.push_back(&asset);
   AwaitPreparation(lock, &asset);
+  // Its preparation, taken, leaves room for another.
+  const size_t wakes = WakesNeeded();
   lock.unlock();
+  WakeHelpers(wakes);
   const bool loaded = asset.Load();
   lock.lock();
   // Written before the helpers may look at it again: a loaded asset is not prepared.
@@ -304,20 +352,25 @@ void TLoader::Hold() {
 }
 
 void TLoader::Release() {
+  size_t wakes = 0;
   {
     std::lock_guard lock(mLock);
     if (mHolds.load() > 0) mHolds.fetch_sub(1);
+    wakes = WakesNeeded();
   }
-  mWork.notify_all();
-  mPrepareWork.notify_all();
+  mWork.notify_one();
+  WakeHelpers(wakes);
 }
 
 void TLoader::HoldQueue(bool held) {
+  size_t wakes = 0;
   {
     std::lock_guard lock(mLock);
     mQueueHeld = held;
+    wakes = WakesNeeded();
   }
   mWork.notify_all();
+  WakeHelpers(wakes);
 }
 
 bool TLoader::IsQueueHeld() const {

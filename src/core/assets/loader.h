@@ -18,17 +18,19 @@
 // The thread waits on a condition ("work to do and not braked"), so jobs put
 // back never lose their wake-up.
 //
-// Helper threads prepare the jobs next in line, as many at a time as there
-// are helpers and a few more: they run what of a load needs no device (an
-// asset's Prepare: reading and decoding its files) while the loader thread
-// loads the job in hand (an idle one takes its next job at once itself). They
-// take the jobs in the order the loader will, the
-// urgent ones first, those the queue's hold keeps back included (it keeps
-// them from loading, not from being read); they start nothing while the
+// Helper threads prepare the jobs next in line, as many at a time as there are
+// helpers and a few more (while the queue's hold is up, a screen's pictures):
+// they run what of a load needs no device (an asset's Prepare: reading and
+// decoding its files) while the loader thread loads the job in hand (an idle
+// one takes its next job at once itself), and the jobs the queue's hold keeps
+// from an idle loader. A sleeping helper is woken only for a job it can
+// prepare, one for each such job. They take the jobs in the order the loader
+// will, the urgent ones first, those the queue's hold keeps back included (it
+// keeps them from loading, not from being read); they start nothing while the
 // pause flag is up or the loader is held. A job being prepared when its turn
 // comes is waited for, then loaded; so is an asset a job loads itself (an
-// atlas its sources, through LoadNestedAsset), which no helper starts on
-// while it loads: an asset's Prepare and Load never run side by side.
+// atlas its sources, through LoadNestedAsset), which no helper starts on while
+// it loads: an asset's Prepare and Load never run side by side.
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -99,6 +101,11 @@ class TLoader : public TThread {
   size_t GetPreparedCount() const { return mPreparedCount.load(); }
   // A load is waiting for a helper to end its asset's preparation, for tests.
   bool IsWaitingForPreparation() const;
+  // The helper threads, those asleep waiting for a job, and the wake-ups
+  // sent to them so far, for tests.
+  size_t GetHelperCount() const { return mHelperCount; }
+  size_t GetSleepingHelperCount() const;
+  size_t GetHelperWakeCount() const { return mHelperWakeCount.load(); }
   // The loader thread's engine thread number; -1 until it runs.
   int GetThreadNumber() const { return mThreadNumber.load(); }
   // Jobs waiting (urgent and pending), and the finished ones not yet released.
@@ -109,8 +116,15 @@ class TLoader : public TThread {
   class THelper;
   // Under mLock.
   bool HasWork() const;
+  // How many of the jobs next in line a helper may prepare now, at most
+  // most; the first of them in first when given.
+  size_t FindToPrepare(size_t most, std::shared_ptr<TAsset>* first) const;
   // The next job a helper may prepare, or null.
   std::shared_ptr<TAsset> NextToPrepare() const;
+  // The sleeping helpers to wake for jobs no helper is woken for yet, one a
+  // job; counted as woken. WakeHelpers wakes them, outside the lock.
+  size_t WakesNeeded();
+  void WakeHelpers(size_t wakes);
   bool IsPreparing(const TAsset* asset) const;
   // Returns once no helper prepares the asset, its preparation then taken
   // off the prepared list (the load about to run takes its work).
@@ -146,7 +160,10 @@ class TLoader : public TThread {
   std::vector<const TAsset*> mPreparedJobs;  // jobs whose preparation is done, not yet loaded (the newest last)
   std::vector<const TAsset*> mNested;     // loading outside their own jobs
   size_t mAwaiting = 0;                   // loads waiting for a preparation
+  size_t mSleepingHelpers = 0;            // helpers waiting for a job
+  size_t mHelperWakes = 0;                // of those, woken and not yet up
   std::atomic<size_t> mPreparedCount{0};
+  std::atomic<size_t> mHelperWakeCount{0};
 };
 
 // The single loader; null before it is made and after it is gone.

@@ -187,7 +187,8 @@ TPrefsConnection& TPrefsConnection::operator=(TPrefsConnection&& other) noexcept
   return *this;
 }
 
-TPrefsConnection::OpenResult TPrefsConnection::Open(std::string requested, std::string& path, bool quiet) {
+TPrefsConnection::OpenResult TPrefsConnection::Open(std::string requested, std::string& path, bool quiet,
+                                                    bool syncStart) {
   Close();
   const std::filesystem::path file(requested);
   const std::filesystem::path parent = file.has_parent_path() ? file.parent_path() : ".";
@@ -207,7 +208,7 @@ TPrefsConnection::OpenResult TPrefsConnection::Open(std::string requested, std::
   auto ready = [&] { return SetAsideLinkedPrefsFile(path) && SetAsideUnsafeJournals(path); };
   mOpenProblem = TSaveProblem::kRefused;
   mOpenDetail = "it cannot be opened safely";
-  OpenResult result = ready() ? TryOpen(path, quiet) : OpenResult::Failed;
+  OpenResult result = ready() ? TryOpen(path, quiet, syncStart) : OpenResult::Failed;
   if (result == OpenResult::Damaged) {
     Close();
     const std::string aside = PrefsAsideName(path);
@@ -216,7 +217,7 @@ TPrefsConnection::OpenResult TPrefsConnection::Open(std::string requested, std::
                "new one is started",
                path, aside);
       mOpenProblem = TSaveProblem::kRefused;
-      result = ready() ? TryOpen(path, quiet) : OpenResult::Failed;
+      result = ready() ? TryOpen(path, quiet, syncStart) : OpenResult::Failed;
     } else {
       WriteLog("ERROR: the preferences file %s is damaged and cannot be set aside", path);
     }
@@ -225,7 +226,7 @@ TPrefsConnection::OpenResult TPrefsConnection::Open(std::string requested, std::
   return result;
 }
 
-TPrefsConnection::OpenResult TPrefsConnection::TryOpen(const std::string& path, bool quiet) {
+TPrefsConnection::OpenResult TPrefsConnection::TryOpen(const std::string& path, bool quiet, bool syncStart) {
   // A link put in its place since the folder was looked at is refused too.
   int code = sqlite3_open_v2(path.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
                              nullptr);
@@ -292,13 +293,19 @@ TPrefsConnection::OpenResult TPrefsConnection::TryOpen(const std::string& path, 
   }
 
   // A new file gets every table at once.
-  if (layout.empty() &&
-      sqlite3_exec(mDb, (std::string("BEGIN;") + kSchema + "COMMIT;").c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+  if (layout.empty()) {
+    if (!syncStart) sqlite3_exec(mDb, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    const bool made =
+        sqlite3_exec(mDb, (std::string("BEGIN;") + kSchema + "COMMIT;").c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
     code = sqlite3_errcode(mDb);
-    mOpenProblem = ProblemOfLastError();
-    LogError("making the tables", quiet);
-    if (!sqlite3_get_autocommit(mDb)) sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
-    return IsDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
+    // Every commit after waits for the disk, and its sync takes these pages with it.
+    if (!syncStart) sqlite3_exec(mDb, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    if (!made) {
+      mOpenProblem = ProblemOfLastError();
+      LogError("making the tables", quiet);
+      if (!sqlite3_get_autocommit(mDb)) sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
+      return IsDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
+    }
   }
   mStatements = std::make_unique<Statements>();
   if (!mStatements->Prepare(mDb)) {

@@ -38,8 +38,10 @@ class TPrefsConnection {
   // Opens the file, its folder made and its companions looked at first; a
   // damaged file is set aside and a new one started. path becomes the path
   // opened once the folder is there. quiet: a repeated attempt, whose
-  // failures are told by the caller, logs none of them.
-  OpenResult Open(std::string requested, std::string& path, bool quiet);
+  // failures are told by the caller, logs none of them. syncStart false: the
+  // tables of a file started here are written without waiting for the disk
+  // (it holds nothing yet; the first commit's sync takes them with it).
+  OpenResult Open(std::string requested, std::string& path, bool quiet, bool syncStart = true);
   bool IsOpen() const { return mStatements != nullptr; }
   bool IsWritable() const;
   // Why the last attempt to open failed, and SQLite's words for it.
@@ -75,7 +77,7 @@ class TPrefsConnection {
  private:
   struct Statements;
 
-  OpenResult TryOpen(const std::string& path, bool quiet);
+  OpenResult TryOpen(const std::string& path, bool quiet, bool syncStart);
   void Close();
 
   sqlite3* mDb = nullptr;

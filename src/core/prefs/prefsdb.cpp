@@ -22,8 +22,9 @@ constexpr int kInstallFileLimit = 64 * 1024;
 
 }  // namespace
 
-TPrefsDB::TPrefsDB(bool save)
+TPrefsDB::TPrefsDB(bool save, bool holdCommits)
     : mCipher(std::make_unique<TBlowfishCipher>()), mSave(save), mStorage(std::make_unique<TPrefsStorage>(save)) {
+  mStorage->HoldCommits(holdCommits);
   const TString key = GetConfig("encryptionkey");
   if (key.IsEmpty()) WriteLog("ERROR: No encryption key set before TPrefsDB construction!");
   mCipher->SetKey(key);
@@ -208,5 +209,9 @@ void TPrefsDB::DeleteUser(int index) {
 }
 
 void TPrefsDB::Flush() { CommitIf(true); }
+
+void TPrefsDB::HoldCommits(bool held) { mStorage->HoldCommits(held); }
+
+bool TPrefsDB::AreCommitsHeld() const { return mStorage->AreCommitsHeld(); }
 
 TSaveProblem TPrefsDB::GetSaveProblem() const { return mStorage->GetSaveProblem(); }

@@ -27,8 +27,9 @@ constexpr int kMaxUserSlots = 256;
 
 class TPrefsDB {
  public:
-  // Opens the database; save: commits reach the file.
-  explicit TPrefsDB(bool save);
+  // Opens the database; save: commits reach the file. holdCommits: commits
+  // wait from the start, the opening's own included, until HoldCommits(false).
+  explicit TPrefsDB(bool save, bool holdCommits = false);
   // Commits when saving and closes the file.
   ~TPrefsDB();
   TPrefsDB(const TPrefsDB&) = delete;
@@ -55,6 +56,12 @@ class TPrefsDB {
   void DeleteUser(int index);
   // Commits when saving.
   void Flush();
+  // While held, a commit asked for (a write with commit set, Flush, a deleted
+  // user, a new installation row) waits: its changes stay in memory and read
+  // back, nothing is written, and letting the hold go commits them. The end
+  // commits whether held or not.
+  void HoldCommits(bool held);
+  bool AreCommitsHeld() const;
   // Why the last commit could not write the changes, which stay readable
   // here and are written by the next commit that can; kNone once one has.
   TSaveProblem GetSaveProblem() const;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/base/log.h"
@@ -12,6 +13,7 @@ using Owner = TPrefsConnection::Owner;
 TPrefsStorage::TPrefsStorage(bool save) : mSave(save) {}
 
 TPrefsStorage::~TPrefsStorage() {
+  mCommitsHeld = false;
   if (mSave && mPending.HasChanges() && !Commit())
     WriteLog("ERROR: preferences cannot be saved in %s: %s; the changes since the last save are lost", mPath,
              DescribeSaveProblem(mPending.GetProblem()));
@@ -22,7 +24,7 @@ void TPrefsStorage::Open(const std::string& requested) {
   mPath = requested.empty() ? requested : std::filesystem::path(requested).lexically_normal().string();
   mPending.Clear();
   // What cannot be opened now is kept in memory; the first commit says why.
-  if (!requested.empty()) mFile.Open(requested, mPath, false);
+  if (!requested.empty()) mFile.Open(requested, mPath, false, !mCommitsHeld);
 }
 
 bool TPrefsStorage::GetMeta(std::string_view key, std::string& value) {
@@ -73,4 +75,16 @@ bool TPrefsStorage::Write(int slot, std::string_view key, std::string_view value
 
 bool TPrefsStorage::DeleteUser(int slot) { return mPending.DeleteUser(slot); }
 
-bool TPrefsStorage::Commit() { return !mSave || mPending.Commit(mFile, mPath); }
+bool TPrefsStorage::Commit() {
+  if (!mSave) return true;
+  if (mCommitsHeld) {
+    mCommitAsked = true;
+    return true;
+  }
+  return mPending.Commit(mFile, mPath);
+}
+
+void TPrefsStorage::HoldCommits(bool held) {
+  mCommitsHeld = held;
+  if (!held && std::exchange(mCommitAsked, false)) Commit();
+}

@@ -44,12 +44,21 @@ class TPrefsStorage {
 
   // Writes the changes made since the last commit that succeeded (when
   // saving); false when they could not be written, and they are kept.
+  // While commits are held it only notes that one was asked for.
   bool Commit();
+  // While held, a commit asked for waits: the changes stay in memory and read
+  // back, and letting the hold go makes the commit. Held from before Open, a
+  // file started there is written without waiting for the disk. The end
+  // commits whether held or not.
+  void HoldCommits(bool held);
+  bool AreCommitsHeld() const { return mCommitsHeld; }
   // Why the last commit could not write; kNone once one has.
   TSaveProblem GetSaveProblem() const { return mPending.GetProblem(); }
 
  private:
   bool mSave;
+  bool mCommitsHeld = false;
+  bool mCommitAsked = false;  // while held
   std::string mPath;  // the file's, as far as opening it has resolved it
   TPrefsConnection mFile;
   TPrefsPending mPending;

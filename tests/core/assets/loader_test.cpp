@@ -3,6 +3,7 @@
 // its helper threads preparing the jobs next in line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -268,6 +269,32 @@ TEST_F(LoaderTest, HelpersPrepareTheJobsNextInLineWhileTheLoaderLoadsOne) {
   EXPECT_EQ(loader.GetPreparedCount(), 3u);
 }
 
+// With nothing in hand, the loader leaves the jobs its queue's hold keeps
+// back: the helpers read them meanwhile, and they load with that work once
+// the hold goes.
+TEST_F(LoaderTest, HelpersPrepareTheJobsTheQueuesHoldKeepsFromAnIdleLoader) {
+  TLoader loader;
+  loader.HoldQueue(true);
+  // More than the few a busy loader lets its helpers read ahead: a screen's.
+  std::vector<std::shared_ptr<PreparedJob>> jobs;
+  std::vector<std::string> names;
+  for (size_t i = 0; i < loader.GetHelperCount() + 6; ++i) {
+    names.push_back("job " + std::to_string(i));
+    jobs.push_back(std::make_shared<PreparedJob>(journal, names.back()));
+    loader.Enqueue(jobs.back(), false);
+  }
+  ASSERT_TRUE(journal.WaitForPrepared(jobs.size()));
+  EXPECT_TRUE(journal.Loads().empty());
+  loader.HoldQueue(false);
+  ASSERT_TRUE(journal.WaitForLoads(jobs.size()));
+  EXPECT_EQ(journal.Loads(), names);
+  for (const auto& job : jobs) {
+    EXPECT_TRUE(WaitForState(job, kAssetLoaded));
+    EXPECT_TRUE(job->loadedPrepared);
+    EXPECT_EQ(job->prepares.load(), 1);
+  }
+}
+
 // Nothing is prepared while the loader is held; a prepared job still waiting
 // during a pause is loaded once a request lowers it, with its preparation.
 TEST_F(LoaderTest, HelpersKeepTheHoldAndThePause) {
@@ -334,6 +361,44 @@ TEST_F(LoaderTest, HelpersStartNothingWhileTheLoaderIsPausedOrHeld) {
     EXPECT_EQ(second->prepares.load(), 0) << "prepared while the loader was braked";
     EXPECT_EQ(first->prepares.load(), 1);
   }
+}
+
+// Sleeping helpers are woken only for jobs they can prepare, one for each:
+// neither requests nor job starts with nothing to prepare wake any, and two
+// jobs to prepare wake two helpers at most.
+TEST_F(LoaderTest, AHelperIsWokenOnlyForAJobItCanPrepareOneForEachJob) {
+  TLoader loader;
+  Gate busy, firstPrepare, secondPrepare;
+  loader.Enqueue(Job("in hand", &busy), false);
+  ASSERT_TRUE(busy.WaitUntilReached());
+  ASSERT_TRUE(WaitUntil([&] { return loader.GetSleepingHelperCount() == loader.GetHelperCount(); }));
+  EXPECT_EQ(loader.GetHelperWakeCount(), 0u) << "the job in hand has nothing behind it to prepare";
+
+  std::vector<std::shared_ptr<JobAsset>> plain;
+  for (int i = 0; i < 4; ++i) {
+    plain.push_back(Job("plain " + std::to_string(i)));
+    loader.Enqueue(plain.back(), i == 3);
+  }
+  EXPECT_EQ(loader.GetHelperWakeCount(), 0u) << "woken for jobs nobody can prepare";
+
+  auto first = std::make_shared<PreparedJob>(journal, "first", &firstPrepare);
+  auto second = std::make_shared<PreparedJob>(journal, "second", &secondPrepare);
+  loader.Enqueue(first, false);
+  loader.Enqueue(second, false);
+  const size_t wanted = std::min<size_t>(2, loader.GetHelperCount());
+  EXPECT_EQ(loader.GetHelperWakeCount(), wanted);
+  ASSERT_TRUE(firstPrepare.WaitUntilReached());
+  firstPrepare.Open();
+  ASSERT_TRUE(secondPrepare.WaitUntilReached());
+  secondPrepare.Open();
+  ASSERT_TRUE(journal.WaitForPrepared(2));
+
+  // Six job starts follow, with nothing left to prepare.
+  busy.Open();
+  ASSERT_TRUE(WaitForState(second, kAssetLoaded));
+  EXPECT_EQ(loader.GetHelperWakeCount(), wanted);
+  EXPECT_EQ(first->prepares.load() + second->prepares.load(), 2);
+  EXPECT_TRUE(first->loadedPrepared && second->loadedPrepared);
 }
 
 // A job that loads another queued asset as part of its own (an atlas its

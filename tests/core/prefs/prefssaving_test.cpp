@@ -260,4 +260,40 @@ TEST_F(PrefsSaving, ANewFileTheRetryStartsTakesWhatMemoryHolds) {
   EXPECT_EQ(Lines("is damaged or not a preferences file"), 1) << mLog.Text();
 }
 
+// Commits held from the start wait for the disk not at all: a new file is
+// made, its installation and the values committed meanwhile stay in memory
+// (read back, not in the file), and nothing is synced until the hold goes,
+// when one commit writes them all. The end commits under a hold too.
+TEST_F(PrefsSaving, HeldCommitsTouchNoDiskUntilTheHoldGoes) {
+  {
+    TPrefsDB db(true, true);
+    db.SetString("name", "Ann", 0, true);
+    db.SetInt("customcursor", 1, kPrefsCurrentUser, true);
+    db.Flush();
+    EXPECT_EQ(mFiles.Syncs(), 0);
+    EXPECT_EQ(db.GetString("name", "", 0), "Ann");
+    EXPECT_EQ(NamesOnDisk(), std::vector<std::string>{});
+    db.HoldCommits(false);
+    EXPECT_GT(mFiles.Syncs(), 0);
+    EXPECT_EQ(NamesOnDisk(), std::vector<std::string>{"Ann"});
+    EXPECT_EQ(OnDisk("customcursor", kPrefsGlobals), "1");
+
+    db.HoldCommits(true);
+    db.SetString("name", "Bea", 1, true);
+    EXPECT_EQ(NamesOnDisk(), std::vector<std::string>{"Ann"});
+  }
+  EXPECT_EQ(NamesOnDisk(), (std::vector<std::string>{"Ann", "Bea"})) << "deferred, not dropped";
+  EXPECT_EQ(mLog.Text().find("ERROR"), std::string::npos) << mLog.Text();
+}
+
+// Without the hold, the same start syncs at its first commit.
+TEST_F(PrefsSaving, UnheldCommitsReachTheDiskAtOnce) {
+  TPrefsDB db(true);
+  const int opened = mFiles.Syncs();
+  EXPECT_GT(opened, 0) << "the new file and its installation";
+  db.SetString("name", "Ann", 0, true);
+  EXPECT_GT(mFiles.Syncs(), opened);
+  EXPECT_EQ(NamesOnDisk(), std::vector<std::string>{"Ann"});
+}
+
 }  // namespace

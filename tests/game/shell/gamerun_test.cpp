@@ -8,12 +8,17 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/platform/platform.h"
 #include "core/prefs/prefsdb.h"
+#include "core/render/texture.h"
+#include "core/widgets/image.h"
 #include "core/widgets/button.h"
 #include "core/windows/modalwindow.h"
 #include "game/content/names/contentnames.h"
@@ -24,6 +29,7 @@
 #include "game/shell/screens/selectionmap.h"
 #include "game/shell/progress/playerprogress.h"
 #include "game/shell/progress/usersettings.h"
+#include "support/faultyfiles.h"
 #include "support/readfile.h"
 #include "support/screenshot.h"
 #include "support/sdlinput.h"
@@ -97,6 +103,72 @@ TEST_F(GameRun, StartsOnTheMainMenuWithItsPictureAndTextAndQuitEndsWithZero) {
   const std::string log = Log();
   EXPECT_EQ(log.find("Lua Error"), std::string::npos) << log;
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+}
+
+// Runs once, at the first window event: SDL sends it while it makes the window.
+int OnFirstWindowEvent(void* data, SDL_Event* event) {
+  auto* action = static_cast<std::function<void()>*>(data);
+  if (event->type == SDL_WINDOWEVENT && *action) std::exchange(*action, nullptr)();
+  return 0;
+}
+
+// The main menu's pictures are asked for before the window is made, for the
+// loader to read them meanwhile, and they are the menu's own: its images
+// show them, and the menu holds every one once the game has let go of them.
+TEST_F(GameRun, TheMainMenusPicturesAreAskedForBeforeTheWindowIsMade) {
+  const std::vector<std::string> pictures(std::begin(kMainMenuPictures), std::end(kMainMenuPictures));
+  std::vector<std::string> askedBeforeWindow, held;
+  std::function<void()> inWindow = [&] {
+    for (const std::string& name : pictures)
+      if (TTexture::Find(TString(name.c_str()))) askedBeforeWindow.push_back(name);
+  };
+  SDL_AddEventWatch(OnFirstWindowEvent, &inWindow);
+  const std::pair<const char*, const char*> kImages[] = {{"background", "graphics/menu_main/menu_background"},
+                                                          {"sun", "graphics/menu_main/sun"},
+                                                          {"wave", "graphics/menu_main/wave"},
+                                                          {"fadebg", "graphics/menu_main/fadebg"}};
+  std::vector<std::string> images;
+  gDriver.onUpdate = [&](int n) {
+    if (n == 1) {
+      for (const auto& [window, picture] : kImages) {
+        TWindow* found = FindInTop(window);
+        auto* image = found && found->IsKindOf(TImage::ClassId()) ? static_cast<TImage*>(found) : nullptr;
+        if (image && image->GetTexture() && image->GetTexture() == TTexture::Find(picture)) images.push_back(window);
+      }
+    }
+    if (n < 3) return;
+    for (const std::string& name : pictures)
+      if (std::shared_ptr<TTexture> picture = TTexture::Find(TString(name.c_str()));
+          picture && picture->GetLoadState() == kAssetLoaded)
+        held.push_back(name);
+    TPlatform::GetInstance()->Quit(0);
+  };
+  EXPECT_EQ(Run(), 0);
+  SDL_DelEventWatch(OnFirstWindowEvent, &inWindow);
+  EXPECT_EQ(inWindow, nullptr) << "no window event came while the window was made";
+  EXPECT_EQ(askedBeforeWindow, pictures);
+  EXPECT_EQ(images, (std::vector<std::string>{"background", "sun", "wave", "fadebg"}));
+  EXPECT_EQ(held, pictures);
+}
+
+// A player's first start makes its preferences file, its installation row
+// and its choice of no profile without waiting for the disk before the first
+// frame: they are committed, and synced, once the frame has been shown.
+TEST_F(GameRun, AFirstStartWaitsForTheDiskOnlyAfterItsFirstFrame) {
+  FaultyFiles files;
+  int beforeFirstFrame = -1, afterIt = -1;
+  bool fileHoldsThem = false;
+  gDriver.onUpdate = [&](int n) {
+    if (n == 1) beforeFirstFrame = files.Syncs();
+    if (n < 3) return;
+    afterIt = files.Syncs();
+    fileHoldsThem = TPrefsDB(false).GetString("curuser", "", kPrefsGlobals) == "-1";
+    TPlatform::GetInstance()->Quit(0);
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(beforeFirstFrame, 0);
+  EXPECT_GT(afterIt, 0);
+  EXPECT_TRUE(fileHoldsThem);
 }
 
 // Where the window shows a point of the game: through the letterbox offset

@@ -83,4 +83,22 @@ TEST_F(HeadAnimations, PlayOnceAtATimeAndHideWhenEnded) {
   overlay->PlayHeadAnimation(7);
 }
 
+// The heads first show in a scene: making the overlay before the first frame
+// queues them and waits for none.
+TEST_F(HeadAnimations, TheOverlayQueuesTheHeadsWithoutWaitingForThem) {
+  Generate("gui_head_anim_maia_smile");
+  manager->HoldQueue(true);
+  C_GameAssets* overlay = CreateGameAssets();
+  std::shared_ptr<TAnimatedSprite> smile = overlay->GetHeadAnimation(C_GameAssets::kHeadSmile);
+  ASSERT_NE(smile, nullptr);
+  const std::shared_ptr<TTexture> texture = smile->GetTexture();
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->GetLoadState(), kAssetNotLoaded);
+  EXPECT_EQ(smile->GetFrame(), 0);
+  manager->HoldQueue(false);
+  overlay->PlayHeadAnimation(C_GameAssets::kHeadSmile);
+  EXPECT_EQ(texture->GetLoadState(), kAssetLoaded) << "playing waits for its load";
+  EXPECT_TRUE(smile->IsAnimating(-1));
+}
+
 }  // namespace
