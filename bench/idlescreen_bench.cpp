@@ -5,8 +5,9 @@
 // (keep:1) and drawing every frame (keep:0, as before it kept them), in one
 // run:
 // - BM_IdleMap: the cave's map, faded in and left alone;
-// - BM_IdleMainMenu: the main menu, whose sun and butterfly move all the time
-//   (what writing frames down costs where no frame is still).
+// - BM_IdleMainMenu: the main menu, whose sun and butterfly move all the time;
+// - BM_IdleVisit: the cave's first visit of a new game, played and left
+//   alone, its fires and sparkles moving over the still scene.
 // cpu_per_s is the process's CPU time per second of the screen, llvmpipe's
 // rasteriser threads included (1.0 = one core); shown_per_s the frames that
 // reached the window.
@@ -20,9 +21,12 @@
 #include <cstdlib>
 #include <thread>
 
+#include "core/particles/luaparticlesystem.h"
+#include "core/platform/platform.h"
 #include "core/script/windowscript.h"
 #include "core/windows/screen.h"
 #include "game/app/gameentry.h"
+#include "game/hiddenobject/hologic.h"
 #include "game/shell/progress/playerprogress.h"
 #include "game/shell/screens/selectionmap.h"
 #include "game/shell/progress/usersettings.h"
@@ -33,6 +37,7 @@ namespace {
 
 constexpr uint32_t kFrameMs = 16;
 constexpr int kCaveMap = 3;
+constexpr int kCaveVisit1 = 2;
 constexpr double kSecondsPerIteration = 2.0;
 
 double ProcessCpuSeconds() {
@@ -107,10 +112,30 @@ void BM_IdleMainMenu(benchmark::State& state) {
   Idle(stack, state);
 }
 
+void BM_IdleVisit(benchmark::State& state) {
+  GameStack stack;
+  if (!Start(stack, state)) return;
+  // Seeded, so that both rows see the same find list and fires.
+  stack.platform->GetRandom().Seed(20261216);
+  C_PlayerProgress* progress = CreatePlayerProgress();
+  progress->SetCurrentStageIndex(kCaveVisit1);
+  progress->SetStartDialogPending(false);  // as it plays once its start dialog is read
+  if (!stack.script->DoLuaString("dofile('scripts/hogame.lua')")) return state.SkipWithError("the visit failed");
+  C_HOLogic* scene = GetHOLogic();
+  if (!scene) return state.SkipWithError("no scene");
+  TLuaParticleSystem::GetSharedRandom().Seed(7);
+  stack.DrainLoader();
+  for (int n = 0; n < 400 && scene->GetState() != C_HOLogic::kStatePlaying; ++n) stack.Frame(kFrameMs, 0xFF000000);
+  if (scene->GetState() != C_HOLogic::kStatePlaying) return state.SkipWithError("the visit does not reach play");
+  Idle(stack, state);
+  if (scene->GetState() != C_HOLogic::kStatePlaying) state.SkipWithError("the visit left play");
+}
+
 }  // namespace
 
 BENCHMARK(BM_IdleMap)->ArgName("keep")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_IdleMainMenu)->ArgName("keep")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdleVisit)->ArgName("keep")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
   if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);

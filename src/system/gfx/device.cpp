@@ -56,6 +56,9 @@ DeviceError DeviceCore::Open(SDL_Window* sdlWindow, const DeviceParams& wanted) 
   ringMaps = streamMaps && (VersionAtLeast(version, 4, 4) || HasGlExtension("GL_ARB_buffer_storage")) &&
              gl.BufferStorage;
 
+  GLboolean doubleBuffered = GL_TRUE;
+  glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
+  windowKeepsPicture = doubleBuffered == GL_FALSE;
   GLint got = 0;
   glGetIntegerv(GL_SAMPLES, &got);
   samples = got > 1 ? got : 0;
@@ -258,8 +261,11 @@ DeviceError DeviceCore::Reset(const DeviceParams& wanted) {
 DeviceError DeviceCore::UseBackBuffer(const DeviceParams& wanted) {
   SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
   DropBackFramebuffer();
-  bool needed = drawableWidth != wanted.backBufferWidth || drawableHeight != wanted.backBufferHeight;
-  if (!needed) return kDeviceOk;
+  // The picture kept goes with the framebuffer, and frames take another way
+  // to the window from now on: the next one is drawn whole and shown.
+  still.pictureKept = false;
+  still.shownKnown = false;
+  if (!NeedsBackFramebuffer(drawableWidth, drawableHeight)) return kDeviceOk;
   TakeGlError();
   gl.GenFramebuffers(1, &backFramebuffer);
   // A texture, so that presenting can draw it with a picture variant.
@@ -270,8 +276,10 @@ DeviceError DeviceCore::UseBackBuffer(const DeviceParams& wanted) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, wanted.backBufferWidth, wanted.backBufferHeight, 0, GL_BGRA,
-               GL_UNSIGNED_BYTE, nullptr);
+  // With the window's channels, so that blending reads the same
+  // destination alpha there as it would on the window.
+  glTexImage2D(GL_TEXTURE_2D, 0, backBufferFormat == PixelFormat::A8R8G8B8 ? GL_RGBA8 : GL_RGB8,
+               wanted.backBufferWidth, wanted.backBufferHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
   gl.GenRenderbuffers(1, &backDepth);
   gl.BindRenderbuffer(GL_RENDERBUFFER, backDepth);
   gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, wanted.backBufferWidth, wanted.backBufferHeight);
@@ -353,6 +361,11 @@ bool DeviceCore::ShowBackBuffer(const Rect& to, int width, int height, bool smoo
   return true;
 }
 
+bool DeviceCore::NeedsBackFramebuffer(int width, int height) const {
+  return width != params.backBufferWidth || height != params.backBufferHeight ||
+         (still.enabled && samples == 0 && !windowKeepsPicture);
+}
+
 void DeviceCore::DropBackFramebuffer() {
   if (!backFramebuffer) return;
   if (framebuffer == backFramebuffer) heldClear = 0;  // its buffers go
@@ -372,8 +385,7 @@ void DeviceCore::FollowDrawable() {
   int width = 0, height = 0;
   SDL_GL_GetDrawableSize(window, &width, &height);
   if (width <= 0 || height <= 0) return;  // minimised, or not known yet
-  bool needed = width != params.backBufferWidth || height != params.backBufferHeight;
-  if (needed == (backFramebuffer != 0)) {
+  if (NeedsBackFramebuffer(width, height) == (backFramebuffer != 0)) {
     drawableWidth = width;
     drawableHeight = height;
     return;
@@ -550,8 +562,15 @@ DeviceError Device::Clear(uint32_t flags, uint32_t color, float z, uint32_t sten
 }
 
 DeviceError DeviceCore::ClearNow(uint32_t flags, uint32_t color, float z, uint32_t stencil) {
-  // glClear honours the scissor test and the depth mask; this clear does not.
-  glDisable(GL_SCISSOR_TEST);
+  // glClear honours the scissor test and the depth mask; this clear does
+  // not, but for a held frame's redrawn rectangle.
+  if (clipping && !target) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(redrawClip.left, targetHeight - redrawClip.bottom, redrawClip.right - redrawClip.left,
+              redrawClip.bottom - redrawClip.top);
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+  }
   GLbitfield bits = 0;
   if (flags & kClearTarget) {
     float rgba[4];
@@ -591,7 +610,7 @@ DeviceError Device::Present(const Rect* destination) {
   int width = 0, height = 0;
   SDL_GL_GetDrawableSize(core.window, &width, &height);
   const Rect to = destination ? *destination : Rect{0, 0, width, height};
-  if (core.DropRepeatedFrame(to)) return kDeviceOk;
+  if (core.EndFrame(to)) return kDeviceOk;
   if (core.backFramebuffer) {
     const int backWidth = core.params.backBufferWidth, backHeight = core.params.backBufferHeight;
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, core.backFramebuffer);
@@ -679,19 +698,26 @@ void Device::SetViewportMarginForTests(int pixels) {
 }
 
 void Device::SetKeepStillFrames(bool on) {
-  mCore->DrawHeld();
-  // Turned on within a frame, the frame's digest misses its first calls.
-  if (on && !mCore->still.enabled) mCore->still.spoiled = true;
-  mCore->still.enabled = on;
-  mCore->still.holding = false;
+  DeviceCore& core = *mCore;
+  core.DrawHeld();
+  const bool turnedOn = on && !core.still.enabled;
+  core.still.enabled = on;
+  core.ForgetShownFrame();
+  // Turned on within a frame, the frame's marks miss its first calls.
+  if (turnedOn) core.still.spoiled = true;
+  if (!core.lost) core.FollowDrawable();
 }
 
 void Device::ShowAgain() {
-  mCore->DrawHeld();
-  mCore->still.shownKnown = false;
+  DeviceCore& core = *mCore;
+  core.DrawHeld();
+  core.still.shownKnown = false;
+  // Where the window itself kept the picture, the picture is what was lost.
+  if (!core.backFramebuffer) core.still.pictureKept = false;
 }
 uint64_t Device::FramesShown() const { return mCore->still.framesShown; }
 uint64_t Device::StillFramesKept() const { return mCore->still.framesKept; }
+uint64_t Device::FramesDrawnInPart() const { return mCore->still.framesInPart; }
 uint64_t Device::LoaderWritesOfDrawnTextures() const {
   return mCore->registry->loaderWritesOfDrawn.load(std::memory_order_relaxed);
 }

@@ -112,18 +112,25 @@ class Device {
   // window when null), the rest of the window black. The drawable is looked
   // at again at every BeginScene and every Clear of the back buffer.
   DeviceError Present(const Rect* destination = nullptr);
-  // A frame that gives the back buffer exactly what the shown one gave it
-  // (clears, draws, states, vertices, textures and their pixels), shown at the
-  // same place, is neither drawn nor shown again: the window shows it already.
-  // From the second such frame on, the back buffer's calls are held until the
-  // present, which drops them or draws them; a read of the back buffer, a
-  // render target or a texture written on this thread draws them at once.
+  // While still frames are kept, frames are drawn into a framebuffer of the
+  // device's that keeps the picture, and the whole picture is shown at each
+  // present. From a frame that differed little from the one before it on,
+  // the back buffer's calls are held until the present, which draws them
+  // again only where the picture differs (where the calls that changed were
+  // and are now), or drops the frame when it gives the back buffer exactly
+  // what the shown one gave it (clears, draws, states, vertices, textures and
+  // their pixels) and is shown at the same place: the window shows it
+  // already. A read of the back buffer, a render target or a texture written
+  // on this thread draws the held calls at once. The picture is the same as
+  // drawing every call would give.
   // The window's picture was lost (uncovered, shown again): the next frame is
   // shown whatever it holds.
   void ShowAgain();
   // Frames presented that reached the window, and those found still.
   uint64_t FramesShown() const;
   uint64_t StillFramesKept() const;
+  // Frames drawn again only where they differed from the picture.
+  uint64_t FramesDrawnInPart() const;
   // Textures written on the loader's context after a draw had read them; the
   // still frames rely on there being none (a held call would show new pixels).
   uint64_t LoaderWritesOfDrawnTextures() const;
@@ -218,7 +225,8 @@ class Device {
   // side, at most (kViewportMargin unless set), and one in perspective.
   static constexpr int kViewportMargin = 1024;
   void SetViewportMarginForTests(int pixels);
-  // Off: every frame is drawn and shown, still or not (benchmarks compare).
+  // Off: every frame is drawn whole, straight to the window, and shown, still
+  // or not (benchmarks compare). Between frames.
   void SetKeepStillFrames(bool on);
   // Whether the picture programs were built.
   bool DrawsPicturesWithProgram() const;

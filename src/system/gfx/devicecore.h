@@ -73,6 +73,9 @@ struct DeviceCore {
   void InitContextState();
   void ResetStates();
   DeviceError UseBackBuffer(const DeviceParams& params);
+  // Whether frames go to the back-buffer framebuffer on a drawable of this
+  // size: when it is not the back buffer's, or to keep the picture.
+  bool NeedsBackFramebuffer(int width, int height) const;
   void DropBackFramebuffer();
   bool ShowBackBuffer(const Rect& to, int width, int height, bool smooth);
   void FollowDrawable();
@@ -102,6 +105,10 @@ struct DeviceCore {
   // framebuffer is left (device.cpp).
   void ClearHeld();
   void ApplyDirty(VertexFormat format, bool useToon, bool picture);
+  // While clipping, clears and draws of the back buffer change only the
+  // pixels inside redrawClip (a held frame drawn again in part).
+  Rect redrawClip;
+  bool clipping = false;
   // Stage 0's combiner, as the picture variant for it or to fixed function.
   void ApplyCombiner(bool picture);
   // Whether a pipeline mode draws through the picture programs.
@@ -131,13 +138,19 @@ struct DeviceCore {
   DeviceCaps caps;
   PixelFormat backBufferFormat = PixelFormat::Unknown;
   int samples = 0;
+  // A single-buffered window (the offscreen driver's) keeps what was drawn
+  // into it from one frame to the next; a double-buffered one's back buffer
+  // is undefined after each present.
+  bool windowKeepsPicture = false;
   bool vsync = false;
   bool lost = false;
   bool inScene = false;
 
   // Drawn into instead of the window when the window's drawable is not the
-  // back-buffer size (full screen at desktop size, a resized window); shown
-  // scaled.
+  // back-buffer size (full screen at desktop size, a resized window), shown
+  // scaled; and while still frames are kept on a double-buffered window,
+  // where it keeps the picture from one frame to the next (without
+  // multisampling, which it does not have).
   GLuint backFramebuffer = 0, backColor = 0, backDepth = 0;
   int drawableWidth = 0, drawableHeight = 0;
 
@@ -237,27 +250,32 @@ struct DeviceCore {
 
   // ---- still frames (stillframes.cpp) ----
   // Whether the back buffer's calls are held now.
-  bool Holding() const { return still.holding && !target && !lost; }
-  // A clear or draw of the back buffer goes into the frame's digest, and is
-  // held when the frame is.
+  bool Holding() const { return still.holding && still.enabled && !still.spoiled && !target && !lost; }
+  // A clear or draw of the back buffer leaves its mark, and is held when the
+  // frame is.
   void NoteClear(uint32_t flags, uint32_t color, float z, uint32_t stencil);
   void NoteDraw(PrimitiveType type, int count, const void* vertices, int stride, const uint16_t* indices,
                 int minIndex, int vertexCount);
   // The held calls reach OpenGL in their order; the frame goes on unheld.
   void DrawHeld();
-  // DrawHeld, and the frame is one that is always shown (it drew into a
-  // render target, whose pixels the digest does not know).
+  // The same, only inside the damage's rectangles when it is given.
+  void DrawHeldCalls(const Damage* within);
+  bool HeldFrameStartsClear() const;
+  // DrawHeld, and the frame is one that is not compared (it drew into a
+  // render target, whose pixels the marks do not know).
   void SpoilFrame();
   // At a present: true when the frame was dropped, held and the same as the
   // shown one at the same place; otherwise (false) its held calls are drawn
-  // and the caller shows it.
-  bool DropRepeatedFrame(const Rect& to);
-  // After a frame was shown at `to`: whether the next ones are held.
+  // where they differ from the kept picture (or all of them), and the caller
+  // shows the picture.
+  bool EndFrame(const Rect& to);
+  // After a frame was shown at `to`: its marks become the picture's.
   void FrameShown(const Rect& to);
-  // Held calls are dropped and the next frame is shown, whatever it holds
-  // (a reset, a loss, the window uncovered).
+  // Held calls are dropped and the next frame is drawn whole and shown,
+  // whatever it holds (a reset, a loss, another framebuffer).
   void ForgetShownFrame();
   void SaveDrawState(DrawState& state) const;
+  // The caller's states become the saved ones; what differs is marked dirty.
   void LoadDrawState(const DrawState& state, const std::shared_ptr<Texture>* textures);
   ShownPlace PlaceOf(const Rect& to) const;
   StillFrames still;
@@ -267,6 +285,9 @@ struct DeviceCore {
   bool colorCursors = false;      // whether the display shows colour cursors
   bool cursorShown = true;
 };
+
+// The groups of OpenGL state a render state is applied with (devicestates.cpp).
+uint32_t DirtOfRenderState(RenderState state);
 
 // Unpacks 0xAARRGGBB into red, green, blue, alpha in 0..1.
 void UnpackColor(uint32_t color, float out[4]);

@@ -452,7 +452,14 @@ void DeviceCore::ApplyDirty(VertexFormat drawFormat, bool useToon, bool picture)
       r.right = std::min(r.right, v.x + v.width);
       r.bottom = std::min(r.bottom, v.y + v.height);
     }
-    enable(GL_SCISSOR_TEST, test || inside);
+    const bool clipped = clipping && !target;
+    if (clipped) {
+      r.left = std::max(r.left, redrawClip.left);
+      r.top = std::max(r.top, redrawClip.top);
+      r.right = std::min(r.right, redrawClip.right);
+      r.bottom = std::min(r.bottom, redrawClip.bottom);
+    }
+    enable(GL_SCISSOR_TEST, test || inside || clipped);
     int left = std::clamp(r.left, 0, targetWidth), right = std::clamp(r.right, left, targetWidth);
     int top = std::clamp(r.top, 0, targetHeight), bottom = std::clamp(r.bottom, top, targetHeight);
     glScissor(left, flipped ? top : targetHeight - bottom, right - left, bottom - top);

@@ -58,6 +58,11 @@ bool InUnitRange(float value) { return value >= 0.0f && value <= 1.0f; }
 
 }  // namespace
 
+uint32_t DirtOfRenderState(RenderState state) {
+  const uint32_t index = static_cast<uint32_t>(state);
+  return index < uint32_t(kRenderStateCount) ? kRules[index].dirty : 0;
+}
+
 DeviceError Device::SetRenderState(RenderState state, uint32_t value) {
   uint32_t index = static_cast<uint32_t>(state);
   if (index >= uint32_t(kRenderStateCount) || value > kRules[index].largest) return kGfxInvalidCall;
