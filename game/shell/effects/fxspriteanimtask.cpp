@@ -18,23 +18,30 @@ TFxSpriteAnimTask::~TFxSpriteAnimTask() {
 }
 
 void TFxSpriteAnimTask::Register(const std::shared_ptr<TFxSprite>& sprite) {
-  if (sprite) mSprites[sprite.get()] = sprite;
+  if (!sprite) return;
+  // A sprite keeps its turn; one made where a freed one lay takes a new one.
+  if (auto known = mOrderOf.find(sprite.get()); known != mOrderOf.end()) {
+    if (mSprites.at(known->second).sprite.lock() == sprite) return;
+    mSprites.erase(known->second);
+  }
+  mOrderOf[sprite.get()] = mNextOrder;
+  mSprites.emplace(mNextOrder++, Entry{sprite.get(), sprite});
 }
 
 bool TFxSpriteAnimTask::Animate() {
   const uint32_t now = GetTime();
   const uint32_t steps = std::min((now - mLastRunTime) / kStep, kMaxSteps);
   // An effect's script may make or end effects while it steps: walk a copy.
-  std::vector<std::pair<const TFxSprite*, std::weak_ptr<TFxSprite>>> entries(mSprites.begin(), mSprites.end());
+  std::vector<std::pair<uint64_t, Entry>> entries(mSprites.begin(), mSprites.end());
   // The effects' steps share one time budget, so that a tree of effects
   // that loop costs one budget a run, not one each.
   TScriptRunGroup budget;
-  for (auto& [key, weak] : entries) {
-    std::shared_ptr<TFxSprite> sprite = weak.lock();
+  for (auto& [order, entry] : entries) {
+    std::shared_ptr<TFxSprite> sprite = entry.sprite.lock();
     const bool done = sprite && sprite->GetParticleSystem().IsDone();
     if (!sprite || done) {
-      auto found = mSprites.find(key);
-      if (found != mSprites.end() && found->second.lock() == sprite) mSprites.erase(found);
+      // Unless a new sprite took its place meanwhile.
+      if (mSprites.erase(order)) mOrderOf.erase(entry.key);
       if (sprite && sprite->GetParent()) sprite->GetParent()->RemoveChild(sprite);
       continue;
     }

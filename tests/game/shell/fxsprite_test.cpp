@@ -6,7 +6,9 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
+#include "core/particles/luaparticlesystem.h"
 #include "core/platform/platform.h"
 #include "core/script/luastate.h"
 #include "game/shell/effects/fxsprite.h"
@@ -75,6 +77,29 @@ TEST_F(FxSprites, EachRunStepsTwelveMillisecondsAtMostFourTimes) {
     EXPECT_EQ(Eval(*sprite, "steps"), std::to_string(expected)) << c.ms;
   }
   EXPECT_EQ(Eval(*sprite, "string.format('%.3f', total / steps)"), "0.012");
+}
+
+// The effects share one random generator, so the order they step in is part
+// of what they show: it is the order they were made in, whatever their
+// addresses. The second batch takes the first's freed memory, last freed
+// first, so that its addresses run against the order it is made in.
+TEST_F(FxSprites, EffectsStepInTheOrderTheyWereMade) {
+  data.Write("effects/draw.lua", "function Update(s) drawn = drawn or RandomRange(0, 1000000) end");
+  constexpr int kCount = 12;
+  std::vector<std::shared_ptr<TFxSprite>> sprites;
+  for (int batch = 0; batch < 2; ++batch) {
+    sprites.clear();
+    for (int i = 0; i < kCount; ++i) {
+      sprites.push_back(CreateFxSprite(1, "effects/draw.lua", nullptr));
+      PlaceOnce(*sprites.back());
+    }
+  }
+  TLuaParticleSystem::GetSharedRandom().Seed(99);
+  TRandom expected;
+  expected.Seed(99);
+  RunTaskAfter(time, 12);
+  for (int i = 0; i < kCount; ++i)
+    EXPECT_EQ(Eval(*sprites[size_t(i)], "drawn"), std::to_string(expected.NextInRange(0, 1000000))) << "effect " << i;
 }
 
 TEST_F(FxSprites, FinishedEffectsLeaveTheirParentAndTheLastEndsTheTask) {
