@@ -396,10 +396,20 @@ TEST_F(WindowScriptTest, ADescriptionWhoseLookupsBuildWindowsAgainEndsInAnError)
   struct Restore {
     ~Restore() { ResetScriptLimits(); }
   } restore;
-  // Every missing style key builds another window of the same kind.
+  // Every missing style key builds another window of the same kind, from
+  // inside the window's Init, until Lua's stack is full (some 3300 levels).
+#if defined(__SANITIZE_THREAD__)
+  // The thread sanitizer keeps the whole C call stack of every allocation, so
+  // that depth costs it memory by its square (8 GB). Thirty Lua calls on each
+  // level fill Lua's stack at a sixth of the depth, on the same path.
+  const std::string lookup =
+      "local function pad(n) if n > 0 then pad(n - 1) else Window(setmetatable({}, mt))() end end "
+      "mt.__index = function() pad(30) end ";
+#else
+  const std::string lookup = "mt.__index = function() Window(setmetatable({}, mt))() end ";
+#endif
   const std::string build =
-      "local mt = {} mt.__index = function() Window(setmetatable({}, mt))() end "
-      "PushModal('deep') MakeDialog{ Window(setmetatable({}, mt)) }";
+      "local mt = {} " + lookup + "PushModal('deep') MakeDialog{ Window(setmetatable({}, mt)) }";
   EXPECT_FALSE(Run(build));
   EXPECT_TRUE(Logged("stack overflow"));
   // The same inside a screen's coroutine, on a C stack of its own.
