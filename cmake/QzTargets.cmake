@@ -28,18 +28,13 @@ math(EXPR QZ_TEST_TIMEOUT "600 * ${QZ_TEST_TIME_FACTOR}")
 # a loaded machine must not end the whole run.
 set(QZ_TEST_DISCOVERY_TIMEOUT 120)
 
-# qz_test(<name> [ENGINE_MAIN] [CASE_TIMEOUTS <case> <seconds> ...] SOURCES ... DEPS ...
-#         [UNITY_APART <source> ...])
+# qz_test(<name> [ENGINE_MAIN] [CASE_TIMEOUTS <case> <seconds> ...] SOURCES ... DEPS ...)
 # One GoogleTest executable per tested folder; each test case becomes a CTest test.
 # ENGINE_MAIN: the test program numbers its main thread 0 first, as the engine does.
 # CASE_TIMEOUTS: limits in seconds of single cases instead of QZ_TEST_TIMEOUT,
 # by their full name (Suite.Case).
-# The sources are compiled a few at a time as one file (QZ_UNITY_TESTS): they
-# share the fixtures' headers and the code made from them. UNITY_APART: those
-# of SOURCES that are compiled alone, as their file-local names are also
-# another source's.
 function(qz_test name)
-  cmake_parse_arguments(ARG "ENGINE_MAIN" "" "SOURCES;DEPS;CASE_TIMEOUTS;UNITY_APART" ${ARGN})
+  cmake_parse_arguments(ARG "ENGINE_MAIN" "" "SOURCES;DEPS;CASE_TIMEOUTS" ${ARGN})
   # The entries are compiled once and linked into every test program, and
   # GoogleTest's headers are precompiled once for all of them: they are most
   # of what a small test file costs to compile.
@@ -59,10 +54,6 @@ function(qz_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_precompile_headers(${name} REUSE_FROM qz_test_env)
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ${QZ_UNITY_TESTS})
-  if(ARG_UNITY_APART)
-    set_source_files_properties(${ARG_UNITY_APART} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-  endif()
   if(ARG_ENGINE_MAIN)
     target_link_libraries(${name} PRIVATE qz_test_enginemain qz_test_env ${ARG_DEPS} core_base GTest::gtest GTest::gmock)
   else()
