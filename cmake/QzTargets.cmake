@@ -39,7 +39,9 @@ function(qz_test name)
   # GoogleTest's headers are precompiled once for all of them: they are most
   # of what a small test file costs to compile.
   if(NOT TARGET qz_test_env)
-    add_library(qz_test_env OBJECT ${PROJECT_SOURCE_DIR}/tests/support/testenv.cpp)
+    add_library(qz_test_env OBJECT ${PROJECT_SOURCE_DIR}/tests/support/testenv.cpp
+                ${PROJECT_SOURCE_DIR}/tests/support/joined.cpp)
+    target_include_directories(qz_test_env PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(qz_test_env PRIVATE GTest::gtest GTest::gmock)
     target_precompile_headers(qz_test_env PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
     add_library(qz_test_enginemain OBJECT ${PROJECT_SOURCE_DIR}/tests/support/enginemain.cpp)

@@ -16,6 +16,7 @@
 #include "core/files/filelayerfixture.h"
 #include "core/models/containerfile.h"
 #include "core/render/renderfakes.h"
+#include "support/joined.h"
 #include "support/readfile.h"
 
 // A document's text wrapped in <COLLADA>.
@@ -25,7 +26,7 @@ inline std::string Collada(const std::string& body) {
 
 // The test documents kept beside the tests.
 inline std::string ColladaData(const std::string& name) {
-  return ReadWholeFile(std::string(QZ_COLLADA_DATA) + "/" + name);
+  return ReadWholeFile(Joined({QZ_COLLADA_DATA "/", name}));
 }
 
 class DaeTest : public FileLayerTest {

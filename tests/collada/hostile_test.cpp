@@ -15,6 +15,7 @@
 #include "core/models/mesh.h"
 #include "core/models/modelfixture.h"
 #include "core/render/effect3d.h"
+#include "support/joined.h"
 #include "support/readfile.h"
 
 namespace {
@@ -33,7 +34,7 @@ class HostileDocumentTest : public ModelFileTest {
 };
 
 std::string HostileDocument(const std::string& file) {
-  return ReadWholeFile(std::string(QZ_COLLADA_DATA) + "/hostile/" + file);
+  return ReadWholeFile(Joined({QZ_COLLADA_DATA "/hostile/", file}));
 }
 
 // Nodes inside nodes, each level on a line of its own.

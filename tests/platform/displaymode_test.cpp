@@ -107,7 +107,7 @@ TEST_F(DisplayModeTest, AResizedWindowShowsTheGameFittedWithBarsAndClicksLandOnW
   EXPECT_EQ(shot.At(80, 250), 0xFF000000u) << "the left bar";
   EXPECT_EQ(shot.At(920, 250), 0xFF000000u) << "the right bar";
   const Screenshot small = Shrink(shot, kShrink);
-  EXPECT_TRUE(MatchesExpected(small, std::string(QZ_TEST_SOURCE_DIR) + "/expected/resizedwindow.png",
+  EXPECT_TRUE(MatchesExpected(small, QZ_TEST_SOURCE_DIR "/expected/resizedwindow.png",
                               {24, small.width * small.height / 100}));
   ExpectTheClickOnTheButton();
 }
@@ -150,7 +150,7 @@ TEST_F(DisplayModeTest, FullScreenFillsTheDisplayAndClicksLandOnWhatIsDrawn) {
   ASSERT_EQ(window.width * 3, window.height * 4) << "the expected picture is of a 4:3 display";
   EXPECT_EQ(picture, (sys::app::PictureRect{0, 0, window.width, window.height}));
   const Screenshot small = Shrink(shot, kShrink * window.width / 800);
-  EXPECT_TRUE(MatchesExpected(small, std::string(QZ_TEST_SOURCE_DIR) + "/expected/fullscreen.png",
+  EXPECT_TRUE(MatchesExpected(small, QZ_TEST_SOURCE_DIR "/expected/fullscreen.png",
                               {24, small.width * small.height / 100}));
   ExpectTheClickOnTheButton();
 }

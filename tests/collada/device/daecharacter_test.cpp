@@ -22,6 +22,7 @@
 #include "core/render/renderstate.h"
 #include "core/render/toonshadingeffect.h"
 #include "daedevicetest.h"
+#include "support/joined.h"
 #include "support/screenshot.h"
 #include "support/viewmatrices.h"
 
@@ -140,7 +141,7 @@ class DaeCharacterShot : public DaeDeviceTest {
     return false;
   }
   static std::string Expected(const char* name) {
-    return std::string(QZ_TEST_SOURCE_DIR) + "/expected/" + name + ".png";
+    return Joined({QZ_TEST_SOURCE_DIR "/expected/", name, ".png"});
   }
 
   const colladagen::CharacterSpec spec;

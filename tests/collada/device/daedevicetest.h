@@ -13,6 +13,7 @@
 #include "core/models/containerfile.h"
 #include "core/render/effect3d.h"
 #include "support/devicekit.h"
+#include "support/joined.h"
 #include "support/packagewriter.h"
 
 class DaeDeviceTest : public DeviceTest {
@@ -29,7 +30,7 @@ class DaeDeviceTest : public DeviceTest {
     Write("assets/" + name, DocumentText(document));
   }
   static std::string DocumentText(const std::string& document) {
-    return ReadBytes(std::string(QZ_COLLADA_DATA) + "/" + document);
+    return ReadBytes(Joined({QZ_COLLADA_DATA "/", document}));
   }
   // The effect of a material, read by an importer of the document as the
   // container of the base name reads it (the visual scenes that hand

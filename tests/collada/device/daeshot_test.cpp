@@ -13,6 +13,7 @@
 #include "core/render/renderstate.h"
 #include "core/render/texture.h"
 #include "daedevicetest.h"
+#include "support/joined.h"
 #include "support/screenshot.h"
 
 namespace {
@@ -88,7 +89,7 @@ class DaeShot : public DaeDeviceTest {
 
   static bool IsBackground(uint32_t pixel) { return Near(pixel, kBackground, 4, false); }
   static std::string Expected(const char* name) {
-    return std::string(QZ_TEST_SOURCE_DIR) + "/expected/" + name + ".png";
+    return Joined({QZ_TEST_SOURCE_DIR "/expected/", name, ".png"});
   }
   ShotTolerance Tolerance() const {
     const int pixels = (screenWidth / kShrink) * (screenHeight / kShrink);

@@ -5,6 +5,7 @@
 #include "core/files/exclusions.h"
 #include "core/files/memoryfile.h"
 #include "filelayerfixture.h"
+#include "support/joined.h"
 
 TEST_F(FileLayerTest, NamesResolveThroughTheAliasMapCaseBlind) {
   SetAlias("scripts/mainmenu.lua", "assets/Scripts/MainMenu.lua");
@@ -43,10 +44,10 @@ TEST_F(FileLayerTest, ManyAssetsPrefixesResolveInALoop) {
   std::string huge;
   for (int i = 0; i < 20000; ++i) huge += "assets/";
   EXPECT_EQ(ResolvePath(TString(huge + "x.txt"), true), "");
-  EXPECT_EQ(ResolvePath(TString(std::string(kMaxEngineNameBytes - 5, 'a') + "x.txt"), false), "");
-  SetAlias(TString(std::string(kMaxEngineNameBytes - 5, 'a') + "x.txt"), "long");
-  EXPECT_EQ(ResolvePath(TString(std::string(kMaxEngineNameBytes - 5, 'a') + "x.txt"), false), "long");
-  EXPECT_EQ(ResolvePath(TString(std::string(kMaxEngineNameBytes - 4, 'a') + "x.txt"), false), "");
+  EXPECT_EQ(ResolvePath(TString(Joined({std::string(kMaxEngineNameBytes - 5, 'a'), "x.txt"})), false), "");
+  SetAlias(TString(Joined({std::string(kMaxEngineNameBytes - 5, 'a'), "x.txt"})), "long");
+  EXPECT_EQ(ResolvePath(TString(Joined({std::string(kMaxEngineNameBytes - 5, 'a'), "x.txt"})), false), "long");
+  EXPECT_EQ(ResolvePath(TString(Joined({std::string(kMaxEngineNameBytes - 4, 'a'), "x.txt"})), false), "");
 }
 
 TEST_F(FileLayerTest, WorkingFolderNamesMustExist) {

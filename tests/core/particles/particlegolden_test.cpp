@@ -25,6 +25,7 @@
 #include "core/files/pathalias.h"
 #include "core/particles/luaparticlesystem.h"
 #include "particletestkit.h"
+#include "support/joined.h"
 #include "support/readfile.h"
 
 namespace {
@@ -265,7 +266,7 @@ class ParticleGolden : public ::testing::TestWithParam<TGoldenEffect> {
 
 TEST_P(ParticleGolden, EveryMemberMatchesTheRecordedRun) {
   const TGoldenEffect& effect = GetParam();
-  const std::string file = std::string(QZ_PARTICLE_EXPECTED) + "/" + effect.name + ".txt";
+  const std::string file = Joined({QZ_PARTICLE_EXPECTED "/", effect.name, ".txt"});
   std::vector<std::string> actual = Record(effect);
   ASSERT_FALSE(actual.empty());
   const char* refresh = std::getenv("QZ_REFRESH_EXPECTED");

@@ -190,7 +190,7 @@ TEST_F(ScreenTest, AScreenOfWidgetsLooksAsExpected) {
   manager->Draw();
   // A few pixels of glyph edges may differ between drivers.
   EXPECT_TRUE(MatchesExpected(CaptureBackBuffer(*device, screenWidth, screenHeight),
-                              std::string(QZ_TEST_SOURCE_DIR) + "/expected/widgets.png",
+                              QZ_TEST_SOURCE_DIR "/expected/widgets.png",
                               {24, screenWidth * screenHeight / 200}));
 
   manager->Teardown();

@@ -25,6 +25,7 @@
 #include "game/shell/progresstesting.h"
 #include "game/shell/progress/playerprogress.h"
 #include "support/gamestack.h"
+#include "support/joined.h"
 #include "support/picturewords.h"
 #include "support/screenshot.h"
 #include "support/textcontrast.h"
@@ -103,7 +104,7 @@ class HOScreenShot : public ::testing::Test {
     }
     const Screenshot shot = Shrink(frame, kShrink);
     // Glyph edges may differ a little between drivers.
-    EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/" + expected,
+    EXPECT_TRUE(MatchesExpected(shot, Joined({QZ_TEST_SOURCE_DIR "/expected/", expected}),
                                 {16, shot.width * shot.height / 200}));
   }
 
@@ -141,7 +142,7 @@ TEST_F(HOScreenShot, TheStartDialogAndTheTutorialsFirstStepOnTheCave) {
   const Screenshot full = CaptureBackBuffer(*stack.device, kWidth, kHeight);
   EXPECT_TRUE(TextsRead(full, *stack.manager->GetRoot()));
   Screenshot shot = Shrink(full, kShrink);
-  EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/hocave_startdialog.png",
+  EXPECT_TRUE(MatchesExpected(shot, QZ_TEST_SOURCE_DIR "/expected/hocave_startdialog.png",
                               {16, shot.width * shot.height / 200}));
 
   scene->SendGameMessage("endofingamedialog");
@@ -154,14 +155,14 @@ TEST_F(HOScreenShot, TheStartDialogAndTheTutorialsFirstStepOnTheCave) {
   const Screenshot frame = CaptureBackBuffer(*stack.device, kWidth, kHeight);
   EXPECT_TRUE(TextsRead(frame, *stack.manager->GetRoot())) << "the tutorial's panel";
   shot = Shrink(frame, kShrink);
-  EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/hocave_tutorial0.png",
+  EXPECT_TRUE(MatchesExpected(shot, QZ_TEST_SOURCE_DIR "/expected/hocave_tutorial0.png",
                               {16, shot.width * shot.height / 200}));
 
   // The panel at full size: the guide at its left end, the text in the
   // screens' own letters, centred in the rest of the panel.
   const TPoint at = gTutorialHints[0].pos;
   const Screenshot panel = Crop(frame, at.x, at.y, 600, 130);
-  EXPECT_TRUE(MatchesExpected(panel, std::string(QZ_TEST_SOURCE_DIR) + "/expected/hocave_tutorialpanel.png",
+  EXPECT_TRUE(MatchesExpected(panel, QZ_TEST_SOURCE_DIR "/expected/hocave_tutorialpanel.png",
                               {16, panel.width * panel.height / 200}));
   // Inside the rounded rim, where nothing of the scene shows.
   constexpr int kRim = 10;
@@ -196,7 +197,7 @@ TEST_F(HOScreenShot, TheStripsCornerShowsTheBagHintMapAndMenuApart) {
   Screenshot frame;
   ASSERT_NO_FATAL_FAILURE(PlayVisitUntilShot(2, frame));
   const Screenshot shot = Crop(frame, 632, 500, 168, 100);
-  EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/hocave_stripcorner.png",
+  EXPECT_TRUE(MatchesExpected(shot, QZ_TEST_SOURCE_DIR "/expected/hocave_stripcorner.png",
                               {16, shot.width * shot.height / 200}));
 }
 
@@ -252,7 +253,7 @@ TEST_F(HOScreenShot, ACloseUpOverTheCave) {
   // The window with the scene around it; the fires at the edges are left
   // out, as their particles may differ between runs of the whole suite.
   const Screenshot shot = Shrink(Crop(CaptureBackBuffer(*stack.device, kWidth, kHeight), 120, 100, 560, 340), kShrink);
-  EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/hocave_closeup.png",
+  EXPECT_TRUE(MatchesExpected(shot, QZ_TEST_SOURCE_DIR "/expected/hocave_closeup.png",
                               {16, shot.width * shot.height / 200}));
 }
 

@@ -17,6 +17,7 @@
 #include "core/widgets/text.h"
 #include "game/minigames/colorlogic.h"
 #include "minigametesting.h"
+#include "support/joined.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ class ColorGame : public MiniGameTest {
     return text ? text->GetLabel().CStr() : "";
   }
   void Send(const char* message) {
-    const std::string code = std::string("SendGameMessage('") + message + "')";
+    const std::string code = Joined({"SendGameMessage('", message, "')"});
     EXPECT_TRUE(stack.script->DoLuaString(code.c_str()));
   }
   // How many moves the winning bot needs from this board (the pond is not changed).

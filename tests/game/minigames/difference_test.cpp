@@ -314,7 +314,7 @@ TEST_F(DifferenceTest, ASeededBoardInPlayLooksAsExpected) {
   const Screenshot full = CaptureBackBuffer(*stack.device, 800, 600);
   EXPECT_TRUE(TextsRead(full, *stack.manager->GetRoot()));
   const Screenshot shot = Shrink(full, 2);
-  EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/difference_room.png",
+  EXPECT_TRUE(MatchesExpected(shot, QZ_TEST_SOURCE_DIR "/expected/difference_room.png",
                               {16, shot.width * shot.height / 200}));
 }
 

@@ -14,6 +14,7 @@
 #include "game/minigames/fishingnetlogic.h"
 #include "game/shell/entities/clickplanes.h"
 #include "minigametesting.h"
+#include "support/joined.h"
 
 namespace {
 
@@ -177,7 +178,7 @@ TEST_F(FishingnetTest, AnUntangledNetWhileDraggingEndsNothingTheDropWinsAndTheRe
 TEST_F(FishingnetTest, AStripTakesTheRopeOrItsRedTwinAndNeverReadsPastThePicture) {
   ASSERT_NE(Open(), nullptr) << stack.ReadLog();
   const std::shared_ptr<TTexture> rope = TTexture::Get(kFishingnetRopePicture);
-  const std::shared_ptr<TTexture> red = TTexture::Get((std::string(kFishingnetRopePicture) + kFishingnetRedEnding).c_str());
+  const std::shared_ptr<TTexture> red = TTexture::Get(Joined({kFishingnetRopePicture, kFishingnetRedEnding}).c_str());
   ASSERT_TRUE(rope && red);
   const int width = rope->GetWidth();
   ASSERT_GE(width, kFishingnetRopeMinWidth);

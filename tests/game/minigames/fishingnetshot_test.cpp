@@ -23,7 +23,7 @@ TEST_F(MiniGameTest, TheFishingnetStartsTangledAsExpected) {
   const Screenshot full = CaptureBackBuffer(*stack.device, 800, 600);
   EXPECT_TRUE(TextsRead(full, *stack.manager->GetRoot()));
   const Screenshot shot = Shrink(full, 2);
-  EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/fishingnet_start.png",
+  EXPECT_TRUE(MatchesExpected(shot, QZ_TEST_SOURCE_DIR "/expected/fishingnet_start.png",
                               {16, shot.width * shot.height / 200}));
 }
 

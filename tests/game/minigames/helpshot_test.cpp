@@ -39,7 +39,7 @@ TEST_F(MiniGameTest, TheHelpButtonsPageShowsTheGamesRules) {
   const Screenshot full = CaptureBackBuffer(*stack.device, 800, 600);
   EXPECT_TRUE(TextsRead(full, *stack.manager->GetRoot())) << "the help page's title and text";
   const Screenshot shot = Crop(full, kLeft, kTop, kWidth, kHeight);
-  EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/help_threadbeads.png",
+  EXPECT_TRUE(MatchesExpected(shot, QZ_TEST_SOURCE_DIR "/expected/help_threadbeads.png",
                               {16, 100}));
 }
 

@@ -27,7 +27,7 @@ TEST_F(MiniGameTest, TheMikadoPileLiesOverTheGateAsExpected) {
   const Screenshot full = CaptureBackBuffer(*stack.device, 800, 600);
   EXPECT_TRUE(TextsRead(full, *stack.manager->GetRoot()));
   const Screenshot shot = Shrink(full, 2);
-  EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/mikado_start.png",
+  EXPECT_TRUE(MatchesExpected(shot, QZ_TEST_SOURCE_DIR "/expected/mikado_start.png",
                               {16, shot.width * shot.height / 200}));
 }
 
@@ -55,7 +55,7 @@ TEST_F(MiniGameTest, ACutUnderThePileShowsItsNoteAboveTheScissors) {
   ASSERT_TRUE(game->IsNoteShown());
   ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
   const Screenshot shot = Shrink(CaptureBackBuffer(*stack.device, 800, 600), 2);
-  EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/mikado_note.png",
+  EXPECT_TRUE(MatchesExpected(shot, QZ_TEST_SOURCE_DIR "/expected/mikado_note.png",
                               {16, shot.width * shot.height / 200}));
 }
 

@@ -41,7 +41,7 @@ TEST_F(MiniGameTest, ThePearlmakingBoardHalfDoneLooksAsExpected) {
   // The places' numbers lie under the parts laid on them.
   EXPECT_TRUE(TextsRead(full, *stack.manager->GetRoot(), 4.5, {"number_"}));
   const Screenshot shot = Shrink(full, 2);
-  EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/pearlmaking_halfdone.png",
+  EXPECT_TRUE(MatchesExpected(shot, QZ_TEST_SOURCE_DIR "/expected/pearlmaking_halfdone.png",
                               {16, shot.width * shot.height / 200}));
 }
 

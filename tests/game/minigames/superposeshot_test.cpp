@@ -42,9 +42,8 @@ TEST_F(MiniGameTest, TheSuperposeChestWithALeafInTheForcepsLooksAsExpected) {
   const Screenshot full = CaptureBackBuffer(*stack.device, 800, 600);
   EXPECT_TRUE(TextsRead(full, *stack.manager->GetRoot()));
   const Screenshot shot = Shrink(full, 2);
-  std::string expected = QZ_TEST_SOURCE_DIR;
-  expected += "/expected/superpose_forceps.png";
-  EXPECT_TRUE(MatchesExpected(shot, expected, {16, shot.width * shot.height / 200}));
+  EXPECT_TRUE(MatchesExpected(shot, QZ_TEST_SOURCE_DIR "/expected/superpose_forceps.png",
+                              {16, shot.width * shot.height / 200}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/script/scriptcode.h"
 #include "game/shell/effects/fxsprite.h"
 #include "support/devicekit.h"
+#include "support/joined.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST_F(FxSpriteDraw, TheMenusEffectsGlowWithoutEnding) {
   for (const char* effect : {"pointer", "sun_particle"}) {
     SCOPED_TRACE(effect);
     const std::string name = std::string("effects/") + effect + ".lua";
-    SetAlias(TString(name), TString((std::string(QZ_EFFECTS_DIR) + "/" + effect + ".lua").c_str()));
+    SetAlias(TString(name), TString(Joined({QZ_EFFECTS_DIR "/", effect, ".lua"}).c_str()));
     std::shared_ptr<TFxSprite> sprite = CreateFxSprite(1, TString(name), nullptr);
     ASSERT_EQ(sprite->GetEffectFile(), TString(name)) << LogText();
     const TDrawParams at(TVec2(80, 60), 1.0f);

@@ -108,7 +108,7 @@ TEST_F(MainMenuShot, TheMenuLooksAsExpected) {
   const Screenshot full = CaptureBackBuffer(*device, screenWidth, screenHeight);
   EXPECT_TRUE(TextsRead(full, *manager->GetRoot())) << "the buttons' labels";
   const Screenshot shot = Shrink(full, kShrink);
-  EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/mainmenu.png",
+  EXPECT_TRUE(MatchesExpected(shot, QZ_TEST_SOURCE_DIR "/expected/mainmenu.png",
                               {16, shot.width * shot.height / 200}));
 
   platform.GetTaskList().Clear();

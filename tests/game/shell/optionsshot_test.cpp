@@ -142,7 +142,7 @@ TEST_F(OptionsShot, TheDialogLooksAsExpected) {
   EXPECT_TRUE(TextsRead(full, *windows->GetRoot())) << "the title, the captions and the OK";
   // Glyph edges may differ a little between drivers.
   const Screenshot shot = Shrink(full, kShrink);
-  EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/options.png",
+  EXPECT_TRUE(MatchesExpected(shot, QZ_TEST_SOURCE_DIR "/expected/options.png",
                               {16, shot.width * shot.height / 200}));
 }
 

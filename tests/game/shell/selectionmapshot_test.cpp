@@ -173,7 +173,7 @@ TEST_F(SelectionMapShot, AStepOfFiveLocationsShowsThemNamedOnTheBowlWithTheirCou
   EXPECT_EQ(counts, 4) << "five locations, one of them done";
 
   const Screenshot half = Shrink(shot, 2);
-  EXPECT_TRUE(MatchesExpected(half, std::string(QZ_TEST_SOURCE_DIR) + "/expected/selectionmap_five.png",
+  EXPECT_TRUE(MatchesExpected(half, QZ_TEST_SOURCE_DIR "/expected/selectionmap_five.png",
                               {16, half.width * half.height / 200}));
 }
 
@@ -185,7 +185,7 @@ TEST_F(SelectionMapShot, TheCavesStepShowsTheRoomAndTheContinueButton) {
   for (uint32_t pixel : shot.pixels) dark += Luminance(pixel) < 16;
   EXPECT_LT(dark, kWidth * kHeight / 10) << "the map is not black";
   const Screenshot half = Shrink(shot, 2);
-  EXPECT_TRUE(MatchesExpected(half, std::string(QZ_TEST_SOURCE_DIR) + "/expected/selectionmap_cave.png",
+  EXPECT_TRUE(MatchesExpected(half, QZ_TEST_SOURCE_DIR "/expected/selectionmap_cave.png",
                               {16, half.width * half.height / 200}));
 }
 

@@ -31,6 +31,7 @@
 #include "game/shell/screens/selectionmap.h"
 #include "game/shell/progress/usersettings.h"
 #include "support/gamestack.h"
+#include "support/joined.h"
 #include "support/screenshot.h"
 #include "support/textcontrast.h"
 #include "system/gfx/device.h"
@@ -123,7 +124,7 @@ class ShellScreenShot : public ::testing::Test {
   ::testing::AssertionResult Matches(const Screenshot& shot, const std::string& name) {
     EXPECT_TRUE(TextsRead(shot, *stack.manager->GetRoot())) << name;
     const Screenshot half = Shrink(shot, 2);
-    return MatchesExpected(half, std::string(QZ_TEST_SOURCE_DIR) + "/expected/" + name + ".png",
+    return MatchesExpected(half, Joined({QZ_TEST_SOURCE_DIR "/expected/", name, ".png"}),
                            {16, half.width * half.height / 200});
   }
 

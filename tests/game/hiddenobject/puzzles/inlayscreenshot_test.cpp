@@ -69,7 +69,7 @@ TEST(InlayScreenShot, TheGardensBoardWithAPieceCarried) {
   const Screenshot full = CaptureBackBuffer(*stack.device, kWidth, kHeight);
   EXPECT_TRUE(TextsRead(full, *stack.manager->GetRoot()));
   Screenshot shot = Shrink(full, kShrink);
-  EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/inlay_palacegarden.png",
+  EXPECT_TRUE(MatchesExpected(shot, QZ_TEST_SOURCE_DIR "/expected/inlay_palacegarden.png",
                               {16, shot.width * shot.height / 200}));
   stack.Stop();
   DeletePlayerProgress();

@@ -446,7 +446,7 @@ TEST_F(NavPuzzle, ASeededPortBoardLooksAsExpected) {
   const Screenshot full = CaptureBackBuffer(*stack.device, 800, 600);
   EXPECT_TRUE(TextsRead(full, *stack.manager->GetRoot()));
   const Screenshot shot = Shrink(full, 2);
-  EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/navpuzzle_port.png",
+  EXPECT_TRUE(MatchesExpected(shot, QZ_TEST_SOURCE_DIR "/expected/navpuzzle_port.png",
                               {16, shot.width * shot.height / 200}));
 }
 

@@ -19,6 +19,7 @@
 #include "game/hiddenobject/puzzles/spinpuzzle.h"
 #include "game/shell/progress/playerprogress.h"
 #include "support/gamestack.h"
+#include "support/joined.h"
 #include "support/screenshot.h"
 #include "support/textcontrast.h"
 #include "system/gfx/device.h"
@@ -69,7 +70,7 @@ TEST_F(SpinScreenShot, TheCavesBoardAtASeededStart) {
   const Screenshot full = CaptureBackBuffer(*stack.device, kWidth, kHeight);
   EXPECT_TRUE(TextsRead(full, *stack.manager->GetRoot()));
   Screenshot shot = Shrink(full, kShrink);
-  EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/spin_maiacave.png",
+  EXPECT_TRUE(MatchesExpected(shot, QZ_TEST_SOURCE_DIR "/expected/spin_maiacave.png",
                               {16, shot.width * shot.height / 200}));
 }
 
@@ -84,13 +85,13 @@ TEST_F(SpinScreenShot, TheHelpTheCaveOpensFirstShowsTheRules) {
   ASSERT_EQ(static_cast<TScript*>(stack.script)
                 ->TScript::DoLuaString("return gMG_HelpTitleStringID .. ' ' .. gMG_HelpBodyStringID", -1, 1),
             0);
-  EXPECT_EQ(std::string(stack.script->PopString().CStr()), std::string(kSpinHelpTitleLabel) + " " + kSpinHelpBodyLabel);
+  EXPECT_EQ(std::string(stack.script->PopString().CStr()), Joined({kSpinHelpTitleLabel, " ", kSpinHelpBodyLabel}));
   stack.DrainLoader();
   for (int n = 0; n < 10; ++n) ASSERT_TRUE(stack.Frame(16, 0xFF000000));
   ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
   const Screenshot shot =
       Crop(CaptureBackBuffer(*stack.device, kWidth, kHeight), kHelpLeft, kHelpTop, kHelpWidth, kHelpHeight);
-  EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/spin_maiacave_help.png",
+  EXPECT_TRUE(MatchesExpected(shot, QZ_TEST_SOURCE_DIR "/expected/spin_maiacave_help.png",
                               {16, 100}));
 }
 
@@ -116,7 +117,7 @@ TEST_F(SpinScreenShot, APressOnTheCoveredSkipShowsThatItIsCharging) {
   ASSERT_TRUE(stack.device->Present() == sys::kDeviceOk);
   const Screenshot shot = Crop(CaptureBackBuffer(*stack.device, kWidth, kHeight), kCornerLeft, kCornerTop,
                                kWidth - kCornerLeft, kHeight - kCornerTop);
-  EXPECT_TRUE(MatchesExpected(shot, std::string(QZ_TEST_SOURCE_DIR) + "/expected/spin_maiacave_skipnote.png",
+  EXPECT_TRUE(MatchesExpected(shot, QZ_TEST_SOURCE_DIR "/expected/spin_maiacave_skipnote.png",
                               {16, 100}));
 }
 
