@@ -153,7 +153,7 @@ TEST_F(HOHintLeft, UnderABoardTheHintSaysThatItCannotTurnTheTiles) {
   EXPECT_NE(said.find("tile"), std::string::npos) << said;
   ASSERT_TRUE(stack->Draw(0xFF000000));
   const Screenshot corner = Crop(CaptureBackBuffer(*stack->device, 800, 600), 0, 400, 800, 200);
-  EXPECT_TRUE(MatchesExpected(corner, std::string(QZ_TEST_SOURCE_DIR) + "/expected/templegate_boardhintnote.png",
+  EXPECT_TRUE(MatchesExpected(corner, QZ_TEST_SOURCE_DIR "/expected/templegate_boardhintnote.png",
                               {16, 100}));
 }
 
