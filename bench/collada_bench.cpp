@@ -101,7 +101,10 @@ struct TDocuments {
     }
   }
   ~TDocuments() { ClearAliases(); }
-  static std::string Path(const char* file) { return std::string(QZ_COLLADA_DOCUMENTS) + "/" + file; }
+  static std::string Path(const char* file) {
+    std::string path = QZ_COLLADA_DOCUMENTS "/";
+    return path.append(file);
+  }
 
   TempDir folder;
 };

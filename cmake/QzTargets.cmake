@@ -1,3 +1,21 @@
+# The standard headers most sources include, or include through the
+# project's headers, are precompiled once for all the libraries and once for
+# all the programs (see qz_precompile_std_headers): parsing them was more than
+# half of what a library source cost to compile. The tests' precompiled
+# headers add them to GoogleTest's. GCC 12 keeps no header's diagnostic
+# pragmas in a precompiled header, so libstdc++'s silencing of its false
+# -Warray-bounds in string copies is lost: a string joined onto a temporary
+# (std::string(a) + b) may warn where appending to a named string does not.
+set(QZ_PCH_STD_HEADERS
+  <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <deque>
+  <filesystem> <fstream> <functional> <iterator> <limits> <list> <map> <memory> <mutex> <optional> <set>
+  <span> <sstream> <string> <string_view> <thread> <unordered_map> <unordered_set> <utility> <vector>)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(QZ_PCH ON)
+else()
+  set(QZ_PCH OFF)
+endif()
+
 # qz_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 # One static library per source folder; the repository's src/ and game/ roots are
 # include roots, so headers are named by their folder ("core/base/tstring.h").
@@ -36,14 +54,16 @@ set(QZ_TEST_DISCOVERY_TIMEOUT 120)
 function(qz_test name)
   cmake_parse_arguments(ARG "ENGINE_MAIN" "" "SOURCES;DEPS;CASE_TIMEOUTS" ${ARGN})
   # The entries are compiled once and linked into every test program, and
-  # GoogleTest's headers are precompiled once for all of them: they are most
-  # of what a small test file costs to compile.
+  # GoogleTest's headers are precompiled once for all of them, with the
+  # standard headers and SDL's (a third of the tests include SDL): they are
+  # most of what a small test file costs to compile.
   if(NOT TARGET qz_test_env)
     add_library(qz_test_env OBJECT ${PROJECT_SOURCE_DIR}/tests/support/testenv.cpp
                 ${PROJECT_SOURCE_DIR}/tests/support/joined.cpp)
     target_include_directories(qz_test_env PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(qz_test_env PRIVATE GTest::gtest GTest::gmock)
-    target_precompile_headers(qz_test_env PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    target_precompile_headers(qz_test_env PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${QZ_PCH_STD_HEADERS}
+                              <SDL2/SDL.h>)
     add_library(qz_test_enginemain OBJECT ${PROJECT_SOURCE_DIR}/tests/support/enginemain.cpp)
     target_include_directories(qz_test_enginemain PRIVATE ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(qz_test_enginemain PRIVATE GTest::gtest GTest::gmock)
@@ -90,4 +110,45 @@ function(qz_bench name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench ${PROJECT_SOURCE_DIR}/tests)
+endfunction()
+
+# qz_precompile_std_headers()
+# Called once every target exists: each library and program that has no
+# precompiled headers of its own uses the standard ones, a library those
+# compiled as libraries are (-fPIC), a program those compiled as programs are
+# (-fPIE); GCC refuses a precompiled header made with the other. A target
+# with compile options of its own opts out with DISABLE_PRECOMPILE_HEADERS.
+# Only with GCC; the clang fuzz build compiles without them.
+function(qz_precompile_std_headers)
+  if(NOT QZ_PCH)
+    return()
+  endif()
+  set(stub ${PROJECT_SOURCE_DIR}/cmake/qzpch.cpp)
+  add_library(qz_pch_library OBJECT ${stub})
+  target_precompile_headers(qz_pch_library PRIVATE ${QZ_PCH_STD_HEADERS})
+  add_library(qz_pch_program OBJECT ${stub})
+  target_precompile_headers(qz_pch_program PRIVATE ${QZ_PCH_STD_HEADERS})
+  set_target_properties(qz_pch_program PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(qz_pch_program PRIVATE -fPIE)
+  set(dirs ${PROJECT_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      get_target_property(own ${target} PRECOMPILE_HEADERS)
+      get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+      get_target_property(disabled ${target} DISABLE_PRECOMPILE_HEADERS)
+      if(own OR reused OR disabled OR target MATCHES "^qz_pch_")
+        continue()
+      endif()
+      if(type STREQUAL "EXECUTABLE")
+        target_precompile_headers(${target} REUSE_FROM qz_pch_program)
+      elseif(type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$")
+        target_precompile_headers(${target} REUSE_FROM qz_pch_library)
+      endif()
+    endforeach()
+  endwhile()
 endfunction()

@@ -295,8 +295,9 @@ TPrefsConnection::OpenResult TPrefsConnection::TryOpen(const std::string& path, 
   // A new file gets every table at once.
   if (layout.empty()) {
     if (!syncStart) sqlite3_exec(mDb, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-    const bool made =
-        sqlite3_exec(mDb, (std::string("BEGIN;") + kSchema + "COMMIT;").c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    std::string script = "BEGIN;";
+    script.append(kSchema).append("COMMIT;");
+    const bool made = sqlite3_exec(mDb, script.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
     code = sqlite3_errcode(mDb);
     // Every commit after waits for the disk, and its sync takes these pages with it.
     if (!syncStart) sqlite3_exec(mDb, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);

@@ -57,11 +57,12 @@ std::string MachineId(const std::string& keepFolder) {
   if (keepFolder.empty()) return {};
   std::string kept = keepFolder + (keepFolder.back() == '/' ? "" : "/") + "machineid.txt";
   std::string id = FirstLine(kept);
-  if (id.size() == 16) return id;
-  uint8_t random[8];
-  if (!RandomBytes(random, sizeof random)) return {};
-  id = HashToId(std::string(reinterpret_cast<char*>(random), sizeof random));
-  std::ofstream(kept) << id << '\n';
+  if (id.size() != 16) {
+    uint8_t random[8];
+    if (!RandomBytes(random, sizeof random)) return {};
+    id = HashToId(std::string(reinterpret_cast<char*>(random), sizeof random));
+    std::ofstream(kept) << id << '\n';
+  }
   return id;
 }
 
