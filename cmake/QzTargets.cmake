@@ -71,10 +71,14 @@ function(qz_test name)
     # Compiled as the test programs are (-fPIE, not a library's -fPIC), or
     # the compiler refuses the precompiled headers in every one of them.
     set_target_properties(qz_test_env qz_test_enginemain PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-    target_compile_options(qz_test_env PRIVATE -fPIE)
-    target_compile_options(qz_test_enginemain PRIVATE -fPIE)
+    target_compile_options(qz_test_env PRIVATE -fPIE -O1)
+    target_compile_options(qz_test_enginemain PRIVATE -fPIE -O1)
   endif()
   add_executable(${name} ${ARG_SOURCES})
+  # A test's own code (set-up and checks, the engine under it keeps -O2) is
+  # compiled at -O1: at -O2 its code generation was most of what the test
+  # programs cost to build. The precompiled headers above are made so too.
+  target_compile_options(${name} PRIVATE -O1)
   target_precompile_headers(${name} REUSE_FROM qz_test_env)
   if(ARG_ENGINE_MAIN)
     target_link_libraries(${name} PRIVATE qz_test_enginemain qz_test_env ${ARG_DEPS} core_base GTest::gtest GTest::gmock)

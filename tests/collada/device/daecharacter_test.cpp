@@ -47,7 +47,7 @@ class DaeCharacterShot : public DaeDeviceTest {
   }
   void SetUp() override {
     DaeDeviceTest::SetUp();
-    Write("assets/models/character.dae", ReadBytes(std::string(QZ_COLLADA_DOCUMENTS) + "/character.dae"));
+    Write("assets/models/character.dae", ReadBytes(Joined({QZ_COLLADA_DOCUMENTS, "/character.dae"})));
     // Four bands from dark to full.
     Write("assets/ramp.png", RgbaPng(4, 1, [](uint32_t x, uint32_t) {
             const uint32_t grey[4] = {70, 140, 200, 255};
