@@ -10,11 +10,6 @@ set(QZ_PCH_STD_HEADERS
   <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <deque>
   <filesystem> <fstream> <functional> <iterator> <limits> <list> <map> <memory> <mutex> <optional> <set>
   <span> <sstream> <string> <string_view> <thread> <unordered_map> <unordered_set> <utility> <vector>)
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  set(QZ_PCH ON)
-else()
-  set(QZ_PCH OFF)
-endif()
 
 # qz_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 # One static library per source folder; the repository's src/ and game/ roots are
@@ -124,7 +119,7 @@ endfunction()
 # with compile options of its own opts out with DISABLE_PRECOMPILE_HEADERS.
 # Only with GCC; the clang fuzz build compiles without them.
 function(qz_precompile_std_headers)
-  if(NOT QZ_PCH)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     return()
   endif()
   set(stub ${PROJECT_SOURCE_DIR}/cmake/qzpch.cpp)
